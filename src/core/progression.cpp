@@ -28,7 +28,6 @@ const Json& realm_row(const Data& data, int64_t i) {
   const Json& r = realms(data)[static_cast<size_t>(i)];
   return r.is_object() ? r : util::empty_map();
 }
-void set_player(Json& state, const char* key, Json v) { player_of(state)[key] = std::move(v); }
 }  // namespace
 
 int64_t exp_to_fill(int64_t lv) {

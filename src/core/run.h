@@ -98,8 +98,9 @@ struct Run {
 // A member of an object made a map (or a list) when it is missing or of another kind.
 Json& obj_member(Json& j, std::string_view key);
 Json& list_member(Json& j, std::string_view key);
-// The player map of the run, created when missing.
+// The player map of the run, created when missing, and one of its fields set.
 Json& player_of(Json& state);
+void set_player(Json& state, std::string_view key, Json value);
 
 }  // namespace core
 }  // namespace yc

@@ -53,7 +53,6 @@ int64_t worn_sum(const Json& state, const Data& data, std::string_view key) {
 
 int64_t lv_steps(const Json& state) { return std::max<int64_t>(0, level(state) - 1); }
 double rounded(double d) { return static_cast<double>(util::round_half_away(d)); }
-void set_player(Json& state, const char* key, Json v) { player_of(state)[key] = std::move(v); }
 }  // namespace
 
 Json Passives::to_json() const {
