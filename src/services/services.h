@@ -4,12 +4,22 @@
 namespace yc {
 
 class Data;
+class GameState;
+class Profile;
 
 class Services {
  public:
   static Data& data();
   static bool has_data();
   static void install_data(Data* d);
+
+  static GameState& game();
+  static bool has_game();
+  static void install_game(GameState* g);
+
+  static Profile& profile();
+  static bool has_profile();
+  static void install_profile(Profile* p);
 };
 
 }  // namespace yc
