@@ -1,0 +1,82 @@
+#include "util/file_io.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace yc::util {
+namespace {
+bool fail(std::string* error, const char* what) {
+  if (error) *error = what;
+  return false;
+}
+
+bool flush_to_disk(QFile& f) {
+  if (!f.flush()) return false;
+#ifdef Q_OS_UNIX
+  return ::fsync(f.handle()) == 0;
+#else
+  return true;
+#endif
+}
+}  // namespace
+
+std::optional<QByteArray> read_file(const QString& path, qint64 max_bytes) {
+  QFile f(path);
+  if (!f.exists() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (f.size() > max_bytes) return std::nullopt;
+  QByteArray bytes = f.read(max_bytes + 1);
+  if (bytes.size() > max_bytes) return std::nullopt;
+  return bytes;
+}
+
+bool write_file_safely(const QString& path, const QByteArray& bytes, const WriteOptions& opts, std::string* error) {
+  auto step_ok = [&](WriteStep s) { return !opts.after_step || opts.after_step(s); };
+  const QString tmp = path + QStringLiteral(".tmp");
+  {
+    QFile f(tmp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(error, "open temporary file");
+    if (f.write(bytes) != bytes.size()) {
+      f.close();
+      QFile::remove(tmp);
+      return fail(error, "write temporary file");
+    }
+    if (!step_ok(WriteStep::TempWritten)) return fail(error, "stopped after writing");
+    if (!flush_to_disk(f)) {
+      f.close();
+      QFile::remove(tmp);
+      return fail(error, "flush temporary file");
+    }
+    f.close();
+  }
+  if (!step_ok(WriteStep::TempFlushed)) return fail(error, "stopped after flushing");
+
+  auto back = read_file(tmp, static_cast<qint64>(bytes.size()) + 1);
+  if (!back || *back != bytes || (opts.verify && !opts.verify(*back))) {
+    QFile::remove(tmp);
+    return fail(error, "read back temporary file");
+  }
+  if (!step_ok(WriteStep::ReadBack)) return fail(error, "stopped after reading back");
+
+  if (!opts.backup_path.isEmpty() && QFileInfo::exists(path)) {
+    // Copy, never move: the main file stays in place until the new one replaces it.
+    const QString bak_tmp = opts.backup_path + QStringLiteral(".tmp");
+    QFile::remove(bak_tmp);
+    if (!QFile::copy(path, bak_tmp)) return fail(error, "copy backup");
+    if (std::rename(QFile::encodeName(bak_tmp).constData(), QFile::encodeName(opts.backup_path).constData()) != 0) {
+      QFile::remove(bak_tmp);
+      return fail(error, "rotate backup");
+    }
+  }
+  if (!step_ok(WriteStep::BackupRotated)) return fail(error, "stopped after rotating the backup");
+
+  // rename() replaces the main file atomically.
+  if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
+    return fail(error, "rename temporary file");
+  if (!step_ok(WriteStep::Renamed)) return fail(error, "stopped after renaming");
+  return true;
+}
+
+}  // namespace yc::util

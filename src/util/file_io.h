@@ -1,0 +1,34 @@
+#pragma once
+// The one funnel through which the game writes its files (run, profile, sound settings, terms
+// record, cloud files): a temporary file, flushed to disk, read back and checked, then renamed
+// over the main file. With a backup, the previous main file is copied to the backup first, and
+// the old backup is replaced only by a complete copy, so a crash between any two steps leaves
+// a readable old or new file.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace yc::util {
+
+enum class WriteStep { TempWritten, TempFlushed, ReadBack, BackupRotated, Renamed };
+
+struct WriteOptions {
+  // Where to keep a copy of the previous main file; empty for none.
+  QString backup_path;
+  // Checks the bytes read back from the temporary file; false stops the write.
+  std::function<bool(const QByteArray&)> verify;
+  // Test hook: called after each step; returning false stops the write there, as a crash would.
+  std::function<bool(WriteStep)> after_step;
+};
+
+// True when the new file is in place. On failure the main file is left as it was and `error`
+// names the step that failed.
+bool write_file_safely(const QString& path, const QByteArray& bytes, const WriteOptions& opts = {},
+                       std::string* error = nullptr);
+
+// The whole file, or nothing when it is missing, unreadable or larger than `max_bytes`.
+std::optional<QByteArray> read_file(const QString& path, qint64 max_bytes = 64 * 1024 * 1024);
+
+}  // namespace yc::util
