@@ -1,0 +1,85 @@
+#pragma once
+// The catalogue: every content table and rule constant of the game, merged once at creation
+// (base tables first, then the expansion tables in their fixed order) and read-only after.
+// Lookups scan in table order through an index built after the merge and hand out the shared
+// row (an empty map when the id is unknown); `enemy` alone hands out a copy.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <QString>
+
+#include "util/json.h"
+#include "version.h"
+
+namespace yc {
+
+class Data {
+ public:
+  // Loads every *.json file of `dir` (by default the compiled-in content), in name order.
+  static std::unique_ptr<Data> load(const QString& dir = QStringLiteral(":/data"));
+  // Builds the catalogue from an object of tables (fixtures); the merge runs as at start-up.
+  static std::unique_ptr<Data> from_tables(Json tables);
+
+  // The merged table of that name, or a shared empty list when absent.
+  const Json& table(std::string_view name) const;
+  bool has_table(std::string_view name) const;
+  const Json& tables() const { return _t; }
+
+  const Json& quest(std::string_view id) const { return find("QUESTS", id); }
+  const Json& daily(std::string_view id) const { return find("DAILIES", id); }
+  const Json& achv(std::string_view id) const { return find("ACHIEVEMENTS", id); }
+  const Json& art(std::string_view id) const { return find("ARTS", id); }
+  const Json& item(std::string_view id) const { return find("ITEMS", id); }
+  const Json& node(std::string_view id) const { return find("NODES", id); }
+  const Json& npc(std::string_view id) const { return find("NPCS", id); }
+  const Json& sect(std::string_view id) const { return find("SECTS", id); }
+  const Json& event(std::string_view id) const { return find("EVENTS", id); }
+  const Json& char_info(std::string_view ch) const { return find("CHARS", ch); }
+  const Json& weather(std::string_view id) const { return find("WEATHER", id); }
+  const Json& term(std::string_view id) const { return find("TERMS", id); }
+  const Json& phase(std::string_view id) const { return find("PHASES", id); }
+  const Json& ending(std::string_view id) const { return find("ENDINGS", id); }
+  // A fresh copy of the foe's row, free to change (a fight scales it).
+  Json enemy(std::string_view id) const { return find("ENEMIES", id); }
+  // The retold tales of a region, or an empty map.
+  const Json& retold(std::string_view region) const;
+  // The clue whose id is the flag name, or an empty map.
+  const Json& clue_of(std::string_view flag) const { return find("CLUES", flag); }
+
+  // Six-digit colour of an item or art quality word.
+  static std::string quality_color(std::string_view quality);
+
+  // Content check over the merged tables: one Chinese warning per finding, in check order.
+  std::vector<std::string> validate() const;
+  std::vector<std::string> _check_effect_ref(std::string_view op, const Json& fx, std::string_view where) const;
+
+  // Problems met while reading the files (already logged with "[DATA]").
+  const std::vector<std::string>& load_errors() const { return _load_errors; }
+  // Warnings of the merge (already logged with "[DATA]").
+  const std::vector<std::string>& merge_warnings() const { return _merge_warnings; }
+
+ private:
+  Data() = default;
+  void _absorb(Json tables, const std::string& origin);
+  void _normalise();
+  void _init();
+  void _build_index();
+  Json& _tbl(const std::string& name);
+  const Json& find(std::string_view table, std::string_view id) const;
+  void _warn_merge(std::string text);
+
+  Json _t = Json::object();
+  std::unordered_map<std::string, std::string> _origin;
+  std::unordered_map<std::string, std::unordered_map<std::string, size_t>> _index;
+  std::vector<std::string> _load_errors;
+  std::vector<std::string> _merge_warnings;
+};
+
+// The start-up content report: logs each warning as "[DATA] %s" and closes with the
+// "[DATA-OK]" or "[DATA-WARN]" line; returns the warnings.
+std::vector<std::string> report_content(const Data& data);
+
+}  // namespace yc

@@ -1,0 +1,127 @@
+#include "util/text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace yc::util {
+namespace {
+size_t seq_len(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c >> 5) == 0x6) return 2;
+  if ((c >> 4) == 0xE) return 3;
+  if ((c >> 3) == 0x1E) return 4;
+  return 1;
+}
+
+// Length of the code point starting at s[i], never past the end, never a broken sequence.
+size_t step(std::string_view s, size_t i) {
+  size_t n = seq_len(static_cast<unsigned char>(s[i]));
+  if (i + n > s.size()) return 1;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
+}
+}  // namespace
+
+size_t cp_len(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); i += step(s, i)) ++n;
+  return n;
+}
+
+std::string cp_slice(std::string_view s, size_t start, size_t count) {
+  size_t i = 0, idx = 0;
+  while (i < s.size() && idx < start) {
+    i += step(s, i);
+    ++idx;
+  }
+  size_t b = i, taken = 0;
+  while (i < s.size() && taken < count) {
+    i += step(s, i);
+    ++taken;
+  }
+  return std::string(s.substr(b, i - b));
+}
+
+std::vector<std::string> cp_split(std::string_view s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = step(s, i);
+    out.emplace_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+std::u32string to_u32(std::string_view s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = step(s, i);
+    auto c = static_cast<unsigned char>(s[i]);
+    char32_t cp = 0;
+    if (n == 1) cp = c < 0x80 ? c : 0xFFFD;
+    else if (n == 2) cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+    else if (n == 3) cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+    else cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+std::string from_u32(std::u32string_view s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+int64_t round_half_away(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 9.2233720368547748e18) return std::numeric_limits<int64_t>::max();
+  if (d <= -9.2233720368547748e18) return std::numeric_limits<int64_t>::min();
+  return std::llround(d);
+}
+
+int64_t div_trunc(int64_t a, int64_t b) {
+  if (b == 0) return 0;
+  if (a == std::numeric_limits<int64_t>::min() && b == -1) return std::numeric_limits<int64_t>::max();
+  return a / b;  // C++ division already cuts toward zero
+}
+
+uint32_t fnv1a32(std::string_view s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace yc::util

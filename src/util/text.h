@@ -1,0 +1,29 @@
+#pragma once
+// Text and number helpers: UTF-8 code points, rounding, hashing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace yc::util {
+
+// Number of Unicode code points in a UTF-8 text (a stray byte counts as one).
+size_t cp_len(std::string_view s);
+// The code points [start, start + count) of a UTF-8 text.
+std::string cp_slice(std::string_view s, size_t start, size_t count = std::string::npos);
+// The code points of a UTF-8 text, each as its own UTF-8 text.
+std::vector<std::string> cp_split(std::string_view s);
+std::u32string to_u32(std::string_view s);
+std::string from_u32(std::u32string_view s);
+
+// Nearest whole number, halves away from zero, clamped into int64.
+int64_t round_half_away(double d);
+// Integer division cut toward zero; 0 when dividing by zero.
+int64_t div_trunc(int64_t a, int64_t b);
+
+uint32_t fnv1a32(std::string_view s);
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
+bool starts_with(std::string_view s, std::string_view prefix);
+
+}  // namespace yc::util
