@@ -5,6 +5,7 @@
 
 #include "services/compliance.h"
 #include "util/clock.h"
+#include "util/json.h"
 #include "util/paths.h"
 
 using namespace yc;
