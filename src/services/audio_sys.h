@@ -70,7 +70,8 @@ class AudioSys : public QObject, public SoundPort {
   static double level_db(double v);
   static QString settings_file();
 
-  // Sounds by id, built on first use and kept (read by the self-check).
+  // Sounds by id (read by the self-check): music and effects are built on first use and kept;
+  // `_build_sfx` and `_amb_for` build afresh.
   synth::SoundStream _bgm_stream(std::string_view id);
   synth::SoundStream _build_sfx(std::string_view id);
   synth::SoundStream _amb_for(std::string_view weather);
