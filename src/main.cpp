@@ -2,8 +2,10 @@
 #include <QApplication>
 
 #include "root_view.h"
+#include "services/audio_sys.h"
 #include "services/data.h"
 #include "services/services.h"
+#include "services/settings.h"
 #include "util/log.h"
 #include "util/paths.h"
 #include "verifier/core/checks_data.h"
@@ -32,6 +34,15 @@ int main(int argc, char** argv) {
   yc::Services::install_data(data.get());
   yc::report_content(*data);
 
+  // Until the run state holds the settings, the sound service works on a map of its own here.
+  yc::Json settings = yc::default_settings();
+  yc::AudioSys audio;
+  audio.attach_settings(&settings);
+  yc::Services::install_audio(&audio);
+  audio.init();
+  audio.set_bgm("jianghu");
+  audio.load_settings();
+
   yc::verify::SelfCheck selfcheck(args);
   yc::verify::register_core_checks(selfcheck, *data);
 
@@ -41,6 +52,7 @@ int main(int argc, char** argv) {
   selfcheck.start();
   int rc = app.exec();
 
+  yc::Services::install_audio(nullptr);
   yc::Services::install_data(nullptr);
   if (!scratch.isEmpty()) yc::verify::remove_scratch_dir(scratch);
   return rc;

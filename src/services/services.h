@@ -4,12 +4,17 @@
 namespace yc {
 
 class Data;
+class AudioSys;
 
 class Services {
  public:
   static Data& data();
   static bool has_data();
   static void install_data(Data* d);
+
+  static AudioSys& audio();
+  static bool has_audio();
+  static void install_audio(AudioSys* a);
 };
 
 }  // namespace yc
