@@ -4,16 +4,34 @@
 #include <memory>
 
 #include "root_view.h"
+#include "services/audio_sys.h"
 #include "services/data.h"
 #include "services/game_state.h"
 #include "services/profile.h"
 #include "services/services.h"
+#include "util/log.h"
+#include "util/paths.h"
+#include "verifier/core/checks_data.h"
+#include "verifier/core/selfcheck.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(yc::APP_NAME));
   QApplication::setApplicationVersion(QString::fromUtf8(yc::VERSION));
+
+  std::vector<std::string> args;
+  for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  // A self-check run works in a fresh scratch folder, chosen before any service reads a file.
+  QString scratch;
+  if (yc::verify::choose_mode(args)) {
+    scratch = yc::verify::make_scratch_dir();
+    if (scratch.isEmpty()) {
+      yc::util::log_line("[VERIFY] 无法创建自检用的临时数据目录，自检未运行");
+      return 2;
+    }
+    yc::util::set_data_dir_override(scratch);
+  }
 
   auto data = yc::Data::load();
   yc::Services::install_data(data.get());
@@ -23,15 +41,37 @@ int main(int argc, char** argv) {
   yc::Services::install_profile(profile.get());
   game->set_profile(profile.get());
 
+  yc::AudioSys audio;
+  audio.attach_settings(&game->settings);
+  audio.set_noise_source(&game->rng());
+  audio.set_run_weather([g = game.get()]() -> std::optional<std::string> {
+    if (!g->has_run()) return std::nullopt;
+    return yc::util::get_str(g->state, "weather");
+  });
+  yc::Services::install_audio(&audio);
+  game->set_sound(&audio);
+  audio.init();
+  audio.set_bgm("jianghu");
+  audio.load_settings();
+
+  yc::verify::SelfCheck selfcheck(args);
+  yc::verify::register_core_checks(selfcheck, *data);
+
   int rc = 0;
   {
     yc::RootView view;
-    view.show();
+    selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
+    if (!selfcheck.active()) view.show();
+    selfcheck.start();
     rc = app.exec();
   }
+
+  game->set_sound(nullptr);
+  yc::Services::install_audio(nullptr);
   game->set_profile(nullptr);
   yc::Services::install_profile(nullptr);
   yc::Services::install_game(nullptr);
   yc::Services::install_data(nullptr);
+  if (!scratch.isEmpty()) yc::verify::remove_scratch_dir(scratch);
   return rc;
 }

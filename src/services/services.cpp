@@ -7,6 +7,7 @@ namespace {
 Data* g_data = nullptr;
 GameState* g_game = nullptr;
 Profile* g_profile = nullptr;
+AudioSys* g_audio = nullptr;
 }  // namespace
 
 Data& Services::data() {
@@ -29,5 +30,12 @@ Profile& Services::profile() {
 }
 bool Services::has_profile() { return g_profile != nullptr; }
 void Services::install_profile(Profile* p) { g_profile = p; }
+
+AudioSys& Services::audio() {
+  assert(g_audio && "the sound service is created before the root view");
+  return *g_audio;
+}
+bool Services::has_audio() { return g_audio != nullptr; }
+void Services::install_audio(AudioSys* a) { g_audio = a; }
 
 }  // namespace yc

@@ -6,6 +6,7 @@ namespace yc {
 class Data;
 class GameState;
 class Profile;
+class AudioSys;
 
 class Services {
  public:
@@ -20,6 +21,10 @@ class Services {
   static Profile& profile();
   static bool has_profile();
   static void install_profile(Profile* p);
+
+  static AudioSys& audio();
+  static bool has_audio();
+  static void install_audio(AudioSys* a);
 };
 
 }  // namespace yc
