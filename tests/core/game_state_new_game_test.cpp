@@ -38,7 +38,13 @@ TEST_F(NewGame, EachOriginStartsWithItsOwnKit) {
     EXPECT_EQ(p["money"], c.money) << c.origin;
     EXPECT_EQ(game->state["inventory"], c.inventory) << c.origin;
     EXPECT_EQ(keys_of(game->state["arts"]), c.arts) << c.origin;
-    for (const auto& id : c.arts) EXPECT_EQ(game->state["arts"][id], (Json{{"level", 1}, {"pro", 0}})) << id;
+    for (const auto& id : c.arts) {
+      EXPECT_EQ(game->state["arts"][id], (Json{{"level", 1}, {"pro", 0}})) << id;
+      EXPECT_FALSE(shipped().art(id).empty()) << "a starting art the catalogue lacks: " << id;
+    }
+    for (auto it = c.inventory.begin(); it != c.inventory.end(); ++it) {
+      EXPECT_FALSE(shipped().item(it.key()).empty()) << "a starting item the catalogue lacks: " << it.key();
+    }
   }
 }
 
