@@ -71,8 +71,7 @@ bool Compliance::accepted() {
 }
 
 bool Compliance::accept() {
-  std::string at = util::game_clock().local_datetime_text();
-  if (at.size() > 10) at[10] = 'T';
+  const std::string at = util::game_clock().local_stamp();
   Json rec = Json::object();
   rec["accepted"] = true;
   rec["version"] = VERSION;

@@ -112,7 +112,7 @@ class GameState : public QObject {
   Json _new_run(const std::string& pname, const std::string& origin) const;
   Json _read_save_file(const QString& path) const;
   void _clamp_ranges(Json& run);
-  void _set_aside_main();
+  bool _set_aside_main();
   void _arm_autosave_timer(int64_t since_ms);
   const Json& _ap_rules() const;
 

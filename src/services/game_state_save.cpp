@@ -36,14 +36,11 @@ bool GameState::save() {
     util::log_line("[SAVE] 尚未开局，没有可写的存档");
     return false;
   }
-  std::string saved_at = util::game_clock().local_datetime_text();
-  if (saved_at.size() > 10) saved_at[10] = 'T';
-
   // The run is moved into the document for the dump and straight back, so it is never copied.
   Json doc = Json::object();
   doc["save_version"] = SAVE_VERSION;
   doc["content_version"] = VERSION;
-  doc["saved_at"] = saved_at;
+  doc["saved_at"] = util::game_clock().local_stamp();
   doc["state"] = std::move(state);
   doc["settings"] = settings;
   const std::string text = dump_compact(doc);
@@ -123,12 +120,14 @@ Json GameState::_read_save_file(const QString& path) const {
   return doc;
 }
 
-void GameState::_set_aside_main() {
+bool GameState::_set_aside_main() {
   const QString main = save_file(SAVE_PATH), aside = save_file(SAVE_CORRUPT);
-  if (util::move_aside(main, aside))
+  if (util::move_aside(main, aside)) {
     util::log_line(fmt("[SAVE] 损坏的正式档已移到 %s", path_text(aside)));
-  else
-    util::log_line(fmt("[SAVE] 损坏的正式档无法移开，下次存档不再轮换备份：%s", path_text(main)));
+    return true;
+  }
+  util::log_line(fmt("[SAVE] 损坏的正式档无法移开，下次存档不再轮换备份：%s", path_text(main)));
+  return false;
 }
 
 bool GameState::load_game() {
@@ -158,12 +157,12 @@ bool GameState::load_game() {
     _toast("存档结构异常，无法读取", "error");
     return false;
   }
+  _main_damaged = false;
   if (from_backup) {
     last_load_recovered = true;
     if (main_exists) {
       util::log_line("[SAVE] 正式档损坏，已从备份恢复");
-      _main_damaged = true;
-      _set_aside_main();
+      _main_damaged = !_set_aside_main();
     } else {
       util::log_line("[SAVE] 正式档缺失，已从备份恢复");
     }

@@ -9,20 +9,9 @@ using namespace yc;
 using namespace yc::test;
 
 namespace {
-class Autosave : public ScratchWorld {
+class Autosave : public RunWorld {
  protected:
-  void SetUp() override {
-    ScratchWorld::SetUp();
-    game = make_game(shipped());
-    game->set_sound(&sound);
-  }
-  std::string saved_name() {
-    QByteArray b = slurp(file(GameState::SAVE_PATH));
-    Json doc = Json::parse(b.constData(), b.constData() + b.size(), nullptr, false);
-    return util::get_str(util::get_map(util::get_map(doc, "state"), "player"), "name");
-  }
-  std::unique_ptr<GameState> game;
-  CountingSound sound;
+  std::string saved_name() const { return hero_in(file(GameState::SAVE_PATH)); }
 };
 }  // namespace
 

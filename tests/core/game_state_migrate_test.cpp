@@ -6,18 +6,13 @@ using namespace yc;
 using namespace yc::test;
 
 namespace {
-class Migrate : public ScratchWorld {
+class Migrate : public RunWorld {
  protected:
-  void SetUp() override {
-    ScratchWorld::SetUp();
-    game = make_game(shipped());
-  }
   // Loads a document written straight into the save file.
   bool load_text(const std::string& text) {
     put(file(GameState::SAVE_PATH), QByteArray::fromStdString(text));
     return game->load_game();
   }
-  std::unique_ptr<GameState> game;
 };
 }  // namespace
 

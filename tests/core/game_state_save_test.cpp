@@ -15,22 +15,14 @@ Json parse_file(const QString& path) {
   return Json::parse(b.constData(), b.constData() + b.size(), nullptr, false);
 }
 
-std::string name_in(const QString& path) {
-  return util::get_str(util::get_map(util::get_map(parse_file(path), "state"), "player"), "name");
-}
-
-class SaveFile : public ScratchWorld {
+class SaveFile : public RunWorld {
  protected:
   void SetUp() override {
-    ScratchWorld::SetUp();
-    game = make_game(shipped());
-    game->set_sound(&sound);
+    RunWorld::SetUp();
     QObject::connect(game.get(), &GameState::toast, [this](const QString& t, const QString& k) {
       toasts.push_back((k + ":" + t).toStdString());
     });
   }
-  std::unique_ptr<GameState> game;
-  CountingSound sound;
   std::vector<std::string> toasts;
 };
 }  // namespace
@@ -39,8 +31,8 @@ TEST_F(SaveFile, TwoSavesKeepTheFirstAsBackupAndWriteACompactDocument) {
   game->new_game("第一", "剑客");
   game->state["player"]["name"] = "第二";
   ASSERT_TRUE(game->save());
-  EXPECT_EQ(name_in(file(GameState::SAVE_PATH)), "第二");
-  EXPECT_EQ(name_in(file(GameState::SAVE_BAK)), "第一");
+  EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "第二");
+  EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "第一");
   EXPECT_FALSE(QFileInfo::exists(file(GameState::SAVE_TMP)));
   EXPECT_EQ(sound.persisted, 2);
 
@@ -86,7 +78,7 @@ TEST_F(SaveFile, EachFailedStepKeepsTheOldSaveAndSaysSo) {
     util::LogCapture cap;
     EXPECT_TRUE(game->save());
     EXPECT_TRUE(cap.contains("[SAVE] 备份轮换失败（继续尝试写入）："));
-    EXPECT_EQ(name_in(file(GameState::SAVE_PATH)), "新档");
+    EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "新档");
     QDir(file(GameState::SAVE_BAK)).removeRecursively();
   }
   {  // the main file cannot be replaced
@@ -175,8 +167,24 @@ TEST_F(SaveFile, ARecoveredRunNeverRotatesTheBrokenMainIntoTheBackup) {
 
   game->state["player"]["name"] = "续写";
   ASSERT_TRUE(game->save());
-  EXPECT_EQ(name_in(file(GameState::SAVE_PATH)), "续写");
-  EXPECT_EQ(name_in(file(GameState::SAVE_BAK)), "备份客");
+  EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "续写");
+  EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "备份客");
+
+  // When the broken file cannot be moved aside, the next save keeps the good backup instead.
+  put(file(GameState::SAVE_PATH), "坏档");
+  QFile::remove(file(GameState::SAVE_CORRUPT));
+  QDir().mkpath(file(GameState::SAVE_CORRUPT) + "/keep");
+  {
+    util::LogCapture cap;
+    ASSERT_TRUE(game->load_game());
+    EXPECT_TRUE(cap.contains("[SAVE] 损坏的正式档无法移开"));
+  }
+  game->state["player"]["name"] = "三写";
+  ASSERT_TRUE(game->save());
+  EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "三写");
+  EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "备份客");
+  ASSERT_TRUE(game->save());
+  EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "三写");
 }
 
 TEST_F(SaveFile, LoadTakesTheSavedRunAndOnlyValidSettings) {

@@ -85,4 +85,23 @@ inline std::unique_ptr<GameState> make_game(const Data& data) {
   return std::make_unique<GameState>(data);
 }
 
+// The hero's name in a save file, or "" when it holds none.
+inline std::string hero_in(const QString& path) {
+  QByteArray b = slurp(path);
+  Json doc = Json::parse(b.constData(), b.constData() + b.size(), nullptr, false);
+  return util::get_str(util::get_map(util::get_map(doc, "state"), "player"), "name");
+}
+
+// A scratch world with a rules engine over the shipped catalogue and a sound port that counts.
+class RunWorld : public ScratchWorld {
+ protected:
+  void SetUp() override {
+    ScratchWorld::SetUp();
+    game = make_game(shipped());
+    game->set_sound(&sound);
+  }
+  std::unique_ptr<GameState> game;
+  CountingSound sound;
+};
+
 }  // namespace yc::test
