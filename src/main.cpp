@@ -1,8 +1,13 @@
 // Builds the process-wide services in their fixed order, then the root view, then runs the loop.
 #include <QApplication>
 
+#include <memory>
+
 #include "root_view.h"
+#include "services/audio_sys.h"
 #include "services/data.h"
+#include "services/game_state.h"
+#include "services/profile.h"
 #include "services/services.h"
 #include "util/log.h"
 #include "util/paths.h"
@@ -30,17 +35,42 @@ int main(int argc, char** argv) {
 
   auto data = yc::Data::load();
   yc::Services::install_data(data.get());
-  yc::report_content(*data);
+  auto game = std::make_unique<yc::GameState>(*data);
+  yc::Services::install_game(game.get());
+  auto profile = std::make_unique<yc::Profile>(*data);
+  yc::Services::install_profile(profile.get());
+  game->set_profile(profile.get());
+
+  yc::AudioSys audio;
+  audio.attach_settings(&game->settings);
+  audio.set_noise_source(&game->rng());
+  audio.set_run_weather([g = game.get()]() -> std::optional<std::string> {
+    if (!g->has_run()) return std::nullopt;
+    return yc::util::get_str(g->state, "weather");
+  });
+  yc::Services::install_audio(&audio);
+  game->set_sound(&audio);
+  audio.init();
+  audio.set_bgm("jianghu");
+  audio.load_settings();
 
   yc::verify::SelfCheck selfcheck(args);
   yc::verify::register_core_checks(selfcheck, *data);
 
-  yc::RootView view;
-  selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
-  if (!selfcheck.active()) view.show();
-  selfcheck.start();
-  int rc = app.exec();
+  int rc = 0;
+  {
+    yc::RootView view;
+    selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
+    if (!selfcheck.active()) view.show();
+    selfcheck.start();
+    rc = app.exec();
+  }
 
+  game->set_sound(nullptr);
+  yc::Services::install_audio(nullptr);
+  game->set_profile(nullptr);
+  yc::Services::install_profile(nullptr);
+  yc::Services::install_game(nullptr);
   yc::Services::install_data(nullptr);
   if (!scratch.isEmpty()) yc::verify::remove_scratch_dir(scratch);
   return rc;

@@ -4,12 +4,27 @@
 namespace yc {
 
 class Data;
+class GameState;
+class Profile;
+class AudioSys;
 
 class Services {
  public:
   static Data& data();
   static bool has_data();
   static void install_data(Data* d);
+
+  static GameState& game();
+  static bool has_game();
+  static void install_game(GameState* g);
+
+  static Profile& profile();
+  static bool has_profile();
+  static void install_profile(Profile* p);
+
+  static AudioSys& audio();
+  static bool has_audio();
+  static void install_audio(AudioSys* a);
 };
 
 }  // namespace yc

@@ -15,6 +15,8 @@ class Clock {
   static std::string date_key_of(int64_t unix_seconds);
   // "%04d-%02d-%02d %02d:%02d:%02d" in the device's local time.
   std::string local_datetime_text() const;
+  // The same with the letter T between date and time, as the files record it.
+  std::string local_stamp() const;
   int64_t mono_ms() const;
 
   // Test control: pin the wall clock (and move it), shift the monotonic counter.
