@@ -204,12 +204,6 @@ bool pay_combat(Run& run, const Json& ctx, std::string_view enemy_id) {
   return ap_pay(run, action);
 }
 
-Json op_refuse(std::string_view reason, std::string_view hint) {
-  Json r{{"ok", false}, {"reason", reason}};
-  if (!hint.empty()) r["hint"] = hint;
-  return r;
-}
-
 Json rumor(Run& run, int64_t now) {
   if (!run.has_run()) return op_refuse("尚未开局");
   if (!ap_can(run.state, run.data, "rumor"))

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/op_result.h"
 #include "core/run.h"
 #include "util/json.h"
 
@@ -60,7 +61,5 @@ void pass_phases(Run& run, int64_t points);
 std::string weather_name(const Json& state, const Data& data);
 std::string term_name(const Json& state, const Data& data);
 std::string phase_name(const Json& state, const Data& data);
-
-Json op_refuse(std::string_view reason, std::string_view hint = "");
 
 }  // namespace yc::core

@@ -80,7 +80,7 @@ int64_t flag_val(const Json& state, FlagMemo& memo, std::string_view name, int64
   if (v.is_null()) return def;
   if (v.is_number() || v.is_boolean()) return as_int(v);
   if (v.is_string()) {
-    auto [it, fresh] = memo.emplace(name);
+    auto [it, fresh] = memo.emplace(std::string(name));
     if (fresh)
       util::log_line(util::fmt("[FLAG]「%s」是字符串值「%s」，已按“已设置”=1 处理。建议改为整数编码。", name,
                                v.get_ref<const std::string&>()));

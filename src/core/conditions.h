@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
+#include "core/run.h"
 #include "util/json.h"
 
 namespace yc::core {
-
-// Flag names already warned about for holding a text where a number was read.
-using FlagMemo = std::unordered_set<std::string>;
 
 // Each kind of clause with its least length, kind included.
 inline constexpr std::pair<std::string_view, int> COND_ARITY[] = {

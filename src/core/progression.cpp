@@ -135,16 +135,16 @@ void gain_exp(Run& run, int64_t n) {
   }
 }
 
-Json mirror_enemy(const Run& run) {
-  const Passives p = passives(run);
-  const int64_t hp = util::round_half_away(static_cast<double>(max_hp(run.state, run.data)) * 1.1);
+Json mirror_enemy(const Json& state, const Data& data, const PassiveSources& src) {
+  const Passives p = passives(state, data, src);
+  const int64_t hp = util::round_half_away(static_cast<double>(max_hp(state, data)) * 1.1);
   return Json{{"id", "inner_demon"},
               {"name", "心魔·另一个你"},
               {"hp", hp},
               {"max_hp", hp},
-              {"atk", util::round_half_away(static_cast<double>(atk(run.state, run.data, p)) * 0.92)},
-              {"def", util::round_half_away(static_cast<double>(def_val(run.state, run.data)) * 0.85)},
-              {"spd", spd(run.state, p)},
+              {"atk", util::round_half_away(static_cast<double>(atk(state, data, p)) * 0.92)},
+              {"def", util::round_half_away(static_cast<double>(def_val(state, data)) * 0.85)},
+              {"spd", spd(state, p)},
               {"exp", 0},
               {"money", 0},
               {"fixed", true},
@@ -174,7 +174,7 @@ Json start_breakthrough(Run& run) {
   add_log(run, "眼前浮出一个与自己一般高矮的影子——破境之战，开始了。");
   run.notify.request_autosave("破境前夕");
   Json ctx{{"type", "trial"}, {"enemy_id", "inner_demon"}, {"mirror", true}, {"target_realm", get_str(next, "name")}};
-  if (run.seams.start_combat) run.seams.start_combat(Json::array({mirror_enemy(run)}), ctx);
+  if (run.seams.start_combat) run.seams.start_combat(Json::array({mirror_enemy(run.state, run.data, run.seams.sources())}), ctx);
   return Json{{"ok", true}};
 }
 

@@ -36,7 +36,8 @@ Json can_break_through(const Json& state, const Data& data);
 void gain_exp(Run& run, int64_t n);
 
 Json start_breakthrough(Run& run);
-Json mirror_enemy(const Run& run);
+// The inner demon of the trial, built from the player's figures at the moment of the call.
+Json mirror_enemy(const Json& state, const Data& data, const PassiveSources& src);
 void complete_breakthrough(Run& run);
 // The victory settlement of a won trial: the realm rises, then banked experience fills levels.
 void breakthrough_won(Run& run);

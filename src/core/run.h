@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <set>
 #include <string_view>
-#include <unordered_set>
 
 #include "util/json.h"
 
@@ -77,12 +77,9 @@ struct Seams {
   PassiveSources sources() const { return passive_sources ? passive_sources() : PassiveSources{}; }
 };
 
-// What the service remembers outside the run: the flags already warned about (for the life of
-// the process) and a knock-out waiting to be settled.
-struct ServiceMemory {
-  std::unordered_set<std::string> warned_flags;
-  bool pending_downed = false;
-};
+// Flag names already warned about for holding a text where a number was read; the service
+// keeps it for the life of the process.
+using FlagMemo = std::set<std::string, std::less<>>;
 
 struct Run {
   Json& state;
@@ -90,7 +87,8 @@ struct Run {
   util::Rng& rng;
   const Notifier& notify;
   const Seams& seams;
-  ServiceMemory& mem;
+  FlagMemo& warned_flags;
+  bool& pending_downed;  // a knock-out waits to be settled (kept by the service, not saved)
 
   bool has_run() const { return state.is_object() && !state.empty(); }
 };

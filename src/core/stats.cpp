@@ -174,7 +174,7 @@ void add_money(Json& state, int64_t n) {
 void restore_hp(Run& run, int64_t n) {
   int64_t v = std::clamp<int64_t>(sat_add(hp(run.state), n), 0, max_hp(run.state, run.data));
   set_player(run.state, "hp", v);
-  if (v == 0) run.mem.pending_downed = true;
+  if (v == 0) run.pending_downed = true;
 }
 
 void restore_mp(Run& run, int64_t n) {
@@ -195,11 +195,11 @@ void clamp_vitals(Run& run) {
   set_player(run.state, "mp", m);
 }
 
-bool is_downed(const Run& run) { return run.mem.pending_downed; }
+bool is_downed(const Run& run) { return run.pending_downed; }
 
 bool resolve_downed(Run& run) {
-  if (!run.mem.pending_downed) return false;
-  run.mem.pending_downed = false;
+  if (!run.pending_downed) return false;
+  run.pending_downed = false;
   if (count_item(run.state, "xuming") > 0) {
     take_item(run.state, "xuming", 1);
     set_player(run.state, "hp", util::clamp_trunc(static_cast<double>(max_hp(run.state, run.data)) * 0.5));

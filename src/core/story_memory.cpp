@@ -183,7 +183,7 @@ void bonds_check(Run& run) {
   if (!gates.is_object()) return;
   for (auto it = gates.begin(); it != gates.end(); ++it) {
     if (!it.value().is_string()) continue;
-    if (flag_val(run.state, run.mem.warned_flags, it.value().get_ref<const std::string&>()) == 0) continue;
+    if (flag_val(run.state, run.warned_flags, it.value().get_ref<const std::string&>()) == 0) continue;
     std::string name = get_str(run.data.npc(it.key()), "name", it.key());
     if (name.empty()) name = it.key();
     chron_add(run, "bond", name, util::fmt("羁绊收束：%s的这段路陪你走到了底。", name));

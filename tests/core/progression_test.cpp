@@ -170,7 +170,7 @@ TEST(Breakthrough, TrialPaysTakesMaterialsAndFacesTheMirror) {
   EXPECT_EQ(b.fights[0].second,
             Json::parse(R"({"type": "trial", "enemy_id": "inner_demon", "mirror": true, "target_realm": "江湖新人"})"));
   const Json& foe = b.fights[0].first[0];
-  Passives p = passives(run);
+  Passives p = passives(b.state, b.data, {});
   EXPECT_EQ(foe["id"], "inner_demon");
   EXPECT_EQ(foe["name"], "心魔·另一个你");
   EXPECT_EQ(foe["hp"], util::round_half_away(max_hp(b.state, b.data) * 1.1));

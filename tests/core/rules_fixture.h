@@ -7,21 +7,18 @@
 #include <vector>
 
 #include "core/run.h"
+#include "run_fixture.h"
 #include "services/data.h"
 #include "util/json.h"
 #include "util/rng.h"
 
 namespace yc::test {
 
-inline const Data& shipped() {
-  static const std::unique_ptr<Data> d = Data::load();
-  return *d;
-}
-
 // The shipped tables with `extra` tables laid over them.
 inline std::unique_ptr<Data> shipped_with(const Json& extra) {
   Json t = shipped().tables();
   for (auto it = extra.begin(); it != extra.end(); ++it) t[it.key()] = it.value();
+  util::LogCapture quiet;
   return Data::from_tables(std::move(t));
 }
 
@@ -50,7 +47,8 @@ struct Bench {
   util::Rng rng{20240601};
   core::Notifier notify;
   core::Seams seams;
-  core::ServiceMemory mem;
+  core::FlagMemo warned;
+  bool downed = false;
 
   int changed = 0;
   int saves = 0;
@@ -75,7 +73,7 @@ struct Bench {
   }
   Bench(const Bench&) = delete;
 
-  core::Run run() { return core::Run{state, data, rng, notify, seams, mem}; }
+  core::Run run() { return core::Run{state, data, rng, notify, seams, warned, downed}; }
   int64_t player(const char* key) const { return util::get_int(util::get_map(state, "player"), key); }
   std::vector<std::string> log() const {
     std::vector<std::string> out;

@@ -215,7 +215,7 @@ TEST(Bonds, ClosedGatesAreRecordedOnce) {
   EXPECT_EQ(bonds[1]["t"], "阿乔");
   EXPECT_EQ(bonds[1]["x"], "羁绊收束：阿乔的这段路陪你走到了底。");
   EXPECT_EQ(bonds[0]["t"], "阿蛮");
-  EXPECT_EQ(b.mem.warned_flags.count("s_aman_close"), 1u);
+  EXPECT_EQ(b.warned.count("s_aman_close"), 1u);
 
   test::Bench plain(test::shipped(), test::run_state(Json{{"flags", {{"s_aqiao_close", 1}}}}));
   auto rp = plain.run();
