@@ -26,7 +26,7 @@ Json cond_state() {
 struct Case {
   const char* cond;
   bool holds;
-  const char* warning;  // a piece of the one warning line expected, or "" for none
+  const char* warning;  // a fragment of the one warning line expected, or "" for none
 };
 
 }  // namespace
