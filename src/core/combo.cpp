@@ -86,6 +86,21 @@ void merge_fx(Json& fx, const std::string& key, const Json& value, bool link) {
   }
 }
 
+namespace {
+
+// Merges each link's bonus into a move's effects and names the links under `vemo`.
+void merge_links(Json& fx, const Json& links) {
+  Json names = Json::array();
+  for (const Json& link : links) {
+    const Json& bonus = get_map(link, "fx");
+    for (auto it = bonus.begin(); it != bonus.end(); ++it) merge_fx(fx, it.key(), it.value(), true);
+    names.push_back(get_str(link, "name"));
+  }
+  fx["vemo"] = std::move(names);
+}
+
+}  // namespace
+
 Json vemo_of(const Data& data, std::string_view chars) {
   Json links = Json::array();
   const std::vector<std::string> glyphs = util::cp_split(chars);
@@ -150,15 +165,7 @@ Json improvised_move(const Data& data, std::string_view chars) {
   fx["subs"] = std::move(subs);
 
   const Json links = vemo_of(data, chars);
-  if (!links.empty()) {
-    Json names = Json::array();
-    for (const Json& link : links) {
-      const Json& bonus = get_map(link, "fx");
-      for (auto it = bonus.begin(); it != bonus.end(); ++it) merge_fx(fx, it.key(), it.value(), true);
-      names.push_back(get_str(link, "name"));
-    }
-    fx["vemo"] = std::move(names);
-  }
+  if (!links.empty()) merge_links(fx, links);
 
   Json move = Json::object();
   move["known"] = false;
@@ -177,13 +184,7 @@ Json wrap_vemo(const Data& data, const Json& art) {
   if (links.empty()) return art;
   Json out = art;
   Json fx = get_map(art, "fx");
-  Json names = Json::array();
-  for (const Json& link : links) {
-    const Json& bonus = get_map(link, "fx");
-    for (auto it = bonus.begin(); it != bonus.end(); ++it) merge_fx(fx, it.key(), it.value(), true);
-    names.push_back(get_str(link, "name"));
-  }
-  fx["vemo"] = std::move(names);
+  merge_links(fx, links);
   out["fx"] = std::move(fx);
   return out;
 }

@@ -62,11 +62,7 @@ TEST_F(Items, GearWhoseSlotNamesNoSlotStaysInTheBag) {
   Json tables = shipped().tables();
   tables["ITEMS"].push_back(Json::parse(R"({"id": "yaodai", "name": "腰带", "quality": "普通", "type": "装备",
     "slot": "腰间", "desc": "一条旧腰带。", "fx": [["def", 2]], "use": "equip", "price": 10, "source": "测试"})"));
-  std::unique_ptr<Data> data;
-  {
-    util::LogCapture quiet;
-    data = Data::from_tables(std::move(tables));
-  }
+  const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
   auto g = make_game(*data);
   g->new_game("沈砚", "剑客");
   g->state["inventory"]["yaodai"] = 1;

@@ -32,10 +32,7 @@ class People : public SideWorld {
                 {"lines": ["后来的平常话。"]}]})"));
     tables["NPCS"].push_back(Json::parse(R"({"id": "yi", "name": "乙", "schedule": {"day": "temple"},
       "talks": [{"cond": [["flag", "a", 1]], "lines": ["只等这一句。"]}]})"));
-    {
-      util::LogCapture quiet;
-      data = Data::from_tables(std::move(tables));
-    }
+    data = catalogue_of(std::move(tables));
     game = make_game(*data);
     game->new_game("沈砚", "剑客");
   }

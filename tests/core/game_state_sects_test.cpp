@@ -109,11 +109,7 @@ TEST_F(Sects, TheShopsGoods) {
 
   Json tables = shipped().tables();
   tables["SHOPS"] = Json::parse(R"([{"id": "stall", "goods": ["jinchuang", "nosuch", 7]}])");
-  std::unique_ptr<Data> data;
-  {
-    util::LogCapture quiet;
-    data = Data::from_tables(std::move(tables));
-  }
+  const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
   auto g = make_game(*data);
   const Json stall = g->shop_items("stall");
   ASSERT_EQ(stall.size(), 1u);

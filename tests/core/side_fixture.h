@@ -11,6 +11,12 @@
 
 namespace yc::test {
 
+// A catalogue built from `tables` (the shipped tables changed by a test), its report kept quiet.
+inline std::unique_ptr<Data> catalogue_of(Json tables) {
+  util::LogCapture quiet;
+  return Data::from_tables(std::move(tables));
+}
+
 class SideWorld : public RunWorld {
  protected:
   void SetUp() override {
