@@ -1,9 +1,11 @@
-// Builds the process-wide services in their fixed order, then the root view, then runs the loop.
+// Builds the process-wide services in their fixed order, then the window, then runs the loop.
 #include <QApplication>
 
-#include "root_view.h"
 #include "services/data.h"
+#include "services/platform.h"
 #include "services/services.h"
+#include "services/ui.h"
+#include "ui/canvas_view.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -15,9 +17,17 @@ int main(int argc, char** argv) {
   yc::Services::install_data(data.get());
   yc::report_content(*data);
 
-  yc::RootView view;
+  yc::Ui ui(QApplication::arguments());
+  ui.set_platform(&yc::desktop_platform());
+  yc::Services::install_ui(&ui);
+
+  yc::ui::CanvasView view;
+  ui.attach(&view);
+  ui.apply_theme("shuimo");
+  view.set_background(ui.c("bg"));
   view.show();
   int rc = app.exec();
+  yc::Services::install_ui(nullptr);
   yc::Services::install_data(nullptr);
   return rc;
 }

@@ -5,6 +5,7 @@
 namespace yc {
 namespace {
 Data* g_data = nullptr;
+Ui* g_ui = nullptr;
 }
 
 Data& Services::data() {
@@ -13,5 +14,12 @@ Data& Services::data() {
 }
 bool Services::has_data() { return g_data != nullptr; }
 void Services::install_data(Data* d) { g_data = d; }
+
+Ui& Services::ui() {
+  assert(g_ui && "the interface kit is created before the root view");
+  return *g_ui;
+}
+bool Services::has_ui() { return g_ui != nullptr; }
+void Services::install_ui(Ui* u) { g_ui = u; }
 
 }  // namespace yc

@@ -4,12 +4,16 @@
 namespace yc {
 
 class Data;
+class Ui;
 
 class Services {
  public:
   static Data& data();
   static bool has_data();
   static void install_data(Data* d);
+  static Ui& ui();
+  static bool has_ui();
+  static void install_ui(Ui* u);
 };
 
 }  // namespace yc
