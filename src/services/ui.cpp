@@ -7,6 +7,7 @@
 #include "services/sound_port.h"
 #include "ui/canvas_view.h"
 #include "ui/tap_filter.h"
+#include "ui/widgets.h"
 #include "util/fmt.h"
 #include "util/log.h"
 #include "util/text.h"
@@ -89,6 +90,7 @@ Ui::Ui(const QStringList& args) {
   _font_med = load_face(":/assets/fonts/LXGWWenKai-Medium.ttf", true);
   _dur_scale = (args.contains(QStringLiteral("--verify")) || args.contains(QStringLiteral("--probe"))) ? 0.0 : 1.0;
   _health_tip = QString::fromUtf8(HEALTH_TIP_DEFAULT);
+  if (!qobject_cast<ui::KitStyle*>(QApplication::style())) QApplication::setStyle(new ui::KitStyle);
   _tap = std::make_unique<ui::TapFilter>(this);
   qApp->installEventFilter(_tap.get());
 }

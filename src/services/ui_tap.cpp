@@ -48,6 +48,10 @@ TapState* tap_state(const QWidget* w) {
 
 }  // namespace
 
+bool TapFilter::within_slop(QPointF press, QPointF release) {
+  return std::hypot(release.x() - press.x(), release.y() - press.y()) < TAP_SLOP;
+}
+
 bool TapFilter::eventFilter(QObject* obj, QEvent* e) {
   const QEvent::Type t = e->type();
   if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseMove &&
@@ -62,8 +66,11 @@ bool TapFilter::eventFilter(QObject* obj, QEvent* e) {
 
 bool TapFilter::_on_view(CanvasView* view, QMouseEvent* e) {
   const QString src = is_touch(e) ? QStringLiteral("touch") : QStringLiteral("mouse");
-  const QPointF pt = view->window_to_canvas(view->viewport()->mapTo(view->window(), e->position()));
+  // The global position keeps the fraction of a pixel that widget positions round away.
+  const QPointF local = e->globalPosition() - QPointF(view->window()->mapToGlobal(QPoint(0, 0)));
+  const QPointF pt = view->window_to_canvas(local);
   switch (e->type()) {
+    // A quick second press reaches the view as a double click in place of the press.
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
       if (e->button() != Qt::LeftButton) return false;
@@ -137,7 +144,7 @@ bool TapFilter::_step(QPointF pt) {
   QPointF motion = pt - _last;
   _last = pt;
   const double dist = std::hypot(pt.x() - _s.from.x(), pt.y() - _s.from.y());
-  if (dist >= TAP_SLOP) _cancel_press();
+  if (!within_slop(_s.from, pt)) _cancel_press();
   if (_s.widget || !_s.sc || dist <= DRAG_START) return false;
   if (!_dragging) {
     _dragging = true;
@@ -160,11 +167,11 @@ bool TapFilter::_step(QPointF pt) {
 }
 
 void TapFilter::_finish(QPointF pt) {
-  const double dist = std::hypot(pt.x() - _s.from.x(), pt.y() - _s.from.y());
-  if (dist >= TAP_SLOP) _cancel_press();
+  const bool near = within_slop(_s.from, pt);
+  if (!near) _cancel_press();
   QPointer<QWidget> card = _card;
   TapState* ts = tap_state(card);
-  const bool tap = card && ts && card->isVisible() && !_dragging && !ts->moved && dist < TAP_SLOP;
+  const bool tap = card && ts && card->isVisible() && !_dragging && !ts->moved && near;
   if (ts) ts->src.clear();
   _s.src.clear();
   _s.sc = nullptr;

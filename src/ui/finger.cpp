@@ -32,7 +32,7 @@ void Finger::_touch(QPointF canvas, int state) {
   if (!_view || !_view->windowHandle()) return;
   QWindow* win = _view->windowHandle();
   const QPointF local = _view->canvas_to_window(canvas);
-  QEventPoint pt(0, QEventPoint::State(state), local, win->mapToGlobal(local));
+  QEventPoint pt(0, QEventPoint::State(state), local, local + QPointF(win->mapToGlobal(QPoint(0, 0))));
   qt_handleTouchEvent(win, touch_screen(), {pt});
   QCoreApplication::processEvents();
 }
@@ -43,7 +43,7 @@ void Finger::_mouse(QPointF canvas, int type, bool held) {
   const QPointF local = _view->canvas_to_window(canvas);
   const auto t = QEvent::Type(type);
   const Qt::MouseButton button = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  qt_handleMouseEvent(win, local, win->mapToGlobal(local), held ? Qt::LeftButton : Qt::NoButton, button, t,
+  qt_handleMouseEvent(win, local, local + QPointF(win->mapToGlobal(QPoint(0, 0))), held ? Qt::LeftButton : Qt::NoButton, button, t,
                       Qt::NoModifier, next_stamp());
   QCoreApplication::processEvents();
 }

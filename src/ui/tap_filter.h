@@ -36,6 +36,8 @@ class TapFilter : public QObject {
   explicit TapFilter(Ui* ui) : _ui(ui) {}
   const DragState& state() const { return _s; }
   bool dragging() const { return _dragging; }
+  // A release this close to its press may still be a tap.
+  static bool within_slop(QPointF press, QPointF release);
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override;

@@ -4,9 +4,18 @@
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleFactory>
 #include <QStylePainter>
 
 namespace yc::ui {
+
+KitStyle::KitStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+int KitStyle::styleHint(StyleHint hint, const QStyleOption* opt, const QWidget* w, QStyleHintReturn* ret) const {
+  if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+  if (hint == SH_Slider_PageSetButtons) return Qt::NoButton;
+  return QProxyStyle::styleHint(hint, opt, w, ret);
+}
 
 Label::Label(const QString& text, QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);

@@ -3,9 +3,21 @@
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 
 namespace yc::ui {
+
+// The application style under the theme's sheet: the same look on every platform, and sliders
+// that jump to the finger instead of stepping a page.
+class KitStyle : public QProxyStyle {
+  Q_OBJECT
+
+ public:
+  KitStyle();
+  int styleHint(StyleHint hint, const QStyleOption* opt = nullptr, const QWidget* w = nullptr,
+                QStyleHintReturn* ret = nullptr) const override;
+};
 
 // A text label whose colour comes from a palette key through the theme, drawn with the theme's
 // soft drop shadow; `alpha` fades it without a graphics effect.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "services/platform.h"
 #include "services/sound_port.h"
 #include "services/ui.h"
 #include "ui/canvas_view.h"
@@ -27,6 +28,19 @@ class SoundLog : public yc::SoundPort {
   std::vector<std::string> played;
 };
 
+// Records every vibration asked for.
+class FakePlatform : public yc::Platform {
+ public:
+  bool is_android() const override { return true; }
+  void vibrate(int ms) override { buzzes.push_back(ms); }
+  std::vector<int> buzzes;
+};
+
+inline FakePlatform& platform() {
+  static FakePlatform p;
+  return p;
+}
+
 inline SoundLog& sounds() {
   static SoundLog s;
   return s;
@@ -37,6 +51,7 @@ inline yc::Ui& ui() {
   static yc::Ui* u = [] {
     auto* made = new yc::Ui(QStringList{});
     made->set_sound(&sounds());
+    made->set_platform(&platform());
     return made;
   }();
   return *u;
@@ -47,6 +62,7 @@ inline yc::Ui& fresh_ui() {
   u.apply_theme("shuimo");
   u.set_dur_scale(1.0);
   sounds().played.clear();
+  platform().buzzes.clear();
   return u;
 }
 
