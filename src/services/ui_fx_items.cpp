@@ -43,7 +43,9 @@ ui::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count,
   const qreal pw = parent->width();
   auto* card = new ui::FxCard(text, std::max<qreal>(0, pw - 40), look);
   card->setObjectName(QStringLiteral("ItemPopup"));
-  const qreal y = 120 + (((slot % 4) + 4) % 4) * 62;
+  // Cards stand 62 apart, or further when a card is taller, so stacked cards never overlap.
+  const qreal pitch = std::max<qreal>(62, card->size().height() + 6);
+  const qreal y = 120 + (((slot % 4) + 4) % 4) * pitch;
   card->anchor_to(parent, QPointF(pw + 20, y));
   if (sfx) play("item");
   const qreal x_in = card->x() - pw;

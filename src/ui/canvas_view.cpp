@@ -139,7 +139,10 @@ void CanvasView::release_frames(QObject* who) {
 void CanvasView::set_scrolling(bool on) {
   if (on == _scrolling) return;
   _scrolling = on;
-  _content->setCacheMode(on ? QGraphicsItem::NoCache : QGraphicsItem::DeviceCoordinateCache);
+  // While animated layers redraw the whole canvas every frame, the cached tree is far cheaper
+  // to put back than an uncached one is to draw, so the cache stays.
+  const bool drop = on && !_frame.isActive();
+  _content->setCacheMode(drop ? QGraphicsItem::NoCache : QGraphicsItem::DeviceCoordinateCache);
 }
 
 CanvasView* CanvasView::of(const QWidget* w) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "kit.h"
+#include "ui/widgets.h"
 
 using yc::ui::CanvasView;
 
@@ -119,4 +120,38 @@ TEST(Canvas, CaptureShowsTheThemedBackgroundAndTheWidgets) {
   EXPECT_EQ(img.pixelColor(400, 800), QColor("#0e0e13"));
   EXPECT_EQ(img.pixelColor(150, 100), QColor("#17171f"));
   ui.apply_theme("shuimo");
+}
+
+namespace {
+// Counts the paints a widget receives.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+  QRect last;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      last = static_cast<QPaintEvent*>(e)->rect();
+    }
+    return false;
+  }
+};
+}  // namespace
+
+TEST(Canvas, AChangedWidgetIsRepaintedWithoutAnyAnimationRunning) {
+  auto& ui = kit::fresh_ui();
+  auto v = kit::view();
+  yc::ui::Label* l = ui.label(QStringLiteral("第一日"));
+  l->setParent(v->root());
+  l->setGeometry(100, 200, 400, 60);
+  l->show();
+  kit::settle();
+  PaintCount count;
+  v->viewport()->installEventFilter(&count);
+  l->setText(QStringLiteral("第二日"));
+  kit::wait_ms(40);
+  EXPECT_GE(count.paints, 1);
+  EXPECT_TRUE(count.last.contains(QPoint(100, 110)));
+  EXPECT_FALSE(v->frames_running());
+  v->viewport()->removeEventFilter(&count);
 }

@@ -108,14 +108,14 @@ TEST(Effects, ItemCardSaysWhatWasGainedAndLeaves) {
     int count, slot;
     const char* text;
     double y;
-  } cases[] = {{1, 0, "获得「回气丹」", 120}, {3, 5, "获得「回气丹」×3", 182}, {2, 3, "获得「回气丹」×2", 306}};
+  } cases[] = {{1, 0, "获得「回气丹」", 120}, {3, 5, "获得「回气丹」×3", 204}, {2, 3, "获得「回气丹」×2", 372}};
   for (const auto& c : cases) {
     Stage s(0.0);
     QPointer<yc::ui::FxItem> card = kit::ui().item_popup(s.v->root(), QStringLiteral("回气丹"), c.count, c.slot);
     ASSERT_TRUE(card);
     EXPECT_EQ(static_cast<yc::ui::FxCard*>(card.data())->text(), QString::fromUtf8(c.text));
     EXPECT_EQ(card->pos(), QPointF(20, c.y));
-    EXPECT_EQ(card->size().width(), 1040);
+    EXPECT_EQ(card->size(), QSizeF(1040, 78));
     EXPECT_EQ(s.v->fx_items(QStringLiteral("ItemPopup")).size(), 1);
     kit::settle();
     EXPECT_TRUE(card.isNull());
@@ -124,7 +124,7 @@ TEST(Effects, ItemCardSaysWhatWasGainedAndLeaves) {
   Stage s(1.0);
   QPointer<yc::ui::FxItem> card = kit::ui().item_popup(s.v->root(), QStringLiteral("铁剑"), 1, 1, false);
   EXPECT_EQ(kit::sounds().count("item"), 0);
-  EXPECT_EQ(card->pos(), QPointF(1080 + 20, 182));
+  EXPECT_EQ(card->pos(), QPointF(1080 + 20, 204));
   EXPECT_TRUE(card->acceptedMouseButtons() == Qt::NoButton);
   kit::wait_ms(450);
   EXPECT_NEAR(card->x(), 20, 0.5);
