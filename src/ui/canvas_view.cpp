@@ -7,6 +7,7 @@
 #include <QPixmapCache>
 #include <QScrollBar>
 
+#include "services/platform.h"
 #include "util/text.h"
 
 namespace yc::ui {
@@ -85,6 +86,18 @@ QPointF CanvasView::canvas_pos(const QWidget* w, QPointF local) {
   QPointF p = w->mapTo(top, QPoint(0, 0)) + local;
   if (auto* proxy = top->graphicsProxyWidget()) p = proxy->mapToScene(p);
   return p;
+}
+
+Insets CanvasView::display_insets(const Platform& platform) {
+  if (!platform.is_android()) return {};
+  const QRect safe = platform.safe_area();
+  const QSize win = platform.window_size();
+  if (win.width() <= 0) return {};
+  const double k = double(CANVAS_W) / win.width();
+  Insets in{safe.top() * k, std::max(0, win.height() - safe.top() - safe.height()) * k};
+  if (in.top < 1) in.top = 0;
+  if (in.bottom < 1) in.bottom = 0;
+  return in;
 }
 
 QWidget* CanvasView::widget_at(QPointF canvas) const {
