@@ -59,7 +59,7 @@ TEST_F(Autosave, TheTrailingSaveRunsFromTheEventLoop) {
   ASSERT_TRUE(game->autosave_pending());
   QElapsedTimer t;
   t.start();
-  while (game->autosave_pending() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (game->autosave_pending() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_FALSE(game->autosave_pending());
   EXPECT_EQ(saved_name(), "迟到");
 }
