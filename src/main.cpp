@@ -1,11 +1,20 @@
 // Builds the process-wide services in their fixed order, then the window, then runs the loop.
 #include <QApplication>
 
+#include <memory>
+
+#include "services/audio_sys.h"
 #include "services/data.h"
+#include "services/game_state.h"
 #include "services/platform.h"
+#include "services/profile.h"
 #include "services/services.h"
 #include "services/ui.h"
 #include "ui/canvas_view.h"
+#include "util/log.h"
+#include "util/paths.h"
+#include "verifier/core/checks_data.h"
+#include "verifier/core/selfcheck.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -13,21 +22,68 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromUtf8(yc::APP_NAME));
   QApplication::setApplicationVersion(QString::fromUtf8(yc::VERSION));
 
+  std::vector<std::string> args;
+  for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  // A self-check run works in a fresh scratch folder, chosen before any service reads a file.
+  QString scratch;
+  if (yc::verify::choose_mode(args)) {
+    scratch = yc::verify::make_scratch_dir();
+    if (scratch.isEmpty()) {
+      yc::util::log_line("[VERIFY] 无法创建自检用的临时数据目录，自检未运行");
+      return 2;
+    }
+    yc::util::set_data_dir_override(scratch);
+  }
+
   auto data = yc::Data::load();
   yc::Services::install_data(data.get());
-  yc::report_content(*data);
+  auto game = std::make_unique<yc::GameState>(*data);
+  yc::Services::install_game(game.get());
+  auto profile = std::make_unique<yc::Profile>(*data);
+  yc::Services::install_profile(profile.get());
+  game->set_profile(profile.get());
 
   yc::Ui ui(QApplication::arguments());
   ui.set_platform(&yc::desktop_platform());
   yc::Services::install_ui(&ui);
 
-  yc::ui::CanvasView view;
-  ui.attach(&view);
-  ui.apply_theme("shuimo");
-  view.set_background(ui.c("bg"));
-  view.show();
-  int rc = app.exec();
+  yc::AudioSys audio;
+  audio.attach_settings(&game->settings);
+  audio.set_noise_source(&game->rng());
+  audio.set_run_weather([g = game.get()]() -> std::optional<std::string> {
+    if (!g->has_run()) return std::nullopt;
+    return yc::util::get_str(g->state, "weather");
+  });
+  yc::Services::install_audio(&audio);
+  game->set_sound(&audio);
+  ui.set_sound(&audio);
+  audio.init();
+  audio.set_bgm("jianghu");
+  audio.load_settings();
+
+  yc::verify::SelfCheck selfcheck(args);
+  yc::verify::register_core_checks(selfcheck, *data);
+
+  int rc = 0;
+  {
+    yc::ui::CanvasView view;
+    ui.attach(&view);
+    ui.apply_theme(yc::util::get_str(game->settings, "theme", "shuimo"));
+    view.set_background(ui.c("bg"));
+    selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
+    if (!selfcheck.active()) view.show();
+    selfcheck.start();
+    rc = app.exec();
+  }
+
+  ui.set_sound(nullptr);
+  game->set_sound(nullptr);
+  yc::Services::install_audio(nullptr);
   yc::Services::install_ui(nullptr);
+  game->set_profile(nullptr);
+  yc::Services::install_profile(nullptr);
+  yc::Services::install_game(nullptr);
   yc::Services::install_data(nullptr);
+  if (!scratch.isEmpty()) yc::verify::remove_scratch_dir(scratch);
   return rc;
 }

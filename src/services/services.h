@@ -4,6 +4,9 @@
 namespace yc {
 
 class Data;
+class GameState;
+class Profile;
+class AudioSys;
 class Ui;
 
 class Services {
@@ -11,6 +14,19 @@ class Services {
   static Data& data();
   static bool has_data();
   static void install_data(Data* d);
+
+  static GameState& game();
+  static bool has_game();
+  static void install_game(GameState* g);
+
+  static Profile& profile();
+  static bool has_profile();
+  static void install_profile(Profile* p);
+
+  static AudioSys& audio();
+  static bool has_audio();
+  static void install_audio(AudioSys* a);
+
   static Ui& ui();
   static bool has_ui();
   static void install_ui(Ui* u);

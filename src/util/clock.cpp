@@ -44,7 +44,14 @@ std::string Clock::local_datetime_text() const {
              tm.tm_sec);
 }
 
+std::string Clock::local_stamp() const {
+  std::string t = local_datetime_text();
+  if (t.size() > 10) t[10] = 'T';
+  return t;
+}
+
 int64_t Clock::mono_ms() const {
+  if (_mono_fixed) return *_mono_fixed;
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + _mono_offset;
 }

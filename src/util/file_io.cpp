@@ -8,6 +8,15 @@
 
 namespace yc::util {
 namespace {
+constexpr const char* E_OPEN = "open temporary file";
+constexpr const char* E_WRITE = "write temporary file";
+constexpr const char* E_FLUSH = "flush temporary file";
+constexpr const char* E_READ_BACK = "read back temporary file";
+constexpr const char* E_COPY_BACKUP = "copy backup";
+constexpr const char* E_ROTATE_BACKUP = "rotate backup";
+constexpr const char* E_RENAME = "rename temporary file";
+constexpr const char* E_STOPPED = "stopped after ";
+
 bool fail(std::string* error, const char* what) {
   if (error) *error = what;
   return false;
@@ -37,17 +46,17 @@ bool write_file_safely(const QString& path, const QByteArray& bytes, const Write
   const QString tmp = path + QStringLiteral(".tmp");
   {
     QFile f(tmp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(error, "open temporary file");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(error, E_OPEN);
     if (f.write(bytes) != bytes.size()) {
       f.close();
       QFile::remove(tmp);
-      return fail(error, "write temporary file");
+      return fail(error, E_WRITE);
     }
     if (!step_ok(WriteStep::TempWritten)) return fail(error, "stopped after writing");
     if (!flush_to_disk(f)) {
       f.close();
       QFile::remove(tmp);
-      return fail(error, "flush temporary file");
+      return fail(error, E_FLUSH);
     }
     f.close();
   }
@@ -56,7 +65,7 @@ bool write_file_safely(const QString& path, const QByteArray& bytes, const Write
   auto back = read_file(tmp, static_cast<qint64>(bytes.size()) + 1);
   if (!back || *back != bytes || (opts.verify && !opts.verify(*back))) {
     QFile::remove(tmp);
-    return fail(error, "read back temporary file");
+    return fail(error, E_READ_BACK);
   }
   if (!step_ok(WriteStep::ReadBack)) return fail(error, "stopped after reading back");
 
@@ -64,19 +73,49 @@ bool write_file_safely(const QString& path, const QByteArray& bytes, const Write
     // Copy, never move: the main file stays in place until the new one replaces it.
     const QString bak_tmp = opts.backup_path + QStringLiteral(".tmp");
     QFile::remove(bak_tmp);
-    if (!QFile::copy(path, bak_tmp)) return fail(error, "copy backup");
+    if (!QFile::copy(path, bak_tmp)) return fail(error, E_COPY_BACKUP);
     if (std::rename(QFile::encodeName(bak_tmp).constData(), QFile::encodeName(opts.backup_path).constData()) != 0) {
       QFile::remove(bak_tmp);
-      return fail(error, "rotate backup");
+      return fail(error, E_ROTATE_BACKUP);
     }
   }
   if (!step_ok(WriteStep::BackupRotated)) return fail(error, "stopped after rotating the backup");
 
   // rename() replaces the main file atomically.
   if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
-    return fail(error, "rename temporary file");
+    return fail(error, E_RENAME);
   if (!step_ok(WriteStep::Renamed)) return fail(error, "stopped after renaming");
   return true;
+}
+
+WriteFault write_fault_of(const std::string& error) {
+  if (error.empty()) return WriteFault::None;
+  if (error == E_OPEN || error == E_WRITE || error == E_FLUSH) return WriteFault::Temp;
+  if (error == E_READ_BACK) return WriteFault::ReadBack;
+  if (error == E_COPY_BACKUP || error == E_ROTATE_BACKUP) return WriteFault::Backup;
+  if (error == E_RENAME) return WriteFault::Rename;
+  if (error.rfind(E_STOPPED, 0) == 0) return WriteFault::Stopped;
+  return WriteFault::Temp;
+}
+
+BackedWrite write_with_backup(const QString& path, const QByteArray& bytes, const WriteOptions& opts) {
+  BackedWrite r;
+  r.ok = write_file_safely(path, bytes, opts, &r.error);
+  r.fault = r.ok ? WriteFault::None : write_fault_of(r.error);
+  if (r.fault != WriteFault::Backup) return r;
+  r.backup_error = r.error;
+  WriteOptions without = opts;
+  without.backup_path.clear();
+  r.error.clear();
+  r.ok = write_file_safely(path, bytes, without, &r.error);
+  r.fault = r.ok ? WriteFault::None : write_fault_of(r.error);
+  return r;
+}
+
+bool move_aside(const QString& path, const QString& aside) {
+  if (!QFileInfo::exists(path)) return false;
+  QFile::remove(aside);
+  return QFile::rename(path, aside);
 }
 
 }  // namespace yc::util

@@ -28,6 +28,27 @@ struct WriteOptions {
 bool write_file_safely(const QString& path, const QByteArray& bytes, const WriteOptions& opts = {},
                        std::string* error = nullptr);
 
+// Which step a failed write_file_safely stopped at, from its `error` text.
+enum class WriteFault { None, Temp, ReadBack, Backup, Rename, Stopped };
+WriteFault write_fault_of(const std::string& error);
+
+struct BackedWrite {
+  bool ok = false;
+  WriteFault fault = WriteFault::None;
+  std::string error;
+  // Set when the backup could not be made and the write went on without it.
+  std::string backup_error;
+};
+
+// write_file_safely for files whose backup is a comfort, not a condition: when the previous
+// main file cannot be copied to the backup, the old backup stays and the new file is still
+// put in place.
+BackedWrite write_with_backup(const QString& path, const QByteArray& bytes, const WriteOptions& opts);
+
+// Moves a damaged file to `aside` (replacing whatever lies there), so that the next write
+// does not rotate it into the backup. False when it could not be moved.
+bool move_aside(const QString& path, const QString& aside);
+
 // The whole file, or nothing when it is missing, unreadable or larger than `max_bytes`.
 std::optional<QByteArray> read_file(const QString& path, qint64 max_bytes = 64 * 1024 * 1024);
 

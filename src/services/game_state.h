@@ -1,0 +1,266 @@
+#pragma once
+// The rules engine: the one owner of the run (`state`), the player's preferences (`settings`)
+// and the random engine. Operations change the run and then report through the signals; they
+// never touch a widget and never throw. Screens read `state`, `settings` and `started` directly.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/op_result.h"
+#include "core/run.h"
+#include "core/stats.h"
+#include "core/story_memory.h"
+#include "services/settings.h"
+#include "util/file_io.h"
+#include "util/json.h"
+#include "util/rng.h"
+
+namespace yc {
+
+class Data;
+class Profile;
+class SoundPort;
+
+class GameState : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int SAVE_VERSION = 4;
+  static constexpr int64_t MONEY_MAX = core::MONEY_MAX;
+  static constexpr int64_t AUTOSAVE_GAP_MS = 800;
+  static constexpr int LOG_CAP = static_cast<int>(core::LOG_CAP);
+  static constexpr int CHRON_CAP = static_cast<int>(core::CHRON_CAP);
+  // A save file larger than this, or nested deeper, is damaged or foreign and is not read.
+  static constexpr qint64 SAVE_MAX_BYTES = 16 * 1024 * 1024;
+  static constexpr int SAVE_MAX_DEPTH = 64;
+  static constexpr const char* SAVE_PATH = "save.json";
+  static constexpr const char* SAVE_TMP = "save.json.tmp";
+  static constexpr const char* SAVE_BAK = "save.json.bak";
+  // Where an unreadable main save is moved once the backup has stood in for it.
+  static constexpr const char* SAVE_CORRUPT = "save.json.corrupt";
+  // Least length of each condition kind, the kind included.
+  static const std::map<std::string, int, std::less<>> COND_ARITY;
+
+  // Seeds the random engine from the clock and runs the start-up content report.
+  explicit GameState(const Data& data, QObject* parent = nullptr);
+  ~GameState() override;
+
+  Json state = Json::object();
+  Json settings = default_settings();
+  bool started = false;
+  std::string last_load_error;
+  bool last_load_recovered = false;
+  std::vector<std::string> data_warnings;
+  bool pending_downed = false;
+
+  // True while a run is in memory (`state` holds one).
+  bool has_run() const { return state.is_object() && !state.empty(); }
+  const Data& data() const { return _data; }
+  util::Rng& rng() { return _rng; }
+  void seed(uint64_t s) { _rng.seed_with(s); }
+  void set_profile(Profile* profile) { _profile = profile; }
+  Profile* profile() const { return _profile; }
+  void set_sound(SoundPort* sound) { _sound = sound; }
+
+  // Starts a fresh run for the hero `pname` of `origin` ("剑客", "刀客", "游侠"; any other text
+  // plays as 剑客 and is kept as given), saves it and emits `changed`.
+  void new_game(const std::string& pname, const std::string& origin);
+  // Bookkeeping whenever a run is started or loaded: pet hunger, idle time, action points,
+  // daily tasks, achievements, the world's base line and the regions entered.
+  void on_session_start();
+
+  // The region of a place: its `region`, or 青州 when it has none or does not exist.
+  std::string node_region(std::string_view node_id) const;
+
+  // Conditions, story flags and people.
+  bool cond_ok(const Json& cond) const;
+  bool cond_ok_single(const Json& clause) const;
+  // The stored value of a flag, null when unset.
+  Json flag(std::string_view name) const;
+  int64_t flag_val(std::string_view name, int64_t def = 0) const;
+  bool flag_not_ok(const Json& list) const;
+  int64_t favor(std::string_view npc_id) const;
+  int64_t hate(std::string_view npc_id) const;
+  bool npc_known(std::string_view npc_id) const;
+  void add_favor(std::string_view npc_id, int64_t n);
+  void mark_known(std::string_view npc_id);
+
+  // Story memory: the log, the chronicle, the world standings, clues, retellings, echoes, bonds.
+  // Appends a line to the run's log (the newest LOG_CAP kept) and emits `log_added`.
+  void add_log(const std::string& line);
+  std::vector<std::string> recent_log(int64_t n = 8) const;
+  void chron_add(std::string_view kind, std::string_view title, std::string_view text);
+  Json chron_list(std::string_view kind = "") const;
+  int64_t chron_count(std::string_view kind = "") const;
+  static std::string chron_kind_name(std::string_view kind);
+  int64_t world(std::string_view key) const;
+  void set_world(std::string_view key, int64_t value);
+  static std::string world_name(std::string_view key);
+  int64_t world_base(std::string_view key);
+  int64_t world_delta(std::string_view key);
+  std::string world_band(std::string_view key) const;
+  std::vector<std::string> clues_got() const;
+  int64_t clues_count() const;
+  bool clue_got(std::string_view clue_id) const;
+  void case_check();
+  Json retold_latest() const;
+  void echoes_check();
+  void bonds_check();
+
+  // Action points and the world clock. Every check and payment first counts the points that
+  // have come back since the run's stamp, so the hint's promise holds during play.
+  int64_t ap() const;
+  int64_t ap_max() const;
+  int64_t ap_cap() const;
+  int64_t ap_reserve() const;
+  int64_t ap_price(std::string_view action) const;
+  double ap_discount() const;
+  bool ap_use_reserve(std::string_view action) const;
+  bool ap_can(std::string_view action);
+  bool ap_ok(int64_t n);
+  bool ap_pay(std::string_view action);
+  void spend_ap(int64_t n);
+  // Points added to the pool; the overflow goes to the reserve.
+  int64_t ap_gain(int64_t n, std::string_view why = "");
+  void refresh_ap();
+  int64_t ap_next_minutes() const;
+  bool early_days() const;
+  std::string ap_hint() const;
+  int64_t combat_price(const Json& ctx, std::string_view enemy_id = "") const;
+  bool pay_combat(const Json& ctx, std::string_view enemy_id = "");
+  OpResult rumor();
+  OpResult sect_welfare();
+  OpResult meditate();
+  static std::string phase_next(std::string_view phase);
+  void roll_weather();
+  void update_term();
+  std::string weather_name() const;
+  std::string term_name() const;
+  std::string phase_name() const;
+
+  // Levels, realms and the breakthrough.
+  int64_t level() const;
+  int64_t exp() const;
+  int64_t exp_next() const;
+  void gain_exp(int64_t n);
+  int64_t realm_idx() const;
+  int64_t realm_of_level(int64_t lv) const;
+  const Json& realm() const;
+  const Json& realm_next() const;
+  std::string realm_name() const;
+  int64_t realm_cap() const;
+  double realm_bonus(std::string_view kind) const;
+  Json realm_progress() const;
+  Json can_break_through() const;
+  OpResult start_breakthrough();
+  Json mirror_enemy() const;
+  void _complete_breakthrough();
+  // The settlement of a won trial: the realm rises, then the banked experience fills levels.
+  void breakthrough_won();
+
+  // Passives, derived statistics and vitals.
+  Json passives() const;
+  int64_t max_hp() const;
+  int64_t max_mp() const;
+  int64_t atk() const;
+  int64_t def_val() const;
+  int64_t spd() const;
+  double dodge_pct() const;
+  // The points the known arts take off a journey, as the character page shows them.
+  int64_t art_travel_saving() const;
+  int64_t hp() const;
+  int64_t mp() const;
+  int64_t player_money() const;
+  void add_money(int64_t n);
+  void restore_hp(int64_t n);
+  void restore_mp(int64_t n);
+  void heal_pct(double pct);
+  void clamp_vitals();
+  bool is_downed() const { return pending_downed; }
+  bool resolve_downed();
+  void on_flee_cost();
+
+  // Saving and loading.
+  bool save();
+  bool load_game();
+  // True when a save or its backup lies in the data folder.
+  bool has_save() const;
+  void wipe_save();
+  void autosave(const std::string& tag = {});
+  // Writes the autosave that the throttle held back, once its window has passed.
+  void flush_pending_autosave();
+  bool autosave_pending() const { return _autosave_pending; }
+  Json default_state() const;
+  Json _migrate(Json& data);
+  void _deep_fill(Json& target, const Json& defaults);
+  static QString save_file(const char* name);
+  // Test hook passed to the file writer: returning false stops the save after that step.
+  void set_save_step_hook(std::function<bool(util::WriteStep)> hook) { _save_step_hook = std::move(hook); }
+
+ Q_SIGNALS:
+  void changed();
+  void event_opened(const yc::Json& ev);
+  void combat_started(const yc::Json& enemies, const yc::Json& ctx);
+  void ending_reached(const yc::Json& ending);
+  void toast(const QString& text, const QString& kind);
+  void tutorial_step(int step);
+  void item_gained(const QString& item_id, int count);
+  void leveled_up(int level);
+  void realm_broken(const QString& realm_name);
+  void ap_changed(int delta_ap, int delta_reserve);
+  void log_added(const QString& line);
+
+ private:
+  void _toast(std::string_view text, std::string_view kind);
+  Json _new_run(const std::string& pname, const std::string& origin) const;
+  Json _read_save_file(const QString& path) const;
+  void _clamp_ranges(Json& run);
+  bool _set_aside_main();
+  void _arm_autosave_timer(int64_t since_ms);
+  const Json& _ap_rules() const;
+  // The context the rules work in, over this service's run, catalogue, engine and notifications.
+  core::Run _rules();
+  core::PassiveSources _passive_sources() const;
+  core::Passives _passives() const;
+  // Counts the points come back since the stamp before a price is checked.
+  void _catch_up_ap();
+
+  // Upkeep owned by the rules of other topics; each keeps to the smallest safe body here.
+  bool pet_owned() const;
+  void pet_decay(int64_t days);
+  void daily_ensure();
+  void achv_check();
+  void quest_tick();
+  // What the rules of other topics answer to these rules (companions, home, pet, fights).
+  const Json& companion_active() const;
+  Json home_lodged() const;
+  double home_bonus(std::string_view kind) const;
+  const Json& pet_row() const;
+  int64_t pet_lv() const;
+  bool pet_hungry() const;
+  void start_combat(const Json& enemies, const Json& ctx);
+
+  const Data& _data;
+  Profile* _profile = nullptr;
+  SoundPort* _sound = nullptr;
+  util::Rng _rng;
+  int64_t _autosave_ms = 0;
+  bool _autosave_pending = false;
+  // The main save could not be read at the last load: the next save must not rotate it into the backup.
+  bool _main_damaged = false;
+  std::string _autosave_tag;
+  QTimer _autosave_timer;
+  std::function<bool(util::WriteStep)> _save_step_hook;
+  mutable core::FlagMemo _flag_warned;
+  core::Notifier _notify;
+  core::Seams _seams;
+};
+
+}  // namespace yc

@@ -1,0 +1,18 @@
+#pragma once
+// Headless checks that read the catalogue only.
+#include "services/data.h"
+#include "verifier/core/selfcheck_modes.h"
+
+namespace yc::verify {
+
+// The integrity of the merged tables: duplicate ids, art glyphs, effect verbs, links and sizes.
+Findings check_data(const Data& data);
+// "[VERIFY-INFO] 武学%d 物品%d ..." with the merged table sizes.
+std::string verify_info_line(const Data& data);
+class SelfCheck;
+// Registers every headless check this build carries.
+void register_core_checks(SelfCheck& sc, const Data& data);
+// The 24 effect verbs.
+const std::vector<std::string>& effect_verbs();
+
+}  // namespace yc::verify

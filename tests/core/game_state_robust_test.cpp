@@ -1,0 +1,138 @@
+// The save under stress: a crash after any step of a write, and files of every kind of damage.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "run_fixture.h"
+
+using namespace yc;
+using namespace yc::test;
+using util::WriteStep;
+
+namespace {
+class Robust : public ScratchWorld {};
+
+constexpr WriteStep STEPS[] = {WriteStep::TempWritten, WriteStep::TempFlushed, WriteStep::ReadBack,
+                               WriteStep::BackupRotated, WriteStep::Renamed};
+
+// What a freshly started program finds: the name of the loaded hero, or "" when nothing loads.
+std::string name_after_restart() {
+  auto g = make_game(shipped());
+  util::LogCapture quiet;
+  if (!g->load_game()) return "";
+  return util::get_str(g->state["player"], "name");
+}
+
+// True when every key of the schema is present with the kind of its default, at every level.
+bool well_formed(const Json& run, const Json& schema, std::string& where) {
+  for (auto it = schema.begin(); it != schema.end(); ++it) {
+    const Json& v = util::at(run, it.key());
+    const Json& d = it.value();
+    bool same = d.is_object() ? v.is_object() : d.is_array() ? v.is_array()
+              : d.is_string() ? v.is_string() : d.is_boolean() ? v.is_boolean() : v.is_number();
+    if (!same) {
+      where = it.key();
+      return false;
+    }
+    if (d.is_object() && !well_formed(v, d, where)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+TEST_F(Robust, ACrashAfterAnyStepOfASaveLeavesTheOldOrTheNewRun) {
+  enum Before { MainAndBackup, MainOnly, BackupOnly };
+  for (Before before : {MainAndBackup, MainOnly, BackupOnly}) {
+    for (WriteStep stop : STEPS) {
+      for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_TMP}) QFile::remove(file(n));
+      auto game = make_game(shipped());
+      util::LogCapture quiet;
+      game->new_game("旧", "剑客");
+      if (before == MainAndBackup) {
+        ASSERT_TRUE(game->save());
+      }
+      if (before == BackupOnly) QFile::rename(file(GameState::SAVE_PATH), file(GameState::SAVE_BAK));
+
+      game->state["player"]["name"] = "新";
+      game->set_save_step_hook([stop](WriteStep s) { return s != stop; });
+      game->save();
+      const std::string loaded = name_after_restart();
+      EXPECT_TRUE(loaded == "旧" || loaded == "新") << before << "/" << static_cast<int>(stop) << ": " << loaded;
+      if (stop == WriteStep::Renamed) {
+        EXPECT_EQ(loaded, "新");
+      }
+
+      // The next save after the crash goes through and is what loads.
+      game->set_save_step_hook({});
+      game->state["player"]["name"] = "再";
+      EXPECT_TRUE(game->save());
+      EXPECT_EQ(name_after_restart(), "再");
+    }
+  }
+}
+
+TEST_F(Robust, DamagedFilesNeverCrashTheLoaderAndEitherLoadWholeOrAreKept) {
+  auto game = make_game(shipped());
+  util::LogCapture quiet;
+  game->new_game("压测", "游侠");
+  for (int i = 0; i < 40; ++i) game->state["flags"]["f" + std::to_string(i)] = i;
+  ASSERT_TRUE(game->save());
+  const std::string good = slurp(file(GameState::SAVE_PATH)).toStdString();
+  const Json schema = game->default_state();
+
+  std::vector<std::string> inputs = {
+      "", " ", "{", "}", "[]", "null", "\"x\"", "12", "{\"state\": 5}", "{\"state\": []}", "{\"state\": null}",
+      "{\"player\": 3}", "{\"pos\": [1]}", "{\"state\": {\"player\": {\"money\": 1e999}}}",
+      "{\"state\": {\"player\": {\"money\": 123456789012345678901234567890}}}",
+      "{\"state\": {\"day\": -1e308, \"ap_ts\": 1e308, \"plot\": 18446744073709551615}}",
+      "{\"state\": {\"player\": {\"name\": \"\xff\xfe\"}}}",
+      std::string(100000, '[') + std::string(100000, ']'),
+      "{\"state\": {\"flags\": " + std::string(200, '[') + std::string(200, ']') + "}}",
+  };
+  for (size_t cut : {1ul, 10ul, good.size() / 3, good.size() / 2, good.size() - 1}) inputs.push_back(good.substr(0, cut));
+  // Every key of the run, and every key of each map in it, given a value of the wrong kind.
+  for (auto it = schema.begin(); it != schema.end(); ++it) {
+    for (const char* wrong : {"7", "\"x\"", "[]", "{}", "true", "null"}) {
+      Json doc = Json::parse(good);
+      doc["state"][it.key()] = Json::parse(wrong);
+      inputs.push_back(doc.dump());
+      if (it.value().is_object() && !it.value().empty()) {
+        Json inner = Json::parse(good);
+        for (auto in = it.value().begin(); in != it.value().end(); ++in)
+          inner["state"][it.key()][in.key()] = Json::parse(wrong);
+        inputs.push_back(inner.dump());
+      }
+    }
+  }
+
+  for (const std::string& text : inputs) {
+    QFile::remove(file(GameState::SAVE_BAK));
+    QFile::remove(file(GameState::SAVE_CORRUPT));
+    put(file(GameState::SAVE_PATH), QByteArray::fromStdString(text));
+    auto g = make_game(shipped());
+    const std::string shown = text.substr(0, 60);
+    if (g->load_game()) {
+      std::string where;
+      EXPECT_TRUE(well_formed(g->state, schema, where)) << shown << " at " << where;
+      EXPECT_TRUE(g->save()) << shown;
+      EXPECT_TRUE(g->load_game()) << shown;
+    } else {
+      EXPECT_EQ(g->last_load_error, "corrupt") << shown;
+      EXPECT_EQ(slurp(file(GameState::SAVE_PATH)).toStdString(), text) << shown;
+      EXPECT_TRUE(g->state.empty()) << shown;
+    }
+  }
+}
+
+TEST_F(Robust, AnOversizedFileIsRefusedAsCorrupt) {
+  QByteArray big = "{\"state\": {\"log\": [\"";
+  big += QByteArray(GameState::SAVE_MAX_BYTES, 'x');
+  big += "\"]}}";
+  put(file(GameState::SAVE_PATH), big);
+  auto g = make_game(shipped());
+  util::LogCapture cap;
+  EXPECT_FALSE(g->load_game());
+  EXPECT_EQ(g->last_load_error, "corrupt");
+  EXPECT_TRUE(cap.contains("[SAVE] 存档体积异常"));
+  EXPECT_EQ(QFileInfo(file(GameState::SAVE_PATH)).size(), big.size());
+}

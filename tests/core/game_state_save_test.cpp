@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "run_fixture.h"
+
+using namespace yc;
+using namespace yc::test;
+
+namespace {
+Json parse_file(const QString& path) {
+  QByteArray b = slurp(path);
+  return Json::parse(b.constData(), b.constData() + b.size(), nullptr, false);
+}
+
+class SaveFile : public RunWorld {
+ protected:
+  void SetUp() override {
+    RunWorld::SetUp();
+    QObject::connect(game.get(), &GameState::toast, [this](const QString& t, const QString& k) {
+      toasts.push_back((k + ":" + t).toStdString());
+    });
+  }
+  std::vector<std::string> toasts;
+};
+}  // namespace
+
+TEST_F(SaveFile, TwoSavesKeepTheFirstAsBackupAndWriteACompactDocument) {
+  game->new_game("第一", "剑客");
+  game->state["player"]["name"] = "第二";
+  ASSERT_TRUE(game->save());
+  EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "第二");
+  EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "第一");
+  EXPECT_FALSE(QFileInfo::exists(file(GameState::SAVE_TMP)));
+  EXPECT_EQ(sound.persisted, 2);
+
+  const QByteArray raw = slurp(file(GameState::SAVE_PATH));
+  EXPECT_FALSE(raw.contains('\n'));
+  Json doc = parse_file(file(GameState::SAVE_PATH));
+  std::vector<std::string> keys;
+  for (auto it = doc.begin(); it != doc.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"save_version", "content_version", "saved_at", "state", "settings"}));
+  EXPECT_EQ(doc["save_version"], 4);
+  EXPECT_EQ(doc["content_version"], VERSION);
+  EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$")
+                  .match(QString::fromStdString(doc["saved_at"].get<std::string>()))
+                  .hasMatch());
+  EXPECT_EQ(doc["state"], game->state);
+  EXPECT_EQ(doc["settings"], game->settings);
+}
+
+TEST_F(SaveFile, NothingIsWrittenWithoutARun) {
+  util::LogCapture cap;
+  EXPECT_FALSE(game->save());
+  EXPECT_FALSE(game->has_save());
+  EXPECT_EQ(sound.persisted, 0);
+}
+
+TEST_F(SaveFile, EachFailedStepKeepsTheOldSaveAndSaysSo) {
+  game->new_game("旧档", "剑客");
+  const QByteArray old_main = slurp(file(GameState::SAVE_PATH));
+  game->state["player"]["name"] = "新档";
+
+  {  // the temporary file cannot be opened
+    QDir().mkpath(file(GameState::SAVE_TMP));
+    util::LogCapture cap;
+    toasts.clear();
+    EXPECT_FALSE(game->save());
+    EXPECT_TRUE(cap.contains("[SAVE] 临时档写入失败："));
+    EXPECT_EQ(toasts, (std::vector<std::string>{"error:存档失败：无法写入"}));
+    EXPECT_EQ(slurp(file(GameState::SAVE_PATH)), old_main);
+    QDir(file(GameState::SAVE_TMP)).removeRecursively();
+  }
+  {  // the backup cannot be rotated: the save goes on and the older backup stays
+    QDir().mkpath(file(GameState::SAVE_BAK) + "/keep");
+    util::LogCapture cap;
+    EXPECT_TRUE(game->save());
+    EXPECT_TRUE(cap.contains("[SAVE] 备份轮换失败（继续尝试写入）："));
+    EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "新档");
+    QDir(file(GameState::SAVE_BAK)).removeRecursively();
+  }
+  {  // the main file cannot be replaced
+    QFile::remove(file(GameState::SAVE_PATH));
+    QDir().mkpath(file(GameState::SAVE_PATH) + "/keep");
+    util::LogCapture cap;
+    toasts.clear();
+    const int persisted = sound.persisted;
+    EXPECT_FALSE(game->save());
+    EXPECT_TRUE(cap.contains("[SAVE] 存档替换失败："));
+    EXPECT_EQ(toasts, (std::vector<std::string>{"error:存档失败：无法替换旧档"}));
+    EXPECT_EQ(sound.persisted, persisted);
+    QDir(file(GameState::SAVE_PATH)).removeRecursively();
+  }
+}
+
+TEST_F(SaveFile, LoadFallsBackToTheBackupAndReportsEveryOutcome) {
+  struct Case {
+    const char* what;
+    const char* main;  // nullptr: no such file
+    const char* bak;
+    bool ok;
+    const char* error;
+    bool recovered;
+    const char* toast;
+  } cases[] = {
+      {"good main", "good", "good", true, "", false, nullptr},
+      {"broken main, good backup", "{ 这不是合法 JSON", "good", true, "", true, "error:存档曾损坏，已从备份恢复"},
+      {"no main, good backup", nullptr, "good", true, "", true, "error:存档曾损坏，已从备份恢复"},
+      {"both broken", "坏档", "坏档", false, "corrupt", false, "error:存档已损坏，无法读取"},
+      {"no main, broken backup", nullptr, "坏档", false, "corrupt", false, "error:存档已损坏，无法读取"},
+      {"main without state", R"({"state": 3})", nullptr, false, "corrupt", false, "error:存档已损坏，无法读取"},
+      {"nothing", nullptr, nullptr, false, "missing", false, nullptr},
+  };
+  game->new_game("备份客", "剑客");
+  const QByteArray good = slurp(file(GameState::SAVE_PATH));
+  for (const auto& c : cases) {
+    for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_CORRUPT}) QFile::remove(file(n));
+    auto bytes = [&](const char* v) { return std::string(v) == "good" ? good : QByteArray(v); };
+    if (c.main) put(file(GameState::SAVE_PATH), bytes(c.main));
+    if (c.bak) put(file(GameState::SAVE_BAK), bytes(c.bak));
+
+    auto fresh = make_game(shipped());
+    std::vector<std::string> seen;
+    QObject::connect(fresh.get(), &GameState::toast,
+                     [&](const QString& t, const QString& k) { seen.push_back((k + ":" + t).toStdString()); });
+    util::LogCapture cap;
+    EXPECT_EQ(fresh->load_game(), c.ok) << c.what;
+    EXPECT_EQ(fresh->last_load_error, c.error) << c.what;
+    EXPECT_EQ(fresh->last_load_recovered, c.recovered) << c.what;
+    EXPECT_EQ(seen, c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(fresh->started, c.ok) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "备份客") << c.what;
+    }
+    if (!c.ok) {
+      EXPECT_TRUE(fresh->state.empty()) << c.what;
+      if (c.main) {
+        EXPECT_EQ(slurp(file(GameState::SAVE_PATH)), bytes(c.main)) << c.what;
+      }
+      if (c.bak) {
+        EXPECT_EQ(slurp(file(GameState::SAVE_BAK)), bytes(c.bak)) << c.what;
+      }
+    }
+  }
+
+  put(file(GameState::SAVE_PATH), "坏档");
+  put(file(GameState::SAVE_BAK), "坏档");
+  util::LogCapture cap;
+  EXPECT_FALSE(game->load_game());
+  EXPECT_TRUE(game->started);
+  EXPECT_EQ(game->state["player"]["name"], "备份客");
+}
+
+TEST_F(SaveFile, ARecoveredRunNeverRotatesTheBrokenMainIntoTheBackup) {
+  game->new_game("备份客", "剑客");
+  ASSERT_TRUE(game->save());
+  put(file(GameState::SAVE_PATH), "{ 这不是合法 JSON");
+  {
+    util::LogCapture cap;
+    ASSERT_TRUE(game->load_game());
+    EXPECT_TRUE(cap.contains("[SAVE] 正式档损坏，已从备份恢复"));
+  }
+  EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT)), "{ 这不是合法 JSON");
+  EXPECT_TRUE(game->has_save());
+
+  game->state["player"]["name"] = "续写";
+  ASSERT_TRUE(game->save());
+  EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "续写");
+  EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "备份客");
+
+  // When the broken file cannot be moved aside, the next save keeps the good backup instead.
+  put(file(GameState::SAVE_PATH), "坏档");
+  QFile::remove(file(GameState::SAVE_CORRUPT));
+  QDir().mkpath(file(GameState::SAVE_CORRUPT) + "/keep");
+  {
+    util::LogCapture cap;
+    ASSERT_TRUE(game->load_game());
+    EXPECT_TRUE(cap.contains("[SAVE] 损坏的正式档无法移开"));
+  }
+  game->state["player"]["name"] = "三写";
+  ASSERT_TRUE(game->save());
+  EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "三写");
+  EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "备份客");
+  ASSERT_TRUE(game->save());
+  EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "三写");
+}
+
+TEST_F(SaveFile, LoadTakesTheSavedRunAndOnlyValidSettings) {
+  game->new_game("存档侠", "刀客");
+  game->state["plot"] = 3;
+  game->state["flags"]["c1"] = "reveal";
+  game->settings["theme"] = "yexing";
+  ASSERT_TRUE(game->save());
+  Json doc = parse_file(file(GameState::SAVE_PATH));
+  doc["settings"] = Json::parse(R"({"theme": "rainbow", "music": 3, "sfx": 0.25, "muted": "no", "extra": 1})");
+  put(file(GameState::SAVE_PATH), QByteArray::fromStdString(doc.dump()));
+
+  auto fresh = make_game(shipped());
+  CountingSound s2;
+  fresh->set_sound(&s2);
+  int changed = 0;
+  QObject::connect(fresh.get(), &GameState::changed, [&] { ++changed; });
+  ASSERT_TRUE(fresh->load_game());
+  EXPECT_EQ(fresh->last_load_error, "");
+  EXPECT_EQ(fresh->state["plot"], 3);
+  EXPECT_EQ(fresh->state["flags"]["c1"], "reveal");
+  EXPECT_EQ(fresh->state["player"]["origin"], "刀客");
+  EXPECT_EQ(fresh->state["quest_credit"], Json::object());
+  EXPECT_EQ(fresh->settings.dump(), R"({"theme":"shuimo","music":1.0,"sfx":0.25,"ambient":0.7,"muted":false})");
+  EXPECT_EQ(s2.applied, 1);
+  EXPECT_EQ(s2.persisted, 0);
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(SaveFile, LoadingAnEndedRunReopensItOrShowsItsEnding) {
+  auto data = Data::from_tables(Json::parse(R"({"ENDINGS": [{"id": "qinglang", "name": "青朗"}]})"));
+  auto g = make_game(*data);
+  g->new_game("终局", "剑客");
+  g->state["ended"] = true;
+  g->state["ending_id"] = "qinglang";
+  ASSERT_TRUE(g->save());
+  std::vector<std::string> endings;
+  QObject::connect(g.get(), &GameState::ending_reached,
+                   [&](const Json& e) { endings.push_back(util::get_str(e, "name")); });
+  ASSERT_TRUE(g->load_game());
+  EXPECT_EQ(endings, (std::vector<std::string>{"青朗"}));
+  EXPECT_TRUE(g->state["ended"].get<bool>());
+
+  g->state["ending_id"] = "";
+  ASSERT_TRUE(g->save());
+  ASSERT_TRUE(g->load_game());
+  EXPECT_EQ(endings.size(), 1u);
+  EXPECT_FALSE(g->state["ended"].get<bool>());
+  EXPECT_EQ(g->state["log"].back(), "—— 前情到此。江湖仍在脚下，接着走。");
+}
+
+TEST_F(SaveFile, WipeRemovesTheFilesButNotTheRunInMemory) {
+  game->new_game("抹档", "剑客");
+  ASSERT_TRUE(game->save());
+  put(file(GameState::SAVE_TMP), "stale");
+  put(file(GameState::SAVE_CORRUPT), "junk");
+  EXPECT_TRUE(game->has_save());
+  game->wipe_save();
+  EXPECT_FALSE(game->has_save());
+  for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_TMP, GameState::SAVE_CORRUPT})
+    EXPECT_FALSE(QFileInfo::exists(file(n))) << n;
+  EXPECT_TRUE(game->started);
+  EXPECT_EQ(game->state["player"]["name"], "抹档");
+}

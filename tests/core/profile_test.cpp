@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "run_fixture.h"
+
+using namespace yc;
+using namespace yc::test;
+
+namespace {
+// The rates of idle training and the seven sign-in days as the game ships them.
+const Data& catalogue() {
+  static std::unique_ptr<Data> d = [] {
+    util::LogCapture quiet;
+    return Data::from_tables(Json::parse(R"({
+      "IDLE": {"name": "挂机修炼", "exp_per_hour": 10, "money_per_hour": 5, "cap_hours": 12},
+      "SIGNIN": [
+        {"day": 1, "label": "回气丹 ×2", "money": 0, "exp": 0, "items": [["huiqi", 2]]},
+        {"day": 2, "label": "银两 60", "money": 60, "exp": 0, "items": []},
+        {"day": 3, "label": "修为 60", "money": 0, "exp": 60, "items": []},
+        {"day": 4, "label": "金疮药 ×2", "money": 0, "exp": 0, "items": [["jinchuang", 2]]},
+        {"day": 5, "label": "银两 150", "money": 150, "exp": 0, "items": []},
+        {"day": 6, "label": "修为 150", "money": 0, "exp": 150, "items": []},
+        {"day": 7, "label": "陨铁 ×1 ＋ 银两 200 ＋ 行动点 30", "money": 200, "exp": 0, "items": [["yuntie", 1]], "ap": 30}]
+    })"));
+  }();
+  return *d;
+}
+
+class ProfileTest : public ScratchWorld {
+ protected:
+  std::unique_ptr<Profile> make() {
+    util::LogCapture quiet;
+    return std::make_unique<Profile>(catalogue());
+  }
+};
+}  // namespace
+
+TEST_F(ProfileTest, FirstStartIsBlankWithOneWarningAndWritesNothing) {
+  util::LogCapture cap;
+  Profile p(catalogue());
+  EXPECT_EQ(cap.lines(), (std::vector<std::string>{"[PROFILE] 无可用档案，使用空档案（图鉴与签到从头开始）"}));
+  EXPECT_EQ(p.data["version"], 1);
+  EXPECT_EQ(p.data["signin"], (Json{{"streak", 0}, {"last", ""}, {"total", 0}}));
+  EXPECT_EQ(p.data["ngplus"], 0);
+  EXPECT_DOUBLE_EQ(p.data["idle"]["tick"].get<double>(), static_cast<double>(NOON));
+  EXPECT_FALSE(QFileInfo::exists(file(Profile::PATH)));
+  EXPECT_FALSE(p.ngplus_available());
+}
+
+TEST_F(ProfileTest, IdleTimeAccruesUnderTheCapAndIgnoresAClockTurnedBack) {
+  struct Case {
+    const char* what;
+    double accrued;
+    double tick_offset;  // stored tick relative to now
+    double want_sec;
+    int64_t want_exp;
+    int64_t want_money;
+    bool claimable;
+  } cases[] = {
+      {"twenty hours away", 0, -20 * 3600.0, 12 * 3600.0, 120, 60, true},
+      {"tick in the future", 5, 3600, 5, 0, 0, false},
+      {"six minutes", 0, -360, 360, 1, 0, true},
+      {"three minutes", 0, -180, 180, 0, 0, false},
+      {"never ticked", 100, 0 - NOON, 100, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    auto p = make();
+    p->data["idle"]["accrued"] = c.accrued;
+    p->data["idle"]["tick"] = NOON + c.tick_offset;
+    Json pend = p->idle_pending();
+    EXPECT_DOUBLE_EQ(pend["sec"].get<double>(), c.want_sec) << c.what;
+    EXPECT_DOUBLE_EQ(pend["hours"].get<double>(), c.want_sec / 3600) << c.what;
+    EXPECT_EQ(pend["exp"], c.want_exp) << c.what;
+    EXPECT_EQ(pend["money"], c.want_money) << c.what;
+    EXPECT_EQ(pend["claimable"], c.claimable) << c.what;
+    EXPECT_DOUBLE_EQ(p->data["idle"]["tick"].get<double>(), static_cast<double>(NOON)) << c.what;
+  }
+}
+
+TEST_F(ProfileTest, ClaimingEmptiesTheAccrualAndTheTickIsSteppable) {
+  auto p = make();
+  p->idle_tick_at(NOON + 7200.0);
+  Json got = p->idle_claim();
+  EXPECT_EQ(got["exp"], 20);
+  EXPECT_EQ(got["money"], 10);
+  EXPECT_FALSE(p->idle_pending()["claimable"].get<bool>());
+  EXPECT_TRUE(QFileInfo::exists(file(Profile::PATH)));
+}
+
+TEST_F(ProfileTest, TimeAwayAccruesWhenTheRecordIsLoaded) {
+  {
+    auto p = make();
+    p->achv_unlock("first_blood");
+  }
+  util::game_clock().advance(3 * 3600);
+  auto later = make();
+  EXPECT_EQ(later->idle_pending()["exp"], 30);
+}
+
+TEST_F(ProfileTest, SignInRunsSevenDaysAndStartsAgain) {
+  auto p = make();
+  Json st = p->signin_state();
+  EXPECT_EQ(st["day"], 1);
+  EXPECT_TRUE(st["can"].get<bool>());
+
+  for (int day = 1; day <= 8; ++day) {
+    OpResult r = p->signin_claim();
+    ASSERT_TRUE(op_succeeded(r)) << day;
+    EXPECT_EQ(r["day"], day == 8 ? 1 : day);
+    EXPECT_EQ(r["streak"], day);
+    EXPECT_EQ(r["row"]["day"], day == 8 ? 1 : day);
+    EXPECT_EQ(r["label"], r["row"]["label"]);
+    Json after = p->signin_state();
+    EXPECT_FALSE(after["can"].get<bool>());
+    EXPECT_TRUE(after["claimed_today"].get<bool>());
+    EXPECT_EQ(after["day"], r["day"]);
+    OpResult again = p->signin_claim();
+    EXPECT_FALSE(op_succeeded(again));
+    EXPECT_EQ(again["reason"], "今日已签到");
+    util::game_clock().advance(86400);
+  }
+  EXPECT_EQ(p->data["signin"]["total"], 8);
+}
+
+TEST_F(ProfileTest, AMissedDayRestartsTheStreak) {
+  auto p = make();
+  p->data["signin"] = Json{{"streak", 5}, {"last", "1970-01-01"}, {"total", 9}};
+  EXPECT_EQ(p->signin_state()["day"], 1);
+  OpResult r = p->signin_claim();
+  EXPECT_EQ(r["streak"], 1);
+  EXPECT_EQ(p->data["signin"]["total"], 10);
+
+  p->data["signin"] = Json{{"streak", 3}, {"last", Profile::yesterday_key()}, {"total", 3}};
+  EXPECT_EQ(p->signin_state()["day"], 4);
+}
+
+TEST_F(ProfileTest, TheDayTurnsAtMidnightUtc) {
+  util::game_clock().set_unix(1710115199);  // 2024-03-10 23:59:59 UTC
+  EXPECT_EQ(Profile::today_key(), "2024-03-10");
+  EXPECT_EQ(Profile::yesterday_key(), "2024-03-09");
+  util::game_clock().advance(1);
+  EXPECT_EQ(Profile::today_key(), "2024-03-11");
+}
+
+TEST_F(ProfileTest, EndingsAndAchievementsAreRecordedOnce) {
+  auto p = make();
+  EXPECT_FALSE(p->unlock_ending(""));
+  EXPECT_TRUE(p->unlock_ending("qinglang"));
+  EXPECT_TRUE(p->ngplus_available());
+  EXPECT_TRUE(p->ending_unlocked("qinglang"));
+  EXPECT_EQ(p->endings_count(), 1);
+  EXPECT_TRUE(p->achv_unlock("first_blood"));
+  EXPECT_EQ(p->data["achv"]["first_blood"], "2024-03-10");
+
+  const QByteArray written = slurp(file(Profile::PATH));
+  QFile::remove(file(Profile::PATH));
+  EXPECT_FALSE(p->unlock_ending("qinglang"));
+  EXPECT_FALSE(p->achv_unlock("first_blood"));
+  EXPECT_FALSE(QFileInfo::exists(file(Profile::PATH)));
+  put(file(Profile::PATH), written);
+
+  p->ngplus_enter();
+  auto again = make();
+  EXPECT_TRUE(again->achv_has("first_blood"));
+  EXPECT_EQ(again->achv_count(), 1);
+  EXPECT_TRUE(again->ending_unlocked("qinglang"));
+  EXPECT_EQ(again->data["ngplus"], 1);
+}
+
+TEST_F(ProfileTest, ADamagedRecordFallsBackToTheBackupAndIsSetAside) {
+  {
+    auto p = make();
+    p->unlock_ending("qinglang");
+    p->unlock_ending("guiyin");
+  }
+  ASSERT_TRUE(QFileInfo::exists(file(Profile::BAK)));
+  for (const char* damage : {"{ 坏", R"({"endings": {}})", R"([1, 2])"}) {
+    put(file(Profile::PATH), damage);
+    util::LogCapture cap;
+    Profile p(catalogue());
+    EXPECT_TRUE(cap.contains("[PROFILE] 正式档案不可用，已从 .bak 恢复")) << damage;
+    EXPECT_TRUE(p.ending_unlocked("qinglang")) << damage;
+    EXPECT_EQ(slurp(file(Profile::CORRUPT)), QByteArray(damage));
+    EXPECT_TRUE(p.achv_unlock(std::string("a_") + damage));
+    EXPECT_TRUE(Json::parse(slurp(file(Profile::BAK)).toStdString(), nullptr, false).contains("idle")) << damage;
+  }
+}
+
+TEST_F(ProfileTest, WrongKindsInTheRecordTakeTheirBlankValues) {
+  put(file(Profile::PATH), R"({"idle": 5, "signin": {"streak": "三", "last": 7}, "ngplus": 2.9, "endings": []})");
+  util::LogCapture cap;
+  Profile p(catalogue());
+  EXPECT_EQ(p.data["ngplus"], 2);
+  EXPECT_EQ(p.data["signin"]["streak"], 0);
+  EXPECT_EQ(p.data["signin"]["last"], "");
+  EXPECT_TRUE(p.data["endings"].is_object());
+  EXPECT_TRUE(p.data["idle"].is_object());
+  EXPECT_TRUE(cap.contains("[PROFILE] 字段「signin.streak」类型异常"));
+}
+
+TEST_F(ProfileTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+  auto p = make();
+  ASSERT_TRUE(p->achv_unlock("a"));
+  const QByteArray before = slurp(file(Profile::PATH));
+  QDir().mkpath(file(Profile::TMP));
+  util::LogCapture cap;
+  EXPECT_FALSE(p->save_profile());
+  EXPECT_TRUE(cap.contains("[PROFILE] 档案写入失败："));
+  EXPECT_EQ(slurp(file(Profile::PATH)), before);
+}
