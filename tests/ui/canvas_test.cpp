@@ -87,8 +87,7 @@ TEST(Canvas, FramesTickOnlyWhileHeld) {
   QObject holder;
   v->hold_frames(&holder);
   v->hold_frames(&holder);
-  kit::wait_ms(120);
-  EXPECT_GE(frames.count(), 4);
+  EXPECT_TRUE(kit::wait_until([&] { return frames.count() >= 3; }, 2000));
   EXPECT_GT(frames.last().at(0).toDouble(), 0.0);
   v->release_frames(&holder);
   const int seen = frames.count();

@@ -40,9 +40,10 @@ TEST(Effects, PageFadeRunsFromTransparentAndIsInstantWhenOff) {
     w->setGeometry(0, 0, 120, 80);
     w->show();
     kit::ui().page_in(w);
-    kit::wait_ms(16);
-    EXPECT_LT(yc::Ui::opacity_of(w), 0.6);
-    kit::wait_ms(450);
+    EXPECT_EQ(yc::Ui::opacity_of(w), 0.0);
+    kit::wait_ms(100);
+    EXPECT_LT(yc::Ui::opacity_of(w), 1.0);
+    kit::wait_ms(350);
     EXPECT_GE(yc::Ui::opacity_of(w), 0.99);
     kit::settle();
     EXPECT_EQ(w->graphicsEffect(), nullptr);
@@ -263,17 +264,14 @@ TEST(Effects, DissolveStepsDownAndBringsTheTextBack) {
   yc::ui::Label* l = kit::ui().rich(log);
   kit::fill_root(*s.v, l);
   kit::ui().dissolve(l);
-  kit::wait_ms(350);
-  const int visible = l->property("yc_visible").toInt();
-  EXPECT_GT(visible, 0);
-  EXPECT_LT(visible, 10);
+  const auto visible = [l] { return l->property("yc_visible").toInt(); };
+  ASSERT_TRUE(kit::wait_until([&] { return visible() > 0 && visible() < 7; }, 2000));
   EXPECT_NE(l->text(), log);
-  EXPECT_TRUE(l->text().contains(QStringLiteral("血")) || visible < 6);
-  kit::wait_ms(1300);
-  EXPECT_EQ(l->property("yc_visible").toInt(), -1);
+  EXPECT_TRUE(l->text().contains(QStringLiteral("刀光")));
+  EXPECT_FALSE(l->text().contains(QStringLiteral("三尺")));
+  ASSERT_TRUE(kit::wait_until([&] { return visible() == -1; }, 3000));
   EXPECT_EQ(l->text(), log);
-  kit::wait_ms(700);
-  EXPECT_EQ(yc::Ui::opacity_of(l), 1.0);
+  EXPECT_TRUE(kit::wait_until([&] { return yc::Ui::opacity_of(l) == 1.0; }, 2000));
   kit::ui().dissolve(kit::ui().rich(QString()));
 }
 
