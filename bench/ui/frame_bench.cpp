@@ -92,6 +92,7 @@ void frame(benchmark::State& state, bool scrolling, bool rain = true, bool drop_
   QScrollBar* bar = list->verticalScrollBar();
   if (scrolling && bar->maximum() <= 0) state.SkipWithError("the list does not scroll");
   view.set_scrolling(scrolling);
+  // The comparison the design's rule rests on: the list dragged with the cache kept.
   if (!drop_cache) view.content_proxy()->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
   for (int i = 0; i < 5; ++i) view.viewport()->repaint();
   int dir = 4;
@@ -114,6 +115,7 @@ void frame(benchmark::State& state, bool scrolling, bool rain = true, bool drop_
 
 void still_screen(benchmark::State& s) { frame(s, false); }
 void scrolling_list(benchmark::State& s) { frame(s, true); }
+void scrolling_list_cache_kept(benchmark::State& s) { frame(s, true, true, false); }
 void scrolling_list_no_rain(benchmark::State& s) { frame(s, true, false); }
 void scrolling_list_no_rain_cache_kept(benchmark::State& s) { frame(s, true, false, false); }
 
@@ -121,6 +123,7 @@ void scrolling_list_no_rain_cache_kept(benchmark::State& s) { frame(s, true, fal
 
 BENCHMARK(still_screen)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
+BENCHMARK(scrolling_list_cache_kept)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list_no_rain)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list_no_rain_cache_kept)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 

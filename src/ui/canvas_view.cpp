@@ -152,10 +152,9 @@ void CanvasView::release_frames(QObject* who) {
 void CanvasView::set_scrolling(bool on) {
   if (on == _scrolling) return;
   _scrolling = on;
-  // While animated layers redraw the whole canvas every frame, the cached tree is far cheaper
-  // to put back than an uncached one is to draw, so the cache stays.
-  const bool drop = on && !_frame.isActive();
-  _content->setCacheMode(drop ? QGraphicsItem::NoCache : QGraphicsItem::DeviceCoordinateCache);
+  // Refreshing part of the cached picture copies all of it, which costs more than drawing the
+  // tree afresh while a list moves under the finger.
+  _content->setCacheMode(on ? QGraphicsItem::NoCache : QGraphicsItem::DeviceCoordinateCache);
 }
 
 CanvasView* CanvasView::of(const QWidget* w) {
