@@ -246,3 +246,12 @@ TEST_F(Daily, ActivitiesCountTowardsTheirTasks) {
   EXPECT_EQ(game->daily_done_count(), 3);
   EXPECT_EQ(game->counter("daily"), 3);
 }
+
+TEST_F(Daily, TheHomeRaisesWhatIsGained) {
+  set_player("level", 5);
+  set_player("realm_idx", 2);
+  game->state["home"]["shufang"] = 1;
+  game->state["home"]["home_ev"] = Json{{"liu", true}};
+  game->gain_exp(100);
+  EXPECT_EQ(player("exp"), 107);
+}
