@@ -159,16 +159,15 @@ void CanvasView::resizeEvent(QResizeEvent* e) {
 bool CanvasView::eventFilter(QObject* obj, QEvent* e) {
   switch (e->type()) {
     case QEvent::ChildAdded:
-      if (obj == _modal_root) {
+      if (obj == _modal_root)
         if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) w->installEventFilter(this);
-        _update_modal();
-      }
       break;
     case QEvent::ChildRemoved:
       if (obj == _modal_root) _update_modal();
       break;
-    case QEvent::Show:
-    case QEvent::Hide:
+    // Sent on every explicit show or hide, whether or not the layer itself stands.
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
       if (obj != _modal_root) _update_modal();
       break;
     default:
@@ -211,7 +210,7 @@ void CanvasView::_update_modal() {
   bool any = false;
   for (QObject* o : _modal_root->children()) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (w && !w->isHidden() && !w->isWindow()) {
+    if (w && !w->isWindow() && w->testAttribute(Qt::WA_WState_ExplicitShowHide) && !w->isHidden()) {
       any = true;
       break;
     }

@@ -32,6 +32,17 @@ void FxItem::anchor_to(QWidget* w, QPointF local) {
   connect(w, &QObject::destroyed, this, &QObject::deleteLater);
 }
 
+QGraphicsObject* FxItem::part(const QString& name) const {
+  for (QGraphicsItem* it : childItems()) {
+    QGraphicsObject* obj = it->toGraphicsObject();
+    if (!obj) continue;
+    if (obj->objectName() == name) return obj;
+    if (auto* fx = qobject_cast<FxItem*>(obj))
+      if (QGraphicsObject* deeper = fx->part(name)) return deeper;
+  }
+  return nullptr;
+}
+
 bool FxItem::eventFilter(QObject* obj, QEvent* e) {
   if (obj == _anchor) {
     if (e->type() == QEvent::Show) setVisible(true);

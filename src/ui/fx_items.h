@@ -21,6 +21,8 @@ class FxItem : public QGraphicsObject {
   // widget's view, and ties its visibility and life to the widget.
   void anchor_to(QWidget* w, QPointF local = {});
   QWidget* anchor() const { return _anchor; }
+  // A named item drawn as part of this one, at any depth.
+  QGraphicsObject* part(const QString& name) const;
 
  protected:
   virtual void draw(QPainter* p) {}
