@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "root_view.h"
 #include "services/audio_sys.h"
 #include "services/data.h"
 #include "services/game_state.h"
@@ -10,7 +11,6 @@
 #include "services/profile.h"
 #include "services/services.h"
 #include "services/ui.h"
-#include "ui/canvas_view.h"
 #include "util/log.h"
 #include "util/paths.h"
 #include "verifier/core/checks_data.h"
@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromUtf8(yc::APP_NAME));
   QApplication::setApplicationVersion(QString::fromUtf8(yc::VERSION));
 
+  const QStringList qargs = QApplication::arguments().mid(1);
   std::vector<std::string> args;
-  for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  for (const QString& a : qargs) args.push_back(a.toStdString());
   // A self-check run works in a fresh scratch folder, chosen before any service reads a file.
   QString scratch;
   if (yc::verify::choose_mode(args)) {
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   yc::Services::install_profile(profile.get());
   game->set_profile(profile.get());
 
-  yc::Ui ui(QApplication::arguments());
+  yc::Ui ui(qargs);
   ui.set_platform(&yc::desktop_platform());
   yc::Services::install_ui(&ui);
 
@@ -55,27 +56,23 @@ int main(int argc, char** argv) {
     return yc::util::get_str(g->state, "weather");
   });
   yc::Services::install_audio(&audio);
-  ui.set_sound(&audio);
   game->set_sound(&audio);
-  audio.init();
-  audio.set_bgm("jianghu");
-  audio.load_settings();
+  ui.set_sound(&audio);
 
   yc::verify::SelfCheck selfcheck(args);
   yc::verify::register_core_checks(selfcheck, *data);
 
   int rc = 0;
   {
-    yc::ui::CanvasView view;
-    ui.attach(&view);
-    ui.apply_theme("shuimo");
-    view.set_background(ui.c("bg"));
+    yc::RootView view({*data, *game, *profile, ui, audio, yc::desktop_platform(), qargs});
     selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
+    view.start();
     if (!selfcheck.active()) view.show();
     selfcheck.start();
     rc = app.exec();
   }
 
+  ui.set_sound(nullptr);
   game->set_sound(nullptr);
   yc::Services::install_audio(nullptr);
   yc::Services::install_ui(nullptr);
