@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGraphicsProxyWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -27,7 +28,12 @@ RootView::RootView(Deps deps, QWidget* parent)
   _d.ui.set_health_tip(QString::fromUtf8(Compliance::HEALTH_TIP));
 }
 
-RootView::~RootView() = default;
+// The scene's items go while the view can still hear them leave (held frames, effect counts).
+RootView::~RootView() {
+  disconnect(&_d.game, nullptr, this, nullptr);
+  for (QGraphicsItem* it : scene()->items())
+    if (!it->parentItem() && it != content_proxy() && it != modal_proxy()) delete it;
+}
 
 void RootView::start() {
   QTimer::singleShot(0, this, [this] { _apply_safe_insets(); });
@@ -101,6 +107,7 @@ void RootView::show_tab(const QString& id) {
   _hide_all_screens();
   s->show();
   s->raise();
+  _sync_overlay_host();
   if (!title && !s->built()) {
     s->build();
     s->mark_built();
@@ -130,6 +137,7 @@ void RootView::show_overlay(ScreenView* s) {
   _hide_all_screens();
   s->show();
   s->raise();
+  _sync_overlay_host();
   _cur_overlay = s;
   _d.ui.wire_button_feedback(s);
   _d.ui.page_in(s);

@@ -234,6 +234,7 @@ class RootView : public ui::CanvasView {
   QString _tab_or_main() const;
   void _open_built_once(const QString& id);
   void _update_chrome_mask();
+  void _sync_overlay_host();
   // A full-view layer in a shade that takes every touch.
   static QWidget* _backdrop(const QColor& shade);
   void _frame_tick(double dt);

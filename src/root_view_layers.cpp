@@ -1,7 +1,6 @@
 // The root view's fixed layers, the top bar and navigation, the screens and the wiring of the
 // rules engine's notifications.
 #include <QBoxLayout>
-#include <QChildEvent>
 #include <QGuiApplication>
 
 #include "fx/env_layer.h"
@@ -16,44 +15,6 @@
 
 namespace yc {
 namespace {
-
-// Shows a host only while one of its children stands, so that an empty host never takes a tap
-// meant for what lies beneath it.
-class HostWatch : public QObject {
- public:
-  explicit HostWatch(QWidget* host) : QObject(host), _host(host) { host->installEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject* obj, QEvent* e) override {
-    switch (e->type()) {
-      case QEvent::ChildAdded:
-        if (obj == _host) {
-          if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) w->installEventFilter(this);
-          sync();
-        }
-        break;
-      case QEvent::ChildRemoved:
-        if (obj == _host) sync();
-        break;
-      case QEvent::ShowToParent:
-      case QEvent::HideToParent:
-        if (obj != _host) sync();
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-
- private:
-  void sync() {
-    bool any = false;
-    for (QObject* o : _host->children())
-      if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) any = true;
-    if (any != _host->isVisible()) _host->setVisible(any);
-  }
-  QWidget* _host;
-};
 
 QWidget* layer_widget(QWidget* parent, const char* name) {
   auto* w = new QWidget(parent);
@@ -73,7 +34,6 @@ void RootView::_build_chrome() {
   _build_top_bar();
   _build_nav();
   _overlay = layer_widget(root(), "Overlay");
-  new HostWatch(_overlay);
   _env_front = new EnvLayer(false);
   add_layer(_env_front, Z_ENV_FRONT);
   _toast = new ToastLine(_d.ui);
@@ -145,6 +105,7 @@ void RootView::_build_screens() {
     s->hide();
     _screens.emplace_back(s->screen_id(), s);
   }
+  _sync_overlay_host();
   _apply_content_inset();
 }
 
@@ -173,6 +134,15 @@ void RootView::_wire() {
       on_app_resumed();
     }
   });
+}
+
+// The overlay host stands only while something in it is shown, so that an empty host never
+// takes a tap meant for the tab beneath it.
+void RootView::_sync_overlay_host() {
+  bool any = false;
+  for (QObject* o : _overlay->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) any = true;
+  _overlay->setVisible(any);
 }
 
 void RootView::_update_chrome_mask() {

@@ -72,6 +72,7 @@ void RootView::EndingScreen_show(const Json& ending) {
 bool RootView::_leave_overlay(const QString& id) {
   ScreenView* s = screen(id);
   if (s) s->hide();
+  _sync_overlay_host();
   if (_cur_overlay != s) return false;
   _cur_overlay = nullptr;
   return true;
@@ -196,6 +197,7 @@ void RootView::push_modal(QWidget* panel) {
   panel->setGeometry(_overlay->rect());
   panel->show();
   panel->raise();
+  _sync_overlay_host();
   _d.ui.wire_button_feedback(panel);
   Q_EMIT modal_changed();
 }
@@ -204,6 +206,7 @@ void RootView::pop_modal(QWidget* panel) {
   if (!panel) return;
   panel->hide();
   panel->deleteLater();
+  _sync_overlay_host();
   Q_EMIT modal_changed();
 }
 

@@ -119,12 +119,11 @@ struct Shell {
   }
   template <typename T = QWidget>
   T* find(const QString& name) const {
-    T* w = view->findChild<T*>(name);
-    if (!w) {
-      for (QObject* o : view->modal_root()->findChildren<T*>(name))
-        if (auto* t = qobject_cast<T*>(o)) return t;
-    }
-    return w;
+    for (QWidget* top : {view->modal_root(), view->root()})
+      for (T* t : top->findChildren<T*>(name))
+        if (t->isVisible()) return t;
+    T* w = view->root()->findChild<T*>(name);
+    return w ? w : view->modal_root()->findChild<T*>(name);
   }
   // A button anywhere in the window by its text, the shown one first.
   QAbstractButton* button(const QString& text) const {
