@@ -45,6 +45,7 @@ QVBoxLayout* fresh_page(ScreenView* s, Ui& k) {
   // A rebuild may start from one of the page's own buttons, so the old page goes later.
   for (QWidget* w : s->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     w->hide();
+    w->setParent(nullptr);
     w->deleteLater();
   }
   delete s->layout();

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollArea>
+#include <QTimer>
 
 #include "root_view.h"
 #include "services/audio_sys.h"
@@ -49,6 +50,7 @@ void TitleScreen::build() {
   QScrollArea* sc = k.scroll();
   sc->setObjectName(QStringLiteral("TitleScroll"));
   outer->addWidget(sc);
+  _scroll = sc;
   QWidget* page = k.vbox(0);
   ui::add(sc, page);
   auto* col = static_cast<QVBoxLayout*>(page->layout());
@@ -144,12 +146,15 @@ void TitleScreen::_refresh_buttons() {
 QVBoxLayout* TitleScreen::_clear_panel(QFrame* panel) {
   for (QWidget* w : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     w->hide();
+    w->setParent(nullptr);
     w->deleteLater();
   }
   auto* lay = static_cast<QVBoxLayout*>(panel->layout());
   while (QLayoutItem* it = lay->takeAt(0)) {
-    delete it->layout();
-    delete it;
+    if (QLayout* inner = it->layout())
+      delete inner;
+    else
+      delete it;
   }
   auto* col = new QVBoxLayout;
   col->setContentsMargins(32, 28, 32, 28);
@@ -198,6 +203,14 @@ void TitleScreen::_on_new() {
   connect(field, &QLineEdit::returnPressed, start, &QAbstractButton::click);
   main->kit().wire_button_feedback(_name_panel);
   _name_panel->show();
+  _reveal(_name_panel);
+}
+
+// Scrolls an opened panel into view once it has been laid out.
+void TitleScreen::_reveal(QWidget* panel) {
+  QTimer::singleShot(0, this, [this, panel = QPointer<QWidget>(panel)] {
+    if (panel && !panel->isHidden()) _scroll->ensureWidgetVisible(panel, 0, 24);
+  });
 }
 
 void TitleScreen::_on_ngplus() {
@@ -235,6 +248,7 @@ void TitleScreen::_show_ngplus_confirm() {
   col->addWidget(row);
   main->kit().wire_button_feedback(_ngplus_panel);
   _ngplus_panel->show();
+  _reveal(_ngplus_panel);
 }
 
 void TitleScreen::_on_ngplus_confirm() {

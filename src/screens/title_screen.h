@@ -10,6 +10,7 @@
 #include "screens/screen_view.h"
 
 class QFrame;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace yc {
@@ -58,8 +59,10 @@ class TitleScreen : public ScreenView {
   void _set_hint(ui::Button* b, ui::Label* line, const QString& hint);
   void _begin(const std::string& name);
   QVBoxLayout* _clear_panel(QFrame* panel);
+  void _reveal(QWidget* panel);
 
   ui::Label* _title = nullptr;
+  QScrollArea* _scroll = nullptr;
   ui::Button* _b_load = nullptr;
   ui::Button* _b_ng = nullptr;
   ui::Label* _load_hint = nullptr;
