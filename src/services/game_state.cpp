@@ -1,5 +1,6 @@
 #include "services/game_state.h"
 
+#include "core/conditions.h"
 #include "services/data.h"
 #include "services/profile.h"
 #include "util/clock.h"
@@ -8,10 +9,11 @@ namespace yc {
 using util::get_map;
 using util::get_str;
 
-const std::map<std::string, int, std::less<>> GameState::COND_ARITY = {
-    {"flag", 3},  {"flag_lt", 3}, {"not_flag", 3}, {"item", 3},  {"favor", 3}, {"money", 2}, {"level", 2},
-    {"sect", 2},  {"weather", 2}, {"phase", 2},    {"term", 2},  {"node", 2},  {"plot", 2},  {"or", 2},
-    {"not", 2}};
+const std::map<std::string, int, std::less<>> GameState::COND_ARITY = [] {
+  std::map<std::string, int, std::less<>> m;
+  for (const auto& [kind, n] : core::COND_ARITY) m.emplace(kind, n);
+  return m;
+}();
 
 GameState::GameState(const Data& data, QObject* parent) : QObject(parent), _data(data) {
   const auto& clock = util::game_clock();
@@ -19,6 +21,20 @@ GameState::GameState(const Data& data, QObject* parent) : QObject(parent), _data
   data_warnings = report_content(_data);
   _autosave_timer.setSingleShot(true);
   connect(&_autosave_timer, &QTimer::timeout, this, &GameState::flush_pending_autosave);
+
+  _notify.changed = [this] { Q_EMIT changed(); };
+  _notify.toast = [this](const std::string& text, const std::string& kind) { _toast(text, kind); };
+  _notify.leveled_up = [this](int64_t lv) { Q_EMIT leveled_up(static_cast<int>(lv)); };
+  _notify.realm_broken = [this](const std::string& name) { Q_EMIT realm_broken(QString::fromStdString(name)); };
+  _notify.ap_changed = [this](int64_t d_ap, int64_t d_res) {
+    Q_EMIT ap_changed(static_cast<int>(d_ap), static_cast<int>(d_res));
+  };
+  _notify.log_added = [this](const std::string& line) { Q_EMIT log_added(QString::fromStdString(line)); };
+  _notify.autosave = [this](const std::string& tag) { autosave(tag); };
+  _notify.save = [this] { save(); };
+  _seams.home_bonus = [this](std::string_view kind) { return home_bonus(kind); };
+  _seams.passive_sources = [this] { return _passive_sources(); };
+  _seams.start_combat = [this](const Json& enemies, const Json& ctx) { start_combat(enemies, ctx); };
 }
 
 GameState::~GameState() = default;
@@ -58,18 +74,6 @@ void GameState::on_session_start() {
   state["entered"] = std::move(entered);
 }
 
-std::string GameState::node_region(std::string_view node_id) const {
-  std::string region = get_str(_data.node(node_id), "region");
-  return region.empty() ? std::string("青州") : region;
-}
-
-void GameState::add_log(const std::string& line) {
-  if (!has_run()) return;
-  if (!util::at(state, "log").is_array()) state["log"] = Json::array();
-  Json& log = state["log"];
-  log.push_back(line);
-  if (log.size() > static_cast<size_t>(LOG_CAP)) log.erase(log.begin(), log.end() - LOG_CAP);
-  Q_EMIT log_added(QString::fromStdString(line));
-}
+std::string GameState::node_region(std::string_view node_id) const { return core::node_region(_data, node_id); }
 
 }  // namespace yc

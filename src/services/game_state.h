@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "core/op_result.h"
+#include "core/run.h"
+#include "core/stats.h"
+#include "core/story_memory.h"
 #include "services/settings.h"
 #include "util/file_io.h"
 #include "util/json.h"
@@ -30,9 +33,10 @@ class GameState : public QObject {
   Q_OBJECT
  public:
   static constexpr int SAVE_VERSION = 4;
-  static constexpr int64_t MONEY_MAX = 99999999;
+  static constexpr int64_t MONEY_MAX = core::MONEY_MAX;
   static constexpr int64_t AUTOSAVE_GAP_MS = 800;
-  static constexpr int LOG_CAP = 120;
+  static constexpr int LOG_CAP = static_cast<int>(core::LOG_CAP);
+  static constexpr int CHRON_CAP = static_cast<int>(core::CHRON_CAP);
   // A save file larger than this, or nested deeper, is damaged or foreign and is not read.
   static constexpr qint64 SAVE_MAX_BYTES = 16 * 1024 * 1024;
   static constexpr int SAVE_MAX_DEPTH = 64;
@@ -74,8 +78,114 @@ class GameState : public QObject {
 
   // The region of a place: its `region`, or 青州 when it has none or does not exist.
   std::string node_region(std::string_view node_id) const;
+
+  // Conditions, story flags and people.
+  bool cond_ok(const Json& cond) const;
+  bool cond_ok_single(const Json& clause) const;
+  // The stored value of a flag, null when unset.
+  Json flag(std::string_view name) const;
+  int64_t flag_val(std::string_view name, int64_t def = 0) const;
+  bool flag_not_ok(const Json& list) const;
+  int64_t favor(std::string_view npc_id) const;
+  int64_t hate(std::string_view npc_id) const;
+  bool npc_known(std::string_view npc_id) const;
+  void add_favor(std::string_view npc_id, int64_t n);
+  void mark_known(std::string_view npc_id);
+
+  // Story memory: the log, the chronicle, the world standings, clues, retellings, echoes, bonds.
   // Appends a line to the run's log (the newest LOG_CAP kept) and emits `log_added`.
   void add_log(const std::string& line);
+  std::vector<std::string> recent_log(int64_t n = 8) const;
+  void chron_add(std::string_view kind, std::string_view title, std::string_view text);
+  Json chron_list(std::string_view kind = "") const;
+  int64_t chron_count(std::string_view kind = "") const;
+  static std::string chron_kind_name(std::string_view kind);
+  int64_t world(std::string_view key) const;
+  void set_world(std::string_view key, int64_t value);
+  static std::string world_name(std::string_view key);
+  int64_t world_base(std::string_view key);
+  int64_t world_delta(std::string_view key);
+  std::string world_band(std::string_view key) const;
+  std::vector<std::string> clues_got() const;
+  int64_t clues_count() const;
+  bool clue_got(std::string_view clue_id) const;
+  void case_check();
+  Json retold_latest() const;
+  void echoes_check();
+  void bonds_check();
+
+  // Action points and the world clock. Every check and payment first counts the points that
+  // have come back since the run's stamp, so the hint's promise holds during play.
+  int64_t ap() const;
+  int64_t ap_max() const;
+  int64_t ap_cap() const;
+  int64_t ap_reserve() const;
+  int64_t ap_price(std::string_view action) const;
+  double ap_discount() const;
+  bool ap_use_reserve(std::string_view action) const;
+  bool ap_can(std::string_view action);
+  bool ap_ok(int64_t n);
+  bool ap_pay(std::string_view action);
+  void spend_ap(int64_t n);
+  // Points added to the pool; the overflow goes to the reserve.
+  int64_t ap_gain(int64_t n, std::string_view why = "");
+  void refresh_ap();
+  int64_t ap_next_minutes() const;
+  bool early_days() const;
+  std::string ap_hint() const;
+  int64_t combat_price(const Json& ctx, std::string_view enemy_id = "") const;
+  bool pay_combat(const Json& ctx, std::string_view enemy_id = "");
+  OpResult rumor();
+  OpResult sect_welfare();
+  OpResult meditate();
+  static std::string phase_next(std::string_view phase);
+  void roll_weather();
+  void update_term();
+  std::string weather_name() const;
+  std::string term_name() const;
+  std::string phase_name() const;
+
+  // Levels, realms and the breakthrough.
+  int64_t level() const;
+  int64_t exp() const;
+  int64_t exp_next() const;
+  void gain_exp(int64_t n);
+  int64_t realm_idx() const;
+  int64_t realm_of_level(int64_t lv) const;
+  const Json& realm() const;
+  const Json& realm_next() const;
+  std::string realm_name() const;
+  int64_t realm_cap() const;
+  double realm_bonus(std::string_view kind) const;
+  Json realm_progress() const;
+  Json can_break_through() const;
+  OpResult start_breakthrough();
+  Json mirror_enemy() const;
+  void _complete_breakthrough();
+  // The settlement of a won trial: the realm rises, then the banked experience fills levels.
+  void breakthrough_won();
+
+  // Passives, derived statistics and vitals.
+  Json passives() const;
+  int64_t max_hp() const;
+  int64_t max_mp() const;
+  int64_t atk() const;
+  int64_t def_val() const;
+  int64_t spd() const;
+  double dodge_pct() const;
+  // The points the known arts take off a journey, as the character page shows them.
+  int64_t art_travel_saving() const;
+  int64_t hp() const;
+  int64_t mp() const;
+  int64_t player_money() const;
+  void add_money(int64_t n);
+  void restore_hp(int64_t n);
+  void restore_mp(int64_t n);
+  void heal_pct(double pct);
+  void clamp_vitals();
+  bool is_downed() const { return pending_downed; }
+  bool resolve_downed();
+  void on_flee_cost();
 
   // Saving and loading.
   bool save();
@@ -115,15 +225,27 @@ class GameState : public QObject {
   bool _set_aside_main();
   void _arm_autosave_timer(int64_t since_ms);
   const Json& _ap_rules() const;
+  // The context the rules work in, over this service's run, catalogue, engine and notifications.
+  core::Run _rules();
+  core::PassiveSources _passive_sources() const;
+  core::Passives _passives() const;
+  // Counts the points come back since the stamp before a price is checked.
+  void _catch_up_ap();
 
   // Upkeep owned by the rules of other topics; each keeps to the smallest safe body here.
   bool pet_owned() const;
   void pet_decay(int64_t days);
-  void refresh_ap();
   void daily_ensure();
   void achv_check();
   void quest_tick();
-  void clamp_vitals();
+  // What the rules of other topics answer to these rules (companions, home, pet, fights).
+  const Json& companion_active() const;
+  Json home_lodged() const;
+  double home_bonus(std::string_view kind) const;
+  const Json& pet_row() const;
+  int64_t pet_lv() const;
+  bool pet_hungry() const;
+  void start_combat(const Json& enemies, const Json& ctx);
 
   const Data& _data;
   Profile* _profile = nullptr;
@@ -136,7 +258,9 @@ class GameState : public QObject {
   std::string _autosave_tag;
   QTimer _autosave_timer;
   std::function<bool(util::WriteStep)> _save_step_hook;
-  std::set<std::string> _flag_warned;
+  mutable core::FlagMemo _flag_warned;
+  core::Notifier _notify;
+  core::Seams _seams;
 };
 
 }  // namespace yc

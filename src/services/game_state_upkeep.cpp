@@ -1,6 +1,7 @@
-// Upkeep that starting or loading a run calls into the rules of other topics (pet, action
-// points, daily tasks, achievements, quests, vitals). Each body does the least that keeps a
-// run sound; the topic's own rules replace it.
+// Upkeep that starting or loading a run calls into the rules of other topics (pet, daily
+// tasks, achievements, quests), and the answers that the companions, the home, the pet and the
+// fights give to the rules of action points, levels and statistics. Each body does the least
+// that keeps a run sound; the topic's own rules replace it.
 #include <algorithm>
 
 #include "services/data.h"
@@ -19,19 +20,29 @@ void GameState::pet_decay(int64_t days) {
   state["pet"]["full"] = std::max<int64_t>(0, full - step * std::min<int64_t>(days, 6));
 }
 
-void GameState::refresh_ap() {}
-
 void GameState::daily_ensure() {}
 
 void GameState::achv_check() {}
 
 void GameState::quest_tick() {}
 
-void GameState::clamp_vitals() {
-  if (!util::at(state, "player").is_object()) return;
-  Json& player = state["player"];
-  player["hp"] = std::max<int64_t>(0, get_int(player, "hp", 0));
-  player["mp"] = std::max<int64_t>(0, get_int(player, "mp", 0));
+const Json& GameState::companion_active() const { return util::empty_map(); }
+
+Json GameState::home_lodged() const { return Json::array(); }
+
+double GameState::home_bonus(std::string_view) const { return 0.0; }
+
+const Json& GameState::pet_row() const { return util::empty_map(); }
+
+int64_t GameState::pet_lv() const { return pet_owned() ? std::max<int64_t>(1, get_int(get_map(state, "pet"), "lv", 1)) : 0; }
+
+bool GameState::pet_hungry() const {
+  return get_int(get_map(state, "pet"), "full", 0) < get_int(_data.table("PET_UP"), "hungry_below", 30);
+}
+
+void GameState::start_combat(const Json& enemies, const Json& ctx) {
+  if (!enemies.is_array() || enemies.empty()) return;
+  Q_EMIT combat_started(enemies, ctx);
 }
 
 }  // namespace yc

@@ -38,6 +38,7 @@ AudioSys& Services::audio() {
 }
 bool Services::has_audio() { return g_audio != nullptr; }
 void Services::install_audio(AudioSys* a) { g_audio = a; }
+
 Ui& Services::ui() {
   assert(g_ui && "the interface kit is created before the root view");
   return *g_ui;

@@ -26,6 +26,7 @@ class Services {
   static AudioSys& audio();
   static bool has_audio();
   static void install_audio(AudioSys* a);
+
   static Ui& ui();
   static bool has_ui();
   static void install_ui(Ui* u);

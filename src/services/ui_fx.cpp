@@ -14,21 +14,14 @@
 
 #include "services/ui.h"
 #include "ui/ink_layer.h"
+#include "ui/tween.h"
 #include "ui/widgets.h"
 #include "util/text.h"
 
 namespace yc {
 namespace {
 
-QPropertyAnimation* anim(QObject* target, const char* prop, const QVariant& from, const QVariant& to, int ms,
-                         QEasingCurve curve = QEasingCurve::InOutSine, QObject* owner = nullptr) {
-  auto* a = new QPropertyAnimation(target, prop, owner);
-  a->setStartValue(from);
-  a->setEndValue(to);
-  a->setDuration(std::max(0, ms));
-  a->setEasingCurve(curve);
-  return a;
-}
+using ui::tween;
 
 // The opacity effect of this kit on a widget, made when missing (none when another effect stands).
 QGraphicsOpacityEffect* opacity_effect(QWidget* w) {
@@ -117,7 +110,7 @@ void Ui::page_in(QWidget* w) {
   QGraphicsOpacityEffect* eff = opacity_effect(w);
   if (!eff) return;
   eff->setOpacity(0.0);
-  auto* a = anim(eff, "opacity", 0.0, 1.0, _ms(0.25), QEasingCurve::InOutSine, eff);
+  auto* a = tween(eff, "opacity", 0.0, 1.0, _ms(0.25), QEasingCurve::InOutSine, eff);
   QObject::connect(a, &QAbstractAnimation::finished, w, [w, eff] { drop_fade(w, eff); });
   a->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -163,8 +156,8 @@ QWidget* Ui::ink_loading(QWidget* parent, const QString& text) {
   auto* pulse = new QSequentialAnimationGroup(msg);
   pulse->addPause(ms_min(fx(0.05), 0.02));
   const int half = ms_min(fx(0.7), 0.05);
-  pulse->addAnimation(anim(msg, "alpha", 1.0, 0.35, half));
-  pulse->addAnimation(anim(msg, "alpha", 0.35, 1.0, half));
+  pulse->addAnimation(tween(msg, "alpha", 1.0, 0.35, half));
+  pulse->addAnimation(tween(msg, "alpha", 0.35, 1.0, half));
   pulse->setLoopCount(-1);
   pulse->start();
   return layer;
@@ -183,7 +176,7 @@ void Ui::ink_finish(QWidget* layer) {
     layer->deleteLater();
     return;
   }
-  auto* a = anim(eff, "opacity", eff->opacity(), 0.0, _ms(0.3), QEasingCurve::InOutSine, eff);
+  auto* a = tween(eff, "opacity", eff->opacity(), 0.0, _ms(0.3), QEasingCurve::InOutSine, eff);
   QObject::connect(a, &QAbstractAnimation::finished, layer, &QObject::deleteLater);
   a->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -248,8 +241,8 @@ void Ui::dissolve(QWidget* view) {
     QGraphicsOpacityEffect* eff = opacity_effect(view);
     if (!eff) return;
     auto* seq = new QSequentialAnimationGroup(eff);
-    seq->addAnimation(anim(eff, "opacity", 1.0, 0.35, _ms(0.2)));
-    seq->addAnimation(anim(eff, "opacity", 0.35, 1.0, _ms(0.35)));
+    seq->addAnimation(tween(eff, "opacity", 1.0, 0.35, _ms(0.2)));
+    seq->addAnimation(tween(eff, "opacity", 0.35, 1.0, _ms(0.35)));
     QObject::connect(seq, &QAbstractAnimation::finished, view, [view, eff] { drop_fade(view, eff); });
     seq->start(QAbstractAnimation::DeleteWhenStopped);
   });
@@ -277,8 +270,8 @@ QList<ui::Label*> Ui::env_lines(QWidget* parent, const QStringList& lines, doubl
     auto* seq = new QSequentialAnimationGroup(l);
     seq->addPause(_ms(0.35 * k));
     auto* both = new QParallelAnimationGroup(seq);
-    both->addAnimation(anim(l, "alpha", 0.0, 1.0, _ms(0.4)));
-    both->addAnimation(anim(l, "pos", at + QPoint(0, 20), at, _ms(0.4)));
+    both->addAnimation(tween(l, "alpha", 0.0, 1.0, _ms(0.4)));
+    both->addAnimation(tween(l, "pos", at + QPoint(0, 20), at, _ms(0.4)));
     seq->addAnimation(both);
     if (k == 0) QObject::connect(seq, &QAbstractAnimation::finished, this, [this] { play("brush"); });
     seq->start(QAbstractAnimation::DeleteWhenStopped);

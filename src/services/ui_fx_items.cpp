@@ -11,18 +11,14 @@
 #include "services/ui.h"
 #include "ui/canvas_view.h"
 #include "ui/fx_items.h"
+#include "ui/tween.h"
 
 namespace yc {
 namespace {
 
-QPropertyAnimation* anim(QObject* target, const char* prop, const QVariant& from, const QVariant& to, int ms,
-                         QEasingCurve curve = QEasingCurve::Linear) {
-  auto* a = new QPropertyAnimation(target, prop);
-  a->setStartValue(from);
-  a->setEndValue(to);
-  a->setDuration(std::max(0, ms));
-  a->setEasingCurve(curve);
-  return a;
+QPropertyAnimation* linear(QObject* target, const char* prop, const QVariant& from, const QVariant& to, int ms,
+                           QEasingCurve curve = QEasingCurve::Linear) {
+  return ui::tween(target, prop, from, to, ms, curve);
 }
 
 QAbstractAnimation* after(int ms, QAbstractAnimation* a) {
@@ -43,7 +39,9 @@ ui::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count,
   const qreal pw = parent->width();
   auto* card = new ui::FxCard(text, std::max<qreal>(0, pw - 40), look);
   card->setObjectName(QStringLiteral("ItemPopup"));
-  const qreal y = 120 + (((slot % 4) + 4) % 4) * 62;
+  // Cards stand 62 apart, or further when a card is taller, so stacked cards never overlap.
+  const qreal pitch = std::max<qreal>(62, card->size().height() + 6);
+  const qreal y = 120 + (((slot % 4) + 4) % 4) * pitch;
   card->anchor_to(parent, QPointF(pw + 20, y));
   if (sfx) play("item");
   const qreal x_in = card->x() - pw;
@@ -54,12 +52,12 @@ ui::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count,
   }
   card->setOpacity(0.0);
   auto* in = new QParallelAnimationGroup;
-  in->addAnimation(anim(card, "opacity", 0.0, 1.0, _ms(0.18)));
-  in->addAnimation(anim(card, "x", card->x(), x_in, _ms(0.28), QEasingCurve::OutQuad));
+  in->addAnimation(linear(card, "opacity", 0.0, 1.0, _ms(0.18)));
+  in->addAnimation(linear(card, "x", card->x(), x_in, _ms(0.28), QEasingCurve::OutQuad));
   auto* seq = new QSequentialAnimationGroup(card);
   seq->addAnimation(in);
   seq->addPause(_ms(1.5));
-  seq->addAnimation(anim(card, "opacity", 1.0, 0.0, _ms(0.4)));
+  seq->addAnimation(linear(card, "opacity", 1.0, 0.0, _ms(0.4)));
   QObject::connect(seq, &QAbstractAnimation::finished, card, &QObject::deleteLater);
   seq->start();
   return card;
@@ -96,17 +94,17 @@ ui::FxItem* Ui::fullscreen_break(QWidget* parent, const QString& title, const QS
   head->setOpacity(0.0);
   foot->setOpacity(0.0);
   auto* burst = new QParallelAnimationGroup;
-  burst->addAnimation(anim(wash, "scale", 0.2, 6.0, _ms(0.7), QEasingCurve::OutQuad));
-  burst->addAnimation(anim(wash, "opacity", 0.85, 0.0, _ms(1.1)));
-  burst->addAnimation(anim(head, "opacity", 0.0, 1.0, _ms(0.35)));
+  burst->addAnimation(linear(wash, "scale", 0.2, 6.0, _ms(0.7), QEasingCurve::OutQuad));
+  burst->addAnimation(linear(wash, "opacity", 0.85, 0.0, _ms(1.1)));
+  burst->addAnimation(linear(head, "opacity", 0.0, 1.0, _ms(0.35)));
   QEasingCurve back(QEasingCurve::OutBack);
   back.setOvershoot(1.2);
-  burst->addAnimation(anim(head, "scale", 1.35, 1.0, _ms(0.55), back));
-  burst->addAnimation(after(_ms(0.35), anim(foot, "opacity", 0.0, 1.0, _ms(0.4))));
+  burst->addAnimation(linear(head, "scale", 1.35, 1.0, _ms(0.55), back));
+  burst->addAnimation(after(_ms(0.35), linear(foot, "opacity", 0.0, 1.0, _ms(0.4))));
   auto* seq = new QSequentialAnimationGroup(layer);
   seq->addAnimation(burst);
   seq->addPause(_ms(0.9));
-  seq->addAnimation(anim(layer, "opacity", 1.0, 0.0, _ms(0.45)));
+  seq->addAnimation(linear(layer, "opacity", 1.0, 0.0, _ms(0.45)));
   QObject::connect(seq, &QAbstractAnimation::finished, layer, &QObject::deleteLater);
   seq->start();
   return layer;
@@ -124,11 +122,11 @@ ui::FxText* Ui::float_text(QWidget* parent, const QString& text, QPointF point, 
   }
   t->setOpacity(0.0);
   auto* up = new QParallelAnimationGroup;
-  up->addAnimation(anim(t, "opacity", 0.0, 1.0, _ms(0.15)));
-  up->addAnimation(anim(t, "y", t->y(), t->y() - rise, _ms(0.9), QEasingCurve::OutQuad));
+  up->addAnimation(linear(t, "opacity", 0.0, 1.0, _ms(0.15)));
+  up->addAnimation(linear(t, "y", t->y(), t->y() - rise, _ms(0.9), QEasingCurve::OutQuad));
   auto* seq = new QSequentialAnimationGroup(t);
   seq->addAnimation(up);
-  seq->addAnimation(anim(t, "opacity", 1.0, 0.0, _ms(0.4)));
+  seq->addAnimation(linear(t, "opacity", 1.0, 0.0, _ms(0.4)));
   QObject::connect(seq, &QAbstractAnimation::finished, t, &QObject::deleteLater);
   seq->start();
   return t;

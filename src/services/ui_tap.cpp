@@ -15,6 +15,7 @@
 #include "services/ui.h"
 #include "ui/canvas_view.h"
 #include "ui/tap_filter.h"
+#include "ui/tween.h"
 #include "ui/widgets.h"
 
 namespace yc {
@@ -243,12 +244,8 @@ void squeeze_to(ui::Button* b, qreal to, int ms, QEasingCurve curve) {
     b->set_squeeze(to);
     return;
   }
-  auto* a = new QPropertyAnimation(b, "squeeze", b);
+  QPropertyAnimation* a = ui::tween(b, "squeeze", b->squeeze(), to, ms, curve, b);
   a->setObjectName(QStringLiteral("yc_squeeze"));
-  a->setDuration(ms);
-  a->setStartValue(b->squeeze());
-  a->setEndValue(to);
-  a->setEasingCurve(curve);
   a->start(QAbstractAnimation::DeleteWhenStopped);
 }
 }  // namespace

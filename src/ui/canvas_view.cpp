@@ -7,6 +7,7 @@
 #include <QPixmapCache>
 #include <QScrollBar>
 
+#include "services/platform.h"
 #include "util/text.h"
 
 namespace yc::ui {
@@ -87,6 +88,18 @@ QPointF CanvasView::canvas_pos(const QWidget* w, QPointF local) {
   return p;
 }
 
+Insets CanvasView::display_insets(const Platform& platform) {
+  if (!platform.is_android()) return {};
+  const QRect safe = platform.safe_area();
+  const QSize win = platform.window_size();
+  if (win.width() <= 0) return {};
+  const double k = double(CANVAS_W) / win.width();
+  Insets in{safe.top() * k, std::max(0, win.height() - safe.top() - safe.height()) * k};
+  if (in.top < 1) in.top = 0;
+  if (in.bottom < 1) in.bottom = 0;
+  return in;
+}
+
 QWidget* CanvasView::widget_at(QPointF canvas) const {
   const QPoint pt = canvas.toPoint();
   if (_modal->isVisible())
@@ -139,6 +152,8 @@ void CanvasView::release_frames(QObject* who) {
 void CanvasView::set_scrolling(bool on) {
   if (on == _scrolling) return;
   _scrolling = on;
+  // Refreshing part of the cached picture copies all of it, which costs more than drawing the
+  // tree afresh while a list moves under the finger.
   _content->setCacheMode(on ? QGraphicsItem::NoCache : QGraphicsItem::DeviceCoordinateCache);
 }
 

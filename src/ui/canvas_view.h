@@ -13,7 +13,17 @@
 
 class QGraphicsProxyWidget;
 
+namespace yc {
+class Platform;
+}
+
 namespace yc::ui {
+
+// Safe-area insets in canvas pixels.
+struct Insets {
+  double top = 0, bottom = 0;
+  bool operator==(const Insets&) const = default;
+};
 
 class CanvasView : public QGraphicsView {
   Q_OBJECT
@@ -47,6 +57,9 @@ class CanvasView : public QGraphicsView {
   // A widget's rectangle on the canvas (left, top, width, height in canvas pixels).
   static QRectF canvas_rect(const QWidget* w);
   static QPointF canvas_pos(const QWidget* w, QPointF local = {});
+  // The display's safe area as canvas insets: on a phone its top, and what lies below it, scaled
+  // by canvas width / window width; nothing elsewhere; an inset under one pixel counts as none.
+  static Insets display_insets(const Platform& platform);
   // The topmost widget that takes pointer input at a canvas point (modal layers first).
   QWidget* widget_at(QPointF canvas) const;
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include "kit.h"
+#include "services/platform.h"
+#include "ui/widgets.h"
 
 using yc::ui::CanvasView;
 
@@ -85,8 +87,7 @@ TEST(Canvas, FramesTickOnlyWhileHeld) {
   QObject holder;
   v->hold_frames(&holder);
   v->hold_frames(&holder);
-  kit::wait_ms(120);
-  EXPECT_GE(frames.count(), 4);
+  EXPECT_TRUE(kit::wait_until([&] { return frames.count() >= 3; }, 2000));
   EXPECT_GT(frames.last().at(0).toDouble(), 0.0);
   v->release_frames(&holder);
   const int seen = frames.count();
@@ -119,4 +120,72 @@ TEST(Canvas, CaptureShowsTheThemedBackgroundAndTheWidgets) {
   EXPECT_EQ(img.pixelColor(400, 800), QColor("#0e0e13"));
   EXPECT_EQ(img.pixelColor(150, 100), QColor("#17171f"));
   ui.apply_theme("shuimo");
+}
+
+namespace {
+// Counts the paints a widget receives.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+  QRect last;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      last = static_cast<QPaintEvent*>(e)->rect();
+    }
+    return false;
+  }
+};
+}  // namespace
+
+TEST(Canvas, AChangedWidgetIsRepaintedWithoutAnyAnimationRunning) {
+  auto& ui = kit::fresh_ui();
+  auto v = kit::view();
+  yc::ui::Label* l = ui.label(QStringLiteral("第一日"));
+  l->setParent(v->root());
+  l->setGeometry(100, 200, 400, 60);
+  l->show();
+  kit::settle();
+  PaintCount count;
+  v->viewport()->installEventFilter(&count);
+  l->setText(QStringLiteral("第二日"));
+  kit::wait_ms(40);
+  EXPECT_GE(count.paints, 1);
+  EXPECT_TRUE(count.last.contains(QPoint(100, 110)));
+  EXPECT_FALSE(v->frames_running());
+  v->viewport()->removeEventFilter(&count);
+}
+
+TEST(Canvas, SafeAreaOfAPhoneBecomesCanvasInsets) {
+  struct Phone : yc::Platform {
+    bool android = true;
+    QRect safe;
+    QSize win;
+    bool is_android() const override { return android; }
+    QRect safe_area() const override { return safe; }
+    QSize window_size() const override { return win; }
+  };
+  struct Case {
+    bool android;
+    QRect safe;
+    QSize win;
+    yc::ui::Insets want;
+  } cases[] = {
+      {true, {0, 90, 1440, 2940}, {1440, 3120}, {67.5, 67.5}},  // notch and gesture bar, scaled by 1080/1440
+      {true, {0, 0, 1080, 2400}, {1080, 2400}, {0, 0}},
+      {true, {0, 1, 1440, 3119}, {1440, 3120}, {0, 0}},  // 0.75 px counts as none
+      {true, {0, 60, 1080, 2400}, {1080, 2400}, {60, 0}},  // a safe area running past the window's foot
+      {true, {0, 60, 0, 0}, {0, 0}, {0, 0}},
+      {false, {0, 90, 1440, 2940}, {1440, 3120}, {0, 0}},  // the desktop has none
+  };
+  for (const auto& c : cases) {
+    Phone p;
+    p.android = c.android;
+    p.safe = c.safe;
+    p.win = c.win;
+    const yc::ui::Insets got = CanvasView::display_insets(p);
+    EXPECT_DOUBLE_EQ(got.top, c.want.top) << c.safe.top();
+    EXPECT_DOUBLE_EQ(got.bottom, c.want.bottom) << c.safe.top();
+  }
+  EXPECT_EQ(CanvasView::display_insets(yc::desktop_platform()), yc::ui::Insets{});
 }

@@ -40,9 +40,10 @@ TEST(Effects, PageFadeRunsFromTransparentAndIsInstantWhenOff) {
     w->setGeometry(0, 0, 120, 80);
     w->show();
     kit::ui().page_in(w);
-    kit::wait_ms(16);
-    EXPECT_LT(yc::Ui::opacity_of(w), 0.6);
-    kit::wait_ms(450);
+    EXPECT_EQ(yc::Ui::opacity_of(w), 0.0);
+    kit::wait_ms(100);
+    EXPECT_LT(yc::Ui::opacity_of(w), 1.0);
+    kit::wait_ms(350);
     EXPECT_GE(yc::Ui::opacity_of(w), 0.99);
     kit::settle();
     EXPECT_EQ(w->graphicsEffect(), nullptr);
@@ -108,14 +109,14 @@ TEST(Effects, ItemCardSaysWhatWasGainedAndLeaves) {
     int count, slot;
     const char* text;
     double y;
-  } cases[] = {{1, 0, "获得「回气丹」", 120}, {3, 5, "获得「回气丹」×3", 182}, {2, 3, "获得「回气丹」×2", 306}};
+  } cases[] = {{1, 0, "获得「回气丹」", 120}, {3, 5, "获得「回气丹」×3", 204}, {2, 3, "获得「回气丹」×2", 372}};
   for (const auto& c : cases) {
     Stage s(0.0);
     QPointer<yc::ui::FxItem> card = kit::ui().item_popup(s.v->root(), QStringLiteral("回气丹"), c.count, c.slot);
     ASSERT_TRUE(card);
     EXPECT_EQ(static_cast<yc::ui::FxCard*>(card.data())->text(), QString::fromUtf8(c.text));
     EXPECT_EQ(card->pos(), QPointF(20, c.y));
-    EXPECT_EQ(card->size().width(), 1040);
+    EXPECT_EQ(card->size(), QSizeF(1040, 78));
     EXPECT_EQ(s.v->fx_items(QStringLiteral("ItemPopup")).size(), 1);
     kit::settle();
     EXPECT_TRUE(card.isNull());
@@ -124,7 +125,7 @@ TEST(Effects, ItemCardSaysWhatWasGainedAndLeaves) {
   Stage s(1.0);
   QPointer<yc::ui::FxItem> card = kit::ui().item_popup(s.v->root(), QStringLiteral("铁剑"), 1, 1, false);
   EXPECT_EQ(kit::sounds().count("item"), 0);
-  EXPECT_EQ(card->pos(), QPointF(1080 + 20, 182));
+  EXPECT_EQ(card->pos(), QPointF(1080 + 20, 204));
   EXPECT_TRUE(card->acceptedMouseButtons() == Qt::NoButton);
   kit::wait_ms(450);
   EXPECT_NEAR(card->x(), 20, 0.5);
@@ -263,17 +264,14 @@ TEST(Effects, DissolveStepsDownAndBringsTheTextBack) {
   yc::ui::Label* l = kit::ui().rich(log);
   kit::fill_root(*s.v, l);
   kit::ui().dissolve(l);
-  kit::wait_ms(350);
-  const int visible = l->property("yc_visible").toInt();
-  EXPECT_GT(visible, 0);
-  EXPECT_LT(visible, 10);
+  const auto visible = [l] { return l->property("yc_visible").toInt(); };
+  ASSERT_TRUE(kit::wait_until([&] { return visible() > 0 && visible() < 7; }, 2000));
   EXPECT_NE(l->text(), log);
-  EXPECT_TRUE(l->text().contains(QStringLiteral("血")) || visible < 6);
-  kit::wait_ms(1300);
-  EXPECT_EQ(l->property("yc_visible").toInt(), -1);
+  EXPECT_TRUE(l->text().contains(QStringLiteral("刀光")));
+  EXPECT_FALSE(l->text().contains(QStringLiteral("三尺")));
+  ASSERT_TRUE(kit::wait_until([&] { return visible() == -1; }, 3000));
   EXPECT_EQ(l->text(), log);
-  kit::wait_ms(700);
-  EXPECT_EQ(yc::Ui::opacity_of(l), 1.0);
+  EXPECT_TRUE(kit::wait_until([&] { return yc::Ui::opacity_of(l) == 1.0; }, 2000));
   kit::ui().dissolve(kit::ui().rich(QString()));
 }
 

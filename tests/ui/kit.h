@@ -74,6 +74,18 @@ inline void wait_ms(int ms) {
   } while (t.elapsed() < ms);
 }
 
+// Waits until the condition holds or the time is up; says whether it held.
+template <typename Pred>
+bool wait_until(Pred pred, int timeout_ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > timeout_ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
 // Lets queued work (layout, deferred deletes, queued shows) run.
 inline void settle() {
   for (int i = 0; i < 4; ++i) {
