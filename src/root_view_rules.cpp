@@ -13,8 +13,6 @@ using util::get_map;
 
 namespace {
 
-const Json& npc_rec(const GameState& g, const std::string& id) { return get_map(get_map(g.state, "npc"), id); }
-
 Json& player(GameState& g) {
   if (!util::at(g.state, "player").is_object()) g.state["player"] = Json::object();
   return g.state["player"];
@@ -36,13 +34,13 @@ ShellRules default_shell_rules(GameState& g) {
   ShellRules r;
   r.quest_check = [](const std::string&, const std::string&) {};
   r.quest_tick = [] {};
-  r.resolve_downed = [&g] { g.pending_downed = false; };
-  r.on_flee_cost = [] {};
-  r.max_hp = [&g] { return std::max<int64_t>(1, get_int(get_map(g.state, "player"), "max_hp", get_int(get_map(g.state, "player"), "hp", 1))); };
-  r.max_mp = [&g] { return std::max<int64_t>(0, get_int(get_map(g.state, "player"), "max_mp", get_int(get_map(g.state, "player"), "mp", 0))); };
-  r.ap = [&g] { return get_int(g.state, "ap", 0); };
-  r.ap_max = [&g] { return get_int(g.data().table("AP"), "cap", 60); };
-  r.ap_reserve = [&g] { return get_int(g.state, "reserve", 0); };
+  r.resolve_downed = [&g] { g.resolve_downed(); };
+  r.on_flee_cost = [&g] { g.on_flee_cost(); };
+  r.max_hp = [&g] { return g.max_hp(); };
+  r.max_mp = [&g] { return g.max_mp(); };
+  r.ap = [&g] { return g.ap(); };
+  r.ap_max = [&g] { return g.ap_max(); };
+  r.ap_reserve = [&g] { return g.ap_reserve(); };
   r.tutorial_current = [&g] { return static_cast<int>(get_int(g.state, "tutorial", 0)); };
   r.tutorial_done = [&g] { return get_bool(g.state, "tutorial_done", false); };
   r.advance_tutorial = [&g] {
@@ -61,23 +59,9 @@ ShellRules default_shell_rules(GameState& g) {
     Q_EMIT g.changed();
   };
   r.try_auto_event = [](const std::string&) { return false; };
-  r.favor = [&g](const std::string& id) { return get_int(npc_rec(g, id), "favor", 0); };
-  r.npc_known = [&g](const std::string& id) { return get_bool(npc_rec(g, id), "known", false); };
-  r.chron_add = [&g](const std::string& k, const std::string& t, const std::string& x) {
-    if (!g.has_run()) return;
-    if (!util::at(g.state, "chron").is_array()) g.state["chron"] = Json::array();
-    Json& chron = g.state["chron"];
-    for (const Json& e : chron)
-      if (util::get_str(e, "k") == k && util::get_str(e, "t") == t && util::get_str(e, "x") == x) return;
-    Json e = Json::object();
-    e["k"] = k;
-    e["t"] = t;
-    e["x"] = x;
-    e["d"] = get_int(g.state, "day", 1);
-    e["reg"] = g.node_region(util::get_str(g.state, "pos"));
-    chron.push_back(std::move(e));
-    if (chron.size() > 240) chron.erase(chron.begin(), chron.end() - 240);
-  };
+  r.favor = [&g](const std::string& id) { return g.favor(id); };
+  r.npc_known = [&g](const std::string& id) { return g.npc_known(id); };
+  r.chron_add = [&g](const std::string& k, const std::string& t, const std::string& x) { g.chron_add(k, t, x); };
   r.grant_idle = [&g](int64_t exp, int64_t money) {
     if (!g.has_run()) return std::pair<int64_t, int64_t>{0, 0};
     Json& p = player(g);
@@ -88,7 +72,7 @@ ShellRules default_shell_rules(GameState& g) {
     return std::pair<int64_t, int64_t>{std::max<int64_t>(0, exp), std::max<int64_t>(0, money)};
   };
   r.new_game_plus = [&g](const std::string& name, const std::string& origin) { g.new_game(name, origin); };
-  r.refresh_ap = [] {};
+  r.refresh_ap = [&g] { g.refresh_ap(); };
   r.daily_ensure = [] {};
   return r;
 }

@@ -313,3 +313,18 @@ TEST(RootTitle, BackToTitleKeepsTheRunAndReadsTheMenuAgain) {
   EXPECT_TRUE(s.game->has_run());
   EXPECT_TRUE(s.button(QStringLiteral("续 墨 · 重拾旧梦"))->isEnabled());
 }
+
+TEST(RootFights, FleeingWithNoPointsLeftStillCostsFame) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.game->state["ap"] = 0;
+  s.game->state["reserve"] = 0;
+  const int64_t fame = s.game->world("fame");
+  s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
+  s.view->on_combat_fled({{"type", "normal"}});
+  EXPECT_EQ(s.game->ap(), 0);
+  EXPECT_EQ(s.game->world("fame"), fame - 1);
+  EXPECT_EQ(s.view->cur_overlay(), nullptr);
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+}
