@@ -215,6 +215,7 @@ void RootView::_apply_content_inset() {
                                    : _content_host->rect());
   for (QObject* o : _overlay->children())
     if (auto* w = qobject_cast<QWidget*>(o); w && !qobject_cast<ScreenView*>(w)) w->setGeometry(_overlay->rect());
+  if (_modal) _modal->setGeometry(0, 0, int(cs.width()), int(cs.height()));
   if (_env_back) _env_back->set_layout_size(cs);
   if (_env_front) _env_front->set_layout_size(cs);
 }

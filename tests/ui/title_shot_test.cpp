@@ -26,3 +26,11 @@ TEST(TitleShot, TitleFillsSmallAndTallWindows) {
     }
   }
 }
+
+TEST(TitleShot, HomeWithTheGuideAfterANewGame) {
+  shell::Shell s;
+  s.new_game_by_title(QStringLiteral("沈孤鸿"));
+  ASSERT_TRUE(s.view->tut_shown());
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/home_guide_540x960.png")));
+}
