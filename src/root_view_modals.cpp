@@ -297,16 +297,7 @@ void RootView::_maybe_idle_popup() {
   Ui& k = _d.ui;
   QWidget* panel = _backdrop(QColor(0, 0, 0, int(255 * 0.6)));
   panel->setObjectName(QStringLiteral("IdlePopup"));
-  auto* outer = new QVBoxLayout(panel);
-  outer->setContentsMargins(60, 40, 60, 40);
-  outer->addStretch(1);
-  QFrame* card = k.card();
-  outer->addWidget(card);
-  outer->addStretch(1);
-  auto* col = new QVBoxLayout;
-  col->setContentsMargins(36, 32, 36, 32);
-  col->setSpacing(16);
-  static_cast<QBoxLayout*>(card->layout())->addLayout(col);
+  QVBoxLayout* col = card_column(k, panel, 60);
   col->addWidget(k.label(QStringLiteral("挂 机 修 炼"), 34, "primary", true, Qt::AlignCenter));
   col->addWidget(centred(k, QStringLiteral("你离开的这段时辰，剑也没停。"), 22, "text_dim", true));
   const int64_t cap = get_int(_d.data.table("IDLE"), "cap_hours", 12);

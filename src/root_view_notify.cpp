@@ -216,17 +216,9 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   shade.setAlphaF(0.94f);
   QWidget* panel = _backdrop(shade);
   panel->setObjectName(QStringLiteral("TalkPanel"));
-  auto* outer = new QVBoxLayout(panel);
-  outer->setContentsMargins(40, 40, 40, 40);
-  outer->addStretch(1);
-  QFrame* card = k.card();
+  QFrame* card = nullptr;
+  QVBoxLayout* col = card_column(k, panel, 40, 1, &card);
   card->setMinimumWidth(880);
-  outer->addWidget(card, 0, Qt::AlignHCenter);
-  outer->addStretch(1);
-  auto* col = new QVBoxLayout;
-  col->setContentsMargins(36, 30, 36, 30);
-  col->setSpacing(14);
-  static_cast<QBoxLayout*>(card->layout())->addLayout(col);
 
   const std::string id = get_str(npc, "id");
   const std::string name = get_str(npc, "name");

@@ -49,17 +49,7 @@ QVBoxLayout* fresh_page(ScreenView* s, Ui& k) {
     w->deleteLater();
   }
   delete s->layout();
-  auto* outer = new QVBoxLayout(s);
-  outer->setContentsMargins(40, 40, 40, 40);
-  outer->addStretch(1);
-  QFrame* card = k.card();
-  outer->addWidget(card);
-  outer->addStretch(2);
-  auto* col = new QVBoxLayout;
-  col->setContentsMargins(36, 32, 36, 32);
-  col->setSpacing(18);
-  static_cast<QBoxLayout*>(card->layout())->addLayout(col);
-  return col;
+  return card_column(k, s, 40, 2);
 }
 
 void add_heading(QVBoxLayout* col, Ui& k, const QString& text) {

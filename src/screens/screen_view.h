@@ -8,10 +8,17 @@
 #include "util/json.h"
 
 class QAbstractButton;
+class QFrame;
+class QVBoxLayout;
 
 namespace yc {
 
 class RootView;
+class Ui;
+
+// Lays a card into `host` between two stretches (above : below) inside `margin`, and answers the
+// card's inner column; `card` receives the card when asked for.
+QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch = 1, QFrame** card = nullptr);
 
 class ScreenView : public QWidget {
   Q_OBJECT
