@@ -7,8 +7,10 @@
 #include "services/audio_sys.h"
 #include "services/data.h"
 #include "services/game_state.h"
+#include "services/platform.h"
 #include "services/profile.h"
 #include "services/services.h"
+#include "services/ui.h"
 #include "util/log.h"
 #include "util/paths.h"
 #include "verifier/core/checks_data.h"
@@ -20,8 +22,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromUtf8(yc::APP_NAME));
   QApplication::setApplicationVersion(QString::fromUtf8(yc::VERSION));
 
+  const QStringList qargs = QApplication::arguments().mid(1);
   std::vector<std::string> args;
-  for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  for (const QString& a : qargs) args.push_back(a.toStdString());
   // A self-check run works in a fresh scratch folder, chosen before any service reads a file.
   QString scratch;
   if (yc::verify::choose_mode(args)) {
@@ -41,6 +44,10 @@ int main(int argc, char** argv) {
   yc::Services::install_profile(profile.get());
   game->set_profile(profile.get());
 
+  yc::Ui ui(qargs);
+  ui.set_platform(&yc::desktop_platform());
+  yc::Services::install_ui(&ui);
+
   yc::AudioSys audio;
   audio.attach_settings(&game->settings);
   audio.set_noise_source(&game->rng());
@@ -50,24 +57,25 @@ int main(int argc, char** argv) {
   });
   yc::Services::install_audio(&audio);
   game->set_sound(&audio);
-  audio.init();
-  audio.set_bgm("jianghu");
-  audio.load_settings();
+  ui.set_sound(&audio);
 
   yc::verify::SelfCheck selfcheck(args);
   yc::verify::register_core_checks(selfcheck, *data);
 
   int rc = 0;
   {
-    yc::RootView view;
+    yc::RootView view({*data, *game, *profile, ui, audio, yc::desktop_platform(), qargs});
     selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
+    view.start();
     if (!selfcheck.active()) view.show();
     selfcheck.start();
     rc = app.exec();
   }
 
+  ui.set_sound(nullptr);
   game->set_sound(nullptr);
   yc::Services::install_audio(nullptr);
+  yc::Services::install_ui(nullptr);
   game->set_profile(nullptr);
   yc::Services::install_profile(nullptr);
   yc::Services::install_game(nullptr);

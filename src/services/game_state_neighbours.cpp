@@ -1,6 +1,6 @@
-// What the rules of other topics (activity counters, codex, pet, home, companions, quests, sect
-// tasks, the endless trial, guidance hints) answer to events, travel and fights. Each body is
-// the smallest correct version of its rule; the topic's own rules replace it when they land.
+// What the rules of other topics (pet, home, companions, quests, the endless trial, guidance
+// hints) answer to events, travel and fights. Each body is the smallest correct version of its
+// rule; the topic's own rules replace it when they land.
 #include <algorithm>
 
 #include "core/labels.h"
@@ -16,19 +16,6 @@ using util::get_int;
 using util::get_list;
 using util::get_map;
 using util::get_str;
-
-void GameState::track(std::string_view kind, int64_t n) {
-  if (!has_run()) return;
-  Json& counters = core::obj_member(state, "counters");
-  counters[std::string(kind)] = get_int(counters, kind) + n;
-  achv_check();
-}
-
-void GameState::codex_note(std::string_view section, std::string_view id) {
-  if (!has_run() || id.empty()) return;
-  Json& sec = core::obj_member(core::obj_member(state, "codex"), section);
-  sec[std::string(id)] = get_int(sec, id) + 1;
-}
 
 Json GameState::pet_travel() {
   if (!has_run() || !pet_owned() || pet_hungry()) return Json::object();
@@ -95,38 +82,6 @@ void GameState::quest_check(std::string_view kind, std::string_view target) {
   core::obj_member(state, "quest_credit")[fmt("%s:%s", kind, target)] = 1;
 }
 
-Json GameState::sect_task(std::string_view sect_id) const {
-  Json best = Json::object();
-  int64_t best_level = -1;
-  for (const Json& task : get_list(_data.sect(sect_id), "tasks")) {
-    const int64_t need = get_int(task, "min_level", 1);
-    if (need <= level() && need >= best_level) {
-      best = task;
-      best_level = need;
-    }
-  }
-  return best;
-}
-
-Json& GameState::sect_task_day() {
-  Json& day = core::obj_member(state, "sect_day");
-  const std::string today = Profile::today_key();
-  if (get_str(day, "date") != today) day = Json{{"date", today}, {"n", 0}};
-  return day;
-}
-
-double GameState::sect_task_mult() {
-  const int64_t next = get_int(sect_task_day(), "n") + 1;
-  const Json& tiers = get_list(_data.table("SECT_TASK"), "tiers");
-  double factor = 1.0;
-  for (const Json& t : tiers) {
-    if (!t.is_array() || t.size() < 2) continue;
-    factor = util::as_num(t[1], 1.0);
-    if (util::as_int(t[0]) >= next) break;
-  }
-  return factor;
-}
-
 void GameState::endless_advance() {
   if (!has_run()) return;
   const Json& rules = _data.table("ENDLESS");
@@ -150,9 +105,7 @@ void GameState::endless_advance() {
   Json& endless = core::obj_member(state, "endless");
   endless["wave"] = wave + 1;
   endless["best"] = std::max(get_int(endless, "best"), wave);
-  Json& counters = core::obj_member(state, "counters");
-  counters["endless_max"] = std::max(get_int(counters, "endless_max"), wave);
-  achv_check();
+  track_max("endless_max", wave);
   Q_EMIT changed();
   save();
 }

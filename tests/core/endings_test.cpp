@@ -173,7 +173,7 @@ TEST_F(Endings, NewGamePlusKeepsThreeArtsAtHalfWithAnOuterArtSilverAndAPill) {
 TEST_F(Endings, NewGamePlusRightAfterStartInheritsFromTheSavedRun) {
   game->state["arts"] = Json::parse(R"({"taxue": {"level": 1, "pro": 64}, "hunzhen": {"level": 1, "pro": 30}})");
   ASSERT_TRUE(game->save());
-  rebuild(shipped());
+  rebuild(calm_catalogue());
   ASSERT_FALSE(game->has_run());
   game->new_game_plus("后来人", "游侠");
   EXPECT_EQ(util::get_map(game->state, "arts"), Json::parse(R"({"taxue": {"level": 1, "pro": 32}, "hunzhen": {"level": 1, "pro": 15}})"))
@@ -181,7 +181,7 @@ TEST_F(Endings, NewGamePlusRightAfterStartInheritsFromTheSavedRun) {
 
   QFile::remove(save_path());
   QFile::remove(save_path(GameState::SAVE_BAK));
-  rebuild(shipped());
+  rebuild(calm_catalogue());
   game->new_game_plus("无名", "剑客");
   EXPECT_TRUE(util::get_map(game->state, "arts").empty());
   EXPECT_EQ(last_log(), "新游戏+：你带着上一世的领悟重回青州（保留 无、银两 +200）。");

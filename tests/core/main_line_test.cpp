@@ -21,6 +21,7 @@ class MainLine : public StoryWorld {
  protected:
   void SetUp() override {
     StoryWorld::SetUp();
+    rebuild(shipped());
     fresh();
   }
 
@@ -224,4 +225,45 @@ TEST_F(MainLine, AChoiceIsChronicledAndCarriesOutItsMoveOrWalkBack) {
   game->choose_option(boat, 1);
   EXPECT_EQ(pos(), "qingzhou");
   EXPECT_EQ(last_log(), "你原地折返，退回青州城。");
+}
+
+TEST_F(MainLine, EachRegionsFinalFightLeavesItsEventOpenUntilTheFightIsWon) {
+  struct Case {
+    const char* event;
+    const char* node;
+    const char* phase;
+    Json patch;
+    const char* foe;
+    const char* type;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {"m5_final_duel", "mine", "night", {{"plot", 4}}, "baixiao", "main_boss", "bingli"},
+      {"j5_assembly", "jiang_cliff", "day", {{"flags", {{"j4_done", 1}}}}, "mojiao_envoy", "jiang_boss", "mengzhu"},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    Json patch = c.patch;
+    game->state.merge_patch(patch);
+    place(c.node, c.phase);
+    ASSERT_TRUE(game->try_auto_event(c.node)) << c.event;
+    const Json ev = opened_event(c.event);
+    const Json r = choose(ev, 0);
+    EXPECT_EQ(util::get_str(r, "combat"), c.foe);
+    ASSERT_TRUE(op_succeeded(game->start_choice_fight(r))) << c.event;
+    const Json ctx = fights.back().second;
+    EXPECT_EQ(util::get_str(ctx, "type"), c.type);
+
+    // Lost: the next day the same scene is due again.
+    game->state["day"] = util::get_int(game->state, "day") + 1;
+    place(c.node, c.phase);
+    EXPECT_TRUE(game->event_ok(ev)) << c.event;
+    opened.clear();
+    ASSERT_TRUE(game->try_auto_event(c.node)) << c.event;
+    EXPECT_EQ(util::get_str(opened.back(), "id"), c.event);
+
+    game->on_combat_win(ctx);
+    EXPECT_FALSE(game->event_ok(ev)) << c.event << " closes once its fight is won";
+    EXPECT_EQ(ending(), c.ending) << c.event;
+  }
 }

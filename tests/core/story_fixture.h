@@ -15,6 +15,19 @@
 
 namespace yc::test {
 
+// The shipped catalogue without daily tasks and achievements, so that what a rule pays is all
+// that changes.
+inline const Data& calm_catalogue() {
+  static std::unique_ptr<Data> d = [] {
+    Json t = shipped().tables();
+    t["DAILIES"] = Json::array();
+    t["ACHIEVEMENTS"] = Json::array();
+    util::LogCapture quiet;
+    return Data::from_tables(std::move(t));
+  }();
+  return *d;
+}
+
 class StoryWorld : public RunWorld {
  protected:
   void SetUp() override {
@@ -23,7 +36,7 @@ class StoryWorld : public RunWorld {
       util::LogCapture quiet;
       profile = std::make_unique<Profile>(shipped());
     }
-    rebuild(shipped());
+    rebuild(calm_catalogue());
   }
 
   // A fresh rules engine over `data`, wired to the profile, the sound port and the records.
