@@ -32,8 +32,8 @@ void tutorial_reward(GameState& g) {
 
 ShellRules default_shell_rules(GameState& g) {
   ShellRules r;
-  r.quest_check = [](const std::string&, const std::string&) {};
-  r.quest_tick = [] {};
+  r.quest_check = [&g](const std::string& kind, const std::string& id) { g.quest_check(kind, id); };
+  r.quest_tick = [&g] { g.quest_tick(); };
   r.resolve_downed = [&g] { g.resolve_downed(); };
   r.on_flee_cost = [&g] { g.on_flee_cost(); };
   r.max_hp = [&g] { return g.max_hp(); };

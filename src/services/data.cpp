@@ -39,7 +39,8 @@ constexpr Keyed KEYED[] = {{"QUESTS", "id", false},   {"DAILIES", "id", false}, 
                            {"NPCS", "id", false},     {"SECTS", "id", true},    {"ENEMIES", "id", false},
                            {"EVENTS", "id", false},   {"CHARS", "ch", false},   {"WEATHER", "id", false},
                            {"TERMS", "id", false},    {"PHASES", "id", false},  {"ENDINGS", "id", false},
-                           {"CLUES", "id", false}};
+                           {"CLUES", "id", false},    {"COMPANIONS", "id", false}, {"PETS", "id", false},
+                           {"CHALLENGES", "id", false}};
 
 }  // namespace
 

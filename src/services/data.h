@@ -42,6 +42,9 @@ class Data {
   const Json& term(std::string_view id) const { return find("TERMS", id); }
   const Json& phase(std::string_view id) const { return find("PHASES", id); }
   const Json& ending(std::string_view id) const { return find("ENDINGS", id); }
+  const Json& companion(std::string_view id) const { return find("COMPANIONS", id); }
+  const Json& pet(std::string_view id) const { return find("PETS", id); }
+  const Json& challenge(std::string_view id) const { return find("CHALLENGES", id); }
   // A fresh copy of the foe's row, free to change (a fight scales it).
   Json enemy(std::string_view id) const { return find("ENEMIES", id); }
   // The retold tales of a region, or an empty map.

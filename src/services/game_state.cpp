@@ -51,7 +51,10 @@ void GameState::new_game(const std::string& pname, const std::string& origin) {
   started = true;
   on_session_start();
   add_log("你踏入青州城。江湖的风，已经吹到你的衣角。");
+  // The full save below writes what the upkeep's own autosaves would.
+  _autosave_held = true;
   quest_tick();
+  _autosave_held = false;
   save();
   Q_EMIT changed();
 }

@@ -253,8 +253,130 @@ class GameState : public QObject {
   // Pays an idle reward, writing the figures raised by the home back into `p`.
   void grant_idle(Json& p);
 
-  // Codex sightings and the home's and the story's tallies, in the smallest sound form the side
-  // systems need until their own rules take over.
+  // Quests: the run's records, the lists the screens show, and the upkeep that moves them on.
+  // True while quests are being updated; reports and upkeep that arrive meanwhile return at once.
+  bool quest_busy = false;
+  // The record {stage, done} of a taken quest, or an empty map.
+  Json quest_rec(std::string_view quest_id) const;
+  bool quest_taken(std::string_view quest_id) const;
+  bool quest_done(std::string_view quest_id) const;
+  int64_t quest_stage(std::string_view quest_id) const;
+  // Whether a stage's objective holds already: its flag is set, the player stands at its place,
+  // or it was reported before (never for the target "" or "any").
+  bool quest_stage_met(const Json& stage) const;
+  // One summary per catalogue quest, in table order, with the hints of its current stage.
+  Json quest_list() const;
+  Json quest_active_list() const;
+  Json quest_track() const;
+  std::vector<std::string> quest_target_nodes() const;
+  bool quest_accept(std::string_view quest_id, bool silent = false);
+  void quest_advance(std::string_view quest_id);
+  void quest_check(std::string_view kind, std::string_view target);
+  void quest_tick();
+  void set_tracked(std::string_view quest_id);
+  // Runs the quest upkeep after every `changed`, as the root view does; for headless runs.
+  QMetaObject::Connection wire_quest_upkeep();
+
+  // Guidance: the next-step hint of a quest, and what the hint engine finds on the way. The
+  // flag maps below are built from the catalogue once, on first use.
+  std::string quest_stage_hint(std::string_view quest_id, int64_t max_items = 4) const;
+  void _build_flag_maps() const;
+  std::string _gate_of(const Json& ev, int depth = 0) const;
+  // The event through which a flag should be set, or an empty map.
+  const Json& _setter_of(std::string_view flag_name, int depth = 0) const;
+  std::string _plot_hint(int64_t cur) const;
+  std::string _or_label(const Json& clause) const;
+  std::string _pending_step(std::string_view quest_id, int depth = 0) const;
+  const Json& _stage_of(std::string_view quest_id) const;
+  std::string _stage_action(const Json& stage) const;
+  // Where a foe can be fought: rows {r: rank, nearer to hand first; t: the text}.
+  Json _enemy_source_rows(std::string_view enemy_id) const;
+  std::vector<std::string> _enemy_sources(std::string_view enemy_id) const;
+  std::string _node_label(std::string_view node_id) const;
+  std::string _npc_label(std::string_view npc_id) const;
+  std::string _enemy_label(std::string_view enemy_id) const;
+  // "（place·phase·weather）" of an event, "" when it names none of them.
+  std::string _cond_suffix(const Json& ev) const;
+  // Flag name to: the first setter event's id; every setter's id; value text to the text of
+  // the first option writing it; the name and the id of the first quest waiting on the flag.
+  mutable Json _flag_setter = Json::object();
+  mutable Json _flag_setters = Json::object();
+  mutable Json _flag_opt = Json::object();
+  mutable Json _flag_owner = Json::object();
+  mutable Json _flag_owner_id = Json::object();
+
+  // Companions: recruiting, raising, the one who travels along, help in fights, lines of the day.
+  const Json& companion_row(std::string_view cid) const;
+  int64_t companion_lv(std::string_view cid) const;
+  bool companion_cond_ok(std::string_view cid) const;
+  Json companion_cost(std::string_view cid) const;
+  Json companion_pool() const;
+  OpResult companion_recruit(std::string_view cid);
+  OpResult companion_upgrade(std::string_view cid);
+  void companion_set(std::string_view cid);
+  const Json& companion_active() const;
+  int64_t companion_travel_save() const;
+  // One roll of the active companion's help after a move: {id, name, art, dmg, heal}.
+  Json companion_assist();
+  Json companion_line(std::string_view cid) const;
+
+  // The home compound: rooms and their bonuses, lodgers and their morning scenes, breakfast, rest.
+  int64_t home_level(std::string_view room_id) const;
+  const Json& home_room(std::string_view room_id) const;
+  Json home_cost(std::string_view room_id) const;
+  OpResult home_build(std::string_view room_id);
+  double home_bonus(std::string_view kind) const;
+  int64_t home_travel_save() const;
+  // The lodging rules (places, breakfast, rest, perk), with the standing figures when the
+  // catalogue has none.
+  const Json& home_lodge_rules() const;
+  int64_t home_slots() const;
+  Json home_lodged() const;
+  bool home_is_lodged(std::string_view cid) const;
+  OpResult home_lodge(std::string_view cid);
+  OpResult home_unlodge(std::string_view cid);
+  int64_t home_ev_done_count() const;
+  const Json& home_event_of(std::string_view cid) const;
+  bool home_event_done(std::string_view cid) const;
+  bool home_event_ready(std::string_view cid) const;
+  OpResult home_event_begin(std::string_view cid);
+  bool home_daily_ready() const;
+  OpResult home_daily();
+  bool home_rest_ready() const;
+  OpResult home_rest();
+
+  // The spirit pet, and the codex of what the run has gained, beaten, used and met.
+  bool pet_owned() const;
+  const Json& pet_row() const;
+  int64_t pet_lv() const;
+  int64_t pet_full() const;
+  bool pet_hungry() const;
+  double pet_bonus_scale() const;
+  int64_t pet_need_lv() const;
+  OpResult pet_can_get(std::string_view pet_id) const;
+  OpResult pet_get(std::string_view pet_id);
+  OpResult pet_feed(std::string_view item_id);
+  void pet_decay(int64_t days);
+  // A find the pet may bring back on the road: {item, line}, or an empty map.
+  Json pet_travel();
+  int64_t codex_enemy_count(std::string_view enemy_id) const;
+  bool codex_item_seen(std::string_view item_id) const;
+  Json codex_list(std::string_view section) const;
+
+  // Regions, the daily challenge and the endless trial.
+  bool in_jiang() const;
+  const Json& challenge_today() const;
+  const Json& challenge_row(std::string_view challenge_id) const;
+  Json challenge_state() const;
+  OpResult challenge_start();
+  int64_t endless_wave() const;
+  int64_t endless_best() const;
+  Json endless_enemy() const;
+  OpResult endless_start();
+  // Pays a cleared floor and moves the trial to the next one.
+  void endless_advance();
+
+  // The codex's sightings and total, the home's total level and the stage of the 江南 story.
   void codex_note(std::string_view section, std::string_view id);
   int64_t codex_count() const;
   int64_t home_total() const;
@@ -357,19 +479,6 @@ class GameState : public QObject {
   // The run a new game plus inherits from when none is in memory: the stored save, not started.
   Json _stored_run();
 
-  // What the rules of other topics (pet, home, companions, quests, the endless trial, guidance)
-  // answer to events, travel and fights; each keeps to the smallest correct body until its
-  // topic's rules land.
-  Json pet_travel();
-  int64_t home_travel_save() const;
-  int64_t companion_travel_save() const;
-  bool quest_accept(std::string_view quest_id, bool silent = false);
-  void quest_advance(std::string_view quest_id);
-  bool quest_done(std::string_view quest_id) const;
-  void quest_check(std::string_view kind, std::string_view target);
-  void endless_advance();
-  std::string _gate_of(const Json& ev);
-
   std::set<std::string, std::less<>> _ending_warned;
 
  private:
@@ -387,17 +496,14 @@ class GameState : public QObject {
   // Counts the points come back since the stamp before a price is checked.
   void _catch_up_ap();
 
-  // Upkeep owned by the rules of other topics; each keeps to the smallest safe body here.
-  bool pet_owned() const;
-  void pet_decay(int64_t days);
-  void quest_tick();
-  // What the rules of other topics answer to these rules (companions, home, pet).
-  const Json& companion_active() const;
-  Json home_lodged() const;
-  double home_bonus(std::string_view kind) const;
-  const Json& pet_row() const;
-  int64_t pet_lv() const;
-  bool pet_hungry() const;
+  // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
+  bool _quest_open() const;
+  bool _quest_need_ok(const Json& row) const;
+  // Pays a cost {money, mat, n}; the refusal when money or material falls short, else an empty map.
+  OpResult _pay_cost(const Json& cost);
+  // The close of a companion, home or pet action: its log line, an "ok" toast, `changed`, the
+  // achievements where they may have moved, and the full save.
+  void _side_done(const std::string& line, const std::string& toast_text, bool achievements = true);
   // Ends the tutorial: marks it done, pays its reward and logs `line`.
   void _finish_tutorial(std::string_view line);
 
@@ -407,6 +513,8 @@ class GameState : public QObject {
   util::Rng _rng;
   int64_t _autosave_ms = 0;
   bool _autosave_pending = false;
+  // Set while an operation that ends in a full save runs its upkeep: autosaves are not needed then.
+  bool _autosave_held = false;
   // The main save could not be read at the last load: the next save must not rotate it into the backup.
   bool _main_damaged = false;
   std::string _autosave_tag;

@@ -208,7 +208,7 @@ void GameState::_arm_autosave_timer(int64_t since_ms) {
 }
 
 void GameState::autosave(const std::string& tag) {
-  if (!started) return;
+  if (!started || _autosave_held) return;
   const int64_t now = util::game_clock().mono_ms();
   const int64_t since = now - _autosave_ms;
   if (since < AUTOSAVE_GAP_MS) {

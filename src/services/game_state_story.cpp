@@ -13,7 +13,7 @@ core::PassiveSources GameState::_passive_sources() const {
   core::PassiveSources src;
   src.companion_passive = util::get_map(companion_active(), "passive");
   src.lodged = static_cast<int64_t>(home_lodged().size());
-  src.lodge_perk = util::get_map(_data.table("HOME_LODGE"), "perk");
+  src.lodge_perk = util::get_map(home_lodge_rules(), "perk");
   const Json& pet = pet_row();
   if (!pet.empty()) {
     src.pet_bonus = util::get_map(pet, "bonus");

@@ -219,7 +219,7 @@ TEST_F(RulesService, StoryMemoryThroughTheService) {
   EXPECT_EQ(game->world_delta("demon"), 7);
   EXPECT_EQ(game->world_base("demon"), 50);
   EXPECT_EQ(GameState::world_name("court"), "朝廷威望");
-  EXPECT_EQ(game->recent_log(1), std::vector<std::string>{"你踏入青州城。江湖的风，已经吹到你的衣角。"});
+  EXPECT_EQ(game->recent_log(2).front(), "你踏入青州城。江湖的风，已经吹到你的衣角。");
   EXPECT_EQ(game->weather_name(), "晴");
   EXPECT_EQ(game->term_name(), "清明");
   EXPECT_EQ(game->phase_name(), "白天");

@@ -259,7 +259,9 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
   s.tap(s.view->nav_btn(QStringLiteral("martial")));
   EXPECT_FALSE(s.view->tut_shown());
   EXPECT_EQ(s.toast().text(), QStringLiteral("新手引导完成：银两 +100、回气丹 ×3。"));
-  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money + 100);
+  // The guide's reward, and that of the first guide quest, which the martial tab finishes.
+  EXPECT_TRUE(s.game->quest_done("t1_arts"));
+  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money + 100 + 30);
 }
 
 TEST(RootTutorial, SkippingHidesTheGuideWithoutAToastAndAContinuedRunShowsNone) {

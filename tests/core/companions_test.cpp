@@ -1,0 +1,172 @@
+// Companions: recruiting, the price of each level, choosing who travels along, their help in a
+// fight, and the line of the day.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <string>
+
+#include "side_rules_fixture.h"
+#include "util/text.h"
+
+using namespace yc;
+using namespace yc::test;
+
+namespace {
+
+class Companions : public SideRules {
+ protected:
+  // Recruits a companion by meeting its condition first.
+  void recruit(const char* cid) {
+    game->state["npc"][cid] = Json{{"favor", 60}, {"hate", 0}, {"known", true}};
+    set_flag("comp_aqiao", 1);
+    ASSERT_TRUE(util::get_bool(game->companion_recruit(cid), "ok")) << cid;
+  }
+};
+
+}  // namespace
+
+TEST_F(Companions, RecruitingIsRefusedUntilTheStandingAllowsIt) {
+  EXPECT_EQ(refusal(game->companion_recruit("nobody")), "并无此人");
+  EXPECT_EQ(refusal(game->companion_recruit("liu")), "交情未到｜青州城·好感三十以上可相邀");
+  EXPECT_EQ(refusal(game->companion_recruit("a_qiao")), "交情未到｜木渎水市·替她走一趟石坞");
+  game->state["npc"]["liu"] = Json{{"favor", 30}, {"hate", 0}, {"known", true}};
+  EXPECT_TRUE(game->companion_cond_ok("liu"));
+  const Json r = game->companion_recruit("liu");
+  EXPECT_EQ(r, (Json{{"ok", true}}));
+  EXPECT_EQ(game->state["companions"]["liu"], (Json{{"lv", 1}, {"pro", 0}}));
+  EXPECT_EQ(last_log(), "「柳如烟」与你同行。");
+  EXPECT_TRUE(toasted("柳如烟 加入随行", "ok"));
+  EXPECT_EQ(refusal(game->companion_recruit("liu")), "已在身边");
+  EXPECT_TRUE(QFileInfo::exists(file(GameState::SAVE_PATH)));
+
+  game->state = Json::object();
+  EXPECT_EQ(refusal(game->companion_recruit("liu")), "尚未开局");
+  EXPECT_TRUE(game->companion_active().empty());
+  EXPECT_EQ(game->companion_travel_save(), 0);
+}
+
+TEST_F(Companions, TheFirstRecruitTravelsAlongUntilThePlayerChoosesAnother) {
+  recruit("liu");
+  recruit("tie");
+  EXPECT_EQ(util::get_str(game->companion_active(), "id"), "liu");
+  EXPECT_EQ(game->companion_travel_save(), 1);
+  game->companion_set("su_wanqing");  // not recruited: ignored
+  EXPECT_EQ(util::get_str(game->state, "companion"), "liu");
+  game->companion_set("tie");
+  EXPECT_EQ(util::get_str(game->companion_active(), "id"), "tie");
+
+  const Json pool = game->companion_pool();
+  ASSERT_EQ(pool.size(), 5u);
+  EXPECT_EQ(util::get_str(pool[3], "id"), "liu");
+  EXPECT_TRUE(util::get_bool(pool[3], "owned"));
+  EXPECT_FALSE(util::get_bool(pool[3], "active"));
+  EXPECT_TRUE(util::get_bool(pool[4], "active"));
+  EXPECT_EQ(util::get_str(pool[4], "art"), "横刀断水");
+  EXPECT_EQ(util::get_int(util::get_map(pool[4], "cost"), "money"), 270);
+  EXPECT_FALSE(util::get_bool(pool[0], "owned"));
+  EXPECT_EQ(util::get_int(pool[0], "lv"), 0);
+}
+
+TEST_F(Companions, EachLevelCostsMoreAndOneZizhuUpToTheTop) {
+  EXPECT_EQ(game->companion_cost("liu"), (Json{{"money", 150}, {"mat", "zizhu"}, {"n", 1}, {"max", 5}, {"lv", 0}}));
+  EXPECT_EQ(refusal(game->companion_upgrade("liu")), "尚未同行");
+  recruit("liu");
+  const int64_t prices[] = {270, 390, 510, 630};
+  for (int64_t price : prices) {
+    const int64_t lv = game->companion_lv("liu");
+    set_money(price - 1);
+    give("zizhu", 3);
+    EXPECT_EQ(refusal(game->companion_upgrade("liu")), util::fmt("银两不足｜需要 %d 两", price)) << "from " << lv;
+    set_money(price + 5);
+    game->state["inventory"].erase("zizhu");
+    EXPECT_EQ(refusal(game->companion_upgrade("liu")), "材料不足｜需要「紫竹」×1") << "from " << lv;
+    EXPECT_EQ(money(), price + 5) << "a refusal takes nothing";
+    give("zizhu", 2);
+    EXPECT_TRUE(util::get_bool(game->companion_upgrade("liu"), "ok")) << "from " << lv;
+    EXPECT_EQ(money(), 5);
+    EXPECT_EQ(held("zizhu"), 1);
+    EXPECT_EQ(game->companion_lv("liu"), lv + 1);
+  }
+  EXPECT_EQ(last_log(), "「柳如烟」的道行更进一层。");
+  EXPECT_TRUE(toasted("柳如烟 助战精进", "ok"));
+  set_money(100000);
+  give("zizhu", 9);
+  EXPECT_EQ(refusal(game->companion_upgrade("liu")), "已是极限");
+  EXPECT_EQ(game->companion_lv("liu"), 5);
+}
+
+TEST_F(Companions, AssistsStrikeByChanceAndHealOnlyWithAHealingShare) {
+  recruit("tie");  // rate 0.3, damage 0.85, no healing at level 1
+  int strikes = 0, heals = 0;
+  for (int i = 0; i < 300; ++i) {
+    const Json a = game->companion_assist();
+    const int64_t dmg = util::get_int(a, "dmg");
+    if (dmg > 0) {
+      ++strikes;
+      EXPECT_EQ(dmg, util::round_half_away(static_cast<double>(game->atk()) * 0.85));
+    }
+    heals += util::get_int(a, "heal") > 0;
+  }
+  EXPECT_GT(strikes, 0);
+  EXPECT_LT(strikes, 300);
+  EXPECT_EQ(heals, 0);
+  const Json a = game->companion_assist();
+  EXPECT_EQ(util::get_str(a, "id"), "tie");
+  EXPECT_EQ(util::get_str(a, "art"), "横刀断水");
+
+  // From level 2 a companion without a healing share heals by 4 % of the maximum.
+  game->state["companions"]["tie"]["lv"] = 2;
+  heals = 0;
+  for (int i = 0; i < 300; ++i) {
+    const int64_t heal = util::get_int(game->companion_assist(), "heal");
+    if (heal > 0) {
+      ++heals;
+      EXPECT_EQ(heal, std::max<int64_t>(1, util::round_half_away(static_cast<double>(game->max_hp()) * 0.04)));
+    }
+  }
+  EXPECT_GT(heals, 0);
+
+  game->state["companion"] = "";
+  EXPECT_TRUE(game->companion_assist().empty());
+}
+
+TEST_F(Companions, TheLineOfTheDayFollowsTheTermThenTheWeatherAndTurnsLateOnceTheBondCloses) {
+  use_tables(Json::parse(R"({
+    "COMPANION_LINES": {"liu": {"qingming": "清明雨细，坟前的白菊该换了。", "rain": "下雨了，花不好卖。"}},
+    "COMPANION_LINES_LATE": {"liu": {"qingming": "今年清明，我只想陪你走走。", "snow": "雪落下来，像那年。"}},
+    "COMPANION_LATE_GATE": {"liu": "s_liu_close"}
+  })"));
+  struct Case {
+    const char* term;
+    const char* weather;
+    Json gate;
+    const char* label;
+    const char* line;
+    bool late;
+  };
+  const Case cases[] = {
+      {"qingming", "rain", nullptr, "清明", "清明雨细，坟前的白菊该换了。", false},
+      {"duanwu", "rain", nullptr, "雨", "下雨了，花不好卖。", false},
+      {"duanwu", "sunny", nullptr, "寻常一日", "（他/她只是陪你站着，什么也没说。）", false},
+      {"qingming", "rain", 1, "清明", "今年清明，我只想陪你走走。", true},
+      {"duanwu", "rain", "closed", "雨", "下雨了，花不好卖。", false},
+      {"duanwu", "snow", "closed", "寻常一日", "雪落下来，像那年。", true},
+      {"qingming", "rain", 0, "清明", "清明雨细，坟前的白菊该换了。", false},
+  };
+  for (const Case& c : cases) {
+    game->state["term"] = c.term;
+    game->state["weather"] = c.weather;
+    if (c.gate.is_null())
+      game->state["flags"].erase("s_liu_close");
+    else
+      set_flag("s_liu_close", c.gate);
+    const Json l = game->companion_line("liu");
+    EXPECT_EQ(l, (Json{{"label", c.label}, {"line", c.line}, {"late", c.late}, {"name", "柳如烟"}}))
+        << c.term << "/" << c.weather;
+  }
+  EXPECT_EQ(game->companion_line("tie"), (Json{{"label", "寻常一日"},
+                                               {"line", "（他/她只是陪你站着，什么也没说。）"},
+                                               {"late", false},
+                                               {"name", "铁横江"}}));
+  EXPECT_EQ(util::get_str(game->companion_line("stranger"), "name"), "stranger");
+}

@@ -1,0 +1,78 @@
+// A new game played headless with the quest upkeep wired to `changed`, as the root view wires it,
+// through the first minutes: the guide quests hand over one to the next and into the main line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "side_rules_fixture.h"
+
+using namespace yc;
+using namespace yc::test;
+
+namespace {
+
+class QuestPlay : public SideRules {
+ protected:
+  void SetUp() override {
+    StoryWorld::SetUp();
+    game->wire_quest_upkeep();
+    fresh();
+  }
+  std::string tracked() const { return util::get_str(game->quest_track(), "id"); }
+  std::string tracked_hint() const { return util::get_str(game->quest_track(), "hint"); }
+};
+
+}  // namespace
+
+TEST_F(QuestPlay, TheGuideQuestsOfTheFirstMinutesLeadIntoTheMainLine) {
+  EXPECT_EQ(tracked(), "t1_arts");
+  EXPECT_EQ(tracked_hint(), "下一步：点开下方「武学」，看一招是怎样由字拼成的。");
+
+  int64_t before = money();
+  game->quest_check("tab", "martial");  // the root view shows the martial tab
+  EXPECT_TRUE(game->quest_done("t1_arts"));
+  EXPECT_EQ(money() - before, 30);
+  EXPECT_EQ(tracked(), "t2_map");
+
+  before = money();
+  game->quest_check("overlay", "map");  // and opens the map
+  EXPECT_TRUE(game->quest_done("t2_map"));
+  EXPECT_EQ(money() - before, 20);
+  EXPECT_EQ(tracked(), "t3_inn");
+  EXPECT_EQ(tracked_hint(), "下一步：前往「悦来客栈」");
+
+  before = money();
+  const int64_t pills = game->count_item("huiqi");
+  ASSERT_TRUE(util::get_bool(game->travel("inn"), "ok"));
+  EXPECT_TRUE(game->quest_done("t3_inn"));
+  EXPECT_EQ(money() - before, 60);
+  EXPECT_EQ(game->count_item("huiqi"), pills + 1);
+  EXPECT_EQ(tracked(), "t4_win");
+  EXPECT_TRUE(game->quest_taken("s_daughter")) << "offered on standing in the inn";
+
+  const int64_t wounds = game->count_item("jinchuang");
+  game->start_combat(Json("bandit"), Json{{"type", "event"}, {"enemy_id", "bandit"}});
+  ASSERT_EQ(fights.size(), 1u);
+  {
+    util::LogCapture quiet;
+    game->on_combat_win(fights[0].second);
+  }
+  EXPECT_TRUE(game->quest_done("t4_win"));
+  EXPECT_GE(game->count_item("jinchuang"), wounds + 2);
+  EXPECT_EQ(tracked(), "m1_rumor");
+  EXPECT_EQ(tracked_hint(), "下一步：前往「青州城」");
+
+  ASSERT_TRUE(util::get_bool(game->travel("qingzhou"), "ok"));
+  EXPECT_EQ(game->quest_stage("m1_rumor"), 1);
+  EXPECT_EQ(tracked_hint(), "下一步：办「茶馆说书」（青州城·白天）");
+
+  for (const char* id : {"t1_arts", "t2_map", "t3_inn", "t4_win"})
+    EXPECT_EQ(game->flag_val(std::string("qdone_") + id), 1) << id;
+  const std::vector<std::string> done_lines = {"任务完成「字为武」。", "任务完成「初观舆图」。",
+                                               "任务完成「悦来客栈」。", "任务完成「露一手」。"};
+  std::vector<std::string> seen;
+  for (const Json& l : util::get_list(game->state, "log"))
+    if (util::to_text(l).rfind("任务完成", 0) == 0) seen.push_back(util::to_text(l));
+  EXPECT_EQ(seen, done_lines);
+  EXPECT_FALSE(game->quest_busy);
+}
