@@ -264,6 +264,8 @@ class GameState : public QObject {
   // Whether a stage's objective holds already: its flag is set, the player stands at its place,
   // or it was reported before (never for the target "" or "any").
   bool quest_stage_met(const Json& stage) const;
+  // Whether an objective was reported before (never for the target "" or "any").
+  bool _obj_credited(std::string_view kind, std::string_view target) const;
   // One summary per catalogue quest, in table order, with the hints of its current stage.
   Json quest_list() const;
   Json quest_active_list() const;

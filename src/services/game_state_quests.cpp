@@ -59,6 +59,10 @@ bool GameState::quest_stage_met(const Json& stage) const {
   const std::string target = get_str(stage, "target");
   if (kind == "flag" && flag_val(target) >= 1) return true;
   if (kind == "arrive" && !target.empty() && target == get_str(state, "pos")) return true;
+  return _obj_credited(kind, target);
+}
+
+bool GameState::_obj_credited(std::string_view kind, std::string_view target) const {
   if (open_target(target)) return false;
   return util::at(get_map(state, "quest_credit"), credit_key(kind, target)).is_number();
 }

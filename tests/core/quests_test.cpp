@@ -137,6 +137,8 @@ TEST_F(Quests, ReportsArriveOnlyWhileARunIsStartedAndNoUpdateRuns) {
   game->quest_check("tab", "martial");
   EXPECT_TRUE(game->quest_done("q"));
   EXPECT_EQ(util::get_int(util::get_map(game->state, "quest_credit"), "tab:martial"), 1);
+  EXPECT_TRUE(game->_obj_credited("tab", "martial"));
+  EXPECT_FALSE(game->_obj_credited("tab", "map"));
   // Reports of nothing in particular are never remembered.
   for (const char* target : {"", "any"}) game->quest_check("talk", target);
   game->quest_check("", "zhao");
