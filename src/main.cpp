@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   audio.load_settings();
 
   yc::verify::SelfCheck selfcheck(args);
-  yc::verify::register_core_checks(selfcheck, *data);
+  yc::verify::register_core_checks(selfcheck, *data, *game, *profile);
 
   int rc = 0;
   {

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "run_fixture.h"
+#include "verifier/core/checks_data.h"
+#include "verifier/core/selfcheck.h"
+
+using namespace yc;
+using namespace yc::test;
+using namespace yc::verify;
+
+namespace {
+class Registered : public RunWorld {
+ protected:
+  void SetUp() override {
+    RunWorld::SetUp();
+    util::LogCapture quiet;
+    profile = std::make_unique<Profile>(shipped());
+    game->set_profile(profile.get());
+  }
+  int run(const char* option) {
+    SelfCheck sc({option});
+    int code = -1;
+    sc.set_quit([&code](int c) { code = c; });
+    register_core_checks(sc, shipped(), *game, *profile);
+    util::LogCapture quiet;
+    testing::internal::CaptureStdout();
+    sc.run_now();
+    report = testing::internal::GetCapturedStdout();
+    return code;
+  }
+  std::unique_ptr<Profile> profile;
+  std::string report;
+};
+}  // namespace
+
+TEST_F(Registered, SingleModesStartTheirThrowAwayRunOnlyWhenNoneIsLoaded) {
+  struct Case {
+    const char* option;
+    const char* hero;
+  } cases[] = {{"--lvl", "破境自检"}, {"--balance", "数值自检"}};
+  for (const auto& c : cases) {
+    game->state = Json::object();
+    run(c.option);
+    EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), c.hero) << c.option;
+    EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "origin"), "青州城") << c.option;
+  }
+  game->new_game("玩家", "刀客");
+  run("--lvl");
+  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "玩家");
+}
+
+TEST_F(Registered, FullSelfCheckDropsTheIdleTimeAccruedSoFar) {
+  profile->data["idle"] = Json{{"accrued", 3600.0}, {"tick", static_cast<double>(NOON)}};
+  EXPECT_EQ(run("--verify"), 0) << report;
+  EXPECT_EQ(util::get_num(util::get_map(profile->data, "idle"), "accrued"), 0.0);
+}
