@@ -1,14 +1,16 @@
-// Builds the process-wide services in their fixed order, then the root view, then runs the loop.
+// Builds the process-wide services in their fixed order, then the window, then runs the loop.
 #include <QApplication>
 
 #include <memory>
 
-#include "root_view.h"
 #include "services/audio_sys.h"
 #include "services/data.h"
 #include "services/game_state.h"
+#include "services/platform.h"
 #include "services/profile.h"
 #include "services/services.h"
+#include "services/ui.h"
+#include "ui/canvas_view.h"
 #include "util/log.h"
 #include "util/paths.h"
 #include "verifier/core/checks_data.h"
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
   yc::Services::install_profile(profile.get());
   game->set_profile(profile.get());
 
+  yc::Ui ui(QApplication::arguments());
+  ui.set_platform(&yc::desktop_platform());
+  yc::Services::install_ui(&ui);
+
   yc::AudioSys audio;
   audio.attach_settings(&game->settings);
   audio.set_noise_source(&game->rng());
@@ -50,6 +56,7 @@ int main(int argc, char** argv) {
   });
   yc::Services::install_audio(&audio);
   game->set_sound(&audio);
+  ui.set_sound(&audio);
   audio.init();
   audio.set_bgm("jianghu");
   audio.load_settings();
@@ -59,15 +66,20 @@ int main(int argc, char** argv) {
 
   int rc = 0;
   {
-    yc::RootView view;
+    yc::ui::CanvasView view;
+    ui.attach(&view);
+    ui.apply_theme(yc::util::get_str(game->settings, "theme", "shuimo"));
+    view.set_background(ui.c("bg"));
     selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
     if (!selfcheck.active()) view.show();
     selfcheck.start();
     rc = app.exec();
   }
 
+  ui.set_sound(nullptr);
   game->set_sound(nullptr);
   yc::Services::install_audio(nullptr);
+  yc::Services::install_ui(nullptr);
   game->set_profile(nullptr);
   yc::Services::install_profile(nullptr);
   yc::Services::install_game(nullptr);

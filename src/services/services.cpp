@@ -8,6 +8,7 @@ Data* g_data = nullptr;
 GameState* g_game = nullptr;
 Profile* g_profile = nullptr;
 AudioSys* g_audio = nullptr;
+Ui* g_ui = nullptr;
 }  // namespace
 
 Data& Services::data() {
@@ -37,5 +38,12 @@ AudioSys& Services::audio() {
 }
 bool Services::has_audio() { return g_audio != nullptr; }
 void Services::install_audio(AudioSys* a) { g_audio = a; }
+
+Ui& Services::ui() {
+  assert(g_ui && "the interface kit is created before the root view");
+  return *g_ui;
+}
+bool Services::has_ui() { return g_ui != nullptr; }
+void Services::install_ui(Ui* u) { g_ui = u; }
 
 }  // namespace yc

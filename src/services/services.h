@@ -7,6 +7,7 @@ class Data;
 class GameState;
 class Profile;
 class AudioSys;
+class Ui;
 
 class Services {
  public:
@@ -25,6 +26,10 @@ class Services {
   static AudioSys& audio();
   static bool has_audio();
   static void install_audio(AudioSys* a);
+
+  static Ui& ui();
+  static bool has_ui();
+  static void install_ui(Ui* u);
 };
 
 }  // namespace yc

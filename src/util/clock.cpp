@@ -51,6 +51,7 @@ std::string Clock::local_stamp() const {
 }
 
 int64_t Clock::mono_ms() const {
+  if (_mono_fixed) return *_mono_fixed;
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + _mono_offset;
 }

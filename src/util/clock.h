@@ -25,17 +25,24 @@ class Clock {
     if (_fixed) *_fixed += seconds;
     else _offset += seconds;
   }
-  void advance_ms(int64_t ms) { _mono_offset += ms; }
+  void advance_ms(int64_t ms) {
+    if (_mono_fixed) *_mono_fixed += ms;
+    else _mono_offset += ms;
+  }
+  // Stops the monotonic counter at `ms`; only advance_ms moves it then.
+  void pin_mono(int64_t ms) { _mono_fixed = ms; }
   void reset() {
     _fixed.reset();
     _offset = 0;
     _mono_offset = 0;
+    _mono_fixed.reset();
   }
 
  private:
   std::optional<int64_t> _fixed;
   int64_t _offset = 0;
   int64_t _mono_offset = 0;
+  std::optional<int64_t> _mono_fixed;
 };
 
 Clock& game_clock();

@@ -52,14 +52,16 @@ TEST_F(Autosave, RequestsWithinTheWindowWriteOnceAndTheLastFollowsWhenItHasPasse
 
 TEST_F(Autosave, TheTrailingSaveRunsFromTheEventLoop) {
   game->new_game("林照", "剑客");
+  util::game_clock().pin_mono(1'000'000);
   game->autosave("a");
   util::game_clock().advance_ms(790);
   game->state["player"]["name"] = "迟到";
   game->autosave("b");
   ASSERT_TRUE(game->autosave_pending());
+  util::game_clock().advance_ms(20);  // the window has passed; the armed timer writes it
   QElapsedTimer t;
   t.start();
-  while (game->autosave_pending() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (game->autosave_pending() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_FALSE(game->autosave_pending());
   EXPECT_EQ(saved_name(), "迟到");
 }

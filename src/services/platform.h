@@ -1,0 +1,24 @@
+#pragma once
+// The device services that only a phone offers (vibration, the safe area of a notched screen).
+// The desktop build answers with nothing: no vibration and no insets; tests use a scripted fake.
+#include <QRect>
+#include <QSize>
+
+namespace yc {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual bool is_android() const { return false; }
+  // Vibrates the device for `ms` milliseconds.
+  virtual void vibrate(int ms) {}
+  // The display's safe area in screen pixels, and the window size it is measured against;
+  // an empty rectangle when the display reports none.
+  virtual QRect safe_area() const { return {}; }
+  virtual QSize window_size() const { return {}; }
+};
+
+// The desktop answer, shared by the whole process.
+Platform& desktop_platform();
+
+}  // namespace yc

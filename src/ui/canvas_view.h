@@ -1,0 +1,113 @@
+#pragma once
+// The game's window: a portrait canvas 1080 canvas pixels wide, whose height follows the
+// window's aspect, shown uniformly scaled by k = window width / 1080. The widget tree lives in
+// a proxy at canvas size; passive animated layers are scene items above or below it; modal
+// layers go in a second proxy shown only while one of them stands.
+#include <QElapsedTimer>
+#include <QGraphicsObject>
+#include <QGraphicsView>
+#include <QPointer>
+#include <QRegion>
+#include <QSet>
+#include <QTimer>
+
+class QGraphicsProxyWidget;
+
+namespace yc {
+class Platform;
+}
+
+namespace yc::ui {
+
+// Safe-area insets in canvas pixels.
+struct Insets {
+  double top = 0, bottom = 0;
+  bool operator==(const Insets&) const = default;
+};
+
+class CanvasView : public QGraphicsView {
+  Q_OBJECT
+
+ public:
+  static constexpr int CANVAS_W = 1080;
+  // Stacking of the scene, bottom first.
+  enum Layer : int {
+    Z_ENV_BACK = 10,
+    Z_CONTENT = 20,
+    Z_ENV_FRONT = 30,
+    Z_TOAST = 40,
+    Z_MODAL = 50,
+    Z_FX = 60,
+  };
+
+  explicit CanvasView(QWidget* parent = nullptr);
+  ~CanvasView() override;
+
+  // The canvas-sized widget tree (translucent; the background is drawn beneath it).
+  QWidget* root() const { return _root; }
+  // The canvas-sized host of modal and other interactive layers above the front weather layer.
+  QWidget* modal_root() const { return _modal_root; }
+  QGraphicsProxyWidget* content_proxy() const { return _content; }
+  QGraphicsProxyWidget* modal_proxy() const { return _modal; }
+
+  QSizeF canvas_size() const { return _canvas; }
+  double scale_k() const { return _k; }
+  QPointF canvas_to_window(QPointF p) const;
+  QPointF window_to_canvas(QPointF p) const;
+  // A widget's rectangle on the canvas (left, top, width, height in canvas pixels).
+  static QRectF canvas_rect(const QWidget* w);
+  static QPointF canvas_pos(const QWidget* w, QPointF local = {});
+  // The display's safe area as canvas insets: on a phone its top, and what lies below it, scaled
+  // by canvas width / window width; nothing elsewhere; an inset under one pixel counts as none.
+  static Insets display_insets(const Platform& platform);
+  // The topmost widget that takes pointer input at a canvas point (modal layers first).
+  QWidget* widget_at(QPointF canvas) const;
+
+  // Puts a passive item into the scene at a layer.
+  void add_layer(QGraphicsItem* item, int z);
+  // The live passive effect items with that object name (every one when the name is empty).
+  QList<QGraphicsObject*> fx_items(const QString& name = {}) const;
+
+  void set_background(const QColor& c);
+  // The whole window as the player sees it now.
+  QImage capture();
+  bool save_png(const QString& path);
+
+  // While anyone holds it, the frame timer ticks every 16 ms and sends `frame`.
+  void hold_frames(QObject* who);
+  void release_frames(QObject* who);
+  bool frames_running() const { return _frame.isActive(); }
+  // A list is being dragged: the content proxy's cache is dropped until it stops.
+  void set_scrolling(bool on);
+  bool scrolling() const { return _scrolling; }
+
+  // The view whose widget tree holds `w`, or none.
+  static CanvasView* of(const QWidget* w);
+
+ Q_SIGNALS:
+  void frame(double dt);
+  void canvas_resized(QSizeF size);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* obj, QEvent* e) override;
+
+ private:
+  void _fit();
+  void _on_scene_changed(const QList<QRectF>& rects);
+  void _tick();
+  void _update_modal();
+
+  QWidget* _root = nullptr;
+  QWidget* _modal_root = nullptr;
+  QGraphicsProxyWidget* _content = nullptr;
+  QGraphicsProxyWidget* _modal = nullptr;
+  QSizeF _canvas{CANVAS_W, 1920};
+  double _k = 1.0;
+  QTimer _frame;
+  QElapsedTimer _clock;
+  QSet<QObject*> _holders;
+  bool _scrolling = false;
+};
+
+}  // namespace yc::ui
