@@ -187,6 +187,86 @@ class GameState : public QObject {
   bool resolve_downed();
   void on_flee_cost();
 
+  // Martial arts from characters: moves resolved from their characters, principle links, the
+  // preview texts and the player's own arts.
+  Json resolve_combo(std::string_view chars) const;
+  Json wrap_vemo(const Json& art) const;
+  Json _vemo_of(std::string_view chars) const;
+  std::string zi_fx_text(std::string_view chars) const;
+  static std::string zi_desc(std::string_view ch);
+  static std::string fx_brief(const Json& fx);
+  bool combo_unlocked(int64_t len) const;
+  bool create_custom(std::string_view chars, const std::string& name);
+
+  // Items, equipment and sect membership. An item must be in the bag to be used or worn.
+  bool equip_item(std::string_view item_id);
+  // The text the bag shows: "" when nothing was done, "装备" when gear was put on.
+  std::string use_item(std::string_view item_id);
+  int64_t atk_perm() const;
+  int64_t mp_max_perm() const;
+  bool join_sect(std::string_view sect_id);
+  void leave_sect();
+  std::string sect_name() const;
+
+  // Sect tasks, the shop, the inn and the sect's contribution shop.
+  // Today's record of sect tasks done, live in the run (a scratch record without a run).
+  Json& sect_task_day();
+  int64_t sect_task_done_today();
+  int64_t sect_task_left();
+  bool sect_task_ok();
+  double sect_task_mult();
+  std::string sect_task_hint();
+  Json sect_task(std::string_view sect_id) const;
+  Json shop_items(std::string_view shop_id) const;
+  std::string shop_name(std::string_view shop_id) const;
+  OpResult buy_item(std::string_view item_id);
+  int64_t inn_money() const;
+  OpResult inn_stay(bool full);
+  bool buy_from_sect(std::string_view item_id);
+
+  // People on the map, talk and the tutorial.
+  bool npc_at_node(std::string_view npc_id) const;
+  std::vector<std::string> talk(std::string_view npc_id);
+  int64_t tutorial_current() const;
+  bool tutorial_done() const;
+  void advance_tutorial();
+  void skip_tutorial();
+
+  // The daily rhythm: activity counters, daily tasks, achievements, sign-in and idle grants,
+  // secluded training.
+  void track(std::string_view kind, int64_t n = 1);
+  void track_max(std::string_view kind, int64_t n);
+  int64_t counter(std::string_view kind) const;
+  void daily_ensure();
+  Json daily_list();
+  int64_t daily_done_count();
+  void daily_progress(std::string_view kind);
+  void grant_daily(const Json& row);
+  std::string daily_tip();
+  int64_t seclude_cost() const;
+  OpResult seclude();
+  int64_t achv_progress(const Json& a) const;
+  bool achv_met(const Json& a) const;
+  void achv_check();
+  void grant_achv(const Json& a);
+  void grant_signin(const Json& row);
+  // Pays an idle reward, writing the figures raised by the home back into `p`.
+  void grant_idle(Json& p);
+
+  // The bag, learning an art, codex sightings, the home's and the story's tallies and the two
+  // rests, in the smallest sound form the side systems need until their own rules take over.
+  int64_t count_item(std::string_view item_id) const;
+  bool has_item(std::string_view item_id) const;
+  // Adds `n` of an item (takes away when negative); a gain is noted in the codex and announced.
+  void add_item(std::string_view item_id, int64_t n = 1);
+  void learn_art(std::string_view art_id);
+  void codex_note(std::string_view section, std::string_view id);
+  int64_t codex_count() const;
+  int64_t home_total() const;
+  int64_t jiang_stage() const;
+  void rest();
+  void inn_rest();
+
   // Saving and loading.
   bool save();
   bool load_game();
@@ -235,8 +315,6 @@ class GameState : public QObject {
   // Upkeep owned by the rules of other topics; each keeps to the smallest safe body here.
   bool pet_owned() const;
   void pet_decay(int64_t days);
-  void daily_ensure();
-  void achv_check();
   void quest_tick();
   // What the rules of other topics answer to these rules (companions, home, pet, fights).
   const Json& companion_active() const;
@@ -246,6 +324,8 @@ class GameState : public QObject {
   int64_t pet_lv() const;
   bool pet_hungry() const;
   void start_combat(const Json& enemies, const Json& ctx);
+  // Ends the tutorial: marks it done, pays its reward and logs `line`.
+  void _finish_tutorial(std::string_view line);
 
   const Data& _data;
   Profile* _profile = nullptr;
@@ -261,6 +341,8 @@ class GameState : public QObject {
   mutable core::FlagMemo _flag_warned;
   core::Notifier _notify;
   core::Seams _seams;
+  // What the sect-task record reads as while no run is in memory.
+  Json _sect_day_scratch = Json::object();
 };
 
 }  // namespace yc

@@ -20,17 +20,24 @@ void GameState::pet_decay(int64_t days) {
   state["pet"]["full"] = std::max<int64_t>(0, full - step * std::min<int64_t>(days, 6));
 }
 
-void GameState::daily_ensure() {}
-
-void GameState::achv_check() {}
-
 void GameState::quest_tick() {}
 
 const Json& GameState::companion_active() const { return util::empty_map(); }
 
 Json GameState::home_lodged() const { return Json::array(); }
 
-double GameState::home_bonus(std::string_view) const { return 0.0; }
+double GameState::home_bonus(std::string_view kind) const {
+  if (!has_run()) return 0.0;
+  const Json& home = get_map(state, "home");
+  if (kind == "exp") {
+    const Json& begun = get_map(home, "home_ev");
+    return 0.06 * static_cast<double>(get_int(home, "shufang")) + 0.01 * static_cast<double>(begun.size());
+  }
+  if (kind == "pill") return 0.08 * static_cast<double>(get_int(home, "danfang"));
+  if (kind == "art") return 0.12 * static_cast<double>(get_int(home, "yanwu"));
+  if (kind == "idle") return 0.05 * static_cast<double>(get_int(home, "majiu"));
+  return 0.0;
+}
 
 const Json& GameState::pet_row() const { return util::empty_map(); }
 

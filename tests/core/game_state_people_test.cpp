@@ -1,0 +1,172 @@
+// Where people stand by the time of day, which talk group a person speaks, and the tutorial.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "side_fixture.h"
+
+using namespace yc;
+using namespace yc::test;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines lines_of(const Json& group) {
+  Lines out;
+  for (const Json& l : group["lines"]) out.push_back(l.get<std::string>());
+  return out;
+}
+
+class People : public SideWorld {
+ protected:
+  // The shipped catalogue with two people of our own: 甲 speaks by flags, 乙 has no fallback.
+  void with_test_people() {
+    Json tables = shipped().tables();
+    tables["NPCS"].push_back(Json::parse(R"({"id": "jia", "name": "甲", "schedule": {"day": "qingzhou", "night": "inn"},
+      "talks": [{"cond": "default", "lines": ["平常话。"]},
+                {"cond": [["flag", "a", 1]], "lines": ["甲事。", "甲事又一句。"]},
+                {"cond": [["flag", "b", 1]], "lines": ["乙事。"]},
+                {"lines": ["后来的平常话。"]}]})"));
+    tables["NPCS"].push_back(Json::parse(R"({"id": "yi", "name": "乙", "schedule": {"day": "temple"},
+      "talks": [{"cond": [["flag", "a", 1]], "lines": ["只等这一句。"]}]})"));
+    data = catalogue_of(std::move(tables));
+    game = make_game(*data);
+    game->new_game("沈砚", "剑客");
+  }
+  void flags(const Json& f) { game->state["flags"] = f; }
+  bool known(const char* id) const {
+    return util::get_bool(util::get_map(util::get_map(game->state, "npc"), id), "known");
+  }
+
+  std::unique_ptr<Data> data;
+};
+
+}  // namespace
+
+TEST_F(People, WhereEachPersonStands) {
+  struct {
+    const char* npc;
+    const char* phase;
+    const char* pos;
+    bool here;
+  } cases[] = {
+      {"liu", "day", "qingzhou", true},  {"liu", "night", "qingzhou", false}, {"liu", "night", "road", true},
+      {"liu", "mid", "temple", true},    {"xuan", "day", "temple", true},     {"xuan", "mid", "temple", true},
+      {"xuan", "day", "qingzhou", false}, {"nosuch", "day", "qingzhou", false}, {"liu", "dusk", "qingzhou", false},
+  };
+  for (const auto& c : cases) {
+    game->state["phase"] = c.phase;
+    game->state["pos"] = c.pos;
+    EXPECT_EQ(game->npc_at_node(c.npc), c.here) << c.npc << " " << c.phase << " " << c.pos;
+  }
+}
+
+TEST_F(People, APhaseMissingFromTheScheduleIsNowhere) {
+  with_test_people();
+  game->state["pos"] = "qingzhou";
+  game->state["phase"] = "mid";
+  EXPECT_FALSE(game->npc_at_node("jia"));
+  game->state["phase"] = "day";
+  EXPECT_TRUE(game->npc_at_node("jia"));
+}
+
+TEST_F(People, TheFirstHoldingGroupSpeaks) {
+  with_test_people();
+  struct {
+    const char* flags;
+    Lines lines;
+  } cases[] = {
+      {R"({"a": 1, "b": 1})", {"甲事。", "甲事又一句。"}},
+      {R"({"b": 1})", {"乙事。"}},
+      {R"({"a": 2})", {"后来的平常话。"}},
+      {R"({})", {"后来的平常话。"}},
+  };
+  for (const auto& c : cases) {
+    flags(Json::parse(c.flags));
+    EXPECT_EQ(game->talk("jia"), c.lines) << c.flags;
+  }
+  EXPECT_TRUE(known("jia"));
+
+  flags(Json::object());
+  EXPECT_EQ(game->talk("yi"), Lines{});
+  EXPECT_TRUE(known("yi"));
+  flags(Json::parse(R"({"a": 1})"));
+  EXPECT_EQ(game->talk("yi"), Lines{"只等这一句。"});
+
+  const Json npc = game->state["npc"];
+  EXPECT_EQ(game->talk("nosuch"), Lines{});
+  EXPECT_EQ(game->state["npc"], npc);
+}
+
+TEST_F(People, TheShippedPeoplesTurnsOfStory) {
+  const Json& zhao = shipped().npc("zhao")["talks"];
+  flags(Json::parse(R"({"zhao_daughter": "saved", "m2": "keep"})"));
+  EXPECT_EQ(game->talk("zhao"), lines_of(zhao[2]));
+  flags(Json::object());
+  EXPECT_EQ(game->talk("zhao"), lines_of(zhao[0]));
+
+  const Json& liu = shipped().npc("liu")["talks"];
+  flags(Json::parse(R"({"hooded": 1})"));
+  EXPECT_EQ(game->talk("liu"), lines_of(liu[2]));
+  flags(Json::parse(R"({"hooded": 3})"));
+  EXPECT_EQ(game->talk("liu"), lines_of(liu[0]));
+  game->add_favor("liu", 20);
+  EXPECT_EQ(game->talk("liu"), lines_of(liu[2]));
+}
+
+TEST_F(People, FinishingTheTutorialStepByStep) {
+  start_run(true);
+  const int64_t money = player("money");
+  const int64_t huiqi = game->count_item("huiqi");
+  for (int i = 0; i < 4; ++i) game->advance_tutorial();
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_FALSE(game->tutorial_done());
+  EXPECT_EQ(player("money"), money);
+
+  forget();
+  game->advance_tutorial();
+  EXPECT_EQ(game->tutorial_current(), 5);
+  EXPECT_TRUE(game->tutorial_done());
+  EXPECT_EQ(player("money"), money + 100);
+  EXPECT_EQ(game->count_item("huiqi"), huiqi + 3);
+  EXPECT_EQ(last_log(), "新手引导完成：银两 +100、回气丹 ×3。");
+  EXPECT_EQ(steps, std::vector<int>{5});
+  EXPECT_EQ(done_at_step, std::vector<bool>{true});
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(game->ap_price("seclude"), 3);
+
+  const Json after = game->state;
+  forget();
+  game->advance_tutorial();
+  game->skip_tutorial();
+  EXPECT_EQ(game->state, after);
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(changed, 0);
+}
+
+TEST_F(People, SkippingTheTutorialPaysTheSameOnce) {
+  start_run(true);
+  game->advance_tutorial();
+  game->advance_tutorial();
+  const int64_t money = player("money");
+  const int64_t huiqi = game->count_item("huiqi");
+  forget();
+  game->skip_tutorial();
+  EXPECT_EQ(game->tutorial_current(), 5);
+  EXPECT_TRUE(game->tutorial_done());
+  EXPECT_EQ(player("money"), money + 100);
+  EXPECT_EQ(game->count_item("huiqi"), huiqi + 3);
+  EXPECT_EQ(last_log(), "你老江湖了：新手引导跳过，银两 +100、回气丹 ×3。");
+  EXPECT_EQ(steps, std::vector<int>{-1});
+  EXPECT_EQ(done_at_step, std::vector<bool>{true});
+
+  forget();
+  game->skip_tutorial();
+  game->advance_tutorial();
+  EXPECT_EQ(player("money"), money + 100);
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(changed, 0);
+}
