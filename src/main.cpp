@@ -1,8 +1,9 @@
-// Builds the process-wide services in their fixed order, then the window, then runs the loop.
+// Builds the process-wide services in their fixed order, then the root view, then runs the loop.
 #include <QApplication>
 
 #include <memory>
 
+#include "root_view.h"
 #include "services/audio_sys.h"
 #include "services/data.h"
 #include "services/game_state.h"
@@ -10,7 +11,6 @@
 #include "services/profile.h"
 #include "services/services.h"
 #include "services/ui.h"
-#include "ui/canvas_view.h"
 #include "util/log.h"
 #include "util/paths.h"
 #include "verifier/core/checks_data.h"
@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromUtf8(yc::APP_NAME));
   QApplication::setApplicationVersion(QString::fromUtf8(yc::VERSION));
 
+  const QStringList qargs = QApplication::arguments().mid(1);
   std::vector<std::string> args;
-  for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  for (const QString& a : qargs) args.push_back(a.toStdString());
   // A self-check run works in a fresh scratch folder, chosen before any service reads a file.
   QString scratch;
   if (yc::verify::choose_mode(args)) {
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   yc::Services::install_profile(profile.get());
   game->set_profile(profile.get());
 
-  yc::Ui ui(QApplication::arguments());
+  yc::Ui ui(qargs);
   ui.set_platform(&yc::desktop_platform());
   yc::Services::install_ui(&ui);
 
@@ -57,20 +58,15 @@ int main(int argc, char** argv) {
   yc::Services::install_audio(&audio);
   game->set_sound(&audio);
   ui.set_sound(&audio);
-  audio.init();
-  audio.set_bgm("jianghu");
-  audio.load_settings();
 
   yc::verify::SelfCheck selfcheck(args);
   yc::verify::register_core_checks(selfcheck, *data, *game, *profile);
 
   int rc = 0;
   {
-    yc::ui::CanvasView view;
-    ui.attach(&view);
-    ui.apply_theme(yc::util::get_str(game->settings, "theme", "shuimo"));
-    view.set_background(ui.c("bg"));
+    yc::RootView view({*data, *game, *profile, ui, audio, yc::desktop_platform(), qargs});
     selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
+    view.start();
     if (!selfcheck.active()) view.show();
     selfcheck.start();
     rc = app.exec();

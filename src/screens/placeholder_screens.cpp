@@ -1,0 +1,215 @@
+#include "screens/placeholder_screens.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+
+#include "root_view.h"
+#include "services/audio_sys.h"
+#include "services/game_state.h"
+#include "services/ui.h"
+#include "ui/widgets.h"
+#include "util/fmt.h"
+
+namespace yc {
+using util::get_str;
+
+namespace {
+
+struct Notice {
+  const char* id;
+  const char* heading;
+  const char* note;
+};
+
+constexpr Notice NOTICES[] = {
+    {"martial", "武 学", "招式谱录尚在誊抄，待墨迹干透，再来翻阅。"},
+    {"character", "角 色", "铜镜蒙尘，容貌与修为一时照不分明，稍后再来端详。"},
+    {"bag", "背 包", "行囊的绳结还没解开，里头的物件稍后再清点。"},
+    {"sect", "门 派", "山门尚未洞开，各派的差事与门规稍后再议。"},
+    {"map", "舆 图", "舆图正在摹绘，山川道路稍后方能落笔。"},
+    {"growth", "修 行", "挂机、每日、签到诸般功课，尚在整理簿册。"},
+    {"help", "江 湖 图 鉴", "图鉴尚在编纂，武学字诀与江湖规矩稍后再录。"},
+    {"chronicle", "见 闻 录", "见闻录的纸页还空着，你走过的路稍后一一记下。"},
+    {"quest", "任 务", "悬赏榜还没贴出，各路委托稍后再看。"},
+    {"suit", "伙 伴", "同伴们还在路上，别院、灵兽与挑战稍后再开。"},
+};
+
+const Notice& notice_of(const QString& id) {
+  for (const Notice& n : NOTICES)
+    if (id == QLatin1String(n.id)) return n;
+  return NOTICES[0];
+}
+
+// Empties a screen and lays a card down the middle of it; returns the card's column.
+QVBoxLayout* fresh_page(ScreenView* s, Ui& k) {
+  // A rebuild may start from one of the page's own buttons, so the old page goes later.
+  for (QWidget* w : s->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+  delete s->layout();
+  return card_column(k, s, 40, 2);
+}
+
+void add_heading(QVBoxLayout* col, Ui& k, const QString& text) {
+  col->addWidget(k.label(text, 40, "primary", true, Qt::AlignCenter));
+  col->addWidget(k.divider());
+}
+
+void add_note(QVBoxLayout* col, Ui& k, const QString& text, std::string_view key = "text_dim") {
+  ui::Label* l = k.label(text, 24, key, false, Qt::AlignCenter);
+  l->set_wrap(true);
+  col->addWidget(l);
+}
+
+void add_button(QVBoxLayout* col, Ui& k, const QString& text, std::function<void()> cb, std::string_view kind = "ink") {
+  col->addWidget(k.button(text, std::move(cb), kind, 26));
+}
+
+QString qtext(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+NoticeScreen::NoticeScreen(RootView* m, const char* id, bool overlay, bool builds_self)
+    : ScreenView(m, QString::fromLatin1(id), overlay) {
+  if (builds_self) build();
+}
+
+void NoticeScreen::build() {
+  Ui& k = main->kit();
+  const Notice& n = notice_of(screen_id());
+  QVBoxLayout* col = fresh_page(this, k);
+  add_heading(col, k, QString::fromUtf8(n.heading));
+  add_note(col, k, QString::fromUtf8(n.note));
+  if (is_overlay()) add_button(col, k, QStringLiteral("合 上"), [this] { main->close_overlay(); });
+}
+
+HomePlaceholder::HomePlaceholder(RootView* m) : HomeView(m, QStringLiteral("main"), false) {}
+
+void HomePlaceholder::build() {
+  Ui& k = main->kit();
+  _col = fresh_page(this, k);
+  add_heading(_col, k, QStringLiteral("江 湖"));
+  _lines = k.vbox(10);
+  _col->addWidget(_lines);
+  add_note(_col, k, QStringLiteral("探访与歇脚的门路尚在安排，眼下可先翻看舆图。"));
+  auto* b = k.button(QStringLiteral("舆图"), [this] { main->open_map(); }, "accent", 26);
+  b->setObjectName(QStringLiteral("MapBtn"));
+  _col->addWidget(b);
+  _map_btn = b;
+}
+
+void HomePlaceholder::refresh() {
+  if (!_lines) return;
+  Ui& k = main->kit();
+  for (QWidget* w : _lines->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
+  const GameState& g = main->game();
+  const Json& player = util::get_map(g.state, "player");
+  auto* who = k.label(QString(), 26, "text", true, Qt::AlignCenter);
+  who->setTextFormat(Qt::PlainText);
+  who->setText(qtext(util::fmt("%s · %s", get_str(player, "name"), get_str(player, "origin"))));
+  ui::add(_lines, who);
+  const Json& log = util::get_list(g.state, "log");
+  const size_t from = log.size() > 6 ? log.size() - 6 : 0;
+  for (size_t i = from; i < log.size(); ++i) {
+    ui::Label* l = k.label(qtext(util::to_text(log[i])), 22, "text_dim");
+    l->set_wrap(true);
+    ui::add(_lines, l);
+  }
+}
+
+EventPlaceholder::EventPlaceholder(RootView* m) : EventView(m, QStringLiteral("event"), true) {}
+
+void EventPlaceholder::open(const Json& ev) {
+  Ui& k = main->kit();
+  QVBoxLayout* col = fresh_page(this, k);
+  const QString name = qtext(get_str(ev, "name", "某事"));
+  col->addWidget(k.seal(name.left(1), 36), 0, Qt::AlignHCenter);
+  add_heading(col, k, name);
+  const Json& text = util::at(ev, "text");
+  if (text.is_array()) {
+    for (const Json& para : text) add_note(col, k, qtext(util::to_text(para)), "text");
+  } else if (text.is_string()) {
+    add_note(col, k, qtext(text.get<std::string>()), "text");
+  }
+  add_note(col, k, QStringLiteral("（此事的抉择尚待落笔。）"));
+  add_button(col, k, QStringLiteral("了 然"), [this] { main->close_event(); }, "accent");
+}
+
+CombatPlaceholder::CombatPlaceholder(RootView* m) : CombatView(m, QStringLiteral("combat"), true) {}
+
+void CombatPlaceholder::start(const Json& enemies, const Json& ctx) {
+  _ctx = ctx.is_object() ? ctx : Json::object();
+  _ended = false;
+  Ui& k = main->kit();
+  QVBoxLayout* col = fresh_page(this, k);
+  add_heading(col, k, QStringLiteral("交 锋"));
+  if (enemies.is_array())
+    for (const Json& e : enemies) add_note(col, k, qtext(util::fmt("对手：%s", get_str(e, "name", "无名之辈"))), "text");
+  add_note(col, k, QStringLiteral("刀光未起，招式尚在磨砺。"));
+  if (get_str(_ctx, "type") != "main_boss")
+    add_button(col, k, QStringLiteral("收 手"), [this] {
+      if (_ended) return;
+      end_as_flight();
+      main->on_combat_fled(_ctx);
+    });
+}
+
+void CombatPlaceholder::end_as_flight() {
+  if (_ended) return;
+  _ended = true;
+  GameState& g = main->game();
+  if (!g.has_run()) return;
+  Json& p = g.state["player"];
+  p["hp"] = std::max<int64_t>(1, util::get_int(p, "hp", 1));
+  p["mp"] = std::max<int64_t>(0, util::get_int(p, "mp", 0));
+}
+
+EndingPlaceholder::EndingPlaceholder(RootView* m) : EndingView(m, QStringLiteral("ending"), true) {}
+
+void EndingPlaceholder::display(const Json& ending) {
+  Ui& k = main->kit();
+  QVBoxLayout* col = fresh_page(this, k);
+  add_heading(col, k, qtext(get_str(ending, "name", "结局")));
+  const Json& text = util::at(ending, "text");
+  if (text.is_string()) add_note(col, k, qtext(text.get<std::string>()), "text");
+  add_button(col, k, QStringLiteral("回 到 卷 首"), [this] { main->back_to_title(); }, "accent");
+}
+
+SettingsPlaceholder::SettingsPlaceholder(RootView* m) : SettingsView(m, QStringLiteral("settings"), true) { build(); }
+
+void SettingsPlaceholder::build() {
+  ++_builds;
+  Ui& k = main->kit();
+  QVBoxLayout* col = fresh_page(this, k);
+  add_heading(col, k, QStringLiteral("砚 台 · 设置"));
+  col->addWidget(k.label(QStringLiteral("纸色"), 26, "secondary", true));
+  for (const ThemePalette& t : THEME_DEFS()) {
+    const QString id = QString::fromStdString(t.id);
+    const bool cur = t.id == k.current();
+    const QString text = (cur ? QStringLiteral("▸ ") : QString()) + QString::fromStdString(t.icon + " · " + t.name);
+    auto* b = k.button(text, [this, id] { main->apply_theme_global(id); }, cur ? "accent" : "ink", 24);
+    b->setObjectName(QStringLiteral("Theme_") + id);
+    col->addWidget(b);
+  }
+  const bool muted = util::get_bool(main->game().settings, "muted", false);
+  add_button(col, k, muted ? QStringLiteral("声音：已静") : QStringLiteral("声音：已开"), [this] {
+    main->_on_mute_quick();
+    build();
+  });
+  add_button(col, k, QStringLiteral("返 回"), [this] { main->close_overlay(); }, "accent");
+}
+
+SuitPlaceholder::SuitPlaceholder(RootView* m) : SuitView(m, QStringLiteral("suit"), true) {}
+
+void SuitPlaceholder::build() {
+  Ui& k = main->kit();
+  const Notice& n = notice_of(screen_id());
+  QVBoxLayout* col = fresh_page(this, k);
+  add_heading(col, k, QString::fromUtf8(n.heading));
+  add_note(col, k, QString::fromUtf8(n.note));
+  add_button(col, k, QStringLiteral("合 上"), [this] { main->close_overlay(); });
+}
+
+}  // namespace yc

@@ -1,0 +1,90 @@
+#pragma once
+// Screens whose full versions are still being made. Each stands in with the same entry points,
+// shows a short notice in the game's voice and lets the player leave again.
+#include <QAbstractButton>
+#include <QPointer>
+#include <QString>
+
+#include "screens/screen_view.h"
+
+class QVBoxLayout;
+
+namespace yc {
+
+// A tab or overlay that shows a heading and a notice (and, for overlays, a close button).
+class NoticeScreen : public ScreenView {
+  Q_OBJECT
+ public:
+  NoticeScreen(RootView* main, const char* id, bool overlay, bool builds_self = false);
+  void build() override;
+};
+
+// The home tab: the hero, the place, the latest lines of the log and the map button.
+class HomePlaceholder : public HomeView {
+  Q_OBJECT
+ public:
+  explicit HomePlaceholder(RootView* main);
+  void build() override;
+  bool offers_refresh() const override { return true; }
+  void refresh() override;
+  QAbstractButton* map_btn() const override { return _map_btn; }
+
+ private:
+  QPointer<QAbstractButton> _map_btn;
+  QVBoxLayout* _col = nullptr;
+  QWidget* _lines = nullptr;
+};
+
+class EventPlaceholder : public EventView {
+  Q_OBJECT
+ public:
+  explicit EventPlaceholder(RootView* main);
+  void open(const Json& ev) override;
+};
+
+class CombatPlaceholder : public CombatView {
+  Q_OBJECT
+ public:
+  explicit CombatPlaceholder(RootView* main);
+  void start(const Json& enemies, const Json& ctx) override;
+  bool ended() const override { return _ended; }
+  const Json& context() const override { return _ctx; }
+  void end_as_flight() override;
+
+ private:
+  Json _ctx = Json::object();
+  bool _ended = true;
+};
+
+class EndingPlaceholder : public EndingView {
+  Q_OBJECT
+ public:
+  explicit EndingPlaceholder(RootView* main);
+  void display(const Json& ending) override;
+};
+
+// The settings overlay: the four themes and the sound switch.
+class SettingsPlaceholder : public SettingsView {
+  Q_OBJECT
+ public:
+  explicit SettingsPlaceholder(RootView* main);
+  void build() override;
+  int builds() const { return _builds; }
+
+ private:
+  int _builds = 0;
+};
+
+class SuitPlaceholder : public SuitView {
+  Q_OBJECT
+ public:
+  explicit SuitPlaceholder(RootView* main);
+  void build() override;
+  void _on_tab(const QString& page) override { _page = page; }
+  const QString& page() const { return _page; }
+
+ private:
+  QString _page;
+};
+
+}  // namespace yc

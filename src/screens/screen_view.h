@@ -1,0 +1,108 @@
+#pragma once
+// What the root view expects of every screen: a full-view widget created hidden, which builds
+// its contents once (or at every opening, when it says so) and re-reads the run when refreshed.
+// The single overlays add their entry points through the small interfaces below.
+#include <QString>
+#include <QWidget>
+
+#include "util/json.h"
+
+class QAbstractButton;
+class QFrame;
+class QVBoxLayout;
+
+namespace yc {
+
+class RootView;
+class Ui;
+
+// Lays a card into `host` between two stretches (above : below) inside `margin`, and answers the
+// card's inner column; `card` receives the card when asked for.
+QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch = 1, QFrame** card = nullptr);
+
+class ScreenView : public QWidget {
+  Q_OBJECT
+
+ public:
+  ScreenView(RootView* main, const QString& id, bool overlay);
+
+  const QString& screen_id() const { return _id; }
+  bool is_overlay() const { return _overlay; }
+
+  // Makes the screen's contents.
+  virtual void build() {}
+  // Re-reads the run state into the built view; only screens that say so are refreshed.
+  virtual bool offers_refresh() const { return false; }
+  virtual void refresh() {}
+  // Told each time the root view brings the screen up.
+  virtual void shown() {}
+
+  bool built() const { return _built; }
+  void mark_built() { _built = true; }
+
+ protected:
+  RootView* main;
+
+ private:
+  QString _id;
+  bool _overlay;
+  bool _built = false;
+};
+
+// The event overlay: shows one event record.
+class EventView : public ScreenView {
+  Q_OBJECT
+ public:
+  using ScreenView::ScreenView;
+  virtual void open(const Json& ev) = 0;
+  // Drops a fight that a chosen option has asked for and that has not started yet.
+  virtual void drop_pending_fight() {}
+};
+
+// The combat overlay: runs one fight at a time.
+class CombatView : public ScreenView {
+  Q_OBJECT
+ public:
+  using ScreenView::ScreenView;
+  virtual void start(const Json& enemies, const Json& ctx) = 0;
+  virtual bool ended() const = 0;
+  virtual const Json& context() const = 0;
+  // Ends the running fight as a successful flight ends it: vitals written back (hp at least 1),
+  // the fight stopped, and nothing reported or paid afterwards.
+  virtual void end_as_flight() = 0;
+};
+
+// The ending overlay.
+class EndingView : public ScreenView {
+  Q_OBJECT
+ public:
+  using ScreenView::ScreenView;
+  virtual void display(const Json& ending) = 0;
+};
+
+// The settings overlay, rebuilt at every opening.
+class SettingsView : public ScreenView {
+  Q_OBJECT
+ public:
+  using ScreenView::ScreenView;
+  virtual void refresh_themes() {}
+  virtual void refresh_vals() {}
+};
+
+// The companions overlay, switched to a named page.
+class SuitView : public ScreenView {
+  Q_OBJECT
+ public:
+  using ScreenView::ScreenView;
+  virtual void _on_tab(const QString& page) = 0;
+};
+
+// The home tab, whose map button the tutorial frames.
+class HomeView : public ScreenView {
+  Q_OBJECT
+ public:
+  using ScreenView::ScreenView;
+  virtual QAbstractButton* map_btn() const = 0;
+};
+
+}  // namespace yc

@@ -1,0 +1,36 @@
+// Pictures of the title as the player first sees it, at a small and a tall phone window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "root_fixture.h"
+
+#ifndef YC_GALLERY_DIR
+#define YC_GALLERY_DIR "gallery"
+#endif
+
+TEST(TitleShot, TitleFillsSmallAndTallWindows) {
+  for (QSize size : {QSize(540, 960), QSize(1080, 2400)}) {
+    shell::Options o;
+    o.window = size;
+    shell::Shell s(o);
+    QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+    const QString path = QStringLiteral(YC_GALLERY_DIR "/title_%1x%2.png").arg(size.width()).arg(size.height());
+    ASSERT_TRUE(s.view->save_png(path));
+    // The whole menu and both notices lie inside the canvas.
+    const QRectF canvas(QPointF(), s.view->canvas_size());
+    for (const char* text : {"新 墨 · 初入江湖", "砚 台 · 设置"}) {
+      QAbstractButton* b = s.button(QString::fromUtf8(text));
+      ASSERT_TRUE(b);
+      EXPECT_TRUE(canvas.contains(yc::ui::CanvasView::canvas_rect(b))) << text;
+    }
+  }
+}
+
+TEST(TitleShot, HomeWithTheGuideAfterANewGame) {
+  shell::Shell s;
+  s.new_game_by_title(QStringLiteral("沈孤鸿"));
+  ASSERT_TRUE(s.view->tut_shown());
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/home_guide_540x960.png")));
+}
