@@ -253,19 +253,12 @@ class GameState : public QObject {
   // Pays an idle reward, writing the figures raised by the home back into `p`.
   void grant_idle(Json& p);
 
-  // The bag, learning an art, codex sightings, the home's and the story's tallies and the two
-  // rests, in the smallest sound form the side systems need until their own rules take over.
-  int64_t count_item(std::string_view item_id) const;
-  bool has_item(std::string_view item_id) const;
-  // Adds `n` of an item (takes away when negative); a gain is noted in the codex and announced.
-  void add_item(std::string_view item_id, int64_t n = 1);
-  void learn_art(std::string_view art_id);
+  // Codex sightings and the home's and the story's tallies, in the smallest sound form the side
+  // systems need until their own rules take over.
   void codex_note(std::string_view section, std::string_view id);
   int64_t codex_count() const;
   int64_t home_total() const;
   int64_t jiang_stage() const;
-  void rest();
-  void inn_rest();
 
   // Saving and loading.
   bool save();
@@ -284,6 +277,61 @@ class GameState : public QObject {
   // Test hook passed to the file writer: returning false stops the save after that step.
   void set_save_step_hook(std::function<bool(util::WriteStep)> hook) { _save_step_hook = std::move(hook); }
 
+  // Story events: which may fire, the one handed over, opening it; the bag.
+  bool event_ok(const Json& ev) const;
+  // The events of a place that may fire now, chance events rolled (half as likely again when
+  // exploring), fixed events first, each group in table order.
+  Json eligible_events(std::string_view node_id, bool exploring = false);
+  Json next_beat(const Json& ev);
+  void open_event(const Json& ev);
+  bool try_auto_event(std::string_view node_id);
+  int64_t count_item(std::string_view item_id) const;
+  bool has_item(std::string_view item_id) const;
+  // Adds `n` of an item (takes away when negative); a gain is noted in the codex and announced.
+  void add_item(std::string_view item_id, int64_t n = 1);
+  std::vector<std::string> material_sources(std::string_view item_id) const;
+  // The player takes an option of an open event: refused when its condition fails or when the
+  // fight it asks for cannot be paid (nothing is applied then); otherwise counts the choice,
+  // applies the effects, records the choice in the chronicle, carries out a move or a walk
+  // back, and answers the effect result with `ok`.
+  OpResult choose_option(const Json& ev, size_t index);
+  // Pays and starts the fight that a chosen option's result asks for.
+  OpResult start_choice_fight(const Json& result);
+
+  // Effects of choices and rewards, and the arts they teach.
+  Json apply_effects(const Json& effects);
+  bool _effect_valid(std::string_view verb, const Json& entry) const;
+  void learn_art(std::string_view art_id);
+  void boost_random_art(int64_t n);
+
+  // Travel, exploration and rest.
+  // Where the latest journey of this process began (not saved); the walk back of an event goes there.
+  std::string travel_origin;
+  const Json& edge_between(std::string_view a, std::string_view b) const;
+  int64_t travel_cost(std::string_view dest) const;
+  int64_t _travel_cost_base(std::string_view dest) const;
+  int64_t water_fare(std::string_view dest) const;
+  bool can_travel(std::string_view dest);
+  OpResult travel(std::string_view dest);
+  OpResult explore();
+  int64_t explore_cost() const;
+  int64_t node_probed(std::string_view node_id) const;
+  void rest();
+  void inn_rest();
+  std::string _idle_hint(std::string_view node_id);
+
+  // Fights: foes scaled to the player, the start, and the pay of a victory by its context.
+  Json enemy_for(std::string_view enemy_id) const;
+  // `enemies` is one foe id or a list of foe ids and ready foe maps.
+  void start_combat(const Json& enemies, const Json& ctx = Json::object());
+  void on_combat_win(const Json& ctx);
+
+  // Endings and new game plus.
+  void check_ending();
+  void continue_after_ending();
+  std::string ending_next_hint() const;
+  void new_game_plus(const std::string& pname, const std::string& origin);
+
  Q_SIGNALS:
   void changed();
   void event_opened(const yc::Json& ev);
@@ -296,6 +344,33 @@ class GameState : public QObject {
   void realm_broken(const QString& realm_name);
   void ap_changed(int delta_ap, int delta_reserve);
   void log_added(const QString& line);
+
+ private:
+  // The event opened last, when that was today: it is not handed over again the same day.
+  bool _opened_today(const Json& ev) const;
+  void _apply_effect(const Json& entry, Json& result);
+  void _note_clue(std::string_view clue_id);
+  void _settle_context(const std::string& type, const Json& ctx);
+  void _pay_sect_task(const Json& ctx);
+  void _pay_challenge(const Json& ctx);
+  void _roll_drops(std::string_view enemy_id);
+  // The run a new game plus inherits from when none is in memory: the stored save, not started.
+  Json _stored_run();
+
+  // What the rules of other topics (pet, home, companions, quests, the endless trial, guidance)
+  // answer to events, travel and fights; each keeps to the smallest correct body until its
+  // topic's rules land.
+  Json pet_travel();
+  int64_t home_travel_save() const;
+  int64_t companion_travel_save() const;
+  bool quest_accept(std::string_view quest_id, bool silent = false);
+  void quest_advance(std::string_view quest_id);
+  bool quest_done(std::string_view quest_id) const;
+  void quest_check(std::string_view kind, std::string_view target);
+  void endless_advance();
+  std::string _gate_of(const Json& ev);
+
+  std::set<std::string, std::less<>> _ending_warned;
 
  private:
   void _toast(std::string_view text, std::string_view kind);
@@ -316,14 +391,13 @@ class GameState : public QObject {
   bool pet_owned() const;
   void pet_decay(int64_t days);
   void quest_tick();
-  // What the rules of other topics answer to these rules (companions, home, pet, fights).
+  // What the rules of other topics answer to these rules (companions, home, pet).
   const Json& companion_active() const;
   Json home_lodged() const;
   double home_bonus(std::string_view kind) const;
   const Json& pet_row() const;
   int64_t pet_lv() const;
   bool pet_hungry() const;
-  void start_combat(const Json& enemies, const Json& ctx);
   // Ends the tutorial: marks it done, pays its reward and logs `line`.
   void _finish_tutorial(std::string_view line);
 

@@ -1,6 +1,6 @@
 // Upkeep that starting or loading a run calls into the rules of other topics (pet, daily
-// tasks, achievements, quests), and the answers that the companions, the home, the pet and the
-// fights give to the rules of action points, levels and statistics. Each body does the least
+// tasks, achievements, quests), and the answers that the companions, the home and the pet
+// give to the rules of action points, levels and statistics. Each body does the least
 // that keeps a run sound; the topic's own rules replace it.
 #include <algorithm>
 
@@ -45,11 +45,6 @@ int64_t GameState::pet_lv() const { return pet_owned() ? std::max<int64_t>(1, ge
 
 bool GameState::pet_hungry() const {
   return get_int(get_map(state, "pet"), "full", 0) < get_int(_data.table("PET_UP"), "hungry_below", 30);
-}
-
-void GameState::start_combat(const Json& enemies, const Json& ctx) {
-  if (!enemies.is_array() || enemies.empty()) return;
-  Q_EMIT combat_started(enemies, ctx);
 }
 
 }  // namespace yc
