@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "rules_fixture.h"
 #include "verifier/core/checks_rules.h"
 
@@ -43,4 +45,45 @@ TEST_F(ScratchWorld, RoundThreeNamesEachBrokenRule) {
   ASSERT_FALSE(none.empty());
   EXPECT_EQ(none[0], "门派差事与打坐：眼下没有载入的一局，无从检查");
   EXPECT_FALSE(game->has_run());
+}
+
+namespace {
+// The shipped table `table` with the row `id` changed (or dropped when `change` is empty).
+std::unique_ptr<Data> with_row(const char* table, const std::string& id, const std::function<void(Json&)>& change) {
+  Json rows = Json::array();
+  for (const Json& row : shipped().table(table)) {
+    if (util::get_str(row, "id") != id) rows.push_back(row);
+    else if (change) {
+      rows.push_back(row);
+      change(rows.back());
+    }
+  }
+  return shipped_with(Json{{table, rows}});
+}
+}  // namespace
+
+TEST_F(RunWorld, GameplayPlaysTheCoreRulesAndLeavesTheSecondRun) {
+  util::LogCapture quiet;
+  EXPECT_EQ(check_gameplay(*game), Findings{});
+  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "测试二");
+  EXPECT_TRUE(game->tutorial_done());
+}
+
+TEST_F(ScratchWorld, GameplayNamesEachBrokenRule) {
+  struct Case {
+    const char* table;
+    const char* id;
+    std::function<void(Json&)> change;
+    Findings want;
+  } cases[] = {
+      {"ARTS", "lipi", [](Json& a) { a["name"] = "开山掌"; }, {"劈劈震 应解析为 力劈华山: 开山掌"}},
+      {"ITEMS", "qingfeng", [](Json& it) { it["fx"] = Json::array(); }, {"装备清风剑未加攻击"}},
+      {"ENDINGS", "qinglang", nullptr, {"strike+低魔教 应触发结局", "ended 未置位"}},
+  };
+  for (const auto& c : cases) {
+    auto data = with_row(c.table, c.id, c.change);
+    auto g = make_game(*data);
+    util::LogCapture quiet;
+    EXPECT_EQ(check_gameplay(*g), c.want) << c.table << " " << c.id;
+  }
 }

@@ -1,7 +1,14 @@
 // Which headless checks and set-up steps this build carries, each bound to the live services.
+#include <QCoreApplication>
+
 #include "services/game_state.h"
 #include "services/profile.h"
 #include "verifier/core/checks_data.h"
+#include "verifier/core/checks_levels.h"
+#include "verifier/core/checks_retention.h"
+#include "verifier/core/checks_rules.h"
+#include "verifier/core/checks_save.h"
+#include "verifier/core/checks_story.h"
 #include "verifier/core/selfcheck.h"
 
 namespace yc::verify {
@@ -25,6 +32,13 @@ void register_core_checks(SelfCheck& sc, const Data& data, GameState& game, Prof
   sc.add_check("_setup_lvl", setup_run(game, "破境自检"));
   sc.add_check("_setup_balance", setup_run(game, "数值自检"));
   sc.add_check("_check_data", [&data] { return check_data(data); });
+  sc.add_check("_check_gameplay", [&game] { return check_gameplay(game); });
+  sc.add_check("_check_story", [&game] { return check_story(game); });
+  sc.add_check("_check_retention", [&game, &profile] { return check_retention(game, profile); });
+  // The name the platform knows the game by, as main gives it to Qt from the project settings.
+  sc.add_check("_check_round3", [&game] { return check_round3(game, QCoreApplication::applicationName().toStdString()); });
+  sc.add_check("_check_robustness", [&game] { return check_robustness(game); });
+  sc.add_check("_check_level_chain", [&game] { return check_level_chain(game); });
   sc.set_info_line([&data] { return verify_info_line(data); });
 }
 

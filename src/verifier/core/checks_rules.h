@@ -11,6 +11,10 @@ class GameState;
 
 namespace yc::verify {
 
+// The core rules on two throw-away runs: start values, the first story event, action points,
+// moves by characters, custom arts, items, the sect shop, travel, exploring, a won fight, save
+// and load, an ending and the tutorial's reward. Leaves the second run ("测试二") loaded.
+Findings check_gameplay(GameState& game);
 // The sect-task quota and its reward decay, the codex and growth pages, the four regions'
 // places, meditation at zero action points and the application's name. Works on the run in
 // memory (whose tutorial is done) and puts back every field it stages.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "core/inventory.h"
 #include "services/data.h"
 #include "services/game_state.h"
 #include "util/fmt.h"
@@ -82,7 +81,7 @@ Json audit_snapshot(const GameState& game) {
   for (auto it = world.begin(); it != world.end(); ++it) snap["w_" + it.key()] = util::as_int(it.value());
   for (const Json& row : game.data().table("ITEMS")) {
     const std::string id = get_str(row, "id");
-    snap["i_" + id] = core::count_item(s, id);
+    snap["i_" + id] = game.count_item(id);
   }
   for (const Json& row : game.data().table("NPCS")) {
     const std::string id = get_str(row, "id");
