@@ -2,25 +2,19 @@
 
 #include "rules_fixture.h"
 #include "util/fmt.h"
-#include "verifier/core/checks_levels.h"
+#include "verifier/core/play_checks.h"
 
 using namespace yc;
 using namespace yc::test;
 using namespace yc::verify;
 
-namespace {
-Findings walk(GameState& g) {
-  util::LogCapture quiet;
-  return check_level_chain(g);
-}
-}  // namespace
-
 TEST_F(RunWorld, RealmChainClimbsToTheTopAndPutsTheRunBack) {
+  util::LogCapture quiet;
   for (bool tutorial_done : {false, true}) {
     game->new_game("破境自检", "青州城");
     if (tutorial_done) game->skip_tutorial();
     const Json before = game->state;
-    EXPECT_EQ(walk(*game), Findings{}) << tutorial_done;
+    EXPECT_EQ(check_level_chain(*game), Findings{}) << tutorial_done;
     EXPECT_EQ(game->state, before) << tutorial_done;
   }
 }
@@ -48,7 +42,7 @@ TEST_F(ScratchWorld, RealmChainNamesAMaterialThatCannotBeHad) {
     util::LogCapture quiet;
     auto g = make_game(*d);
     g->new_game("破境自检", "青州城");
-    EXPECT_EQ(walk(*g), c.want) << c.item;
+    EXPECT_EQ(check_level_chain(*g), c.want) << c.item;
   }
 }
 
@@ -59,5 +53,5 @@ TEST_F(ScratchWorld, RealmChainThatNeverEndsStopsAfterTwelveSteps) {
   auto g = make_game(*data);
   util::LogCapture quiet;
   g->new_game("破境自检", "青州城");
-  EXPECT_EQ(walk(*g), (Findings{"破境链走不完：循环 13 次仍未到顶", "走不到最后一境，仍停在「第12境」"}));
+  EXPECT_EQ(check_level_chain(*g), (Findings{"破境链走不完：循环 13 次仍未到顶", "走不到最后一境，仍停在「第12境」"}));
 }

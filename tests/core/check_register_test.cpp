@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "run_fixture.h"
+#include "side_fixture.h"
 #include "verifier/core/checks_data.h"
 #include "verifier/core/selfcheck.h"
 
@@ -9,14 +9,8 @@ using namespace yc::test;
 using namespace yc::verify;
 
 namespace {
-class Registered : public RunWorld {
+class Registered : public SideWorld {
  protected:
-  void SetUp() override {
-    RunWorld::SetUp();
-    util::LogCapture quiet;
-    profile = std::make_unique<Profile>(shipped());
-    game->set_profile(profile.get());
-  }
   int run(const char* option) {
     SelfCheck sc({option});
     int code = -1;
@@ -28,7 +22,6 @@ class Registered : public RunWorld {
     report = testing::internal::GetCapturedStdout();
     return code;
   }
-  std::unique_ptr<Profile> profile;
   std::string report;
 };
 }  // namespace

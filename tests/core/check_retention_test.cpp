@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rules_fixture.h"
-#include "verifier/core/checks_retention.h"
+#include "verifier/core/play_checks.h"
 
 using namespace yc;
 using namespace yc::test;

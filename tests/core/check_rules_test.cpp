@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "rules_fixture.h"
-#include "verifier/core/checks_rules.h"
+#include "verifier/core/play_checks.h"
 
 using namespace yc;
 using namespace yc::test;

@@ -4,11 +4,7 @@
 #include "services/game_state.h"
 #include "services/profile.h"
 #include "verifier/core/checks_data.h"
-#include "verifier/core/checks_levels.h"
-#include "verifier/core/checks_retention.h"
-#include "verifier/core/checks_rules.h"
-#include "verifier/core/checks_save.h"
-#include "verifier/core/checks_story.h"
+#include "verifier/core/play_checks.h"
 #include "verifier/core/selfcheck.h"
 
 namespace yc::verify {

@@ -1,4 +1,4 @@
-#include "verifier/core/checks_retention.h"
+#include "verifier/core/play_checks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "verifier/core/checks_rules.h"
+#include "verifier/core/play_checks.h"
 
 #include <QObject>
 

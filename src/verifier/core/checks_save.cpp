@@ -1,4 +1,4 @@
-#include "verifier/core/checks_save.h"
+#include "verifier/core/play_checks.h"
 
 #include <QFileInfo>
 

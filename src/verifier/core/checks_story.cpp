@@ -1,4 +1,4 @@
-#include "verifier/core/checks_story.h"
+#include "verifier/core/play_checks.h"
 
 #include "services/data.h"
 #include "services/game_state.h"
