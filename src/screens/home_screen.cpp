@@ -121,7 +121,7 @@ void HomeScreen::build() {
   nl->addWidget(_desc);
   _weather = plain(k.label(QString(), 22, "secondary"), true);
   nl->addWidget(_weather);
-  _term = plain(k.label(QString(), 22, "gold"));
+  _term = plain(k.label(QString(), 22, "gold"), true);
   nl->addWidget(_term);
   ui::add(v, node);
 
