@@ -71,7 +71,7 @@ ShellRules default_shell_rules(GameState& g) {
     Q_EMIT g.changed();
     return std::pair<int64_t, int64_t>{std::max<int64_t>(0, exp), std::max<int64_t>(0, money)};
   };
-  r.new_game_plus = [&g](const std::string& name, const std::string& origin) { g.new_game(name, origin); };
+  r.new_game_plus = [&g](const std::string& name, const std::string& origin) { g.new_game_plus(name, origin); };
   r.refresh_ap = [&g] { g.refresh_ap(); };
   r.daily_ensure = [] {};
   return r;

@@ -19,7 +19,7 @@ using util::get_str;
 namespace {
 // What a won fight may leave behind, by the foe of its context.
 struct Drop {
-  std::initializer_list<std::string_view> foes;
+  std::string_view foes[2];
   double chance;
   std::string_view item;
   std::string_view line;
@@ -90,10 +90,10 @@ void GameState::on_combat_win(const Json& ctx) {
 }
 
 void GameState::_roll_drops(std::string_view enemy_id) {
+  if (enemy_id.empty()) return;
   for (const Drop& d : DROPS) {
-    bool match = false;
-    for (std::string_view f : d.foes) match = match || f == enemy_id;
-    if (!match || !(_rng.randf() < d.chance)) continue;
+    if (d.foes[0] != enemy_id && d.foes[1] != enemy_id) continue;
+    if (!(_rng.randf() < d.chance)) continue;
     add_item(d.item, 1);
     add_log(std::string(d.line));
   }

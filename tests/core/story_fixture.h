@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "rules_fixture.h"
 #include "run_fixture.h"
 #include "services/profile.h"
 #include "util/log.h"
@@ -18,13 +19,7 @@ namespace yc::test {
 // The shipped catalogue without daily tasks and achievements, so that what a rule pays is all
 // that changes.
 inline const Data& calm_catalogue() {
-  static std::unique_ptr<Data> d = [] {
-    Json t = shipped().tables();
-    t["DAILIES"] = Json::array();
-    t["ACHIEVEMENTS"] = Json::array();
-    util::LogCapture quiet;
-    return Data::from_tables(std::move(t));
-  }();
+  static std::unique_ptr<Data> d = shipped_with(Json{{"DAILIES", Json::array()}, {"ACHIEVEMENTS", Json::array()}});
   return *d;
 }
 
