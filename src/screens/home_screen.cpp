@@ -262,28 +262,10 @@ void HomeScreen::_refresh_people() {
 }
 
 QString HomeScreen::_quest_line() const {
-  const GameState& g = main->game();
-  const Data& d = main->data();
-  const Json& quests = get_map(g.state, "quests");
-  auto active = [&](const std::string& id) {
-    return quests.contains(id) && !util::get_bool(get_map(quests, id), "done");
-  };
-  std::string id = get_str(g.state, "tracked");
-  if (!active(id)) {
-    id.clear();
-    for (const Json& row : d.table("QUESTS"))
-      if (active(get_str(row, "id"))) {
-        id = get_str(row, "id");
-        break;
-      }
-  }
-  if (id.empty()) return QStringLiteral("任务 · 眼下无在办之事");
-  const Json& qd = d.quest(id);
-  const Json& stages = get_list(qd, "stages");
-  const int64_t stage = get_int(get_map(quests, id), "stage");
-  const std::string text =
-      stage >= 0 && size_t(stage) < stages.size() ? get_str(stages[size_t(stage)], "text") : std::string();
-  return q(util::fmt("任务 · %s（阶段 %d/%d）：%s", get_str(qd, "name"), stage + 1, int64_t(stages.size()), text));
+  const Json row = main->game().quest_track();
+  if (row.empty()) return QStringLiteral("任务 · 眼下无在办之事");
+  return q(util::fmt("任务 · %s（阶段 %d/%d）：%s", get_str(row, "name"), get_int(row, "stage") + 1,
+                     get_int(row, "total"), get_str(row, "cur")));
 }
 
 void HomeScreen::_refresh_env() {

@@ -142,13 +142,8 @@ void MapScreen::refresh() {
   graph->place_buttons();
   world_view->place_buttons();
   tabs[0]->setText(region + QStringLiteral("舆图"));
-  std::set<std::string> targets;
-  const Json& quests = get_map(g.state, "quests");
-  for (auto it = quests.begin(); it != quests.end(); ++it) {
-    if (get_bool(it.value(), "done")) continue;
-    const std::string node = get_str(main->data().quest(it.key()), "node");
-    if (!node.empty()) targets.insert(node);
-  }
+  const std::vector<std::string> nodes = g.quest_target_nodes();
+  const std::set<std::string> targets(nodes.begin(), nodes.end());
   graph->update_quest_marks(targets);
   world_view->update_quest_marks(targets);
   graph->update();

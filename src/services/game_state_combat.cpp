@@ -153,12 +153,7 @@ void GameState::_pay_challenge(const Json& ctx) {
   const std::string id = get_str(ctx, "challenge_id");
   state["challenge"] = Json{{"date", Profile::today_key()}, {"id", id}, {"done", true}};
   track("challenge");
-  Json row = Json::object();
-  for (const Json& c : _data.table("CHALLENGES"))
-    if (get_str(c, "id") == id) {
-      row = c;
-      break;
-    }
+  const Json& row = challenge_row(id);
   add_money(get_int(row, "money"));
   gain_exp(get_int(row, "exp"));
   const std::string item = get_str(row, "item");
