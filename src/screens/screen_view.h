@@ -70,6 +70,9 @@ class CombatView : public ScreenView {
   // Ends the running fight as a successful flight ends it: vitals written back (hp at least 1),
   // the fight stopped, and nothing reported or paid afterwards.
   virtual void end_as_flight() = 0;
+  // Offers the Back key to the fight first; true when the fight took it (a flight tried on the
+  // player's own turn, or a stuck fight released), so nothing else answers it.
+  virtual bool take_cancel() { return false; }
 };
 
 // The ending overlay.
