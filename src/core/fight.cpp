@@ -218,14 +218,17 @@ void Fight::_clock(double dt) {
       ready = static_cast<int>(i);
   }
   _player.bar += static_cast<double>(_player.spd) * dt * BAR_RATE;
-  _ev->speed();
   const double ready_bar = ready >= 0 ? _enemies[static_cast<size_t>(ready)].bar : 0.0;
   if (_player.bar >= BAR_FULL && _player.bar >= ready_bar) {
     _player.bar = 0.0;
+    _ev->speed();
     _player_turn();
   } else if (ready >= 0) {
     _enemies[static_cast<size_t>(ready)].bar = 0.0;
+    _ev->speed();
     _enemy_turn(ready);
+  } else {
+    _ev->speed();
   }
 }
 

@@ -242,10 +242,15 @@ void EventScreen::_show_options() {
       auto* eff = new QGraphicsOpacityEffect(b);
       eff->setOpacity(0.0);
       b->setGraphicsEffect(eff);
-      auto* seq = new QSequentialAnimationGroup(eff);
+      auto* seq = new QSequentialAnimationGroup(b);
       seq->addPause(ms(k.fx(0.2 * double(i))));
       seq->addAnimation(ui::tween(eff, "opacity", 0.0, 1.0, ms(k.fx(0.25))));
-      connect(seq, &QAbstractAnimation::finished, b, [b] { b->setGraphicsEffect(nullptr); });
+      // The faded-in button paints directly again, once the animation has let go of the effect.
+      connect(seq, &QAbstractAnimation::finished, b, [b, eff] {
+        QTimer::singleShot(0, b, [b, eff = QPointer<QGraphicsOpacityEffect>(eff)] {
+          if (eff && b->graphicsEffect() == eff) b->setGraphicsEffect(nullptr);
+        });
+      });
       seq->start(QAbstractAnimation::DeleteWhenStopped);
     }
   }
