@@ -37,6 +37,17 @@ ui::Label* plain(Ui& k, const QString& text, int size, std::string_view key, boo
   return l;
 }
 
+// A named card and its column, with the column's margins (sides : top and bottom) and spacing.
+QVBoxLayout* named_card(Ui& k, const char* name, int side, int ends, int spacing, QFrame** out) {
+  QFrame* card = k.card();
+  card->setObjectName(QString::fromLatin1(name));
+  auto* lay = static_cast<QVBoxLayout*>(card->layout());
+  lay->setContentsMargins(side, ends, side, ends);
+  lay->setSpacing(spacing);
+  *out = card;
+  return lay;
+}
+
 double frac(int64_t v, int64_t max) { return std::clamp(double(v) / double(std::max<int64_t>(1, max)), 0.0, 1.0); }
 
 QString numbers(int64_t v, int64_t max) { return qs(util::fmt("%d/%d", v, max)); }
@@ -51,7 +62,7 @@ CombatScreen::CombatScreen(RootView* m)
       _fight(_rules, _dice, this) {
   connect(m, &ui::CanvasView::frame, this, &CombatScreen::_on_frame);
   connect(&m->kit(), &Ui::theme_changed, this, [this] {
-    _update_bars();
+    _redraw_bars();
     speed();
   });
 }
@@ -81,12 +92,7 @@ void CombatScreen::_on_frame(double dt) {
 }
 
 void CombatScreen::_clear() {
-  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-  }
-  delete layout();
+  clear_page(this);
   _foes.clear();
   _me = FoeView{};
   _move_btns.clear();
@@ -98,7 +104,8 @@ void CombatScreen::_clear() {
 void CombatScreen::build() {
   _clear();
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(28, 24, 28, 24);
+  // Room above the foes' cards for the numbers that rise over their bars.
+  col->setContentsMargins(28, 130, 28, 24);
   col->setSpacing(14);
   col->addWidget(_build_foes());
   col->addWidget(_build_speed());
@@ -113,11 +120,8 @@ QWidget* CombatScreen::_build_foes() {
   QWidget* row = k.hbox(12);
   row->setObjectName(QStringLiteral("CombatFoes"));
   for (const Fighter& e : _fight.enemies()) {
-    QFrame* card = k.card();
-    card->setObjectName(QStringLiteral("FoeCard"));
-    auto* lay = static_cast<QVBoxLayout*>(card->layout());
-    lay->setContentsMargins(14, 12, 14, 12);
-    lay->setSpacing(6);
+    QFrame* card = nullptr;
+    QVBoxLayout* lay = named_card(k, "FoeCard", 14, 12, 6, &card);
     ui::Label* name = plain(k, qs(e.name), 24, "primary", true, Qt::AlignCenter);
     name->set_wrap(true);
     lay->addWidget(name);
@@ -138,11 +142,8 @@ QWidget* CombatScreen::_build_foes() {
 
 QWidget* CombatScreen::_build_speed() {
   Ui& k = main->kit();
-  QFrame* card = k.card();
-  card->setObjectName(QStringLiteral("CombatSpeed"));
-  auto* lay = static_cast<QVBoxLayout*>(card->layout());
-  lay->setContentsMargins(18, 12, 18, 12);
-  lay->setSpacing(8);
+  QFrame* card = nullptr;
+  QVBoxLayout* lay = named_card(k, "CombatSpeed", 18, 12, 8, &card);
   auto line = [&](const QString& name, std::string_view key, const QColor& colour) {
     QWidget* row = k.hbox(14);
     ui::Label* l = plain(k, name, 20, key);
@@ -161,10 +162,8 @@ QWidget* CombatScreen::_build_speed() {
 
 QWidget* CombatScreen::_build_log() {
   Ui& k = main->kit();
-  QFrame* card = k.card();
-  card->setObjectName(QStringLiteral("CombatLogCard"));
-  auto* lay = static_cast<QVBoxLayout*>(card->layout());
-  lay->setContentsMargins(18, 14, 18, 14);
+  QFrame* card = nullptr;
+  QVBoxLayout* lay = named_card(k, "CombatLogCard", 18, 14, 0, &card);
   _log_scroll = k.scroll();
   _log = k.rich(QString(), 22, "text");
   _log->setObjectName(QStringLiteral("CombatLog"));
@@ -175,11 +174,8 @@ QWidget* CombatScreen::_build_log() {
 
 QWidget* CombatScreen::_build_player() {
   Ui& k = main->kit();
-  QFrame* card = k.card();
-  card->setObjectName(QStringLiteral("CombatPlayer"));
-  auto* lay = static_cast<QVBoxLayout*>(card->layout());
-  lay->setContentsMargins(22, 16, 22, 16);
-  lay->setSpacing(10);
+  QFrame* card = nullptr;
+  QVBoxLayout* lay = named_card(k, "CombatPlayer", 22, 16, 10, &card);
   QWidget* head = k.hbox(12);
   const Fighter& p = _fight.player();
   ui::add(head, plain(k, qs(util::fmt("%s（%s）", p.name, main->game().realm_name())), 26, "primary", true));
@@ -288,6 +284,11 @@ ui::BarValue* CombatScreen::_hp_bar_of(int who) const {
 }
 
 void CombatScreen::_update_bars() {
+  _redraw_bars();
+  _fight.check_dying();
+}
+
+void CombatScreen::_redraw_bars() {
   if (!_me.hp_bar) return;
   Ui& k = main->kit();
   const Fighter& p = _fight.player();
@@ -352,7 +353,7 @@ void CombatScreen::_chips(QWidget* row, QString& sig, const Fighter& f) {
 
 // ---- fight events ----
 
-void CombatScreen::bars() { _update_bars(); }
+void CombatScreen::bars() { _redraw_bars(); }
 
 void CombatScreen::speed() {
   Ui& k = main->kit();

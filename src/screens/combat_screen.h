@@ -80,6 +80,7 @@ class CombatScreen : public CombatView, private core::FightEvents {
   void _on_flee();
   void _on_meditate();
   void _finish(bool won);
+  // Redraws the bars, numbers and status chips, then runs the near-death check.
   void _update_bars();
   void refresh_status_row(int who);
   void add_log(const std::string& line);
@@ -109,6 +110,7 @@ class CombatScreen : public CombatView, private core::FightEvents {
   void handed_off(core::HandOff outcome) override;
 
   void _clear();
+  void _redraw_bars();
   QWidget* _build_foes();
   QWidget* _build_speed();
   QWidget* _build_log();

@@ -98,12 +98,7 @@ void EventScreen::open(const Json& ev) {
 }
 
 void EventScreen::_clear() {
-  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-  }
-  delete layout();
+  clear_page(this);
   _options.clear();
   _hold = nullptr;
   _hold_row = nullptr;

@@ -42,13 +42,7 @@ const Notice& notice_of(const QString& id) {
 
 // Empties a screen and lays a card down the middle of it; returns the card's column.
 QVBoxLayout* fresh_page(ScreenView* s, Ui& k) {
-  // A rebuild may start from one of the page's own buttons, so the old page goes later.
-  for (QWidget* w : s->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-  }
-  delete s->layout();
+  clear_page(s);
   return card_column(k, s, 40, 2);
 }
 

@@ -19,6 +19,9 @@ class Ui;
 // Lays a card into `host` between two stretches (above : below) inside `margin`, and answers the
 // card's inner column; `card` receives the card when asked for.
 QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch = 1, QFrame** card = nullptr);
+// Empties a page for a rebuild: its layout and every child go. A rebuild may start from one of
+// the page's own buttons, so the old children are hidden at once and deleted later.
+void clear_page(QWidget* host);
 
 class ScreenView : public QWidget {
   Q_OBJECT

@@ -253,3 +253,15 @@ TEST_F(FightClock, TheEnemyCopiesAreTakenWithDefaults) {
   EXPECT_EQ(enemy().hp, 1);
   EXPECT_EQ(enemy().max_hp, 1);
 }
+
+TEST_F(FightClock, AFoeFelledWhileItWindsUpStrikesNoMore) {
+  rules.spd_ = 0;
+  begin(Json::array({foe("甲", 500, 12, 3, 10), foe("乙", 500, 12, 3, 1)}));
+  run_until([this] { return fight.busy(); }, 2.1);
+  ASSERT_TRUE(fight.busy());
+  enemy(0).hp = 0;
+  fight.tick(core::Fight::WIND_UP);
+  EXPECT_FALSE(fight.busy());
+  for (const std::string& l : fight.log()) EXPECT_EQ(l.find("挥击"), std::string::npos) << l;
+  EXPECT_EQ(fight.player().hp, 200);
+}

@@ -224,3 +224,31 @@ TEST(CombatScreen, FloatingNumbersAndTheBurst) {
   for (QGraphicsItem* it : burst->childItems()) chars += it->toGraphicsObject()->objectName() == QStringLiteral("BurstChar");
   EXPECT_EQ(chars, 4);
 }
+
+TEST(CombatScreen, APictureOfThreeFoesWithStatusesAndNumbersInFlight) {
+  Fight s;
+  s.new_run();
+  s.view->enter_game(true);
+  Json foes = Json::array();
+  for (const char* id : {"bandit", "bandit_chief", "beast"}) foes.push_back(s.game->enemy_for(id));
+  s.view->CombatScreen_start(foes, Json{{"type", "event"}, {"enemy_id", "bandit"}});
+  kit::settle();
+  CombatScreen* c = s.combat();
+  c->enemies()[0].set_status("weaken", 2);
+  c->enemies()[1].set_status("seal", 2);
+  c->enemies()[1].set_status("break_atk", 1);
+  c->enemies()[2].set_status("stun", 1);
+  c->player().set_status("poison", 2);
+  c->player().hp = c->player().max_hp / 5;
+  c->_update_bars();
+  ASSERT_EQ(c->findChildren<QWidget*>(QStringLiteral("Chip_seal")).size(), 1);
+  ASSERT_EQ(c->findChildren<QWidget*>(QStringLiteral("Chip_poison")).size(), 1);
+  kit::ui().set_dur_scale(1.0);
+  c->_float_damage(0, 52, true);
+  c->_float_damage(yc::core::PLAYER, 31, false, true);
+  c->_move_burst(QStringLiteral("力劈华山"));
+  kit::wait_ms(200);
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/combat_three_foes_540x960.png")));
+  kit::ui().set_dur_scale(0.0);
+}

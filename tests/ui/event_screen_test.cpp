@@ -63,6 +63,8 @@ TEST(EventScreen, AnEventFromTheRulesEngineIsTypedChosenAndClosed) {
   EXPECT_TRUE(e->prose_typed().endsWith(QString::fromStdString(yc::util::get_str(
       yc::util::get_list(e->ev(), "options")[0], "text"))));
   ASSERT_TRUE(e->_hold_btn());
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/event_result_540x960.png"));
   s.tap(e->option_btns()[1]);
   EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "stats"), "choices"), 1) << "one choice per event";
   // With effects off the overlay leaves by itself a frame later, and no beat follows.
