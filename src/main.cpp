@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   ui.set_sound(&audio);
 
   yc::verify::SelfCheck selfcheck(args);
-  yc::verify::register_core_checks(selfcheck, *data);
+  yc::verify::register_core_checks(selfcheck, *data, *game, *profile);
 
   int rc = 0;
   {

@@ -129,9 +129,6 @@ int64_t art_travel_saving(const Json& state, const Data& data) {
   return std::max<int64_t>(0, -travel);
 }
 
-int64_t journey_price(const Json& state, const Data& data, int64_t base, int64_t stable_save, int64_t companion_save) {
-  return std::max<int64_t>(1, base - stable_save - companion_save - art_travel_saving(state, data));
-}
 
 int64_t max_hp(const Json& state, const Data& data) {
   return util::round_half_away(static_cast<double>(120 + 30 * lv_steps(state)) * realm_bonus(state, data, "hp"));

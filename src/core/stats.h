@@ -33,10 +33,9 @@ struct Passives {
 Passives passives(const Json& state, const Data& data, const PassiveSources& src);
 Passives passives(const Run& run);
 
-// The points that known arts take off a journey (the negated sum of their `travel`, at least 0),
-// and a journey's price after every saving, at least 1.
+// The travel total of the known arts as a saving (the negated sum of their `travel`, at least 0),
+// as the character page shows it; a journey's price does not read it.
 int64_t art_travel_saving(const Json& state, const Data& data);
-int64_t journey_price(const Json& state, const Data& data, int64_t base, int64_t stable_save, int64_t companion_save);
 
 int64_t max_hp(const Json& state, const Data& data);
 int64_t max_mp(const Json& state, const Data& data, const Passives& p);

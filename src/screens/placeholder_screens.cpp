@@ -26,7 +26,6 @@ constexpr Notice NOTICES[] = {
     {"character", "角 色", "铜镜蒙尘，容貌与修为一时照不分明，稍后再来端详。"},
     {"bag", "背 包", "行囊的绳结还没解开，里头的物件稍后再清点。"},
     {"sect", "门 派", "山门尚未洞开，各派的差事与门规稍后再议。"},
-    {"map", "舆 图", "舆图正在摹绘，山川道路稍后方能落笔。"},
     {"growth", "修 行", "挂机、每日、签到诸般功课，尚在整理簿册。"},
     {"help", "江 湖 图 鉴", "图鉴尚在编纂，武学字诀与江湖规矩稍后再录。"},
     {"chronicle", "见 闻 录", "见闻录的纸页还空着，你走过的路稍后一一记下。"},
@@ -77,40 +76,6 @@ void NoticeScreen::build() {
   add_heading(col, k, QString::fromUtf8(n.heading));
   add_note(col, k, QString::fromUtf8(n.note));
   if (is_overlay()) add_button(col, k, QStringLiteral("合 上"), [this] { main->close_overlay(); });
-}
-
-HomePlaceholder::HomePlaceholder(RootView* m) : HomeView(m, QStringLiteral("main"), false) {}
-
-void HomePlaceholder::build() {
-  Ui& k = main->kit();
-  _col = fresh_page(this, k);
-  add_heading(_col, k, QStringLiteral("江 湖"));
-  _lines = k.vbox(10);
-  _col->addWidget(_lines);
-  add_note(_col, k, QStringLiteral("探访与歇脚的门路尚在安排，眼下可先翻看舆图。"));
-  auto* b = k.button(QStringLiteral("舆图"), [this] { main->open_map(); }, "accent", 26);
-  b->setObjectName(QStringLiteral("MapBtn"));
-  _col->addWidget(b);
-  _map_btn = b;
-}
-
-void HomePlaceholder::refresh() {
-  if (!_lines) return;
-  Ui& k = main->kit();
-  for (QWidget* w : _lines->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
-  const GameState& g = main->game();
-  const Json& player = util::get_map(g.state, "player");
-  auto* who = k.label(QString(), 26, "text", true, Qt::AlignCenter);
-  who->setTextFormat(Qt::PlainText);
-  who->setText(qtext(util::fmt("%s · %s", get_str(player, "name"), get_str(player, "origin"))));
-  ui::add(_lines, who);
-  const Json& log = util::get_list(g.state, "log");
-  const size_t from = log.size() > 6 ? log.size() - 6 : 0;
-  for (size_t i = from; i < log.size(); ++i) {
-    ui::Label* l = k.label(qtext(util::to_text(log[i])), 22, "text_dim");
-    l->set_wrap(true);
-    ui::add(_lines, l);
-  }
 }
 
 EndingPlaceholder::EndingPlaceholder(RootView* m) : EndingView(m, QStringLiteral("ending"), true) {}

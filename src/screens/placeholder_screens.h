@@ -19,22 +19,6 @@ class NoticeScreen : public ScreenView {
   void build() override;
 };
 
-// The home tab: the hero, the place, the latest lines of the log and the map button.
-class HomePlaceholder : public HomeView {
-  Q_OBJECT
- public:
-  explicit HomePlaceholder(RootView* main);
-  void build() override;
-  bool offers_refresh() const override { return true; }
-  void refresh() override;
-  QAbstractButton* map_btn() const override { return _map_btn; }
-
- private:
-  QPointer<QAbstractButton> _map_btn;
-  QVBoxLayout* _col = nullptr;
-  QWidget* _lines = nullptr;
-};
-
 class EndingPlaceholder : public EndingView {
   Q_OBJECT
  public:

@@ -144,6 +144,13 @@ QString Ui::build_theme(std::string_view id) const {
            "QPushButton:disabled { background: %6; border: 1px solid %2; padding: 14px 20px; color: %7; }\n")
            .arg(col("surface"), col("border"), col("text"), col("accent"), darken(t->accent, 25),
                 darken(t->border, 40), col("text_dim"));
+  // Flat buttons (names written on a drawn surface): no plate, the text in a palette key.
+  s += QStringLiteral(
+           "QPushButton[kind=\"flat\"], QPushButton[kind=\"flat\"]:hover, QPushButton[kind=\"flat\"]:pressed,"
+           " QPushButton[kind=\"flat\"]:disabled { background: transparent; border: none; padding: 0; color: %1; }\n")
+           .arg(col("text"));
+  for (const char* key : PALETTE_KEYS)
+    s += QStringLiteral("QPushButton[kind=\"flat\"][ck=\"%1\"] { color: %2; }\n").arg(QString::fromLatin1(key), col(key));
   s += QStringLiteral(
            "QFrame[yk=\"panel\"], QFrame[yk=\"card\"] { background: %1; border: 1px solid %2;"
            " border-radius: 12px; }\n")

@@ -114,11 +114,6 @@ TEST(Passives, ArtTravelSavingIsAppliedToJourneys) {
   EXPECT_EQ(art_travel_saving(with_arts(ARTS_JIANKE), d), 1);
   EXPECT_EQ(art_travel_saving(with_arts(Json::object()), d), 0);
   EXPECT_EQ(art_travel_saving(with_arts(Json::parse(R"({"taxue": {}, "yanyu": {}, "yibu": {}})")), d), 3);
-  EXPECT_EQ(journey_price(with_arts(Json::object()), d, 2, 0, 0), 2);
-  EXPECT_EQ(journey_price(with_arts(ARTS_JIANKE), d, 2, 0, 0), 1);
-  EXPECT_EQ(journey_price(with_arts(ARTS_JIANKE), d, 1, 0, 0), 1);
-  EXPECT_EQ(journey_price(with_arts(Json::object()), d, 2, 0, 1), 1);
-  EXPECT_EQ(journey_price(with_arts(Json::object()), d, 2, 5, 1), 1);
 }
 
 TEST(Vitals, MoneyStaysWithinItsCeiling) {

@@ -103,9 +103,4 @@ std::string verify_info_line(const Data& d) {
              n("WEATHER"), n("TERMS"), n("PHASES"));
 }
 
-void register_core_checks(SelfCheck& sc, const Data& data) {
-  sc.add_check("_check_data", [&data] { return check_data(data); });
-  sc.set_info_line([&data] { return verify_info_line(data); });
-}
-
 }  // namespace yc::verify

@@ -1,0 +1,369 @@
+#include "screens/home_screen.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "root_view.h"
+#include "services/data.h"
+#include "services/game_state.h"
+#include "services/profile.h"
+#include "services/ui.h"
+#include "ui/widgets.h"
+#include "util/fmt.h"
+
+namespace yc {
+using util::get_int;
+using util::get_list;
+using util::get_map;
+using util::get_str;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+ui::Label* plain(ui::Label* l, bool wrap = false) {
+  l->setTextFormat(Qt::PlainText);
+  if (wrap) l->set_wrap(true);
+  return l;
+}
+
+QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
+
+void clear_box(QWidget* box) {
+  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+}
+
+struct Meter {
+  const char* key;
+  const char* label;
+  const char* colour;
+};
+constexpr Meter METERS[] = {{"demon", "魔教势力", "error"},
+                            {"court", "朝廷威望", "gold"},
+                            {"sect", "门派关系", "secondary"},
+                            {"peace", "百姓安定", "success"},
+                            {"fame", "江湖声望", "accent"}};
+
+constexpr const char* CLUES[] = {"线索：青州茶馆里有风声（去青州城逛逛）", "线索：客栈柜底的密信，落款绘青蛇",
+                                 "线索：铁横江的山道账本，指向矿洞", "线索：破庙老僧握有魔教名单",
+                                 "线索：矿洞地宫，白啸藏身之处"};
+
+std::string danger_band(int64_t d) {
+  if (d <= 1) return "险·低";
+  if (d == 2) return "险·中";
+  return "险·高";
+}
+
+}  // namespace
+
+HomeScreen::HomeScreen(RootView* m) : HomeView(m, QStringLiteral("main"), false) {}
+
+QStringList HomeScreen::ambience(const std::string& weather, const std::string& phase) {
+  if (phase == "mid")
+    return {QStringLiteral("更夫的梆子敲过三下，长街空得只剩月光。"),
+            QStringLiteral("远处屋脊上掠过一道黑影，瓦片都没响一声。")};
+  if (phase == "night")
+    return {QStringLiteral("酒旗收了，灯笼一盏盏亮起，照着湿亮的石板。"),
+            QStringLiteral("巷口有人压低了嗓子说话，见你走近便散了。")};
+  if (weather == "rain")
+    return {QStringLiteral("雨脚细密，檐下挤满了避雨的挑夫与书生。"),
+            QStringLiteral("油纸伞一把把撑开，青石路上水光摇晃。")};
+  if (weather == "snow")
+    return {QStringLiteral("雪压枝头，簌簌落进行人的衣领。"), QStringLiteral("酒肆门前炭火正旺，热汤的香气飘出半条街。")};
+  if (weather == "fog")
+    return {QStringLiteral("雾气漫过街口，三丈之外只闻人声不见人。"),
+            QStringLiteral("马蹄声从雾里来，又往雾里去，不知是谁。")};
+  if (weather == "wind")
+    return {QStringLiteral("风卷着沙尘扑过长街，招牌吱呀乱摇。"), QStringLiteral("行人按紧斗笠，各自埋头赶路。")};
+  return {QStringLiteral("日头正好，货郎的吆喝一声高过一声。"),
+          QStringLiteral("茶肆里说书人醒木一拍，满堂喝彩。")};
+}
+
+void HomeScreen::build() {
+  Ui& k = main->kit();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  QWidget* col = k.vbox(0);
+  col->setObjectName(QStringLiteral("Col"));
+  outer->addWidget(col);
+  QWidget* inner = k.margin(16);
+  inner->setObjectName(QStringLiteral("Inner"));
+  ui::add(col, inner, 1);
+  QWidget* v = k.vbox(12);
+  v->setObjectName(QStringLiteral("V"));
+  ui::add(inner, v, 1);
+
+  // 1. The place card.
+  QFrame* node = k.panel();
+  node->setObjectName(QStringLiteral("NodePanel"));
+  auto* nl = new QVBoxLayout(node);
+  nl->setContentsMargins(18, 18, 18, 18);
+  nl->setSpacing(8);
+  QWidget* head = k.hbox(12);
+  _seal_holder = new QWidget;
+  _seal_holder->setFixedSize(Ui::fs(72), Ui::fs(72));
+  new QVBoxLayout(_seal_holder);
+  _seal_holder->layout()->setContentsMargins(0, 0, 0, 0);
+  ui::add(head, _seal_holder);
+  _title = plain(k.label(QString(), 34, "text", true));
+  ui::add(head, _title, 1);
+  _danger = plain(k.label(QString(), 22, "accent"));
+  ui::add(head, _danger);
+  nl->addWidget(head);
+  _desc = plain(k.label(QString(), 24, "text_dim"), true);
+  nl->addWidget(_desc);
+  _weather = plain(k.label(QString(), 22, "secondary"), true);
+  nl->addWidget(_weather);
+  _term = plain(k.label(QString(), 22, "gold"), true);
+  nl->addWidget(_term);
+  ui::add(v, node);
+
+  // 2. The action row.
+  QWidget* acts = k.hbox(10);
+  auto act = [&](const char* text, std::function<void()> cb) {
+    ui::Button* b = k.button(QString::fromUtf8(text), std::move(cb), "ink", 24);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setMinimumWidth(0);
+    ui::add(acts, b, 1);
+    return b;
+  };
+  ui::Button* map = act("舆图", [this] { main->open_map(); });
+  map->setObjectName(QStringLiteral("MapBtn"));
+  _map_btn = map;
+  act("任务", [this] { main->open_quest(); });
+  act("见闻录", [this] { main->open_chronicle(); });
+  _badge_btn = act("江湖志", [this] { main->open_growth(); });
+  act("随身", [this] { main->SuitScreen_open(); });
+  act("探索", [this] { _on_explore(); });
+  act("休憩", [this] { _on_rest(); });
+  _inn_btn = act("住店", [this] { _on_inn(); });
+  _inn_btn->hide();
+  ui::add(v, acts);
+
+  // 3.-5. People, quest and clue.
+  _people = k.hbox(10);
+  _people->setObjectName(QStringLiteral("People"));
+  _people->hide();
+  ui::add(v, _people);
+  _quest = plain(k.label(QString(), 22, "gold"), true);
+  _quest->setObjectName(QStringLiteral("QuestLine"));
+  ui::add(v, _quest);
+  _clue = plain(k.label(QString(), 22, "accent"), true);
+  _clue->setObjectName(QStringLiteral("ClueLine"));
+  ui::add(v, _clue);
+
+  // 6. The ambience box.
+  _env = new QWidget;
+  _env->setObjectName(QStringLiteral("EnvLines"));
+  _env->setMinimumHeight(78);
+  _env->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ui::add(v, _env);
+
+  // 7.-8. The log.
+  QWidget* lh = k.hbox(12);
+  ui::add(lh, k.label(QStringLiteral("江湖日志"), 26, "text", true));
+  _day = plain(k.label(QString(), 20, "text_dim"));
+  _day->setObjectName(QStringLiteral("DayLabel"));
+  ui::add(lh, _day);
+  ui::add(lh, k.spacer(0, false), 1);
+  ui::add(v, lh);
+  QFrame* logp = k.card();
+  logp->setObjectName(QStringLiteral("LogPanel"));
+  logp->layout()->setContentsMargins(14, 14, 14, 14);
+  _log_scroll = k.scroll();
+  _log = k.rich(QString(), 27, "text");
+  _log->setObjectName(QStringLiteral("LogText"));
+  _log->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  _log_scroll->setWidget(_log);
+  logp->layout()->addWidget(_log_scroll);
+  ui::add(v, logp, 1);
+
+  // 9. The world.
+  ui::add(v, k.label(QStringLiteral("天下大势"), 26, "text", true));
+  _meters = k.vbox(6);
+  _meters->setObjectName(QStringLiteral("Meters"));
+  ui::add(v, _meters);
+  k.wire_button_feedback(this);
+}
+
+void HomeScreen::refresh() {
+  if (!_title) return;
+  GameState& g = main->game();
+  if (!g.has_run()) return;
+  const Data& d = main->data();
+  Ui& k = main->kit();
+  const Json& st = g.state;
+  const std::string pos = get_str(st, "pos");
+  const Json& node = d.node(pos);
+  const std::string name = get_str(node, "name", "不知何处");
+  _title->setText(q(util::fmt("%s · %s", name, get_str(node, "type"))));
+  clear_box(_seal_holder);
+  QFrame* seal = k.seal(q(name).left(1), 36);
+  _seal_holder->layout()->addWidget(seal);
+  const Json& w = d.weather(get_str(st, "weather", "sunny"));
+  _weather->setText(q(util::fmt("天气·%s：%s", get_str(w, "name"), get_str(w, "flavor"))));
+  const Json& t = d.term(get_str(st, "term"));
+  _term->setText(q(util::fmt("节气·%s：%s", get_str(t, "name"), get_str(t, "desc"))));
+  _desc->setText(q(get_str(node, "desc")));
+  _danger->setText(q(danger_band(get_int(node, "danger"))));
+
+  const int64_t reserve = g.ap_reserve();
+  _day->setText(q(util::fmt("第%d日 · 行动点 %d/%d%s", get_int(st, "day", 1), g.ap(), g.ap_max(),
+                            reserve > 0 ? util::fmt("（储备 %d）", reserve) : std::string())));
+  _inn_btn->setVisible(pos == "inn");
+  _refresh_people();
+
+  const int64_t plot = get_int(st, "plot");
+  _clue->setText(plot >= 0 && plot < 5 ? QStringLiteral("主线 · ") + QString::fromUtf8(CLUES[plot]) : QString());
+  _quest->setText(_quest_line());
+
+  bool lit = false;
+  if (g.started) {
+    Profile& p = main->profile();
+    lit = util::get_bool(p.idle_pending(), "claimable") || util::get_bool(p.signin_state(), "can");
+    for (const Json& row : g.daily_list())
+      if (!util::get_bool(row, "done")) lit = true;
+  }
+  _badge_btn->setText(lit ? QStringLiteral("江湖志 ●") : QStringLiteral("江湖志"));
+
+  _refresh_env();
+  refresh_world();
+  refresh_log();
+}
+
+void HomeScreen::_refresh_people() {
+  GameState& g = main->game();
+  Ui& k = main->kit();
+  clear_box(_people);
+  int n = 0;
+  for (const Json& npc : main->data().table("NPCS")) {
+    const std::string id = get_str(npc, "id");
+    if (!g.npc_at_node(id)) continue;
+    ui::Button* b = k.button(q(get_str(npc, "name")), [this, id] {
+      GameState& gs = main->game();
+      QStringList lines;
+      for (const std::string& l : gs.talk(id)) lines << q(l);
+      main->show_talk(main->data().npc(id), lines);
+    }, "ink", 22);
+    b->setObjectName(QStringLiteral("Npc_") + q(id));
+    ui::add(_people, b);
+    ++n;
+  }
+  if (n) lay(_people)->addStretch(1);
+  main->kit().wire_button_feedback(_people);
+  _people->setVisible(n > 0);
+}
+
+QString HomeScreen::_quest_line() const {
+  const GameState& g = main->game();
+  const Data& d = main->data();
+  const Json& quests = get_map(g.state, "quests");
+  auto active = [&](const std::string& id) {
+    return quests.contains(id) && !util::get_bool(get_map(quests, id), "done");
+  };
+  std::string id = get_str(g.state, "tracked");
+  if (!active(id)) {
+    id.clear();
+    for (const Json& row : d.table("QUESTS"))
+      if (active(get_str(row, "id"))) {
+        id = get_str(row, "id");
+        break;
+      }
+  }
+  if (id.empty()) return QStringLiteral("任务 · 眼下无在办之事");
+  const Json& qd = d.quest(id);
+  const Json& stages = get_list(qd, "stages");
+  const int64_t stage = get_int(get_map(quests, id), "stage");
+  const std::string text =
+      stage >= 0 && size_t(stage) < stages.size() ? get_str(stages[size_t(stage)], "text") : std::string();
+  return q(util::fmt("任务 · %s（阶段 %d/%d）：%s", get_str(qd, "name"), stage + 1, int64_t(stages.size()), text));
+}
+
+void HomeScreen::_refresh_env() {
+  GameState& g = main->game();
+  if (!_env || !g.has_run()) return;
+  const std::string weather = get_str(g.state, "weather", "sunny");
+  const std::string phase = get_str(g.state, "phase", "day");
+  const QString key = q(util::fmt("%s|%s|%s", get_str(g.state, "pos"), weather, phase));
+  if (key == _env_key) return;
+  _env_key = key;
+  clear_box(_env);
+  main->kit().env_lines(_env, ambience(weather, phase), 4, 34);
+}
+
+void HomeScreen::refresh_world() {
+  Ui& k = main->kit();
+  const GameState& g = main->game();
+  clear_box(_meters);
+  for (const Meter& m : METERS) {
+    QWidget* row = k.hbox(10);
+    const int64_t v = g.world(m.key);
+    ui::Label* l = k.label(q(util::fmt("%s  %d", m.label, v)), 20, m.colour);
+    l->setMinimumWidth(200);
+    ui::add(row, l);
+    ui::add(row, k.bar_value(double(v) / 100.0, k.c(m.colour), 18), 1);
+    ui::add(_meters, row);
+  }
+}
+
+void HomeScreen::refresh_log() {
+  const GameState& g = main->game();
+  const QString dim = main->kit().c("text_dim").name(QColor::HexRgb).mid(1);
+  QStringList out;
+  for (const std::string& line : g.recent_log(30))
+    out << QStringLiteral("<span style=\"color:#%1\">%2</span>").arg(dim, q(line).toHtmlEscaped());
+  _log->setText(out.join(QStringLiteral("<br/>")));
+  QTimer::singleShot(0, _log_scroll, [s = _log_scroll] { s->verticalScrollBar()->setValue(s->verticalScrollBar()->maximum()); });
+}
+
+void HomeScreen::_on_explore() {
+  GameState& g = main->game();
+  const OpResult r = g.explore();
+  if (!op_succeeded(r)) {
+    main->show_toast(q(util::fmt("%s——%s", get_str(r, "reason", "行动力不足"), get_str(r, "hint"))),
+                     QStringLiteral("error"));
+    return;
+  }
+  const Json& ev = util::at(r, "event");
+  if (ev.is_object() && !ev.empty()) g.open_event(ev);
+}
+
+void HomeScreen::_on_rest() {
+  GameState& g = main->game();
+  if (!g.ap_can("rest")) {
+    const OpResult r = g.meditate();
+    if (!op_succeeded(r)) return;
+    main->kit().play("gong");
+    main->show_toast(q(util::fmt("行动点不足，就地静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes())),
+                     QStringLiteral("success"));
+    return;
+  }
+  g.rest();
+}
+
+void HomeScreen::_on_inn() {
+  GameState& g = main->game();
+  Ui& k = main->kit();
+  if (g.player_money() < 30) {
+    main->show_toast(QStringLiteral("囊中羞涩，住不起店。"), QStringLiteral("error"));
+    k.play("error");
+    return;
+  }
+  if (!g.ap_can("inn")) {
+    main->show_toast(QStringLiteral("行动力不足"), QStringLiteral("error"));
+    k.play("error");
+    return;
+  }
+  k.play("heal");
+  g.add_money(-30);
+  g.inn_rest();
+}
+
+}  // namespace yc

@@ -1,0 +1,61 @@
+#pragma once
+// The home tab "江湖": where the player stands, what can be done here, who is about, the threads
+// of the story, the street around, the run's log and the standing of the world.
+#include <QPointer>
+#include <QString>
+
+#include "screens/screen_view.h"
+
+class QAbstractButton;
+class QScrollArea;
+
+namespace yc {
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+class HomeScreen : public HomeView {
+  Q_OBJECT
+ public:
+  explicit HomeScreen(RootView* main);
+  void build() override;
+  bool offers_refresh() const override { return true; }
+  void refresh() override;
+  QAbstractButton* map_btn() const override { return _map_btn; }
+
+  void refresh_world();
+  void refresh_log();
+
+  // The two ambience lines for a weather and a phase of the day.
+  static QStringList ambience(const std::string& weather, const std::string& phase);
+
+ private:
+  void _refresh_env();
+  void _refresh_people();
+  QString _quest_line() const;
+  void _on_explore();
+  void _on_rest();
+  void _on_inn();
+
+  QPointer<QAbstractButton> _map_btn;
+  ui::Button* _badge_btn = nullptr;
+  ui::Button* _inn_btn = nullptr;
+  QWidget* _seal_holder = nullptr;
+  ui::Label* _title = nullptr;
+  ui::Label* _danger = nullptr;
+  ui::Label* _desc = nullptr;
+  ui::Label* _weather = nullptr;
+  ui::Label* _term = nullptr;
+  QWidget* _people = nullptr;
+  ui::Label* _quest = nullptr;
+  ui::Label* _clue = nullptr;
+  QWidget* _env = nullptr;
+  ui::Label* _day = nullptr;
+  QScrollArea* _log_scroll = nullptr;
+  ui::Label* _log = nullptr;
+  QWidget* _meters = nullptr;
+  QString _env_key;
+};
+
+}  // namespace yc

@@ -1,0 +1,287 @@
+#include "screens/map_graph.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "services/data.h"
+#include "services/game_state.h"
+#include "services/ui.h"
+#include "ui/widgets.h"
+#include "util/fmt.h"
+
+namespace yc {
+using util::get_bool;
+using util::get_int;
+using util::get_list;
+using util::get_map;
+using util::get_str;
+
+namespace {
+
+QPointF pos_of(const Json& node) {
+  const Json& p = get_list(node, "pos");
+  if (p.size() < 2 || !p[0].is_number() || !p[1].is_number()) return {};
+  return {p[0].get<double>(), p[1].get<double>()};
+}
+
+QColor with_alpha(QColor c, double a) {
+  c.setAlphaF(float(a));
+  return c;
+}
+
+// The three region borders of the world view: map y, border name, region below.
+struct Border {
+  double y;
+  const char* pass;
+  const char* region;
+  int below;
+};
+constexpr Border BORDERS[] = {{497, "青 江", "江 南", 34}, {915, "函 关", "中 原", 32}, {1400, "雁 门", "塞 北", 32}};
+
+}  // namespace
+
+Graph::Graph(Ui& kit, const Data& data, GameState& game, std::function<void(const std::string&)> on_select,
+             QWidget* parent)
+    : QWidget(parent), _kit(kit), _data(data), _game(game), _on_select(std::move(on_select)) {
+  _tick.setInterval(33);
+  connect(&_tick, &QTimer::timeout, this, [this] {
+    // 0 → 1 in one second and back in the next, eased like a sine.
+    const double t = std::fmod(double(_clock.elapsed()) / 1000.0, 2.0);
+    const double u = t < 1.0 ? t : 2.0 - t;
+    pulse = (1.0 - std::cos(M_PI * u)) / 2.0;
+    update();
+  });
+  _clock.start();
+  _make_buttons();
+}
+
+void Graph::_make_buttons() {
+  for (const Json& n : _data.table("NODES")) {
+    const std::string id = get_str(n, "id");
+    ui::Button* b = _kit.button(QString::fromStdString(get_str(n, "name")), [this, id] { _on_select(id); }, "flat", 26);
+    b->setParent(this);
+    b->setFlat(true);
+    b->setProperty("ck", QStringLiteral("text"));
+    b->setObjectName(QStringLiteral("Node_") + QString::fromStdString(id));
+    b->setMinimumSize(140, 55);
+    node_btns[id] = b;
+  }
+  _kit.wire_button_feedback(this);
+  place_buttons();
+}
+
+std::vector<std::string> Graph::shown_ids() const {
+  std::vector<std::string> out;
+  for (const Json& n : _data.table("NODES")) {
+    const std::string id = get_str(n, "id");
+    if (only_region.isEmpty() || QString::fromStdString(_game.node_region(id)) == only_region) out.push_back(id);
+  }
+  return out;
+}
+
+QSizeF Graph::fit_size() const {
+  if (width() < 200 || height() < 200) return {1080, 1200};
+  return size();
+}
+
+void Graph::relayout() {
+  double x0 = 999999, y0 = 999999, x1 = -999999, y1 = -999999;
+  const auto ids = shown_ids();
+  if (ids.empty()) return;
+  for (const std::string& id : ids) {
+    const QPointF p = pos_of(_data.node(id));
+    x0 = std::min(x0, p.x());
+    y0 = std::min(y0, p.y());
+    x1 = std::max(x1, p.x());
+    y1 = std::max(y1, p.y());
+  }
+  const QSizeF sz = fit_size();
+  const double w = sz.width(), h = sz.height();
+  double s = std::min((w - 168) / std::max(1.0, x1 - x0), (h - 66) / std::max(1.0, y1 - y0));
+  s = std::clamp(s, 0.5, 2.6);
+  const QPointF centre((x0 + x1) / 2, (y0 + y1) / 2);
+  _fit.scale = s;
+  _fit.offset = QPointF(84 + (w - 168) / 2, 52 + (h - 66) / 2) - centre * s;
+}
+
+double Graph::lscale() const { return std::clamp(_fit.scale, 1.0, 1.35); }
+double Graph::radius_base() const { return 15.0 * std::clamp(_fit.scale, 0.85, 1.45); }
+
+QPointF Graph::drawn(const std::string& node_id) const { return pos_of(_data.node(node_id)) * _fit.scale + _fit.offset; }
+
+void Graph::place_buttons() {
+  relayout();
+  const QSizeF sz = fit_size();
+  const QString key = QStringLiteral("%1|%2x%3").arg(only_region).arg(sz.width()).arg(sz.height());
+  if (key == _placed_key) return;
+  _placed_key = key;
+  const auto ids = shown_ids();
+  const std::set<std::string> shown(ids.begin(), ids.end());
+  const double ls = lscale();
+  for (auto& [id, b] : node_btns) {
+    const bool on = shown.count(id) > 0;
+    b->setVisible(on);
+    if (!on) continue;
+    QFont f = b->font();
+    f.setPixelSize(Ui::fs(int(std::lround(26 * ls))));
+    b->setFont(f);
+    const QSize min(int(std::lround(112 * ls * 1.25)), int(std::lround(44 * ls * 1.25)));
+    b->setMinimumSize(min);
+    const QSize sz_b = min.expandedTo(b->sizeHint());
+    b->resize(sz_b);
+    // Centred over its dot (a long name widens both ways) and kept inside the view.
+    const QPointF at = drawn(id) - QPointF(sz_b.width() / 2.0, 54 * ls * 1.25);
+    const double x = std::clamp(at.x(), 0.0, std::max(0.0, sz.width() - sz_b.width()));
+    const double y = std::clamp(at.y(), 0.0, std::max(0.0, sz.height() - sz_b.height()));
+    b->move(QPoint(int(std::lround(x)), int(std::lround(y))));
+  }
+}
+
+void Graph::update_quest_marks(const std::set<std::string>& targets) {
+  for (auto& [id, b] : node_btns) {
+    const QString name = QString::fromStdString(get_str(_data.node(id), "name"));
+    const bool mark = targets.count(id) > 0;
+    b->setText(mark ? QStringLiteral("◈ ") + name : name);
+    const QString ck = mark ? QStringLiteral("gold") : QStringLiteral("text");
+    if (b->property("ck").toString() != ck) {
+      b->setProperty("ck", ck);
+      b->style()->unpolish(b);
+      b->style()->polish(b);
+    }
+  }
+}
+
+void Graph::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  place_buttons();
+}
+
+void Graph::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  place_buttons();
+  _tick.start();
+}
+
+void Graph::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  _tick.stop();
+}
+
+void Graph::_dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const {
+  p.setPen(QPen(c, 2, Qt::SolidLine, Qt::FlatCap));
+  const QPointF d = b - a;
+  const double len = std::hypot(d.x(), d.y());
+  if (len <= 1.0) return;
+  const QPointF u = d / len;
+  for (double s = 0; s < len; s += 20) {
+    const double e = std::min(s + 12, std::floor(len));
+    if (e - s <= 0) break;
+    p.drawLine(a + u * s, a + u * e);
+  }
+}
+
+void Graph::paintEvent(QPaintEvent*) {
+  place_buttons();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFont base = _kit.font_reg();
+  auto text_at = [&](QPointF at, const QString& t, int px, const QColor& c, double w = 0, Qt::Alignment al = Qt::AlignLeft) {
+    QFont f = base;
+    f.setPixelSize(std::max(1, px));
+    p.setFont(f);
+    p.setPen(c);
+    if (w > 0)
+      p.drawText(QRectF(at.x(), at.y() - px, w, px * 1.4), al | Qt::AlignVCenter, t);
+    else
+      p.drawText(at, t);
+  };
+  const double ls = lscale();
+  const QSizeF sz = fit_size();
+
+  // Titles.
+  if (only_region.isEmpty()) {
+    double prev_y = -1e9;
+    for (int i = 0; i < 3; ++i) {
+      const Border& bd = BORDERS[i];
+      const double y = bd.y * _fit.scale + _fit.offset.y();
+      if (i == 2 && y <= prev_y + 20) break;
+      prev_y = y;
+      _dashed(p, QPointF(0, y), QPointF(sz.width(), y), with_alpha(_kit.c("secondary"), 0.5));
+      text_at(QPointF(18, y - 10), QString::fromUtf8(bd.pass), 20, _kit.c("secondary"));
+      text_at(QPointF(18, y + bd.below), QString::fromUtf8(bd.region), 24, _kit.c("accent"));
+    }
+    text_at(QPointF(18, 34), QStringLiteral("青 州"), 24, _kit.c("accent"));
+  } else {
+    text_at(QPointF(18, 34), QStringLiteral("%1 · 六处").arg(only_region), 24, _kit.c("accent"), 240);
+  }
+
+  const auto ids = shown_ids();
+  const std::set<std::string> shown(ids.begin(), ids.end());
+  const Json& st = _game.state;
+  const std::string cur = get_str(st, "pos");
+  const Json& secrets = get_map(st, "map_secrets");
+
+  // Routes.
+  for (const Json& e : _data.table("EDGES")) {
+    const std::string a = get_str(e, "a"), b = get_str(e, "b"), hidden = get_str(e, "hidden");
+    if (!hidden.empty() && !get_bool(secrets, hidden)) continue;
+    if (!shown.count(a) || !shown.count(b)) continue;
+    const std::string kind = get_str(e, "kind");
+    QColor c = kind == "暗道" ? with_alpha(_kit.c("gold"), 0.8)
+               : kind == "水路" ? with_alpha(_kit.c("secondary"), 0.8)
+                               : _kit.c("border");
+    const QPointF pa = drawn(a), pb = drawn(b);
+    if (!hidden.empty() || kind != "主路") {
+      _dashed(p, pa, pb, c);
+    } else {
+      p.setPen(QPen(c, 3));
+      p.drawLine(pa, pb);
+    }
+    if (a == cur || b == cur || a == selected || b == selected) {
+      const QPointF mid = (pa + pb) / 2 + QPointF(4, -6);
+      text_at(mid - QPointF(30, 0), QString::fromStdString(util::fmt("耗%d", get_int(e, "dist"))),
+              int(std::lround(16 * ls)), _kit.c("text_dim"), 60, Qt::AlignHCenter);
+    }
+  }
+
+  // Name plates.
+  QColor plate = with_alpha(_kit.c("bg"), 0.9);
+  for (const std::string& id : ids) {
+    const QPointF at = drawn(id);
+    p.fillRect(QRectF(at + QPointF(-76, -46) * ls, at + QPointF(76, -12) * ls), plate);
+  }
+
+  // Dots.
+  const Json& explored = get_map(st, "explored");
+  p.setPen(Qt::NoPen);
+  for (const std::string& id : ids) {
+    const QPointF at = drawn(id);
+    const bool here = id == cur;
+    const double r = radius_base() + (here ? 7.0 * pulse : 0.0);
+    const bool seen = get_bool(explored, id);
+    p.setPen(Qt::NoPen);
+    p.setBrush(here ? _kit.c("accent") : seen ? _kit.c("text") : _kit.c("text_dim"));
+    p.drawEllipse(at, r, r);
+    if (!here && !seen) {
+      p.setBrush(_kit.c("bg"));
+      p.drawEllipse(at, r - 4, r - 4);
+    }
+    if (here) {
+      p.setBrush(_kit.c("accent"));
+      p.drawEllipse(at, r - 4, r - 4);
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(with_alpha(_kit.c("accent"), 0.6), 2));
+      p.drawEllipse(at, r + 6, r + 6);
+      p.setPen(Qt::NoPen);
+    }
+    if (id == "qingzhou") {
+      p.setBrush(_kit.c("success"));
+      const QPointF tri[3] = {at + QPointF(r + 9, -18), at + QPointF(r + 9, -2), at + QPointF(r - 5, -10)};
+      p.drawPolygon(tri, 3);
+    }
+  }
+}
+
+}  // namespace yc

@@ -1,0 +1,71 @@
+#pragma once
+// A drawn route graph: the places of one region (or of the whole world) as dots with their name
+// buttons, the known roads between them, fitted to the view with one scale on both axes.
+#include <QElapsedTimer>
+#include <QPointF>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace yc {
+
+class Data;
+class GameState;
+class Ui;
+namespace ui {
+class Button;
+}
+
+class Graph : public QWidget {
+  Q_OBJECT
+ public:
+  struct Fit {
+    double scale = 1.0;
+    QPointF offset;
+  };
+  Graph(Ui& kit, const Data& data, GameState& game, std::function<void(const std::string&)> on_select,
+        QWidget* parent = nullptr);
+
+  // Region whose places are shown; empty for every place.
+  QString only_region;
+  std::string selected;
+  std::map<std::string, ui::Button*> node_btns;
+  double pulse = 0.0;
+
+  std::vector<std::string> shown_ids() const;
+  void relayout();
+  void place_buttons();
+  void update_quest_marks(const std::set<std::string>& targets);
+  double lscale() const;
+  double radius_base() const;
+  const Fit& fit() const { return _fit; }
+  QPointF drawn(const std::string& node_id) const;
+  // The size the fit is computed for (the fallback while the view is not laid out).
+  QSizeF fit_size() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  void _make_buttons();
+  void _dashed(class QPainter& p, QPointF a, QPointF b, const QColor& c) const;
+
+  Ui& _kit;
+  const Data& _data;
+  GameState& _game;
+  std::function<void(const std::string&)> _on_select;
+  Fit _fit;
+  QString _placed_key;
+  QTimer _tick;
+  QElapsedTimer _clock;
+};
+
+}  // namespace yc

@@ -1,0 +1,422 @@
+#include "screens/map_screen.h"
+
+#include <QBoxLayout>
+#include <set>
+
+#include "root_view.h"
+#include "screens/map_graph.h"
+#include "services/data.h"
+#include "services/game_state.h"
+#include "services/ui.h"
+#include "ui/widgets.h"
+#include "util/fmt.h"
+
+namespace yc {
+using util::get_bool;
+using util::get_int;
+using util::get_list;
+using util::get_map;
+using util::get_str;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+ui::Label* plain(ui::Label* l, bool wrap = false) {
+  l->setTextFormat(Qt::PlainText);
+  if (wrap) l->set_wrap(true);
+  return l;
+}
+
+void clear_box(QWidget* box) {
+  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+}
+
+std::string band(int64_t d) {
+  if (d <= 1) return "险低";
+  if (d == 2) return "险中";
+  return "险高";
+}
+
+const QString ERR = QStringLiteral("error");
+const QString OK = QStringLiteral("success");
+
+}  // namespace
+
+MapScreen::MapScreen(RootView* m) : ScreenView(m, QStringLiteral("map"), true) {
+  build();
+  mark_built();
+}
+
+void MapScreen::build() {
+  Ui& k = main->kit();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(16, 16, 16, 16);
+  outer->setSpacing(10);
+
+  QWidget* head = k.hbox(8);
+  ui::add(head, k.label(QStringLiteral("舆图"), 34, "text", true));
+  ui::add(head, k.spacer(0, false), 1);
+  ui::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "accent", 22);
+  back->setObjectName(QStringLiteral("MapBack"));
+  back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  ui::add(head, back);
+  outer->addWidget(head);
+
+  QWidget* tab_row = k.hbox(8);
+  const char* names[3][2] = {{"州府舆图", "region"}, {"天下舆图", "world"}, {"场景文字图", "scene"}};
+  for (int i = 0; i < 3; ++i) {
+    const QString id = QString::fromLatin1(names[i][1]);
+    tabs[i] = k.button(QString::fromUtf8(names[i][0]), [this, id] { _on_tab(id); }, "ink", 22);
+    tabs[i]->setObjectName(QStringLiteral("MapTab_") + id);
+    ui::add(tab_row, tabs[i], 1);
+  }
+  outer->addWidget(tab_row);
+  outer->addWidget(k.divider());
+
+  QWidget* area = new QWidget;
+  area->setObjectName(QStringLiteral("MapArea"));
+  auto* al = new QVBoxLayout(area);
+  al->setContentsMargins(0, 0, 0, 0);
+  auto pick = [this](const std::string& id) { select_node(id); };
+  graph = new Graph(k, main->data(), main->game(), pick);
+  graph->setObjectName(QStringLiteral("RegionGraph"));
+  world_view = new Graph(k, main->data(), main->game(), pick);
+  world_view->setObjectName(QStringLiteral("WorldGraph"));
+  scene = k.margin(18);
+  scene->setObjectName(QStringLiteral("ScenePanel"));
+  scene_col = k.vbox(10);
+  ui::add(scene, scene_col);
+  static_cast<QBoxLayout*>(scene->layout())->addStretch(1);
+  for (QWidget* w : {static_cast<QWidget*>(graph), static_cast<QWidget*>(world_view), scene}) {
+    w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    w->setMinimumHeight(0);
+    al->addWidget(w);
+  }
+  world_view->hide();
+  scene->hide();
+  outer->addWidget(area, 1);
+
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("InfoCard"));
+  auto* cl = static_cast<QVBoxLayout*>(card->layout());
+  cl->setContentsMargins(14, 14, 14, 14);
+  cl->setSpacing(6);
+  QWidget* nrow = k.hbox(12);
+  _name = plain(k.label(QString(), 28, "text", true));
+  _name->setObjectName(QStringLiteral("InfoName"));
+  _tag = plain(k.label(QString(), 20, "accent"));
+  ui::add(nrow, _name);
+  ui::add(nrow, _tag);
+  ui::add(nrow, k.spacer(0, false), 1);
+  cl->addWidget(nrow);
+  _desc = plain(k.label(QString(), 22, "text_dim"), true);
+  cl->addWidget(_desc);
+  _rumor = plain(k.label(QString(), 20, "secondary"), true);
+  _rumor->setObjectName(QStringLiteral("InfoRumor"));
+  cl->addWidget(_rumor);
+  QWidget* grow = k.hbox(10);
+  go_btn = k.button(QString(), [this] { _on_go(); }, "accent", 26);
+  go_btn->setObjectName(QStringLiteral("MapGo"));
+  _explore_btn = k.button(QStringLiteral("探索此地"), [this] { _on_explore(); }, "ink", 26);
+  _explore_btn->setObjectName(QStringLiteral("MapExplore"));
+  ui::add(grow, go_btn, 1);
+  ui::add(grow, _explore_btn, 1);
+  cl->addWidget(grow);
+  _actions = k.vbox(8);
+  _actions->setObjectName(QStringLiteral("MapActions"));
+  cl->addWidget(_actions);
+  outer->addWidget(card);
+  k.wire_button_feedback(this);
+}
+
+void MapScreen::refresh() {
+  GameState& g = main->game();
+  if (!graph) return;
+  const QString region = q(g.node_region(get_str(g.state, "pos")));
+  graph->only_region = region;
+  graph->place_buttons();
+  world_view->place_buttons();
+  tabs[0]->setText(region + QStringLiteral("舆图"));
+  std::set<std::string> targets;
+  const Json& quests = get_map(g.state, "quests");
+  for (auto it = quests.begin(); it != quests.end(); ++it) {
+    if (get_bool(it.value(), "done")) continue;
+    const std::string node = get_str(main->data().quest(it.key()), "node");
+    if (!node.empty()) targets.insert(node);
+  }
+  graph->update_quest_marks(targets);
+  world_view->update_quest_marks(targets);
+  graph->update();
+  world_view->update();
+  refresh_info();
+}
+
+void MapScreen::_on_tab(const QString& tab) {
+  _tab = tab;
+  if (tab == QLatin1String("scene")) refresh_scene();
+  graph->setVisible(tab == QLatin1String("region"));
+  world_view->setVisible(tab == QLatin1String("world"));
+  scene->setVisible(tab == QLatin1String("scene"));
+  refresh();
+}
+
+void MapScreen::select_node(const std::string& id) {
+  selected = id;
+  refresh_info();
+}
+
+QString MapScreen::_pool_text(const std::string& node_id) const {
+  const GameState& g = main->game();
+  QStringList names;
+  for (const Json& id : get_list(main->data().node(node_id), "pool")) {
+    if (!id.is_string()) continue;
+    const Json& ev = main->data().event(id.get<std::string>());
+    if (!ev.empty() && g.event_ok(ev)) names << q(get_str(ev, "name"));
+  }
+  if (names.isEmpty()) return QStringLiteral("此时此地无事可生（换个时辰或天气再来）");
+  return names.join(QStringLiteral("、"));
+}
+
+void MapScreen::refresh_info() {
+  GameState& g = main->game();
+  if (!g.has_run()) return;
+  const std::string cur = get_str(g.state, "pos");
+  if (selected.empty()) selected = cur;
+  graph->selected = selected;
+  world_view->selected = selected;
+  const Json& node = main->data().node(selected);
+  _name->setText(q(get_str(node, "name")));
+  _tag->setText(q(util::fmt("%s · %s", get_str(node, "type"), band(get_int(node, "danger")))));
+  _desc->setText(q(get_str(node, "desc")));
+  _rumor->setText(QStringLiteral("事件池：") + _pool_text(selected));
+  if (selected == cur) {
+    go_btn->setText(QStringLiteral("当前所在"));
+    go_btn->setEnabled(false);
+  } else {
+    const int64_t cost = g.travel_cost(selected);
+    go_btn->setText(cost > 0 ? q(util::fmt("前 往（行动力 %d）", cost)) : QStringLiteral("路径未通"));
+    go_btn->setEnabled(g.can_travel(selected));
+  }
+  _explore_btn->setVisible(selected == cur);
+  _refresh_actions();
+  graph->update();
+  world_view->update();
+}
+
+void MapScreen::_refresh_actions() {
+  Ui& k = main->kit();
+  GameState& g = main->game();
+  const Data& d = main->data();
+  clear_box(_actions);
+  const std::string cur = get_str(g.state, "pos");
+  if (selected != cur) {
+    _shop_open = false;
+    return;
+  }
+  auto row = [&] { QWidget* r = k.hbox(10); ui::add(_actions, r); return r; };
+  const Json& node = d.node(cur);
+  const int64_t money = g.player_money();
+  if (get_str(node, "type") == "客栈") {
+    QWidget* r = row();
+    ui::Button* a = k.button(q(util::fmt("打 尖（回三成·耗 %d）", g.ap_price("rest"))), [this] { _on_inn(false); }, "ink", 22);
+    a->setEnabled(g.ap_can("rest"));
+    a->setObjectName(QStringLiteral("InnShort"));
+    ui::Button* b = k.button(q(util::fmt("住 店 %d 文（回满）", g.inn_money())), [this] { _on_inn(true); }, "ink", 22);
+    b->setEnabled(money >= g.inn_money() && g.ap_can("inn"));
+    b->setObjectName(QStringLiteral("InnFull"));
+    ui::add(r, a, 1);
+    ui::add(r, b, 1);
+  } else if (cur == "qingzhou") {
+    ui::Button* t = k.button(_shop_open ? QStringLiteral("收 起 摊 子") : QStringLiteral("逛 逛 南 市 杂 货 铺"), [this] {
+      _shop_open = !_shop_open;
+      refresh();
+    }, "ink", 22);
+    t->setObjectName(QStringLiteral("StallToggle"));
+    ui::add(_actions, t);
+    if (_shop_open) {
+      for (const Json& good : g.shop_items("market")) {
+        const std::string id = get_str(good, "id");
+        const int64_t price = get_int(good, "price");
+        QWidget* r = row();
+        ui::add(r, plain(k.label(q(util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price)), 20,
+                                 money >= price ? "text" : "text_dim")), 1);
+        ui::Button* b = k.button(QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
+        b->setEnabled(money >= price);
+        ui::add(r, b);
+      }
+      ui::add(_actions, k.label(QStringLiteral("（此处也收洗髓丹——银两再多也有去处）"), 18, "secondary"));
+    }
+  } else if (cur == "ferry") {
+    ui::add(_actions, k.label(QStringLiteral("雇船渡水，往返船资各五文。"), 20, "secondary"));
+  }
+  // Crossings into a neighbouring region.
+  const std::string here_region = g.node_region(cur);
+  const Json& secrets = get_map(g.state, "map_secrets");
+  for (const Json& e : d.table("EDGES")) {
+    const std::string a = get_str(e, "a"), b = get_str(e, "b"), hidden = get_str(e, "hidden");
+    if (a != cur && b != cur) continue;
+    const std::string other = a == cur ? b : a;
+    if (d.node(other).empty() || g.node_region(other) == here_region) continue;
+    if (!hidden.empty() && !get_bool(secrets, hidden)) continue;
+    ui::Button* c = k.button(q(util::fmt("渡江 · 往%s（行动力 %d）", get_str(d.node(other), "name"), g.travel_cost(other))),
+                             [this, other] {
+                               select_node(other);
+                               _travel_to(other);
+                             },
+                             "accent", 22);
+    c->setObjectName(QStringLiteral("Cross_") + q(other));
+    c->setEnabled(g.can_travel(other));
+    ui::add(_actions, c);
+  }
+  {
+    QWidget* r = row();
+    const bool can = g.ap_can("meditate");
+    ui::Button* m = k.button(can ? q(util::fmt("打 坐 · 一 个 时 辰（耗 %d）", g.ap_price("meditate")))
+                                 : QStringLiteral("静 候 · 一 个 时 辰"),
+                             [this] { _on_meditate(); }, "ink", 22);
+    m->setObjectName(QStringLiteral("MapMeditate"));
+    ui::add(r, m, 1);
+    ui::add(r, k.label(can ? QStringLiteral("气血内力略复") : QStringLiteral("天色向前一个时辰"), 20, "secondary"));
+  }
+  {
+    QWidget* r = row();
+    ui::Button* m = k.button(q(util::fmt("打 听 消 息（耗 %d）", g.ap_price("rumor"))), [this] { _on_rumor(); }, "ink", 22);
+    m->setObjectName(QStringLiteral("MapRumor"));
+    ui::add(r, m, 1);
+    ui::add(r, plain(k.label(q(util::fmt("储备点 %d", g.ap_reserve())), 20, "secondary")));
+  }
+  k.wire_button_feedback(_actions);
+}
+
+void MapScreen::_on_go() {
+  const std::string cur = get_str(main->game().state, "pos");
+  if (selected.empty() || selected == cur) return;
+  _travel_to(selected);
+}
+
+void MapScreen::_travel_to(const std::string& id) {
+  GameState& g = main->game();
+  Ui& k = main->kit();
+  k.play("page");
+  const OpResult r = g.travel(id);
+  if (!op_succeeded(r)) {
+    main->show_toast(q(get_str(r, "reason", "无法前往")), ERR);
+    k.play("error");
+    return;
+  }
+  const Json& ev = util::at(r, "event");
+  if (ev.is_object() && !ev.empty()) g.open_event(ev);
+  main->refresh_all();
+}
+
+void MapScreen::_on_inn(bool full) {
+  GameState& g = main->game();
+  Ui& k = main->kit();
+  k.play("money");
+  const OpResult r = g.inn_stay(full);
+  if (!op_succeeded(r)) {
+    main->show_toast(q(get_str(r, "reason", "银两不足。")), ERR);
+    k.play("error");
+    return;
+  }
+  main->show_toast(full ? QStringLiteral("一觉睡到天光，气血内力尽复。") : QStringLiteral("歇过这一程，伤势见好。"), OK);
+  refresh();
+  main->refresh_all();
+}
+
+void MapScreen::_on_buy(const std::string& item) {
+  GameState& g = main->game();
+  Ui& k = main->kit();
+  k.play("money");
+  const OpResult r = g.buy_item(item);
+  if (!op_succeeded(r)) {
+    main->show_toast(q(get_str(r, "reason", "买不得。")), ERR);
+    k.play("error");
+    return;
+  }
+  main->show_toast(QStringLiteral("银货两讫。"), OK);
+  refresh();
+  main->refresh_all();
+}
+
+void MapScreen::_on_meditate() {
+  GameState& g = main->game();
+  Ui& k = main->kit();
+  const OpResult r = g.meditate();
+  if (!op_succeeded(r)) {
+    main->show_toast(q(get_str(r, "reason", "打坐不成")), ERR);
+    k.play("error");
+    return;
+  }
+  k.play("gong");
+  main->show_toast(get_bool(r, "free")
+                       ? q(util::fmt("行动点见底，静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes()))
+                       : QStringLiteral("打坐一个时辰，气血内力略复。"),
+                   OK);
+  main->refresh_all();
+}
+
+void MapScreen::_on_rumor() {
+  GameState& g = main->game();
+  Ui& k = main->kit();
+  const OpResult r = g.rumor();
+  if (!op_succeeded(r)) {
+    main->show_toast(q(get_str(r, "reason", "打听不到什么")), ERR);
+    k.play("error");
+    return;
+  }
+  k.play("gong");
+  main->show_toast(!get_str(r, "secret").empty()
+                       ? QStringLiteral("打听出一条暗道，舆图上多了一条路。")
+                       : q(util::fmt("打听所得：银两 +%d、修为 +%d", get_int(r, "money"), get_int(r, "exp"))),
+                   OK);
+  main->refresh_all();
+}
+
+void MapScreen::_on_explore() {
+  GameState& g = main->game();
+  const OpResult r = g.explore();
+  if (!op_succeeded(r)) {
+    main->show_toast(q(get_str(r, "reason", "行动力不足")), ERR);
+    return;
+  }
+  const Json& ev = util::at(r, "event");
+  if (ev.is_object() && !ev.empty()) g.open_event(ev);
+  main->refresh_all();
+}
+
+void MapScreen::refresh_scene() {
+  Ui& k = main->kit();
+  GameState& g = main->game();
+  const Data& d = main->data();
+  clear_box(scene_col);
+  if (!g.has_run()) return;
+  const std::string cur = get_str(g.state, "pos");
+  const Json& node = d.node(cur);
+  auto line = [&](const std::string& text, int size, const char* key, bool bold = false) {
+    ui::add(scene_col, plain(k.label(q(text), size, key, bold), true));
+  };
+  line(util::fmt("%s · %s", get_str(node, "name"), get_str(node, "type")), 32, "text", true);
+  line(get_str(node, "desc"), 24, "text_dim");
+  const Json& w = d.weather(get_str(g.state, "weather", "sunny"));
+  line(util::fmt("天时：%s · %s", get_str(w, "name"), get_str(w, "flavor")), 22, "secondary");
+  const Json& t = d.term(get_str(g.state, "term"));
+  line(util::fmt("节气：%s · %s", get_str(t, "name"), get_str(t, "desc")), 22, "gold");
+  const Json& ph = d.phase(get_str(g.state, "phase", "day"));
+  line(util::fmt("时辰：%s · %s", get_str(ph, "name"), get_str(ph, "desc")), 22, "text_dim");
+  ui::add(scene_col, k.spacer(10));
+  QStringList people;
+  for (const Json& npc : d.table("NPCS"))
+    if (g.npc_at_node(get_str(npc, "id")))
+      people << q(util::fmt("%s（%s）", get_str(npc, "name"), get_str(npc, "title")));
+  line("此处人物：" + (people.isEmpty() ? std::string("四下无人") : people.join(QStringLiteral("、")).toStdString()), 22,
+       "text");
+  line("此处传闻：" + _pool_text(cur).toStdString(), 22, "text_dim");
+}
+
+}  // namespace yc

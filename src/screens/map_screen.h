@@ -1,0 +1,67 @@
+#pragma once
+// The map overlay "舆图": the route graphs of the region and of the world, a text view of the
+// place where the player stands, and the card of one selected place with the journey there and
+// the things that can be done here.
+#include <QString>
+#include <string>
+
+#include "screens/screen_view.h"
+
+class QAbstractButton;
+
+namespace yc {
+class Graph;
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+class MapScreen : public ScreenView {
+  Q_OBJECT
+ public:
+  explicit MapScreen(RootView* main);
+  void build() override;
+  bool offers_refresh() const override { return true; }
+  void refresh() override;
+
+  void refresh_scene();
+  void refresh_info();
+  void select_node(const std::string& id);
+  Q_INVOKABLE void _on_tab(const QString& tab);
+
+  const std::string& selected_node() const { return selected; }
+  const QString& tab() const { return _tab; }
+  Graph* region_graph() const { return graph; }
+  Graph* world_graph() const { return world_view; }
+  ui::Button* go() const { return go_btn; }
+  // The rumour text of a place: the names of its pool's events that may open now.
+  QString _pool_text(const std::string& node_id) const;
+
+ private:
+  void _on_go();
+  void _travel_to(const std::string& id);
+  void _on_inn(bool full);
+  void _on_buy(const std::string& item);
+  void _on_meditate();
+  void _on_rumor();
+  void _on_explore();
+  void _refresh_actions();
+
+  std::string selected;
+  QString _tab = QStringLiteral("region");
+  bool _shop_open = false;
+  Graph* graph = nullptr;
+  Graph* world_view = nullptr;
+  QWidget* scene = nullptr;
+  QWidget* scene_col = nullptr;
+  ui::Button* tabs[3] = {nullptr, nullptr, nullptr};
+  ui::Label* _name = nullptr;
+  ui::Label* _tag = nullptr;
+  ui::Label* _desc = nullptr;
+  ui::Label* _rumor = nullptr;
+  ui::Button* go_btn = nullptr;
+  ui::Button* _explore_btn = nullptr;
+  QWidget* _actions = nullptr;
+};
+
+}  // namespace yc

@@ -1,0 +1,14 @@
+#pragma once
+// The quest table: well-formed rows that refer only to what exists, main chains that can be
+// walked along `next` from their first quest to their last, and the quests of the first minutes.
+#include "services/data.h"
+#include "verifier/core/selfcheck_modes.h"
+
+namespace yc::verify {
+
+// The eight stage kinds a quest may use.
+const std::vector<std::string>& quest_stage_kinds();
+// The rows and the main chains; reads the catalogue only.
+Findings check_quest_table(const Data& data);
+
+}  // namespace yc::verify
