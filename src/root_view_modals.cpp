@@ -201,6 +201,7 @@ void RootView::_on_android_back() {
   ScreenView* event = screen(QStringLiteral("event"));
   if (_cur_overlay && _cur_overlay == combat) {
     auto* cs = qobject_cast<CombatView*>(combat);
+    if (cs && cs->take_cancel()) return;
     if (cs && util::get_str(cs->context(), "type") == "main_boss") {
       show_toast(QStringLiteral("此战退无可退，唯有一决生死。"), QStringLiteral("info"));
       return;

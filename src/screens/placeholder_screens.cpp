@@ -41,13 +41,7 @@ const Notice& notice_of(const QString& id) {
 
 // Empties a screen and lays a card down the middle of it; returns the card's column.
 QVBoxLayout* fresh_page(ScreenView* s, Ui& k) {
-  // A rebuild may start from one of the page's own buttons, so the old page goes later.
-  for (QWidget* w : s->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-  }
-  delete s->layout();
+  clear_page(s);
   return card_column(k, s, 40, 2);
 }
 
@@ -82,53 +76,6 @@ void NoticeScreen::build() {
   add_heading(col, k, QString::fromUtf8(n.heading));
   add_note(col, k, QString::fromUtf8(n.note));
   if (is_overlay()) add_button(col, k, QStringLiteral("合 上"), [this] { main->close_overlay(); });
-}
-
-EventPlaceholder::EventPlaceholder(RootView* m) : EventView(m, QStringLiteral("event"), true) {}
-
-void EventPlaceholder::open(const Json& ev) {
-  Ui& k = main->kit();
-  QVBoxLayout* col = fresh_page(this, k);
-  const QString name = qtext(get_str(ev, "name", "某事"));
-  col->addWidget(k.seal(name.left(1), 36), 0, Qt::AlignHCenter);
-  add_heading(col, k, name);
-  const Json& text = util::at(ev, "text");
-  if (text.is_array()) {
-    for (const Json& para : text) add_note(col, k, qtext(util::to_text(para)), "text");
-  } else if (text.is_string()) {
-    add_note(col, k, qtext(text.get<std::string>()), "text");
-  }
-  add_note(col, k, QStringLiteral("（此事的抉择尚待落笔。）"));
-  add_button(col, k, QStringLiteral("了 然"), [this] { main->close_event(); }, "accent");
-}
-
-CombatPlaceholder::CombatPlaceholder(RootView* m) : CombatView(m, QStringLiteral("combat"), true) {}
-
-void CombatPlaceholder::start(const Json& enemies, const Json& ctx) {
-  _ctx = ctx.is_object() ? ctx : Json::object();
-  _ended = false;
-  Ui& k = main->kit();
-  QVBoxLayout* col = fresh_page(this, k);
-  add_heading(col, k, QStringLiteral("交 锋"));
-  if (enemies.is_array())
-    for (const Json& e : enemies) add_note(col, k, qtext(util::fmt("对手：%s", get_str(e, "name", "无名之辈"))), "text");
-  add_note(col, k, QStringLiteral("刀光未起，招式尚在磨砺。"));
-  if (get_str(_ctx, "type") != "main_boss")
-    add_button(col, k, QStringLiteral("收 手"), [this] {
-      if (_ended) return;
-      end_as_flight();
-      main->on_combat_fled(_ctx);
-    });
-}
-
-void CombatPlaceholder::end_as_flight() {
-  if (_ended) return;
-  _ended = true;
-  GameState& g = main->game();
-  if (!g.has_run()) return;
-  Json& p = g.state["player"];
-  p["hp"] = std::max<int64_t>(1, util::get_int(p, "hp", 1));
-  p["mp"] = std::max<int64_t>(0, util::get_int(p, "mp", 0));
 }
 
 EndingPlaceholder::EndingPlaceholder(RootView* m) : EndingView(m, QStringLiteral("ending"), true) {}

@@ -19,27 +19,6 @@ class NoticeScreen : public ScreenView {
   void build() override;
 };
 
-class EventPlaceholder : public EventView {
-  Q_OBJECT
- public:
-  explicit EventPlaceholder(RootView* main);
-  void open(const Json& ev) override;
-};
-
-class CombatPlaceholder : public CombatView {
-  Q_OBJECT
- public:
-  explicit CombatPlaceholder(RootView* main);
-  void start(const Json& enemies, const Json& ctx) override;
-  bool ended() const override { return _ended; }
-  const Json& context() const override { return _ctx; }
-  void end_as_flight() override;
-
- private:
-  Json _ctx = Json::object();
-  bool _ended = true;
-};
-
 class EndingPlaceholder : public EndingView {
   Q_OBJECT
  public:

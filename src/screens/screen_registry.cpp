@@ -1,5 +1,7 @@
 #include "screens/screen_registry.h"
 
+#include "screens/combat_screen.h"
+#include "screens/event_screen.h"
 #include "screens/home_screen.h"
 #include "screens/map_screen.h"
 #include "screens/placeholder_screens.h"
@@ -15,8 +17,8 @@ const std::vector<ScreenEntry>& screen_entries() {
       {"character", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "character", false); }},
       {"bag", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "bag", false); }},
       {"sect", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "sect", false); }},
-      {"event", [](RootView* m) -> ScreenView* { return new EventPlaceholder(m); }},
-      {"combat", [](RootView* m) -> ScreenView* { return new CombatPlaceholder(m); }},
+      {"event", [](RootView* m) -> ScreenView* { return new EventScreen(m); }},
+      {"combat", [](RootView* m) -> ScreenView* { return new CombatScreen(m); }},
       {"map", [](RootView* m) -> ScreenView* { return new MapScreen(m); }},
       {"growth", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "growth", true); }},
       {"suit", [](RootView* m) -> ScreenView* { return new SuitPlaceholder(m); }},

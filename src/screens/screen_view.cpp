@@ -13,6 +13,15 @@ ScreenView::ScreenView(RootView* main_view, const QString& id, bool overlay)
   setAttribute(Qt::WA_TranslucentBackground);
 }
 
+void clear_page(QWidget* host) {
+  for (QWidget* w : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+  delete host->layout();
+}
+
 QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch, QFrame** card_out) {
   auto* outer = new QVBoxLayout(host);
   outer->setContentsMargins(margin, margin, margin, margin);

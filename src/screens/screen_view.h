@@ -19,6 +19,9 @@ class Ui;
 // Lays a card into `host` between two stretches (above : below) inside `margin`, and answers the
 // card's inner column; `card` receives the card when asked for.
 QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch = 1, QFrame** card = nullptr);
+// Empties a page for a rebuild: its layout and every child go. A rebuild may start from one of
+// the page's own buttons, so the old children are hidden at once and deleted later.
+void clear_page(QWidget* host);
 
 class ScreenView : public QWidget {
   Q_OBJECT
@@ -70,6 +73,9 @@ class CombatView : public ScreenView {
   // Ends the running fight as a successful flight ends it: vitals written back (hp at least 1),
   // the fight stopped, and nothing reported or paid afterwards.
   virtual void end_as_flight() = 0;
+  // Offers the Back key to the fight first; true when the fight took it (a flight tried on the
+  // player's own turn, or a stuck fight released), so nothing else answers it.
+  virtual bool take_cancel() { return false; }
 };
 
 // The ending overlay.

@@ -141,6 +141,8 @@ class Ui : public QObject {
   ui::FxItem* item_popup(QWidget* parent, const QString& item_name, int count, int slot = 0, bool sfx = true);
   ui::FxItem* fullscreen_break(QWidget* parent, const QString& title, const QString& sub = {});
   void emote(QWidget* text_widget, std::string_view kind);
+  // The same emotion on a floating effect text.
+  void emote_fx(ui::FxText* text, std::string_view kind);
   void dissolve(QWidget* rich_view);
   // The visible-character counts a dissolve of n characters steps through.
   static std::vector<int> dissolve_steps(int n);

@@ -139,6 +139,11 @@ ui::BarValue* Ui::bar_value(double v, const QColor& colour, int h, bool rounded)
 
 void Ui::set_bar(ui::BarValue* bar, double v, const QColor& colour) {
   if (!bar) return;
+  // Bars redrawn every frame keep their fill and only move it.
+  if (ui::BarFill* f = bar->fill(); f && f->color() == colour) {
+    f->set_fraction(v);
+    return;
+  }
   delete bar->fill();
   (new ui::BarFill(v, colour, bar))->show();
 }

@@ -13,6 +13,7 @@
 #include <QVariantAnimation>
 
 #include "services/ui.h"
+#include "ui/fx_items.h"
 #include "ui/ink_layer.h"
 #include "ui/tween.h"
 #include "ui/widgets.h"
@@ -181,12 +182,9 @@ void Ui::ink_finish(QWidget* layer) {
   a->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void Ui::emote(QWidget* w, std::string_view kind) {
-  if (!w || (kind != "anger" && kind != "fear")) return;
-  const bool anger = kind == "anger";
-  set_text_color(w, c(anger ? "error" : "secondary"));
-  if (is_rich(w)) return;
-  QFont f = w->font();
+namespace {
+// The font of an emotion: anger larger and tighter, fear smaller and spaced out.
+QFont emote_font(QFont f, bool anger) {
   const int s = f.pixelSize() > 0 ? f.pixelSize() : int(util::round_half_away(f.pointSizeF()));
   int size, spacing;
   if (anger) {
@@ -198,7 +196,23 @@ void Ui::emote(QWidget* w, std::string_view kind) {
   }
   f.setPixelSize(size);
   f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-  w->setFont(f);
+  return f;
+}
+}  // namespace
+
+void Ui::emote(QWidget* w, std::string_view kind) {
+  if (!w || (kind != "anger" && kind != "fear")) return;
+  const bool anger = kind == "anger";
+  set_text_color(w, c(anger ? "error" : "secondary"));
+  if (is_rich(w)) return;
+  w->setFont(emote_font(w->font(), anger));
+}
+
+void Ui::emote_fx(ui::FxText* t, std::string_view kind) {
+  if (!t || (kind != "anger" && kind != "fear")) return;
+  const bool anger = kind == "anger";
+  t->set_color(c(anger ? "error" : "secondary"));
+  t->set_font(emote_font(t->font(), anger));
 }
 
 std::vector<int> Ui::dissolve_steps(int n) {

@@ -64,7 +64,12 @@ CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent) {
   _fit();
 }
 
-CanvasView::~CanvasView() { _modal_root->removeEventFilter(this); }
+CanvasView::~CanvasView() {
+  // Holders that outlive this part of the view (its own children go later) must not reach back.
+  for (QObject* who : std::as_const(_holders)) disconnect(who, &QObject::destroyed, this, nullptr);
+  _holders.clear();
+  _modal_root->removeEventFilter(this);
+}
 
 QPointF CanvasView::canvas_to_window(QPointF p) const {
   return viewportTransform().map(p) + QPointF(viewport()->mapTo(window(), QPoint(0, 0)));

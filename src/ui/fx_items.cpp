@@ -53,12 +53,25 @@ bool FxItem::eventFilter(QObject* obj, QEvent* e) {
 
 FxText::FxText(const QString& text, const QFont& font, const QColor& color, QSizeF box, Qt::Alignment align,
                QGraphicsItem* parent)
-    : FxItem(box, parent), _text(text), _font(font), _color(color), _align(align) {
-  if (box.isEmpty()) {
-    QFontMetricsF m(font);
-    set_size(QSizeF(m.horizontalAdvance(text) + 4, m.height() + 2));
-  }
+    : FxItem(box, parent), _text(text), _font(font), _color(color), _align(align), _auto_box(box.isEmpty()) {
+  if (_auto_box) _fit_box();
   setTransformOriginPoint(boundingRect().center());
+}
+
+void FxText::_fit_box() {
+  QFontMetricsF m(_font);
+  set_size(QSizeF(m.horizontalAdvance(_text) + 4, m.height() + 2));
+}
+
+void FxText::set_font(const QFont& f) {
+  _font = f;
+  if (_auto_box) _fit_box();
+  update();
+}
+
+void FxText::set_color(const QColor& c) {
+  _color = c;
+  update();
 }
 
 void FxText::draw(QPainter* p) {

@@ -43,15 +43,20 @@ class FxText : public FxItem {
   const QString& text() const { return _text; }
   const QFont& font() const { return _font; }
   QColor color() const { return _color; }
+  // A new font (a box sized to the text grows or shrinks with it) or colour.
+  void set_font(const QFont& f);
+  void set_color(const QColor& c);
 
  protected:
   void draw(QPainter* p) override;
 
  private:
+  void _fit_box();
   QString _text;
   QFont _font;
   QColor _color;
   Qt::Alignment _align;
+  bool _auto_box = false;
 };
 
 // A filled round patch (ink blots, the breakthrough wash).

@@ -138,6 +138,13 @@ BarFill::BarFill(double frac, const QColor& c, QWidget* bar)
   fit();
 }
 
+void BarFill::set_fraction(double frac) {
+  frac = std::clamp(frac, 0.0, 1.0);
+  if (frac == _frac) return;
+  _frac = frac;
+  fit();
+}
+
 void BarFill::fit() {
   if (!parentWidget()) return;
   const QSize s = parentWidget()->size();

@@ -106,6 +106,8 @@ class BarFill : public QWidget {
   BarFill(double frac, const QColor& c, QWidget* bar);
   double fraction() const { return _frac; }
   QColor color() const { return _color; }
+  // Moves the fill to a new fraction (clamped to 0..1), repainting only when it changed.
+  void set_fraction(double frac);
   void fit();
 
  protected:

@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include "root_fixture.h"
+#include "screens/combat_screen.h"
 #include "screens/map_screen.h"
 #include "ui/widgets.h"
 
@@ -92,10 +93,15 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   kit::settle();
   ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
   shot(s, ++step, "fight");
-  QAbstractButton* out = s.button(QStringLiteral("收 手"));
-  ASSERT_TRUE(out);
-  s.tap(out);
-  kit::settle();
+  // Fought out on auto battle, the fight's own clock stepped frame by frame until it hands back.
+  auto* combat = static_cast<yc::CombatScreen*>(s.view->screen(QStringLiteral("combat")));
+  s.tap(combat->auto_btn());
+  ASSERT_TRUE(combat->auto_on());
+  for (int i = 0; i < 60 * 180 && s.view->cur_overlay() == combat; ++i) {
+    combat->fight().tick(1.0 / 60);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(combat->ended());
   EXPECT_NE(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
   shot(s, ++step, "after_fight");
 

@@ -1,0 +1,145 @@
+#pragma once
+// The combat overlay: draws one fight of the core's fight engine and drives it with the
+// window's frames. It shows the foes' cards, the speed bars, the battle log, the player's card,
+// the move buttons and the auto, flee and meditate buttons; it plays the fight's sounds, floats
+// its numbers and bursts its move names, and hands a won, lost or fled fight to the root view.
+// The clock keeps running while the overlay is hidden, and stands only while the player's move
+// is awaited.
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "core/fight.h"
+#include "core/fight_game.h"
+#include "screens/screen_view.h"
+#include "ui/widgets.h"
+#include "util/rng.h"
+
+class QScrollArea;
+
+namespace yc {
+namespace ui {
+class BarValue;
+class Button;
+class FlowLayout;
+class FxItem;
+class FxText;
+class Label;
+}  // namespace ui
+
+class CombatScreen : public CombatView, private core::FightEvents {
+  Q_OBJECT
+
+ public:
+  // Lines of the battle log kept on screen (the fight keeps them all).
+  static constexpr int LOG_SHOWN = 200;
+  explicit CombatScreen(RootView* main);
+  ~CombatScreen() override;
+
+  // ---- the screen interface ----
+  void start(const Json& enemies, const Json& ctx) override;
+  void build() override;
+  bool ended() const override { return _fight.ended(); }
+  const Json& context() const override { return _fight.ctx(); }
+  void end_as_flight() override;
+  bool take_cancel() override;
+
+  // ---- what the self-check and the tests read and drive ----
+  core::Fight& fight() { return _fight; }
+  const core::Fight& fight() const { return _fight; }
+  std::vector<core::Fighter>& enemies() { return _fight.enemies(); }
+  core::Fighter& player() { return _fight.player(); }
+  bool active() const { return _fight.active(); }
+  bool busy() const { return _fight.busy(); }
+  bool awaiting_player() const { return _fight.awaiting_player(); }
+  // Auto battle is on (`auto` itself is a keyword of the language).
+  bool auto_on() const { return _fight.auto_on(); }
+  bool fleeing() const { return _fight.fleeing(); }
+  int64_t turn_count() const { return _fight.turn_count(); }
+  const std::map<std::string, int64_t>& cd() const { return _fight.cd(); }
+  bool dying_shown() const { return _fight.dying_shown(); }
+  int64_t meditate_left() const { return _fight.meditate_left(); }
+  int64_t meditate_mp_cost() const { return _fight.meditate_mp_cost(); }
+  int64_t meditate_heal_amount() const { return _fight.meditate_heal_amount(); }
+  double flee_chance() const { return _fight.flee_chance(); }
+  bool can_flee() const { return _fight.can_flee(); }
+  // The battle log as shown (rich text).
+  ui::Label* log_rt() const { return _log; }
+  ui::Button* auto_btn() const { return _auto_btn; }
+  ui::Button* flee_btn() const { return _flee_btn; }
+  ui::Button* meditate_btn() const { return _med_btn; }
+  // The move buttons, "平砍" first.
+  const std::vector<QPointer<ui::Button>>& move_btns() const { return _move_btns; }
+
+  std::vector<core::Move> _move_list() const { return _fight.move_list(); }
+  void refresh_actions();
+  void _on_move(const core::Move& m);
+  void _do_move(const core::Move& m, std::function<void()> done = {});
+  void _toggle_auto();
+  void _on_flee();
+  void _on_meditate();
+  void _finish(bool won);
+  // Redraws the bars, numbers and status chips, then runs the near-death check.
+  void _update_bars();
+  void refresh_status_row(int who);
+  void add_log(const std::string& line);
+  // A floating number over a fighter's HP bar (core::PLAYER or a foe's index); none without a bar.
+  ui::FxText* _float_damage(int who, int64_t amount, bool crit, bool heavy = false);
+  ui::FxText* _float_heal(int who, int64_t amount);
+  ui::FxItem* _move_burst(const QString& label);
+  void _check_dying() { _fight.check_dying(); }
+
+ private:
+  struct FoeView {
+    QPointer<ui::BarValue> hp_bar, speed_bar;
+    QPointer<ui::Label> hp_text;
+    QPointer<QWidget> chips;
+    QString chip_sig;
+  };
+
+  // ---- fight events ----
+  void log(const std::string& line) override;
+  void bars() override;
+  void speed() override;
+  void floated(int who, int64_t amount, core::FloatKind kind) override;
+  void burst(const std::string& label) override;
+  void sfx(std::string_view id) override;
+  void actions() override;
+  void dying() override;
+  void handed_off(core::HandOff outcome) override;
+
+  void _clear();
+  void _redraw_bars();
+  QWidget* _build_foes();
+  QWidget* _build_speed();
+  QWidget* _build_log();
+  QWidget* _build_player();
+  QWidget* _build_buttons();
+  void _on_frame(double dt);
+  void _hold_clock();
+  ui::BarValue* _hp_bar_of(int who) const;
+  void _chips(QWidget* row, QString& sig, const core::Fighter& f);
+  void _scroll_log_later();
+
+  core::GameFightRules _rules;
+  util::Rng _look_rng;
+  core::RngDice _dice;
+  core::Fight _fight;
+  bool _holding = false;
+  int _log_token = 0;
+  QStringList _log_lines;
+
+  std::vector<FoeView> _foes;
+  FoeView _me;
+  QPointer<ui::BarValue> _mp_bar;
+  QPointer<ui::Label> _mp_text;
+  QPointer<ui::Label> _log;
+  QPointer<QScrollArea> _log_scroll;
+  QPointer<QWidget> _moves_box;
+  ui::FlowLayout* _moves_flow = nullptr;
+  std::vector<QPointer<ui::Button>> _move_btns;
+  QPointer<ui::Button> _auto_btn, _flee_btn, _med_btn;
+};
+
+}  // namespace yc

@@ -1,0 +1,143 @@
+// The combat overlay's feedback: the battle log, floating numbers over the HP bars, the burst
+// of a move's name and the near-death cue.
+#include <QFontMetricsF>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSequentialAnimationGroup>
+#include <QTimer>
+
+#include "root_view.h"
+#include "screens/combat_screen.h"
+#include "services/ui.h"
+#include "ui/fx_items.h"
+#include "ui/tween.h"
+#include "ui/widgets.h"
+#include "util/fmt.h"
+#include "util/text.h"
+
+namespace yc {
+
+namespace {
+int ms(double seconds) { return std::max(0, int(util::round_half_away(seconds * 1000.0))); }
+}  // namespace
+
+void CombatScreen::add_log(const std::string& line) { _fight.add_log(line); }
+
+void CombatScreen::log(const std::string& line) {
+  if (!_log) return;
+  // Every line is escaped: names the player gave (the hero, custom arts) stay plain text.
+  _log_lines.append(QString::fromStdString(line).toHtmlEscaped());
+  while (_log_lines.size() > LOG_SHOWN) _log_lines.removeFirst();
+  _log->setText(_log_lines.join(QStringLiteral("<br><br>")));
+  _scroll_log_later();
+}
+
+void CombatScreen::_scroll_log_later() {
+  const int token = _log_token;
+  QTimer::singleShot(16, this, [this, token] {
+    if (token != _log_token || !_log_scroll) return;
+    QScrollBar* bar = _log_scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
+  });
+}
+
+void CombatScreen::floated(int who, int64_t amount, core::FloatKind kind) {
+  switch (kind) {
+    case core::FloatKind::crit:
+      _float_damage(who, amount, true);
+      break;
+    case core::FloatKind::heavy:
+      _float_damage(who, amount, false, true);
+      break;
+    case core::FloatKind::normal:
+      _float_damage(who, amount, false);
+      break;
+    case core::FloatKind::heal:
+      _float_heal(who, amount);
+      break;
+  }
+}
+
+namespace {
+// A floating text centred over a bar, its foot 10 units above the bar's top edge.
+ui::FxText* float_over(Ui& k, ui::BarValue* bar, const QString& text, std::string_view key, int size, double rise) {
+  QFontMetricsF m(k.font(size, true));
+  const QPointF at(bar->width() / 2.0 - (m.horizontalAdvance(text) + 4) / 2.0, -10.0 - (m.height() + 2));
+  return k.float_text(bar, text, at, k.c(key), size, rise);
+}
+}  // namespace
+
+ui::FxText* CombatScreen::_float_damage(int who, int64_t amount, bool crit, bool heavy) {
+  ui::BarValue* bar = _hp_bar_of(who);
+  if (!bar) return nullptr;
+  Ui& k = main->kit();
+  if (crit) return float_over(k, bar, QString::fromStdString(util::fmt("暴击 %d", amount)), "gold", 56, 82);
+  if (heavy) {
+    ui::FxText* t = float_over(k, bar, QString::number(amount), "error", 46, 78);
+    k.emote_fx(t, "anger");
+    return t;
+  }
+  return float_over(k, bar, QString::number(amount), "text", 40, 70);
+}
+
+ui::FxText* CombatScreen::_float_heal(int who, int64_t amount) {
+  ui::BarValue* bar = _hp_bar_of(who);
+  if (!bar) return nullptr;
+  Ui& k = main->kit();
+  k.play("heal");
+  return float_over(k, bar, QString::fromStdString(util::fmt("+%d", amount)), "success", 40, 74);
+}
+
+void CombatScreen::burst(const std::string& label) { _move_burst(QString::fromStdString(label)); }
+
+ui::FxItem* CombatScreen::_move_burst(const QString& label) {
+  Ui& k = main->kit();
+  auto* layer = new ui::FxItem(QSizeF(size()));
+  layer->setObjectName(QStringLiteral("MoveBurst"));
+  layer->anchor_to(this);
+  const std::vector<std::string> chars = util::cp_split(label.toStdString());
+  const double n = double(chars.size());
+  const QPointF centre(width() / 2.0, height() * 0.42);
+  std::vector<ui::FxText*> glyphs;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    auto* t = new ui::FxText(QString::fromStdString(chars[i]), k.font(72, true), k.c("accent"), {},
+                             Qt::AlignLeft | Qt::AlignTop, layer);
+    t->setObjectName(QStringLiteral("BurstChar"));
+    t->setPos(centre.x() + (double(i) - (n - 1) / 2.0) * 52.0 - 26.0, centre.y() - 40.0);
+    t->setTransformOriginPoint(26, 40);
+    t->setScale(1.5);
+    t->setOpacity(0.0);
+    glyphs.push_back(t);
+  }
+  if (k.dur_scale() <= 0) {
+    layer->deleteLater();
+    return layer;
+  }
+  for (ui::FxText* t : glyphs) {
+    const QPointF home = t->pos();
+    const QPointF away = home + QPointF(_look_rng.randf_range(-160.0, 160.0), _look_rng.randf_range(-90.0, 90.0));
+    auto* in = new QParallelAnimationGroup;
+    in->addAnimation(ui::tween(t, "opacity", 0.0, 1.0, ms(k.fx(0.08))));
+    QEasingCurve back(QEasingCurve::OutBack);
+    in->addAnimation(ui::tween(t, "scale", 1.5, 1.0, ms(k.fx(0.16)), back));
+    auto* seq = new QSequentialAnimationGroup(t);
+    seq->addAnimation(in);
+    seq->addAnimation(ui::tween(t, "pos", home, away, ms(k.fx(0.22)), QEasingCurve::OutQuad));
+    seq->addAnimation(ui::tween(t, "pos", away, home, ms(k.fx(0.2)), QEasingCurve::InQuad));
+    seq->addAnimation(ui::tween(t, "opacity", 1.0, 0.0, ms(k.fx(0.1))));
+    seq->start(QAbstractAnimation::DeleteWhenStopped);
+  }
+  QTimer::singleShot(ms(k.fx(0.75)), layer, &QObject::deleteLater);
+  return layer;
+}
+
+void CombatScreen::dying() {
+  if (!_log) return;
+  Ui& k = main->kit();
+  k.emote(_log, "fear");
+  k.dissolve(_log);
+}
+
+}  // namespace yc
