@@ -1,11 +1,8 @@
 #include "core/fight_game.h"
 
-#include <algorithm>
-
 #include "core/run.h"
 #include "services/data.h"
 #include "services/game_state.h"
-#include "util/text.h"
 
 namespace yc::core {
 using util::get_int;
@@ -64,24 +61,13 @@ std::vector<Move> GameFightRules::moves() {
 }
 
 Assist GameFightRules::companion_assist() {
+  const Json roll = _g.companion_assist();
   Assist a;
-  const std::string id = get_str(_g.state, "companion");
-  if (id.empty()) return a;
-  const Json* row = nullptr;
-  for (const Json& c : _g.data().table("COMPANIONS"))
-    if (get_str(c, "id") == id) row = &c;
-  if (!row) return a;
-  const Json& mine = get_map(get_map(_g.state, "companions"), id);
-  const double lv = static_cast<double>(std::max<int64_t>(1, get_int(mine, "lv", get_int(mine, "level", 1))));
-  const double chance = get_num(*row, "rate") + 0.04 * (lv - 1);
-  const double dmg_share = get_num(*row, "dmg") + 0.1 * (lv - 1);
-  const double heal_share = get_num(*row, "heal") + 0.04 * (lv - 1);
-  a.name = get_str(*row, "name", id);
-  a.art = get_str(*row, "art");
-  if (get_num(*row, "dmg") > 0 && _g.rng().randf() < chance)
-    a.dmg = std::max<int64_t>(1, util::round_half_away(static_cast<double>(_g.atk()) * dmg_share));
-  if (get_num(*row, "heal") > 0 && _g.rng().randf() < chance)
-    a.heal = std::max<int64_t>(1, util::round_half_away(static_cast<double>(_g.max_hp()) * heal_share));
+  if (roll.empty()) return a;
+  a.name = get_str(roll, "name");
+  a.art = get_str(roll, "art");
+  a.dmg = get_int(roll, "dmg");
+  a.heal = get_int(roll, "heal");
   return a;
 }
 
