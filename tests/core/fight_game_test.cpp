@@ -90,3 +90,21 @@ TEST_F(FightOverRun, AWinWritesTheVitalsBackAndIsPaidByTheRulesEngine) {
   EXPECT_GT(this->money(), money);
   EXPECT_EQ(stat("kills"), 1);
 }
+
+TEST_F(FightOverRun, TheAssistIsTheActiveCompanionsOwnRollAndHealsFromItsSecondLevel) {
+  EXPECT_TRUE(rules().companion_assist().name.empty()) << "nobody travels along";
+  game->state["npc"]["tie"] = Json{{"favor", 40}, {"hate", 0}, {"known", true}};
+  {
+    util::LogCapture quiet;
+    ASSERT_TRUE(util::get_bool(game->companion_recruit("tie"), "ok"));
+  }
+  game->state["companions"]["tie"]["lv"] = 2;  // 铁横江 has no healing share of his own
+  int heals = 0;
+  for (int i = 0; i < 200; ++i) {
+    const core::Assist a = rules().companion_assist();
+    EXPECT_EQ(a.name, "铁横江");
+    EXPECT_EQ(a.art, "横刀断水");
+    heals += a.heal > 0;
+  }
+  EXPECT_GT(heals, 0);
+}
