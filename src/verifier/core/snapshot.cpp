@@ -90,4 +90,50 @@ Json audit_snapshot(const GameState& game) {
   return snap;
 }
 
+Findings audit_save_cycle(GameState& game) {
+  Findings out;
+  game.new_game("存档侠", "剑客");
+  game.skip_tutorial();
+  Json& st = game.state;
+  st["plot"] = 3;
+  st["flags"]["m3_done"] = 1;
+  st["flags"]["c1"] = "reveal";
+  st["pos"] = "road";
+  st["day"] = 7;
+  st["weather"] = "rain";
+  st["phase"] = "night";
+  st["player"]["money"] = 321;
+  game.learn_art("wanjian");
+  game.add_item("jinchuang", 2);
+  game.quest_accept("m3_ledger", true);
+  game.quest_advance("m3_ledger");
+
+  const Json before = audit_snapshot(game);
+  if (!game.save()) out.push_back("存档写入返回了失败");
+  game.state = game.default_state();
+  if (!game.load_game()) out.push_back("读档返回了失败");
+  const Json after = audit_snapshot(game);
+
+  for (auto it = before.begin(); it != before.end(); ++it) {
+    const std::string& field = it.key();
+    const std::string was = util::to_text(it.value());
+    const std::string now = util::to_text(util::at(after, field));
+    if (field == "quests") {
+      // Records the load added are no difference; each record held before must come back.
+      size_t start = 0;
+      while (start <= was.size()) {
+        size_t slash = was.find('/', start);
+        std::string piece = was.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!piece.empty() && now.find(piece) == std::string::npos)
+          out.push_back(util::fmt("存档往返后任务「%s」丢了或对不上（存前条目 %s）", piece.substr(0, piece.find(':')), piece));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+      }
+      continue;
+    }
+    if (was != now) out.push_back(util::fmt("存档往返后「%s」对不上：存前 %s，读回 %s", field, was, now));
+  }
+  return out;
+}
+
 }  // namespace yc::verify

@@ -20,5 +20,8 @@ std::string audit_dict_norm(const Json& m);
 // The snapshot: an ordered map from field name to a whole number or a text (money, level ...,
 // then one field per world standing, per catalogue item and per person).
 Json audit_snapshot(const GameState& game);
+// Prepares a run holding a value of every kind the save carries, saves it, wipes the run in
+// memory, loads it back and compares the two snapshots; one finding per field that differs.
+Findings audit_save_cycle(GameState& game);
 
 }  // namespace yc::verify
