@@ -3,6 +3,7 @@
 #include "services/data.h"
 #include "util/fmt.h"
 #include "util/log.h"
+#include "run_fixture.h"
 #include "verifier/core/checks_quests.h"
 
 using namespace yc;
@@ -74,4 +75,33 @@ TEST(QuestTableCheck, ShippedTableIsSound) {
   util::LogCapture quiet;
   auto d = Data::load();
   EXPECT_EQ(check_quest_table(*d), Findings{});
+}
+
+namespace {
+class QuestStartCheck : public yc::test::ScratchWorld {};
+
+// The shipped tables with the first guide quest's rewards and follow-on taken away.
+Json broken_guide_quest() {
+  Json t = yc::test::shipped().tables();
+  for (auto& q : t["QUESTS"])
+    if (util::get_str(q, "id") == "t1_arts") {
+      q["rewards"] = Json::array();
+      q["next"] = "";
+    }
+  return t;
+}
+}  // namespace
+
+TEST_F(QuestStartCheck, TheFirstMinutesPassWithTheShippedQuests) {
+  auto game = yc::test::make_game(yc::test::shipped());
+  util::LogCapture quiet;
+  EXPECT_EQ(check_quests(*game), Findings{});
+  EXPECT_TRUE(game->quest_done("t1_arts"));
+}
+
+TEST_F(QuestStartCheck, AGuideQuestThatPaysNothingAndLeadsNowhereIsReported) {
+  util::LogCapture quiet;
+  auto data = Data::from_tables(broken_guide_quest());
+  auto game = yc::test::make_game(*data);
+  EXPECT_EQ(check_quest_start(*game), (Findings{"任务：完成后奖励银两未到账", "任务：后续任务 t2_map 未接续"}));
 }

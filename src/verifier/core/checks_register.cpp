@@ -4,6 +4,7 @@
 #include "services/game_state.h"
 #include "services/profile.h"
 #include "verifier/core/checks_data.h"
+#include "verifier/core/checks_quests.h"
 #include "verifier/core/play_checks.h"
 #include "verifier/core/selfcheck.h"
 
@@ -30,6 +31,7 @@ void register_core_checks(SelfCheck& sc, const Data& data, GameState& game, Prof
   sc.add_check("_check_data", [&data] { return check_data(data); });
   sc.add_check("_check_gameplay", [&game] { return check_gameplay(game); });
   sc.add_check("_check_story", [&game] { return check_story(game); });
+  sc.add_check("_check_quests", [&game] { return check_quests(game); });
   sc.add_check("_check_retention", [&game, &profile] { return check_retention(game, profile); });
   // The name the platform knows the game by, as main gives it to Qt from the project settings.
   sc.add_check("_check_round3", [&game] { return check_round3(game, QCoreApplication::applicationName().toStdString()); });
