@@ -162,7 +162,6 @@ TEST_F(Quests, TheUpkeepOnChangedFinishesAChainOnceWithEachRewardPaidOnce) {
 
   // A flag set by anything is picked up by the next `changed`.
   set_flag("fz", "text");
-  game->add_money(0);
   Q_EMIT game->changed();
   EXPECT_TRUE(game->quest_done("q3"));
   EXPECT_EQ(money(), before + 123);
