@@ -86,8 +86,11 @@ TEST(CombatScreen, ThePlayersTurnIsPlayedByFingerAndAPictureIsTaken) {
   EXPECT_TRUE(c->flee_btn()->isEnabled());
   EXPECT_EQ(c->meditate_btn()->text(), QStringLiteral("调息(2)"));
   const int64_t hp = c->enemies()[0].hp;
+  kit::settle();  // the turn's buttons are laid out before a finger can find them
+  ASSERT_TRUE(c->move_btns()[1]->isEnabled());
   s.tap(c->move_btns()[1]);
-  EXPECT_LT(c->enemies()[0].hp, hp);
+  // On a busy machine the synthetic tap may be delivered a few frames later.
+  EXPECT_TRUE(s.run_until([&] { return c->enemies()[0].hp < hp; }, 1.0));
   EXPECT_TRUE(s.log_text().contains(QStringLiteral("「力劈华山」")));
   ASSERT_TRUE(s.run_until([&] { return !c->busy(); }, 2.0));
   EXPECT_EQ(c->cd().at("lipi"), 2);

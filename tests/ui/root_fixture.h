@@ -114,6 +114,7 @@ struct Shell {
   yc::ui::Finger finger() { return yc::ui::Finger(view.get()); }
   void tap(const QWidget* w) {
     ASSERT_TRUE(w) << "nothing to tap";
+    kit::settle();  // widgets made just now are laid out before a finger looks for them
     finger().tap(yc::ui::CanvasView::canvas_rect(w).center());
     kit::settle();
   }
