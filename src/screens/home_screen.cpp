@@ -24,12 +24,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-ui::Label* plain(ui::Label* l, bool wrap = false) {
-  l->setTextFormat(Qt::PlainText);
-  if (wrap) l->set_wrap(true);
-  return l;
-}
-
 QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
 
 void clear_box(QWidget* box) {
@@ -112,16 +106,16 @@ void HomeScreen::build() {
   new QVBoxLayout(_seal_holder);
   _seal_holder->layout()->setContentsMargins(0, 0, 0, 0);
   ui::add(head, _seal_holder);
-  _title = plain(k.label(QString(), 34, "text", true));
+  _title = plain_text(k.label(QString(), 34, "text", true));
   ui::add(head, _title, 1);
-  _danger = plain(k.label(QString(), 22, "accent"));
+  _danger = plain_text(k.label(QString(), 22, "accent"));
   ui::add(head, _danger);
   nl->addWidget(head);
-  _desc = plain(k.label(QString(), 24, "text_dim"), true);
+  _desc = plain_text(k.label(QString(), 24, "text_dim"), true);
   nl->addWidget(_desc);
-  _weather = plain(k.label(QString(), 22, "secondary"), true);
+  _weather = plain_text(k.label(QString(), 22, "secondary"), true);
   nl->addWidget(_weather);
-  _term = plain(k.label(QString(), 22, "gold"), true);
+  _term = plain_text(k.label(QString(), 22, "gold"), true);
   nl->addWidget(_term);
   ui::add(v, node);
 
@@ -152,10 +146,10 @@ void HomeScreen::build() {
   _people->setObjectName(QStringLiteral("People"));
   _people->hide();
   ui::add(v, _people);
-  _quest = plain(k.label(QString(), 22, "gold"), true);
+  _quest = plain_text(k.label(QString(), 22, "gold"), true);
   _quest->setObjectName(QStringLiteral("QuestLine"));
   ui::add(v, _quest);
-  _clue = plain(k.label(QString(), 22, "accent"), true);
+  _clue = plain_text(k.label(QString(), 22, "accent"), true);
   _clue->setObjectName(QStringLiteral("ClueLine"));
   ui::add(v, _clue);
 
@@ -169,7 +163,7 @@ void HomeScreen::build() {
   // 7.-8. The log.
   QWidget* lh = k.hbox(12);
   ui::add(lh, k.label(QStringLiteral("江湖日志"), 26, "text", true));
-  _day = plain(k.label(QString(), 20, "text_dim"));
+  _day = plain_text(k.label(QString(), 20, "text_dim"));
   _day->setObjectName(QStringLiteral("DayLabel"));
   ui::add(lh, _day);
   ui::add(lh, k.spacer(0, false), 1);

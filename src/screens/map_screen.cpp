@@ -22,12 +22,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-ui::Label* plain(ui::Label* l, bool wrap = false) {
-  l->setTextFormat(Qt::PlainText);
-  if (wrap) l->set_wrap(true);
-  return l;
-}
-
 void clear_box(QWidget* box) {
   for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     w->hide();
@@ -107,16 +101,16 @@ void MapScreen::build() {
   cl->setContentsMargins(14, 14, 14, 14);
   cl->setSpacing(6);
   QWidget* nrow = k.hbox(12);
-  _name = plain(k.label(QString(), 28, "text", true));
+  _name = plain_text(k.label(QString(), 28, "text", true));
   _name->setObjectName(QStringLiteral("InfoName"));
-  _tag = plain(k.label(QString(), 20, "accent"));
+  _tag = plain_text(k.label(QString(), 20, "accent"));
   ui::add(nrow, _name);
   ui::add(nrow, _tag);
   ui::add(nrow, k.spacer(0, false), 1);
   cl->addWidget(nrow);
-  _desc = plain(k.label(QString(), 22, "text_dim"), true);
+  _desc = plain_text(k.label(QString(), 22, "text_dim"), true);
   cl->addWidget(_desc);
-  _rumor = plain(k.label(QString(), 20, "secondary"), true);
+  _rumor = plain_text(k.label(QString(), 20, "secondary"), true);
   _rumor->setObjectName(QStringLiteral("InfoRumor"));
   cl->addWidget(_rumor);
   QWidget* grow = k.hbox(10);
@@ -238,7 +232,7 @@ void MapScreen::_refresh_actions() {
         const std::string id = get_str(good, "id");
         const int64_t price = get_int(good, "price");
         QWidget* r = row();
-        ui::add(r, plain(k.label(q(util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price)), 20,
+        ui::add(r, plain_text(k.label(q(util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price)), 20,
                                  money >= price ? "text" : "text_dim")), 1);
         ui::Button* b = k.button(QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
         b->setEnabled(money >= price);
@@ -283,7 +277,7 @@ void MapScreen::_refresh_actions() {
     ui::Button* m = k.button(q(util::fmt("打 听 消 息（耗 %d）", g.ap_price("rumor"))), [this] { _on_rumor(); }, "ink", 22);
     m->setObjectName(QStringLiteral("MapRumor"));
     ui::add(r, m, 1);
-    ui::add(r, plain(k.label(q(util::fmt("储备点 %d", g.ap_reserve())), 20, "secondary")));
+    ui::add(r, plain_text(k.label(q(util::fmt("储备点 %d", g.ap_reserve())), 20, "secondary")));
   }
   k.wire_button_feedback(_actions);
 }
@@ -394,7 +388,7 @@ void MapScreen::refresh_scene() {
   const std::string cur = get_str(g.state, "pos");
   const Json& node = d.node(cur);
   auto line = [&](const std::string& text, int size, const char* key, bool bold = false) {
-    ui::add(scene_col, plain(k.label(q(text), size, key, bold), true));
+    ui::add(scene_col, plain_text(k.label(q(text), size, key, bold), true));
   };
   line(util::fmt("%s · %s", get_str(node, "name"), get_str(node, "type")), 32, "text", true);
   line(get_str(node, "desc"), 24, "text_dim");

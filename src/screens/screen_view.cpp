@@ -4,6 +4,7 @@
 #include <QFrame>
 
 #include "services/ui.h"
+#include "ui/widgets.h"
 
 namespace yc {
 
@@ -20,6 +21,12 @@ void clear_page(QWidget* host) {
     w->deleteLater();
   }
   delete host->layout();
+}
+
+ui::Label* plain_text(ui::Label* l, bool wrap) {
+  l->setTextFormat(Qt::PlainText);
+  if (wrap) l->set_wrap(true);
+  return l;
 }
 
 QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch, QFrame** card_out) {

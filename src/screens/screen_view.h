@@ -12,6 +12,9 @@ class QFrame;
 class QVBoxLayout;
 
 namespace yc {
+namespace ui {
+class Label;
+}
 
 class RootView;
 class Ui;
@@ -22,6 +25,8 @@ QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch = 1
 // Empties a page for a rebuild: its layout and every child go. A rebuild may start from one of
 // the page's own buttons, so the old children are hidden at once and deleted later.
 void clear_page(QWidget* host);
+// Shows a label's text as plain text (names the player gave, content), optionally wrapped.
+ui::Label* plain_text(ui::Label* l, bool wrap = false);
 
 class ScreenView : public QWidget {
   Q_OBJECT
