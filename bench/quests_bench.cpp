@@ -2,36 +2,19 @@
 // hints for every quest taken, each following the story's prerequisites back a few events.
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-
-#include <memory>
-
-#include "services/data.h"
-#include "services/game_state.h"
+#include "bench_run.h"
 #include "util/json.h"
-#include "util/log.h"
-#include "util/paths.h"
 
 namespace {
 
-struct AllQuestsTaken {
-  QTemporaryDir dir;
-  std::unique_ptr<yc::Data> data;
-  std::unique_ptr<yc::GameState> game;
-  yc::util::LogCapture quiet;
-
-  AllQuestsTaken() {
-    yc::util::set_data_dir_override(dir.path());
-    data = yc::Data::load();
-    game = std::make_unique<yc::GameState>(*data);
-    game->new_game("问路人", "剑客");
+struct AllQuestsTaken : BenchRun {
+  AllQuestsTaken() : BenchRun("问路人") {
     // Every quest stands at its last stage, so that flag stages ask the hint engine the most.
     for (const yc::Json& q : data->table("QUESTS")) {
       const int64_t last = static_cast<int64_t>(yc::util::get_list(q, "stages").size()) - 1;
       game->state["quests"][yc::util::get_str(q, "id")] = {{"stage", last < 0 ? 0 : last}, {"done", false}};
     }
   }
-  ~AllQuestsTaken() { yc::util::clear_data_dir_override(); }
 };
 
 void BM_QuestListAllTaken(benchmark::State& state) {

@@ -1,29 +1,14 @@
 // Cost of writing and reading a late-game run: hundreds of flags, a full chronicle and log.
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-
-#include <memory>
 #include <string>
 
-#include "services/data.h"
-#include "services/game_state.h"
-#include "util/log.h"
-#include "util/paths.h"
+#include "bench_run.h"
 
 namespace {
 
-struct LateRun {
-  QTemporaryDir dir;
-  std::unique_ptr<yc::Data> data;
-  std::unique_ptr<yc::GameState> game;
-  yc::util::LogCapture quiet;
-
-  LateRun() {
-    yc::util::set_data_dir_override(dir.path());
-    data = yc::Data::load();
-    game = std::make_unique<yc::GameState>(*data);
-    game->new_game("暮年客", "剑客");
+struct LateRun : BenchRun {
+  LateRun() : BenchRun("暮年客") {
     yc::Json& s = game->state;
     for (int i = 0; i < 400; ++i) s["flags"]["story_flag_" + std::to_string(i)] = i % 3 == 0 ? yc::Json("reveal") : yc::Json(i);
     for (int i = 0; i < 240; ++i)
@@ -43,7 +28,6 @@ struct LateRun {
     for (int i = 0; i < 20; ++i) s["arts"]["art_" + std::to_string(i)] = {{"level", 1}, {"pro", 60}};
     game->save();
   }
-  ~LateRun() { yc::util::clear_data_dir_override(); }
 };
 
 void BM_SaveLateRun(benchmark::State& state) {

@@ -80,9 +80,9 @@ TEST(QuestTableCheck, ShippedTableIsSound) {
 namespace {
 class QuestStartCheck : public yc::test::ScratchWorld {};
 
-// The shipped tables with the first guide quest's rewards and follow-on taken away.
+// The shipped content with the first guide quest's rewards and follow-on taken away.
 Json broken_guide_quest() {
-  Json t = yc::test::shipped().tables();
+  Json t = yc::test::shipped_files();
   for (auto& q : t["QUESTS"])
     if (util::get_str(q, "id") == "t1_arts") {
       q["rewards"] = Json::array();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QString>
 
+#include "run_fixture.h"
 #include "services/data.h"
 #include "util/json.h"
 
@@ -18,10 +19,7 @@ using namespace yc;
 
 namespace {
 
-const Data& cat() {
-  static std::unique_ptr<Data> d = Data::load();
-  return *d;
-}
+const Data& cat() { return test::shipped(); }
 
 // The rows exactly as the events file holds them, before any merge.
 const Json& file_rows() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "run_fixture.h"
 #include "services/data.h"
 #include "util/json.h"
 #include "util/text.h"
@@ -21,10 +22,7 @@ using util::get_str;
 
 namespace {
 
-const Data& cat() {
-  static const std::unique_ptr<Data> d = Data::load();
-  return *d;
-}
+const Data& cat() { return test::shipped(); }
 
 // One reference from a row to another table: where it stands, what it names, and how to find it.
 struct Ref {

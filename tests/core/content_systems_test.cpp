@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "run_fixture.h"
 #include "services/data.h"
 #include "util/json.h"
 
@@ -20,10 +21,7 @@ using util::get_str;
 
 namespace {
 
-const Data& cat() {
-  static const std::unique_ptr<Data> d = Data::load();
-  return *d;
-}
+const Data& cat() { return test::shipped(); }
 
 const Json& row_of(const char* table, const std::string& id) {
   for (const Json& r : cat().table(table))

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "run_fixture.h"
 #include "services/data.h"
 #include "util/json.h"
 #include "util/text.h"
@@ -21,10 +22,7 @@ using util::get_str;
 
 namespace {
 
-const Data& cat() {
-  static const std::unique_ptr<Data> d = Data::load();
-  return *d;
-}
+const Data& cat() { return test::shipped(); }
 
 // A table as written in its own data file, before the start-up merge appends expansion rows.
 Json raw_table(const char* file, const char* table) {

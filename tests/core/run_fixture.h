@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -77,6 +78,18 @@ inline const Data& shipped() {
     return Data::load();
   }();
   return *d;
+}
+
+// The shipped content files as one object of tables, before any merge (to build a changed copy).
+inline Json shipped_files() {
+  Json all = Json::object();
+  QDir dir(QStringLiteral(":/data"));
+  for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+    QByteArray b = slurp(dir.filePath(name));
+    Json doc = Json::parse(b.constData(), b.constData() + b.size(), nullptr, false);
+    if (doc.is_object()) all.update(doc);
+  }
+  return all;
 }
 
 // A rules engine over `data`, its start-up report kept out of the test output.
