@@ -2,7 +2,7 @@
 // other loops and the sunny ambience one per frame after it, effects on first use.
 #include <benchmark/benchmark.h>
 
-#include "services/audio_synth.h"
+#include "audio/audio_synth.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "services/data.h"
-#include "services/game_state.h"
+#include "catalogue/data.h"
+#include "game/game_state.h"
 #include "util/log.h"
 #include "util/paths.h"
 

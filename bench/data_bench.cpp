@@ -1,7 +1,7 @@
 // Start-up cost of the catalogue: load every content file, merge, index and check it.
 #include <benchmark/benchmark.h>
 
-#include "services/data.h"
+#include "catalogue/data.h"
 
 static void BM_LoadMergeValidate(benchmark::State& state) {
   for (auto _ : state) {

@@ -2,7 +2,7 @@
 // all of them with a move of every effect, the companion helping after each move.
 #include <benchmark/benchmark.h>
 
-#include "core/fight.h"
+#include "rules/fight.h"
 #include "util/rng.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <QScrollBar>
 #include <vector>
 
-#include "services/ui.h"
-#include "ui/canvas_view.h"
-#include "ui/gallery.h"
-#include "ui/widgets.h"
+#include "kit/canvas_view.h"
+#include "kit/gallery.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
 
 namespace {
 

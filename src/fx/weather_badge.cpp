@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "services/ui.h"
-#include "ui/widgets.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
 
 namespace yc {
 

@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "root_view.h"
-#include "services/game_state.h"
-#include "services/ui.h"
-#include "ui/flow_layout.h"
-#include "ui/widgets.h"
+#include "game/game_state.h"
+#include "kit/flow_layout.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "shell/root_view.h"
 #include "util/clock.h"
 #include "util/fmt.h"
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/fight.h"
-#include "core/fight_game.h"
-#include "screens/screen_view.h"
-#include "ui/widgets.h"
+#include "game/fight_game.h"
+#include "kit/widgets.h"
+#include "rules/fight.h"
+#include "shell/screen_view.h"
 #include "util/rng.h"
 
 class QScrollArea;

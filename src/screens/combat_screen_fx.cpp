@@ -8,12 +8,12 @@
 #include <QSequentialAnimationGroup>
 #include <QTimer>
 
-#include "root_view.h"
+#include "kit/fx_items.h"
+#include "kit/tween.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
 #include "screens/combat_screen.h"
-#include "services/ui.h"
-#include "ui/fx_items.h"
-#include "ui/tween.h"
-#include "ui/widgets.h"
+#include "shell/root_view.h"
 #include "util/fmt.h"
 #include "util/text.h"
 

@@ -7,13 +7,13 @@
 #include <QSequentialAnimationGroup>
 #include <QTimer>
 
-#include "core/effects.h"
-#include "root_view.h"
-#include "services/data.h"
-#include "services/game_state.h"
-#include "services/ui.h"
-#include "ui/tween.h"
-#include "ui/widgets.h"
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "kit/tween.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "rules/effects.h"
+#include "shell/root_view.h"
 #include "util/fmt.h"
 #include "util/text.h"
 

@@ -9,8 +9,8 @@
 #include <QString>
 #include <vector>
 
-#include "screens/screen_view.h"
-#include "ui/widgets.h"
+#include "kit/widgets.h"
+#include "shell/screen_view.h"
 
 class QFrame;
 

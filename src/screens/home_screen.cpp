@@ -6,12 +6,12 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "root_view.h"
-#include "services/data.h"
-#include "services/game_state.h"
-#include "services/profile.h"
-#include "services/ui.h"
-#include "ui/widgets.h"
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "game/profile.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "shell/root_view.h"
 #include "util/fmt.h"
 
 namespace yc {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/data.h"
-#include "services/game_state.h"
-#include "services/ui.h"
-#include "ui/widgets.h"
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
 #include "util/fmt.h"
 
 namespace yc {

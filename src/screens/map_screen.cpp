@@ -3,12 +3,12 @@
 #include <QBoxLayout>
 #include <set>
 
-#include "root_view.h"
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
 #include "screens/map_graph.h"
-#include "services/data.h"
-#include "services/game_state.h"
-#include "services/ui.h"
-#include "ui/widgets.h"
+#include "shell/root_view.h"
 #include "util/fmt.h"
 
 namespace yc {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-#include "screens/screen_view.h"
+#include "shell/screen_view.h"
 
 class QAbstractButton;
 

@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 
-#include "root_view.h"
-#include "services/audio_sys.h"
-#include "services/game_state.h"
-#include "services/ui.h"
-#include "ui/widgets.h"
+#include "audio/sound_port.h"
+#include "game/game_state.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "shell/root_view.h"
 #include "util/fmt.h"
 
 namespace yc {

@@ -7,14 +7,14 @@
 #include <QScrollArea>
 #include <QTimer>
 
-#include "root_view.h"
-#include "services/audio_sys.h"
-#include "services/compliance.h"
-#include "services/data.h"
-#include "services/game_state.h"
-#include "services/profile.h"
-#include "services/ui.h"
-#include "ui/widgets.h"
+#include "audio/sound_port.h"
+#include "catalogue/data.h"
+#include "game/compliance.h"
+#include "game/game_state.h"
+#include "game/profile.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "shell/root_view.h"
 #include "util/fmt.h"
 #include "util/text.h"
 

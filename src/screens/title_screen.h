@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "screens/screen_view.h"
+#include "shell/screen_view.h"
 
 class QFrame;
 class QScrollArea;

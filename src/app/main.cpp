@@ -1,0 +1,89 @@
+// Builds the process-wide services in their fixed order, then the root view, then runs the loop.
+#include <QApplication>
+
+#include <memory>
+
+#include "audio/audio_sys.h"
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "game/profile.h"
+#include "game/services.h"
+#include "kit/ui.h"
+#include "platform/platform.h"
+#include "screens/screen_registry.h"
+#include "selfcheck/checks_data.h"
+#include "selfcheck/selfcheck.h"
+#include "selfcheck/selfcheck_modes.h"
+#include "shell/root_view.h"
+#include "util/log.h"
+#include "util/paths.h"
+#include "version.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8(yc::APP_NAME));
+  QApplication::setApplicationVersion(QString::fromUtf8(yc::VERSION));
+
+  const QStringList qargs = QApplication::arguments().mid(1);
+  std::vector<std::string> args;
+  for (const QString& a : qargs) args.push_back(a.toStdString());
+  // A self-check run works in a fresh scratch folder, chosen before any service reads a file.
+  QString scratch;
+  if (yc::verify::choose_mode(args)) {
+    scratch = yc::verify::make_scratch_dir();
+    if (scratch.isEmpty()) {
+      yc::util::log_line("[VERIFY] 无法创建自检用的临时数据目录，自检未运行");
+      return 2;
+    }
+    yc::util::set_data_dir_override(scratch);
+  }
+
+  auto data = yc::Data::load();
+  yc::Services::install_data(data.get());
+  auto game = std::make_unique<yc::GameState>(*data);
+  yc::Services::install_game(game.get());
+  auto profile = std::make_unique<yc::Profile>(*data);
+  yc::Services::install_profile(profile.get());
+  game->set_profile(profile.get());
+
+  yc::Ui ui(qargs);
+  ui.set_platform(&yc::desktop_platform());
+  yc::Services::install_ui(&ui);
+
+  yc::AudioSys audio;
+  audio.attach_settings(&game->settings);
+  audio.set_noise_source(&game->rng());
+  audio.set_run_weather([g = game.get()]() -> std::optional<std::string> {
+    if (!g->has_run()) return std::nullopt;
+    return yc::util::get_str(g->state, "weather");
+  });
+  yc::Services::install_audio(&audio);
+  game->set_sound(&audio);
+  ui.set_sound(&audio);
+
+  yc::verify::SelfCheck selfcheck(args);
+  yc::verify::register_core_checks(selfcheck, *data, *game, *profile);
+
+  int rc = 0;
+  {
+    QStringList check_options;
+    for (const yc::verify::Mode& m : yc::verify::modes()) check_options << QString::fromUtf8(m.option);
+    yc::RootView view({*data, *game, *profile, ui, audio, yc::desktop_platform(), qargs, yc::screen_entries(), check_options});
+    selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
+    view.start();
+    if (!selfcheck.active()) view.show();
+    selfcheck.start();
+    rc = app.exec();
+  }
+
+  ui.set_sound(nullptr);
+  game->set_sound(nullptr);
+  yc::Services::install_audio(nullptr);
+  yc::Services::install_ui(nullptr);
+  game->set_profile(nullptr);
+  yc::Services::install_profile(nullptr);
+  yc::Services::install_game(nullptr);
+  yc::Services::install_data(nullptr);
+  if (!scratch.isEmpty()) yc::verify::remove_scratch_dir(scratch);
+  return rc;
+}

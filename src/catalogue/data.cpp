@@ -1,0 +1,218 @@
+#include "catalogue/data.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "util/fmt.h"
+#include "util/log.h"
+
+namespace yc {
+using util::fmt;
+using util::to_text;
+
+namespace {
+
+// Tables that the merge or the lookups walk as lists; each must be a list of rows.
+constexpr const char* LIST_TABLES[] = {
+    "CHARS", "ARTS", "ITEMS", "REALMS", "SHOPS", "SECTS", "NPCS", "NODES", "EDGES", "ENEMIES",
+    "WEATHER", "TERMS", "PHASES", "EVENTS", "ENDINGS", "QUESTS", "TUTORIAL", "COMPANIONS", "PETS",
+    "CHALLENGES", "DAILIES", "ACHIEVEMENTS", "SIGNIN", "HOME_EVENTS", "EVENTS_HOME", "CLUES",
+    "NODES_ZY", "EDGES_ZY", "ARTS_ZY", "ITEMS_ZY", "NPCS_ZY", "SECTS_ZY", "ENEMIES_ZY", "EVENTS_ZY",
+    "ENDINGS_ZY", "QUESTS_ZY", "COMPANIONS_ZY2", "ITEMS_ZY2", "EVENTS_ZY2", "QUESTS_ZY2", "ARTS_SB",
+    "ITEMS_SB", "NPCS_SB", "SECTS_SB", "ENEMIES_SB", "EVENTS_SB", "ENDINGS_SB", "QUESTS_SB",
+    "COMPANIONS_SB", "HOME_EVENTS_SB", "NODES_SB", "EVENTS_RT", "EVENTS_CASE", "ITEMS_RT", "EDGES_SB",
+    "EVENTS_COMP2", "QUESTS_COMP2", "EVENTS_ECHO", "QUESTS_ECHO", "ENEMIES_C3", "ITEMS_C3", "EVENTS_C3",
+    "QUESTS_C3"};
+
+// Tables that are keyed maps.
+constexpr const char* MAP_TABLES[] = {"COMPANION_LINES", "COMPANION_LINES_SB", "RETOLD", "POOL_ADD", "POOL_ADD2",
+                                      "TALKS_ADD", "TALKS_ADD2"};
+
+// Lookup tables and the field that keys them.
+struct Keyed {
+  const char* table;
+  const char* key;
+  bool as_text;  // compare the row's key converted to text (sects)
+};
+constexpr Keyed KEYED[] = {{"QUESTS", "id", false},   {"DAILIES", "id", false}, {"ACHIEVEMENTS", "id", false},
+                           {"ARTS", "id", false},     {"ITEMS", "id", false},   {"NODES", "id", false},
+                           {"NPCS", "id", false},     {"SECTS", "id", true},    {"ENEMIES", "id", false},
+                           {"EVENTS", "id", false},   {"CHARS", "ch", false},   {"WEATHER", "id", false},
+                           {"TERMS", "id", false},    {"PHASES", "id", false},  {"ENDINGS", "id", false},
+                           {"CLUES", "id", false},    {"COMPANIONS", "id", false}, {"PETS", "id", false},
+                           {"CHALLENGES", "id", false}};
+
+}  // namespace
+
+std::unique_ptr<Data> Data::load(const QString& dir) {
+  std::unique_ptr<Data> d(new Data());
+  QDir qd(dir);
+  const QStringList files = qd.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) {
+    std::string e = fmt("[DATA] 找不到内容文件：%s", dir.toStdString());
+    util::log_line(e);
+    d->_load_errors.push_back(e);
+  }
+  for (const QString& f : files) {
+    std::string origin = "data/" + f.toStdString();
+    QFile file(qd.filePath(f));
+    if (!file.open(QIODevice::ReadOnly)) {
+      std::string e = fmt("[DATA] %s 无法读取，其中的表按空表处理", origin);
+      util::log_line(e);
+      d->_load_errors.push_back(e);
+      continue;
+    }
+    QByteArray bytes = file.readAll();
+    Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+      std::string e = fmt("[DATA] %s 解析失败（%s），其中的表按空表处理", origin,
+                          doc.is_discarded() ? "不是合法的 JSON" : "顶层应为对象");
+      util::log_line(e);
+      d->_load_errors.push_back(e);
+      continue;
+    }
+    d->_absorb(std::move(doc), origin);
+  }
+  d->_normalise();
+  d->_init();
+  d->_build_index();
+  return d;
+}
+
+std::unique_ptr<Data> Data::from_tables(Json tables) {
+  std::unique_ptr<Data> d(new Data());
+  if (tables.is_object()) d->_absorb(std::move(tables), "fixture");
+  d->_normalise();
+  d->_init();
+  d->_build_index();
+  return d;
+}
+
+void Data::_absorb(Json tables, const std::string& origin) {
+  for (auto it = tables.begin(); it != tables.end(); ++it) {
+    const std::string& name = it.key();
+    if (_t.contains(name)) {
+      std::string e = fmt("[DATA] %s:/%s 与 %s 中的同名表重复，保留先读到的", origin, name, _origin[name]);
+      util::log_line(e);
+      _load_errors.push_back(e);
+      continue;
+    }
+    _t[name] = std::move(it.value());
+    _origin[name] = origin;
+  }
+}
+
+// Every table the merge walks is brought to its kind, so that nothing after this point meets
+// a row of the wrong shape where it appends.
+void Data::_normalise() {
+  auto kind_error = [this](const std::string& name, const char* what) {
+    std::string e = fmt("[DATA] %s:/%s 应为%s，按空表处理", _origin[name], name, what);
+    util::log_line(e);
+    _load_errors.push_back(e);
+  };
+  for (const char* n : LIST_TABLES) {
+    std::string name(n);
+    if (!_t.contains(name)) {
+      _t[name] = Json::array();  // created up front: the merge must never insert while it holds rows
+      continue;
+    }
+    if (!_t[name].is_array()) {
+      kind_error(name, "列表");
+      _t[name] = Json::array();
+    }
+  }
+  for (const char* n : MAP_TABLES) {
+    std::string name(n);
+    if (!_t.contains(name)) {
+      _t[name] = Json::object();
+      continue;
+    }
+    if (!_t[name].is_object()) {
+      kind_error(name, "对象");
+      _t[name] = Json::object();
+    }
+  }
+  // Places carry a pool list and people a talk list: the merge appends to them in place.
+  for (const char* n : {"NODES", "NODES_ZY", "NODES_SB"}) {
+    if (!_t.contains(n)) continue;
+    for (auto& row : _t[n])
+      if (row.is_object() && !row.value("pool", Json()).is_array()) row["pool"] = Json::array();
+  }
+  for (const char* n : {"NPCS", "NPCS_ZY", "NPCS_SB"}) {
+    if (!_t.contains(n)) continue;
+    for (auto& row : _t[n])
+      if (row.is_object() && !row.value("talks", Json()).is_array()) row["talks"] = Json::array();
+  }
+}
+
+Json& Data::_tbl(const std::string& name) {
+  auto it = _t.find(name);
+  if (it == _t.end()) {
+    bool is_map = false;
+    for (const char* m : MAP_TABLES) is_map = is_map || name == m;
+    _t[name] = is_map ? Json::object() : Json::array();
+    return _t[name];
+  }
+  return *it;
+}
+
+const Json& Data::table(std::string_view name) const {
+  auto it = _t.find(name);
+  return it == _t.end() ? util::empty_list() : *it;
+}
+
+bool Data::has_table(std::string_view name) const { return _t.contains(name); }
+
+void Data::_build_index() {
+  _index.clear();
+  for (const Keyed& k : KEYED) {
+    auto& idx = _index[k.table];
+    const Json& rows = table(k.table);
+    if (!rows.is_array()) continue;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const Json& v = util::at(rows[i], k.key);
+      if (v.is_null()) continue;
+      if (!k.as_text && !v.is_string()) continue;
+      idx.try_emplace(to_text(v), i);  // the first row with an id wins
+    }
+  }
+}
+
+const Json& Data::find(std::string_view table_name, std::string_view id) const {
+  if (id.empty()) return util::empty_map();
+  auto t = _index.find(std::string(table_name));
+  if (t == _index.end()) return util::empty_map();
+  auto r = t->second.find(std::string(id));
+  if (r == t->second.end()) return util::empty_map();
+  return table(table_name)[r->second];
+}
+
+const Json& Data::retold(std::string_view region) const {
+  const Json& r = util::at(table("RETOLD"), region);
+  return r.is_object() ? r : util::empty_map();
+}
+
+std::string Data::quality_color(std::string_view q) {
+  if (q == "普通") return "9a9a9a";
+  if (q == "精良") return "4a7c59";
+  if (q == "稀有") return "6aa2b8";
+  if (q == "绝世") return "b8860b";
+  return "e8e0d0";
+}
+
+void Data::_warn_merge(std::string text) {
+  util::log_line(text);
+  _merge_warnings.push_back(std::move(text));
+}
+
+std::vector<std::string> report_content(const Data& data) {
+  std::vector<std::string> warnings = data.validate();
+  for (const auto& w : warnings) util::log_line("[DATA] " + w);
+  if (warnings.empty())
+    util::report_line("[DATA-OK] 内容数据自检通过");
+  else
+    util::report_line(fmt("[DATA-WARN] 内容数据自检发现 %d 处问题", static_cast<int64_t>(warnings.size())));
+  return warnings;
+}
+
+}  // namespace yc

@@ -1,0 +1,82 @@
+#include "game/game_state.h"
+
+#include "catalogue/data.h"
+#include "game/profile.h"
+#include "rules/conditions.h"
+#include "util/clock.h"
+
+namespace yc {
+using util::get_map;
+using util::get_str;
+
+const std::map<std::string, int, std::less<>> GameState::COND_ARITY = [] {
+  std::map<std::string, int, std::less<>> m;
+  for (const auto& [kind, n] : core::COND_ARITY) m.emplace(kind, n);
+  return m;
+}();
+
+GameState::GameState(const Data& data, QObject* parent) : QObject(parent), _data(data) {
+  const auto& clock = util::game_clock();
+  _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
+  data_warnings = report_content(_data);
+  _autosave_timer.setSingleShot(true);
+  connect(&_autosave_timer, &QTimer::timeout, this, &GameState::flush_pending_autosave);
+
+  _notify.changed = [this] { Q_EMIT changed(); };
+  _notify.toast = [this](const std::string& text, const std::string& kind) { _toast(text, kind); };
+  _notify.leveled_up = [this](int64_t lv) { Q_EMIT leveled_up(static_cast<int>(lv)); };
+  _notify.realm_broken = [this](const std::string& name) { Q_EMIT realm_broken(QString::fromStdString(name)); };
+  _notify.ap_changed = [this](int64_t d_ap, int64_t d_res) {
+    Q_EMIT ap_changed(static_cast<int>(d_ap), static_cast<int>(d_res));
+  };
+  _notify.log_added = [this](const std::string& line) { Q_EMIT log_added(QString::fromStdString(line)); };
+  _notify.autosave = [this](const std::string& tag) { autosave(tag); };
+  _notify.save = [this] { save(); };
+  _seams.home_bonus = [this](std::string_view kind) { return home_bonus(kind); };
+  _seams.passive_sources = [this] { return _passive_sources(); };
+  _seams.start_combat = [this](const Json& enemies, const Json& ctx) { start_combat(enemies, ctx); };
+}
+
+GameState::~GameState() = default;
+
+void GameState::_toast(std::string_view text, std::string_view kind) {
+  Q_EMIT toast(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+               QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())));
+}
+
+const Json& GameState::_ap_rules() const { return _data.table("AP"); }
+
+void GameState::new_game(const std::string& pname, const std::string& origin) {
+  state = _new_run(pname, origin);
+  started = true;
+  on_session_start();
+  add_log("你踏入青州城。江湖的风，已经吹到你的衣角。");
+  // The full save below writes what the upkeep's own autosaves would.
+  _autosave_held = true;
+  quest_tick();
+  _autosave_held = false;
+  save();
+  Q_EMIT changed();
+}
+
+void GameState::on_session_start() {
+  if (has_run() && pet_owned()) {
+    const int64_t today = util::game_clock().unix_now() / 86400;
+    const int64_t last = util::get_int(get_map(state, "pet"), "last_day", 0);
+    if (last > 0 && today > last) pet_decay(today - last);
+    state["pet"]["last_day"] = today;
+  }
+  if (!has_run()) return;
+  if (_profile) _profile->idle_tick();
+  refresh_ap();
+  daily_ensure();
+  achv_check();
+  state["world_base"] = get_map(state, "world");
+  Json entered = Json::object();
+  entered[node_region(get_str(state, "pos"))] = true;
+  state["entered"] = std::move(entered);
+}
+
+std::string GameState::node_region(std::string_view node_id) const { return core::node_region(_data, node_id); }
+
+}  // namespace yc

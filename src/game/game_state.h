@@ -1,0 +1,532 @@
+#pragma once
+// The rules engine: the one owner of the run (`state`), the player's preferences (`settings`)
+// and the random engine. Operations change the run and then report through the signals; they
+// never touch a widget and never throw. Screens read `state`, `settings` and `started` directly.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/settings.h"
+#include "rules/op_result.h"
+#include "rules/run.h"
+#include "rules/stats.h"
+#include "rules/story_memory.h"
+#include "util/file_io.h"
+#include "util/json.h"
+#include "util/rng.h"
+
+namespace yc {
+
+class Data;
+class Profile;
+class SoundPort;
+
+class GameState : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int SAVE_VERSION = 4;
+  static constexpr int64_t MONEY_MAX = core::MONEY_MAX;
+  static constexpr int64_t AUTOSAVE_GAP_MS = 800;
+  static constexpr int LOG_CAP = static_cast<int>(core::LOG_CAP);
+  static constexpr int CHRON_CAP = static_cast<int>(core::CHRON_CAP);
+  // A save file larger than this, or nested deeper, is damaged or foreign and is not read.
+  static constexpr qint64 SAVE_MAX_BYTES = 16 * 1024 * 1024;
+  static constexpr int SAVE_MAX_DEPTH = 64;
+  static constexpr const char* SAVE_PATH = "save.json";
+  static constexpr const char* SAVE_TMP = "save.json.tmp";
+  static constexpr const char* SAVE_BAK = "save.json.bak";
+  // Where an unreadable main save is moved once the backup has stood in for it.
+  static constexpr const char* SAVE_CORRUPT = "save.json.corrupt";
+  // Least length of each condition kind, the kind included.
+  static const std::map<std::string, int, std::less<>> COND_ARITY;
+
+  // Seeds the random engine from the clock and runs the start-up content report.
+  explicit GameState(const Data& data, QObject* parent = nullptr);
+  ~GameState() override;
+
+  Json state = Json::object();
+  Json settings = default_settings();
+  bool started = false;
+  std::string last_load_error;
+  bool last_load_recovered = false;
+  std::vector<std::string> data_warnings;
+  bool pending_downed = false;
+
+  // True while a run is in memory (`state` holds one).
+  bool has_run() const { return state.is_object() && !state.empty(); }
+  const Data& data() const { return _data; }
+  util::Rng& rng() { return _rng; }
+  void seed(uint64_t s) { _rng.seed_with(s); }
+  void set_profile(Profile* profile) { _profile = profile; }
+  Profile* profile() const { return _profile; }
+  void set_sound(SoundPort* sound) { _sound = sound; }
+
+  // Starts a fresh run for the hero `pname` of `origin` ("剑客", "刀客", "游侠"; any other text
+  // plays as 剑客 and is kept as given), saves it and emits `changed`.
+  void new_game(const std::string& pname, const std::string& origin);
+  // Bookkeeping whenever a run is started or loaded: pet hunger, idle time, action points,
+  // daily tasks, achievements, the world's base line and the regions entered.
+  void on_session_start();
+
+  // The region of a place: its `region`, or 青州 when it has none or does not exist.
+  std::string node_region(std::string_view node_id) const;
+
+  // Conditions, story flags and people.
+  bool cond_ok(const Json& cond) const;
+  bool cond_ok_single(const Json& clause) const;
+  // The stored value of a flag, null when unset.
+  Json flag(std::string_view name) const;
+  int64_t flag_val(std::string_view name, int64_t def = 0) const;
+  bool flag_not_ok(const Json& list) const;
+  int64_t favor(std::string_view npc_id) const;
+  int64_t hate(std::string_view npc_id) const;
+  bool npc_known(std::string_view npc_id) const;
+  void add_favor(std::string_view npc_id, int64_t n);
+  void mark_known(std::string_view npc_id);
+
+  // Story memory: the log, the chronicle, the world standings, clues, retellings, echoes, bonds.
+  // Appends a line to the run's log (the newest LOG_CAP kept) and emits `log_added`.
+  void add_log(const std::string& line);
+  std::vector<std::string> recent_log(int64_t n = 8) const;
+  void chron_add(std::string_view kind, std::string_view title, std::string_view text);
+  Json chron_list(std::string_view kind = "") const;
+  int64_t chron_count(std::string_view kind = "") const;
+  static std::string chron_kind_name(std::string_view kind);
+  int64_t world(std::string_view key) const;
+  void set_world(std::string_view key, int64_t value);
+  static std::string world_name(std::string_view key);
+  int64_t world_base(std::string_view key);
+  int64_t world_delta(std::string_view key);
+  std::string world_band(std::string_view key) const;
+  std::vector<std::string> clues_got() const;
+  int64_t clues_count() const;
+  bool clue_got(std::string_view clue_id) const;
+  void case_check();
+  Json retold_latest() const;
+  void echoes_check();
+  void bonds_check();
+
+  // Action points and the world clock. Every check and payment first counts the points that
+  // have come back since the run's stamp, so the hint's promise holds during play.
+  int64_t ap() const;
+  int64_t ap_max() const;
+  int64_t ap_cap() const;
+  int64_t ap_reserve() const;
+  int64_t ap_price(std::string_view action) const;
+  double ap_discount() const;
+  bool ap_use_reserve(std::string_view action) const;
+  bool ap_can(std::string_view action);
+  bool ap_ok(int64_t n);
+  bool ap_pay(std::string_view action);
+  void spend_ap(int64_t n);
+  // Points added to the pool; the overflow goes to the reserve.
+  int64_t ap_gain(int64_t n, std::string_view why = "");
+  void refresh_ap();
+  int64_t ap_next_minutes() const;
+  bool early_days() const;
+  std::string ap_hint() const;
+  int64_t combat_price(const Json& ctx, std::string_view enemy_id = "") const;
+  bool pay_combat(const Json& ctx, std::string_view enemy_id = "");
+  OpResult rumor();
+  OpResult sect_welfare();
+  OpResult meditate();
+  static std::string phase_next(std::string_view phase);
+  void roll_weather();
+  void update_term();
+  std::string weather_name() const;
+  std::string term_name() const;
+  std::string phase_name() const;
+
+  // Levels, realms and the breakthrough.
+  int64_t level() const;
+  int64_t exp() const;
+  int64_t exp_next() const;
+  void gain_exp(int64_t n);
+  int64_t realm_idx() const;
+  int64_t realm_of_level(int64_t lv) const;
+  const Json& realm() const;
+  const Json& realm_next() const;
+  std::string realm_name() const;
+  int64_t realm_cap() const;
+  double realm_bonus(std::string_view kind) const;
+  Json realm_progress() const;
+  Json can_break_through() const;
+  OpResult start_breakthrough();
+  Json mirror_enemy() const;
+  void _complete_breakthrough();
+  // The settlement of a won trial: the realm rises, then the banked experience fills levels.
+  void breakthrough_won();
+
+  // Passives, derived statistics and vitals.
+  Json passives() const;
+  int64_t max_hp() const;
+  int64_t max_mp() const;
+  int64_t atk() const;
+  int64_t def_val() const;
+  int64_t spd() const;
+  double dodge_pct() const;
+  // The points the known arts take off a journey, as the character page shows them.
+  int64_t art_travel_saving() const;
+  int64_t hp() const;
+  int64_t mp() const;
+  int64_t player_money() const;
+  void add_money(int64_t n);
+  void restore_hp(int64_t n);
+  void restore_mp(int64_t n);
+  void heal_pct(double pct);
+  void clamp_vitals();
+  bool is_downed() const { return pending_downed; }
+  bool resolve_downed();
+  void on_flee_cost();
+
+  // Martial arts from characters: moves resolved from their characters, principle links, the
+  // preview texts and the player's own arts.
+  Json resolve_combo(std::string_view chars) const;
+  Json wrap_vemo(const Json& art) const;
+  Json _vemo_of(std::string_view chars) const;
+  std::string zi_fx_text(std::string_view chars) const;
+  static std::string zi_desc(std::string_view ch);
+  static std::string fx_brief(const Json& fx);
+  bool combo_unlocked(int64_t len) const;
+  bool create_custom(std::string_view chars, const std::string& name);
+
+  // Items, equipment and sect membership. An item must be in the bag to be used or worn.
+  bool equip_item(std::string_view item_id);
+  // The text the bag shows: "" when nothing was done, "装备" when gear was put on.
+  std::string use_item(std::string_view item_id);
+  int64_t atk_perm() const;
+  int64_t mp_max_perm() const;
+  bool join_sect(std::string_view sect_id);
+  void leave_sect();
+  std::string sect_name() const;
+
+  // Sect tasks, the shop, the inn and the sect's contribution shop.
+  // Today's record of sect tasks done, live in the run (a scratch record without a run).
+  Json& sect_task_day();
+  int64_t sect_task_done_today();
+  int64_t sect_task_left();
+  bool sect_task_ok();
+  double sect_task_mult();
+  std::string sect_task_hint();
+  Json sect_task(std::string_view sect_id) const;
+  Json shop_items(std::string_view shop_id) const;
+  std::string shop_name(std::string_view shop_id) const;
+  OpResult buy_item(std::string_view item_id);
+  int64_t inn_money() const;
+  OpResult inn_stay(bool full);
+  bool buy_from_sect(std::string_view item_id);
+
+  // People on the map, talk and the tutorial.
+  bool npc_at_node(std::string_view npc_id) const;
+  std::vector<std::string> talk(std::string_view npc_id);
+  int64_t tutorial_current() const;
+  bool tutorial_done() const;
+  void advance_tutorial();
+  void skip_tutorial();
+
+  // The daily rhythm: activity counters, daily tasks, achievements, sign-in and idle grants,
+  // secluded training.
+  void track(std::string_view kind, int64_t n = 1);
+  void track_max(std::string_view kind, int64_t n);
+  int64_t counter(std::string_view kind) const;
+  void daily_ensure();
+  Json daily_list();
+  int64_t daily_done_count();
+  void daily_progress(std::string_view kind);
+  void grant_daily(const Json& row);
+  std::string daily_tip();
+  int64_t seclude_cost() const;
+  OpResult seclude();
+  int64_t achv_progress(const Json& a) const;
+  bool achv_met(const Json& a) const;
+  void achv_check();
+  void grant_achv(const Json& a);
+  void grant_signin(const Json& row);
+  // Pays an idle reward, writing the figures raised by the home back into `p`.
+  void grant_idle(Json& p);
+
+  // Quests: the run's records, the lists the screens show, and the upkeep that moves them on.
+  // True while quests are being updated; reports and upkeep that arrive meanwhile return at once.
+  bool quest_busy = false;
+  // The record {stage, done} of a taken quest, or an empty map.
+  Json quest_rec(std::string_view quest_id) const;
+  bool quest_taken(std::string_view quest_id) const;
+  bool quest_done(std::string_view quest_id) const;
+  int64_t quest_stage(std::string_view quest_id) const;
+  // Whether a stage's objective holds already: its flag is set, the player stands at its place,
+  // or it was reported before (never for the target "" or "any").
+  bool quest_stage_met(const Json& stage) const;
+  // Whether an objective was reported before (never for the target "" or "any").
+  bool _obj_credited(std::string_view kind, std::string_view target) const;
+  // One summary per catalogue quest, in table order, with the hints of its current stage.
+  Json quest_list() const;
+  Json quest_active_list() const;
+  Json quest_track() const;
+  std::vector<std::string> quest_target_nodes() const;
+  bool quest_accept(std::string_view quest_id, bool silent = false);
+  void quest_advance(std::string_view quest_id);
+  void quest_check(std::string_view kind, std::string_view target);
+  void quest_tick();
+  void set_tracked(std::string_view quest_id);
+  // Runs the quest upkeep after every `changed`, as the root view does; for headless runs.
+  QMetaObject::Connection wire_quest_upkeep();
+
+  // Guidance: the next-step hint of a quest, and what the hint engine finds on the way. The
+  // flag maps below are built from the catalogue once, on first use.
+  std::string quest_stage_hint(std::string_view quest_id, int64_t max_items = 4) const;
+  void _build_flag_maps() const;
+  std::string _gate_of(const Json& ev, int depth = 0) const;
+  // The event through which a flag should be set, or an empty map.
+  const Json& _setter_of(std::string_view flag_name, int depth = 0) const;
+  std::string _plot_hint(int64_t cur) const;
+  std::string _or_label(const Json& clause) const;
+  std::string _pending_step(std::string_view quest_id, int depth = 0) const;
+  const Json& _stage_of(std::string_view quest_id) const;
+  std::string _stage_action(const Json& stage) const;
+  // Where a foe can be fought: rows {r: rank, nearer to hand first; t: the text}.
+  Json _enemy_source_rows(std::string_view enemy_id) const;
+  std::vector<std::string> _enemy_sources(std::string_view enemy_id) const;
+  std::string _node_label(std::string_view node_id) const;
+  std::string _npc_label(std::string_view npc_id) const;
+  std::string _enemy_label(std::string_view enemy_id) const;
+  // "（place·phase·weather）" of an event, "" when it names none of them.
+  std::string _cond_suffix(const Json& ev) const;
+  // Flag name to: the first setter event's id; every setter's id; value text to the text of
+  // the first option writing it; the name and the id of the first quest waiting on the flag.
+  mutable Json _flag_setter = Json::object();
+  mutable Json _flag_setters = Json::object();
+  mutable Json _flag_opt = Json::object();
+  mutable Json _flag_owner = Json::object();
+  mutable Json _flag_owner_id = Json::object();
+
+  // Companions: recruiting, raising, the one who travels along, help in fights, lines of the day.
+  const Json& companion_row(std::string_view cid) const;
+  int64_t companion_lv(std::string_view cid) const;
+  bool companion_cond_ok(std::string_view cid) const;
+  Json companion_cost(std::string_view cid) const;
+  Json companion_pool() const;
+  OpResult companion_recruit(std::string_view cid);
+  OpResult companion_upgrade(std::string_view cid);
+  void companion_set(std::string_view cid);
+  const Json& companion_active() const;
+  int64_t companion_travel_save() const;
+  // One roll of the active companion's help after a move: {id, name, art, dmg, heal}.
+  Json companion_assist();
+  Json companion_line(std::string_view cid) const;
+
+  // The home compound: rooms and their bonuses, lodgers and their morning scenes, breakfast, rest.
+  int64_t home_level(std::string_view room_id) const;
+  const Json& home_room(std::string_view room_id) const;
+  Json home_cost(std::string_view room_id) const;
+  OpResult home_build(std::string_view room_id);
+  double home_bonus(std::string_view kind) const;
+  int64_t home_travel_save() const;
+  // The lodging rules (places, breakfast, rest, perk), with the standing figures when the
+  // catalogue has none.
+  const Json& home_lodge_rules() const;
+  int64_t home_slots() const;
+  Json home_lodged() const;
+  bool home_is_lodged(std::string_view cid) const;
+  OpResult home_lodge(std::string_view cid);
+  OpResult home_unlodge(std::string_view cid);
+  int64_t home_ev_done_count() const;
+  const Json& home_event_of(std::string_view cid) const;
+  bool home_event_done(std::string_view cid) const;
+  bool home_event_ready(std::string_view cid) const;
+  OpResult home_event_begin(std::string_view cid);
+  bool home_daily_ready() const;
+  OpResult home_daily();
+  bool home_rest_ready() const;
+  OpResult home_rest();
+
+  // The spirit pet, and the codex of what the run has gained, beaten, used and met.
+  bool pet_owned() const;
+  const Json& pet_row() const;
+  int64_t pet_lv() const;
+  int64_t pet_full() const;
+  bool pet_hungry() const;
+  double pet_bonus_scale() const;
+  int64_t pet_need_lv() const;
+  OpResult pet_can_get(std::string_view pet_id) const;
+  OpResult pet_get(std::string_view pet_id);
+  OpResult pet_feed(std::string_view item_id);
+  void pet_decay(int64_t days);
+  // A find the pet may bring back on the road: {item, line}, or an empty map.
+  Json pet_travel();
+  int64_t codex_enemy_count(std::string_view enemy_id) const;
+  bool codex_item_seen(std::string_view item_id) const;
+  Json codex_list(std::string_view section) const;
+
+  // Regions, the daily challenge and the endless trial.
+  bool in_jiang() const;
+  const Json& challenge_today() const;
+  const Json& challenge_row(std::string_view challenge_id) const;
+  Json challenge_state() const;
+  OpResult challenge_start();
+  int64_t endless_wave() const;
+  int64_t endless_best() const;
+  Json endless_enemy() const;
+  OpResult endless_start();
+  // Pays a cleared floor and moves the trial to the next one.
+  void endless_advance();
+
+  // The codex's sightings and total, the home's total level and the stage of the 江南 story.
+  void codex_note(std::string_view section, std::string_view id);
+  int64_t codex_count() const;
+  int64_t home_total() const;
+  int64_t jiang_stage() const;
+
+  // Saving and loading.
+  bool save();
+  bool load_game();
+  // True when a save or its backup lies in the data folder.
+  bool has_save() const;
+  void wipe_save();
+  void autosave(const std::string& tag = {});
+  // Writes the autosave that the throttle held back, once its window has passed.
+  void flush_pending_autosave();
+  bool autosave_pending() const { return _autosave_pending; }
+  Json default_state() const;
+  Json _migrate(Json& data);
+  void _deep_fill(Json& target, const Json& defaults);
+  static QString save_file(const char* name);
+  // Test hook passed to the file writer: returning false stops the save after that step.
+  void set_save_step_hook(std::function<bool(util::WriteStep)> hook) { _save_step_hook = std::move(hook); }
+
+  // Story events: which may fire, the one handed over, opening it; the bag.
+  bool event_ok(const Json& ev) const;
+  // The events of a place that may fire now, chance events rolled (half as likely again when
+  // exploring), fixed events first, each group in table order.
+  Json eligible_events(std::string_view node_id, bool exploring = false);
+  Json next_beat(const Json& ev);
+  void open_event(const Json& ev);
+  bool try_auto_event(std::string_view node_id);
+  int64_t count_item(std::string_view item_id) const;
+  bool has_item(std::string_view item_id) const;
+  // Adds `n` of an item (takes away when negative); a gain is noted in the codex and announced.
+  void add_item(std::string_view item_id, int64_t n = 1);
+  std::vector<std::string> material_sources(std::string_view item_id) const;
+  // The player takes an option of an open event: refused when its condition fails or when the
+  // fight it asks for cannot be paid (nothing is applied then); otherwise counts the choice,
+  // applies the effects, records the choice in the chronicle, carries out a move or a walk
+  // back, and answers the effect result with `ok`.
+  OpResult choose_option(const Json& ev, size_t index);
+  // Pays and starts the fight that a chosen option's result asks for.
+  OpResult start_choice_fight(const Json& result);
+
+  // Effects of choices and rewards, and the arts they teach.
+  Json apply_effects(const Json& effects);
+  bool _effect_valid(std::string_view verb, const Json& entry) const;
+  void learn_art(std::string_view art_id);
+  void boost_random_art(int64_t n);
+
+  // Travel, exploration and rest.
+  // Where the latest journey of this process began (not saved); the walk back of an event goes there.
+  std::string travel_origin;
+  const Json& edge_between(std::string_view a, std::string_view b) const;
+  int64_t travel_cost(std::string_view dest) const;
+  int64_t _travel_cost_base(std::string_view dest) const;
+  int64_t water_fare(std::string_view dest) const;
+  bool can_travel(std::string_view dest);
+  OpResult travel(std::string_view dest);
+  OpResult explore();
+  int64_t explore_cost() const;
+  int64_t node_probed(std::string_view node_id) const;
+  void rest();
+  void inn_rest();
+  std::string _idle_hint(std::string_view node_id);
+
+  // Fights: foes scaled to the player, the start, and the pay of a victory by its context.
+  Json enemy_for(std::string_view enemy_id) const;
+  // `enemies` is one foe id or a list of foe ids and ready foe maps.
+  void start_combat(const Json& enemies, const Json& ctx = Json::object());
+  void on_combat_win(const Json& ctx);
+
+  // Endings and new game plus.
+  void check_ending();
+  void continue_after_ending();
+  std::string ending_next_hint() const;
+  void new_game_plus(const std::string& pname, const std::string& origin);
+
+ Q_SIGNALS:
+  void changed();
+  void event_opened(const yc::Json& ev);
+  void combat_started(const yc::Json& enemies, const yc::Json& ctx);
+  void ending_reached(const yc::Json& ending);
+  void toast(const QString& text, const QString& kind);
+  void tutorial_step(int step);
+  void item_gained(const QString& item_id, int count);
+  void leveled_up(int level);
+  void realm_broken(const QString& realm_name);
+  void ap_changed(int delta_ap, int delta_reserve);
+  void log_added(const QString& line);
+
+ private:
+  // The event opened last, when that was today: it is not handed over again the same day.
+  bool _opened_today(const Json& ev) const;
+  void _apply_effect(const Json& entry, Json& result);
+  void _note_clue(std::string_view clue_id);
+  void _settle_context(const std::string& type, const Json& ctx);
+  void _pay_sect_task(const Json& ctx);
+  void _pay_challenge(const Json& ctx);
+  void _roll_drops(std::string_view enemy_id);
+  // The run a new game plus inherits from when none is in memory: the stored save, not started.
+  Json _stored_run();
+
+  std::set<std::string, std::less<>> _ending_warned;
+
+ private:
+  void _toast(std::string_view text, std::string_view kind);
+  Json _new_run(const std::string& pname, const std::string& origin) const;
+  Json _read_save_file(const QString& path) const;
+  void _clamp_ranges(Json& run);
+  bool _set_aside_main();
+  void _arm_autosave_timer(int64_t since_ms);
+  const Json& _ap_rules() const;
+  // The context the rules work in, over this service's run, catalogue, engine and notifications.
+  core::Run _rules();
+  core::PassiveSources _passive_sources() const;
+  core::Passives _passives() const;
+  // Counts the points come back since the stamp before a price is checked.
+  void _catch_up_ap();
+
+  // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
+  bool _quest_open() const;
+  bool _quest_need_ok(const Json& row) const;
+  // Pays a cost {money, mat, n}; the refusal when money or material falls short, else an empty map.
+  OpResult _pay_cost(const Json& cost);
+  // The close of a companion, home or pet action: its log line, an "ok" toast, `changed`, the
+  // achievements where they may have moved, and the full save.
+  void _side_done(const std::string& line, const std::string& toast_text, bool achievements = true);
+  // Ends the tutorial: marks it done, pays its reward and logs `line`.
+  void _finish_tutorial(std::string_view line);
+
+  const Data& _data;
+  Profile* _profile = nullptr;
+  SoundPort* _sound = nullptr;
+  util::Rng _rng;
+  int64_t _autosave_ms = 0;
+  bool _autosave_pending = false;
+  // Set while an operation that ends in a full save runs its upkeep: autosaves are not needed then.
+  bool _autosave_held = false;
+  // The main save could not be read at the last load: the next save must not rotate it into the backup.
+  bool _main_damaged = false;
+  std::string _autosave_tag;
+  QTimer _autosave_timer;
+  std::function<bool(util::WriteStep)> _save_step_hook;
+  mutable core::FlagMemo _flag_warned;
+  core::Notifier _notify;
+  core::Seams _seams;
+  // What the sect-task record reads as while no run is in memory.
+  Json _sect_day_scratch = Json::object();
+};
+
+}  // namespace yc

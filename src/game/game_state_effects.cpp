@@ -1,0 +1,188 @@
+// The interpreter of effect lists: every malformed or dangling entry is dropped with a warning
+// before anything is applied, then the rest change the run in order and report the lines to
+// show and any fight, move or walk back the caller is to carry out. Also the two art rules
+// that effects use.
+#include <algorithm>
+
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "rules/effects.h"
+#include "rules/labels.h"
+#include "rules/story_memory.h"
+#include "util/fmt.h"
+#include "util/log.h"
+#include "util/text.h"
+
+namespace yc {
+using util::as_int;
+using util::fmt;
+using util::get_int;
+using util::get_map;
+using util::get_str;
+using util::to_text;
+
+Json GameState::apply_effects(const Json& effects) {
+  Json result = {{"combat", ""}, {"combat_type", "event"}, {"move", ""},
+                 {"abort", false}, {"continue", false},    {"lines", Json::array()}};
+  if (!effects.is_array()) return result;
+  std::vector<Json> kept;
+  for (const Json& e : effects) {
+    if (!core::effect_shaped(e)) {
+      util::log_line(fmt("[EFFECT] 效果写法非法，已跳过：%s", to_text(e)));
+      continue;
+    }
+    if (_effect_valid(e[0].get_ref<const std::string&>(), e)) kept.push_back(e);
+  }
+  for (const Json& e : kept) _apply_effect(e, result);
+  return result;
+}
+
+bool GameState::_effect_valid(std::string_view verb, const Json& entry) const {
+  if (!core::effect_shaped(entry) || entry[0].get_ref<const std::string&>() != verb) {
+    util::log_line(fmt("[EFFECT] 效果写法非法，已跳过：%s", to_text(entry)));
+    return false;
+  }
+  const std::string problem = core::effect_problem(_data, entry);
+  if (problem.empty()) return true;
+  util::log_line(problem);
+  return false;
+}
+
+void GameState::_apply_effect(const Json& e, Json& result) {
+  const std::string verb = e[0].get<std::string>();
+  const std::string ref = e.size() > 1 ? to_text(e[1]) : std::string();
+  Json& lines = result["lines"];
+  auto line = [&](std::string text) { lines.push_back(std::move(text)); };
+  auto money_change = [&](int64_t n) {
+    const int64_t before = player_money();
+    add_money(n);
+    return player_money() - before;
+  };
+
+  if (verb == "money") {
+    const int64_t moved = money_change(as_int(e[1]));
+    if (moved > 0) line(fmt("银两 +%d。", moved));
+    else if (moved < 0) line(fmt("银两 %+d。", moved));
+  } else if (verb == "item") {
+    const int64_t n = as_int(e[2]);
+    const std::string name = core::name_or_id(_data.item(ref), ref);
+    if (n >= 0) {
+      add_item(ref, n);
+      line(fmt("获得「%s」×%d。", name, n));
+    } else {
+      const int64_t before = count_item(ref);
+      add_item(ref, n);
+      const int64_t lost = before - count_item(ref);
+      if (lost > 0) line(fmt("失去「%s」×%d。", name, lost));
+    }
+  } else if (verb == "exp") {
+    gain_exp(as_int(e[1]));
+  } else if (verb == "hp") {
+    restore_hp(as_int(e[1]));
+  } else if (verb == "mp") {
+    restore_mp(as_int(e[1]));
+  } else if (verb == "heal_pct") {
+    heal_pct(util::as_num(e[1]));
+  } else if (verb == "flag" || verb == "choice") {
+    if (!has_run()) return;
+    core::obj_member(state, "flags")[ref] = e[2];
+    if (verb == "flag" && !_data.clue_of(ref).empty()) _note_clue(ref);
+  } else if (verb == "plot") {
+    if (has_run()) state["plot"] = std::max(get_int(state, "plot"), as_int(e[1]));
+  } else if (verb == "world") {
+    const int64_t n = as_int(e[2]);
+    set_world(ref, world(ref) + n);
+    if (n >= 4 || n <= -4)
+      chron_add("world", world_name(ref), fmt("%+d → %d。%s", n, world(ref), world_band(ref)));
+    line(fmt("%s %+d。", world_name(ref), n));
+  } else if (verb == "favor") {
+    add_favor(ref, as_int(e[2]));
+  } else if (verb == "quest") {
+    quest_accept(ref);
+  } else if (verb == "quest_done") {
+    quest_accept(ref, true);
+    for (int i = 0; i < 8 && !quest_done(ref); ++i) quest_advance(ref);
+  } else if (verb == "combat") {
+    result["combat"] = ref;
+    if (e.size() >= 3) result["combat_type"] = to_text(e[2]);
+  } else if (verb == "move") {
+    result["move"] = ref;
+  } else if (verb == "learn") {
+    learn_art(ref);
+  } else if (verb == "unlock4") {
+    if (has_run()) core::obj_member(state, "combo_unlock")["len4"] = true;
+    line("四字绝学之门，已然开启。");
+  } else if (verb == "unlock_map") {
+    if (has_run()) core::obj_member(state, "map_secrets")[ref] = true;
+    line("舆图上浮现出一条新的路径。");
+  } else if (verb == "gamble") {
+    const bool win = _rng.randf() < 0.55;
+    const int64_t stake = 60 + 60 * _rng.randi_range(0, 3);
+    if (win) {
+      const int64_t won = money_change(stake);
+      set_world("fame", world("fame") + 2);
+      line(fmt("手气正旺，赢了 %d 两银子的彩头。", won));
+    } else {
+      const int64_t lost = -money_change(-stake);
+      set_world("fame", world("fame") - 3);
+      line(fmt("庄家使了诈，你输了 %d 两。", lost));
+    }
+  } else if (verb == "art_pro") {
+    boost_random_art(as_int(e[1]));
+  } else if (verb == "contrib") {
+    const int64_t n = as_int(e[1]);
+    if (has_run()) state["contrib"] = std::max<int64_t>(0, get_int(state, "contrib") + n);
+    line(fmt("门派贡献 +%d。", n));
+  } else if (verb == "escape") {
+    if (_rng.randf() < dodge_pct()) {
+      result["abort"] = true;
+      line("你且战且退，凭身法脱出包围。");
+    } else {
+      result["combat"] = ref;
+    }
+  } else if (verb == "abort") {
+    result["abort"] = true;
+  } else if (verb == "continue") {
+    result["continue"] = true;
+  }
+}
+
+void GameState::_note_clue(std::string_view clue_id) {
+  const Json& clue = _data.clue_of(clue_id);
+  const std::string name = core::name_or_id(clue, clue_id);
+  chron_add("clue", name, fmt("%s（%s）", get_str(clue, "text"), get_str(clue, "note")));
+  _toast(fmt("得到线索：%s（%d/%d）", name, clues_count(), static_cast<int64_t>(_data.table("CLUES").size())), "success");
+  case_check();
+}
+
+void GameState::learn_art(std::string_view art_id) {
+  const Json& art = _data.art(art_id);
+  if (art.empty() || !has_run()) return;
+  const std::string id(art_id);
+  const std::string name = core::name_or_id(art, id);
+  Json& arts = core::obj_member(state, "arts");
+  if (arts.contains(id) && arts[id].is_object()) {
+    arts[id]["pro"] = std::min<int64_t>(100, get_int(arts[id], "pro") + 25);
+    add_log(fmt("「%s」熟练度提升。", name));
+  } else {
+    arts[id] = Json{{"level", 1}, {"pro", 0}};
+    add_log(fmt("习得武学「%s」！", name));
+    achv_check();
+  }
+  Q_EMIT changed();
+}
+
+void GameState::boost_random_art(int64_t n) {
+  if (!has_run()) return;
+  n = util::round_half_away(static_cast<double>(n) * (1.0 + home_bonus("art")));
+  Json& arts = core::obj_member(state, "arts");
+  if (arts.empty()) return;
+  auto it = arts.begin();
+  std::advance(it, _rng.below(static_cast<uint32_t>(arts.size())));
+  Json& art = it.value();
+  if (!art.is_object()) art = Json{{"level", 1}, {"pro", 0}};
+  art["pro"] = std::min<int64_t>(100, get_int(art, "pro") + n);
+  add_log(fmt("「%s」熟练度提升。", core::name_or_id(_data.art(it.key()), it.key())));
+}
+
+}  // namespace yc

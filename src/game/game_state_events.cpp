@@ -1,0 +1,194 @@
+// Story events: which may fire now and in what order, the one handed over on arrival and after
+// a choice, opening it, the player's choice of an option; and the bag.
+#include <algorithm>
+#include <cstdint>
+
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "rules/effects.h"
+#include "rules/inventory.h"
+#include "rules/labels.h"
+#include "util/fmt.h"
+#include "util/log.h"
+#include "util/text.h"
+
+namespace yc {
+using util::fmt;
+using util::get_int;
+using util::get_list;
+using util::get_map;
+using util::get_str;
+using core::text_or;
+
+namespace {
+bool is_chance(const Json& ev) { return !util::at(ev, "chance").is_null(); }
+}  // namespace
+
+bool GameState::event_ok(const Json& ev) const {
+  if (!ev.is_object() || ev.empty()) return false;
+  if (!cond_ok(util::at(ev, "flag_req"))) return false;
+  if (!flag_not_ok(util::at(ev, "flag_not"))) return false;
+  if (util::get_bool(ev, "once") && flag_val("_once_" + get_str(ev, "id")) != 0) return false;
+  for (const char* gate : {"phase", "weather", "term"}) {
+    const std::string want = get_str(ev, gate);
+    if (!want.empty() && want != get_str(state, gate)) return false;
+  }
+  return true;
+}
+
+Json GameState::eligible_events(std::string_view node_id, bool exploring) {
+  Json fixed = Json::array(), chance = Json::array();
+  for (const Json& ev : _data.table("EVENTS")) {
+    if (get_str(ev, "node") != node_id || !event_ok(ev)) continue;
+    if (!is_chance(ev)) {
+      fixed.push_back(ev);
+      continue;
+    }
+    double c = util::get_num(ev, "chance");
+    if (exploring) c = std::min(1.0, c * 1.5);
+    if (_rng.randf_incl() <= c) chance.push_back(ev);
+  }
+  for (Json& ev : chance) fixed.push_back(std::move(ev));
+  return fixed;
+}
+
+bool GameState::_opened_today(const Json& ev) const {
+  return get_str(ev, "id") == get_str(state, "last_event") &&
+         get_int(state, "last_event_day") == get_int(state, "day", 1);
+}
+
+Json GameState::next_beat(const Json& ev) {
+  std::string node = get_str(ev, "node");
+  if (node.empty() || node == "travel") node = get_str(state, "pos");
+  const std::string id = get_str(ev, "id");
+  for (const Json& row : eligible_events(node)) {
+    if (is_chance(row) || get_str(row, "id") == id || _opened_today(row)) continue;
+    return row;
+  }
+  return Json::object();
+}
+
+void GameState::open_event(const Json& ev) {
+  if (!ev.is_object() || ev.empty()) {
+    util::log_line("[EVENT] 试图打开一个不存在的事件");
+    add_log("（此处本应发生些什么，却什么也没有发生。）");
+    return;
+  }
+  add_log(fmt("〔%s〕%s", text_or(ev, "chain", "事件"), get_str(ev, "name")));
+  const std::string id = get_str(ev, "id");
+  if (has_run()) {
+    state["last_event"] = id;
+    state["last_event_day"] = get_int(state, "day", 1);
+    if (util::get_bool(ev, "once")) core::obj_member(state, "flags")["_once_" + id] = 1;
+  }
+  Q_EMIT event_opened(ev);
+}
+
+bool GameState::try_auto_event(std::string_view node_id) {
+  for (const Json& ev : eligible_events(node_id)) {
+    if (_opened_today(ev)) continue;
+    open_event(ev);
+    return true;
+  }
+  return false;
+}
+
+int64_t GameState::count_item(std::string_view item_id) const { return core::count_item(state, item_id); }
+
+bool GameState::has_item(std::string_view item_id) const { return count_item(item_id) > 0; }
+
+void GameState::add_item(std::string_view item_id, int64_t n) {
+  if (!has_run()) return;
+  if (n > 0) codex_note("item", item_id);
+  if (item_id.empty() || n == 0) return;
+  if (n < 0) {
+    core::take_item(state, item_id, -n);
+    return;
+  }
+  Json& inv = core::obj_member(state, "inventory");
+  const int64_t have = count_item(item_id);
+  inv[std::string(item_id)] = n > INT64_MAX - have ? INT64_MAX : have + n;
+  Q_EMIT item_gained(QString::fromUtf8(item_id.data(), static_cast<qsizetype>(item_id.size())),
+                     static_cast<int>(std::min<int64_t>(n, INT32_MAX)));
+}
+
+std::vector<std::string> GameState::material_sources(std::string_view item_id) const {
+  std::vector<std::string> out;
+  auto add = [&](std::string text) {
+    if (!text.empty() && std::find(out.begin(), out.end(), text) == out.end()) out.push_back(std::move(text));
+  };
+  const int64_t price = get_int(_data.item(item_id), "price");
+  for (const Json& shop : _data.table("SHOPS"))
+    for (const Json& g : get_list(shop, "goods"))
+      if (util::to_text(g) == item_id) add(fmt("%s（%d 两）", text_or(shop, "name", "商铺"), price));
+  for (const Json& sect : _data.table("SECTS")) {
+    const std::string name = text_or(sect, "name", "门派");
+    for (const Json& row : get_list(sect, "shop"))
+      if (get_str(row, "item") == item_id) add(fmt("%s 贡献 %d", name, get_int(row, "contrib")));
+    for (const Json& task : get_list(sect, "tasks"))
+      if (get_str(task, "drop") == item_id) add(fmt("%s差事「%s」", name, get_str(task, "desc")));
+  }
+  for (const Json& ev : _data.table("EVENTS")) {
+    bool gives = false;
+    for (const Json& opt : get_list(ev, "options"))
+      for (const Json& fx : get_list(opt, "effects"))
+        if (fx.is_array() && fx.size() >= 2 && util::to_text(fx[0]) == "item" && util::to_text(fx[1]) == item_id)
+          gives = true;
+    if (gives) add(fmt("事件「%s」", get_str(ev, "name")));
+  }
+  return out;
+}
+
+OpResult GameState::choose_option(const Json& ev, size_t index) {
+  if (!has_run()) return op_refuse("尚未开局");
+  const Json& options = get_list(ev, "options");
+  if (index >= options.size()) return op_refuse("并无此选项");
+  const Json option = options[index];
+  if (!cond_ok(util::at(option, "cond"))) return op_refuse(text_or(option, "hint", "条件未足"));
+
+  const Json& effects = get_list(option, "effects");
+  const core::AskedFight fight = core::asked_fight(_data, effects);
+  if (!fight.enemy.empty()) {
+    const int64_t price = combat_price(Json{{"type", fight.type}}, fight.enemy);
+    if (price > 0 && !ap_ok(price)) return op_refuse(fmt("行动点不足：此战需 %d 点。", price), ap_hint());
+  }
+
+  Json& stats = core::obj_member(state, "stats");
+  stats["choices"] = get_int(stats, "choices") + 1;
+  track("choice");
+  Json result = apply_effects(effects);
+
+  std::vector<std::string> shown;
+  for (const Json& line : get_list(result, "lines")) {
+    std::string text = util::to_text(line);
+    if (shown.size() < 3 && text.find_first_not_of(" \t\n") != std::string::npos) shown.push_back(std::move(text));
+  }
+  chron_add("choice", text_or(ev, "name", "某事"),
+            fmt("你选了「%s」。%s", get_str(option, "text"), util::join(shown, "　")));
+
+  const std::string move = get_str(result, "move");
+  if (!move.empty()) {
+    state["pos"] = move;
+    core::obj_member(state, "explored")[move] = true;
+    add_log(fmt("你动身前往%s。", core::name_or_id(_data.node(move), move)));
+    echoes_check();
+  }
+  if (util::get_bool(result, "abort") && !travel_origin.empty()) {
+    state["pos"] = travel_origin;
+    add_log(fmt("你原地折返，退回%s。", core::name_or_id(_data.node(travel_origin), travel_origin)));
+  }
+  Q_EMIT changed();
+  result["ok"] = true;
+  return result;
+}
+
+OpResult GameState::start_choice_fight(const Json& result) {
+  const std::string enemy = get_str(result, "combat");
+  if (enemy.empty()) return op_refuse("此番并无战事");
+  const Json ctx = {{"type", text_or(result, "combat_type", "event")}, {"enemy_id", enemy}};
+  if (!pay_combat(ctx, enemy)) return op_refuse(fmt("行动点不足：此战需 %d 点。", combat_price(ctx, enemy)), ap_hint());
+  start_combat(enemy, ctx);
+  return op_ok();
+}
+
+}  // namespace yc

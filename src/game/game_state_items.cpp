@@ -1,0 +1,160 @@
+// Items from the bag (gear put on, pills, manuals and materials used up), the two permanent
+// bonuses items leave behind, and joining or leaving a sect.
+#include <array>
+
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "rules/run.h"
+#include "util/fmt.h"
+#include "util/text.h"
+
+namespace yc {
+using util::get_int;
+using util::get_list;
+using util::get_map;
+using util::get_str;
+
+namespace {
+
+constexpr std::array<const char*, 4> EQUIP_SLOTS = {"weapon", "armor", "trinket", "manual"};
+
+// The equipment slot of an item's slot word, "" when the word names no slot.
+std::string slot_key(std::string_view word) {
+  std::string key(word);
+  if (word == "武器") key = "weapon";
+  else if (word == "护甲") key = "armor";
+  else if (word == "饰品") key = "trinket";
+  else if (word == "秘籍") key = "manual";
+  for (const char* slot : EQUIP_SLOTS)
+    if (key == slot) return key;
+  return "";
+}
+
+bool is_gear(const Json& row) { return get_str(row, "type") == "装备"; }
+
+// The verb of an item's effect clause, "" for a malformed clause.
+std::string clause_key(const Json& clause) {
+  if (!clause.is_array() || clause.size() < 2 || !clause.front().is_string()) return "";
+  return clause.front().get<std::string>();
+}
+
+}  // namespace
+
+bool GameState::equip_item(std::string_view item_id) {
+  if (!has_run()) return false;
+  const Json& row = _data.item(item_id);
+  if (row.empty() || !is_gear(row)) return false;
+  const std::string slot = slot_key(get_str(row, "slot"));
+  if (slot.empty() || count_item(item_id) < 1) return false;
+
+  const std::string id(item_id);
+  const std::string old = get_str(get_map(state, "equip"), slot);
+  core::obj_member(state, "equip")[slot] = id;
+  add_item(id, -1);
+  const std::string name = get_str(row, "name", id);
+  if (!old.empty()) {
+    add_item(old, 1);
+    add_log(util::fmt("卸下「%s」，换上「%s」。", get_str(_data.item(old), "name", old), name));
+  } else {
+    add_log(util::fmt("装备「%s」。", name));
+  }
+  clamp_vitals();
+  Q_EMIT changed();
+  return true;
+}
+
+std::string GameState::use_item(std::string_view item_id) {
+  const Json& row = _data.item(item_id);
+  if (row.empty() || !has_run()) return "";
+  if (is_gear(row)) return equip_item(item_id) ? "装备" : "";
+  if (count_item(item_id) < 1) return "";
+
+  const std::string id(item_id);
+  const Json& fx = get_list(row, "fx");
+  const bool in_sect = !get_str(state, "sect").empty();
+  // A material offered for contribution stays in the bag while there is no sect to take it.
+  for (const Json& clause : fx)
+    if (!in_sect && clause_key(clause) == "contrib_material") return "未入门派，无法换取贡献。";
+
+  std::string text;
+  for (const Json& clause : fx) {
+    const std::string key = clause_key(clause);
+    if (key.empty()) continue;
+    const Json& value = clause.at(1);
+    const int64_t n = util::as_int(value);
+    if (key == "hp") {
+      restore_hp(n);
+    } else if (key == "mp") {
+      restore_mp(n);
+    } else if (key == "revive") {
+      core::obj_member(state, "flags")["revive_ready"] = true;
+      text += "「续命丹」已备于怀中，倒下时自行起效。";
+    } else if (key == "atk_perm") {
+      core::set_player(state, "atk_perm", atk_perm() + n);
+      text += util::fmt("攻击永久 +%d。", n);
+    } else if (key == "mp_max_perm") {
+      core::set_player(state, "mp_max_perm", mp_max_perm() + n);
+      clamp_vitals();
+      text += util::fmt("内力上限永久 +%d。", n);
+    } else if (key == "exp") {
+      gain_exp(n);
+    } else if (key == "ap") {
+      ap_gain(n, "事件");
+    } else if (key == "learn") {
+      learn_art(value.is_string() ? value.get<std::string>() : std::string());
+    } else if (key == "unlock4") {
+      core::obj_member(state, "combo_unlock")["len4"] = true;
+      text += "四字自创武学已解锁。";
+    } else if (key == "contrib_material") {
+      const int64_t gain = n * 10;
+      state["contrib"] = get_int(state, "contrib") + gain;
+      text += util::fmt("换取门派贡献 +%d。", gain);
+    }
+  }
+
+  const double bonus = home_bonus("pill");
+  if (bonus > 0.0) {
+    const int64_t hp_add = util::round_half_away(static_cast<double>(max_hp()) * bonus * 0.5);
+    const int64_t mp_add = util::round_half_away(static_cast<double>(max_mp()) * bonus * 0.5);
+    if (hp_add > 0) restore_hp(hp_add);
+    if (mp_add > 0) restore_mp(mp_add);
+    text += util::fmt("丹房火候足，另回气血 %d、内力 %d。", hp_add, mp_add);
+  }
+  if (text.empty()) text = util::fmt("使用了「%s」。", get_str(row, "name", id));
+  add_item(id, -1);
+  Q_EMIT changed();
+  return text;
+}
+
+int64_t GameState::atk_perm() const { return get_int(get_map(state, "player"), "atk_perm"); }
+
+int64_t GameState::mp_max_perm() const { return get_int(get_map(state, "player"), "mp_max_perm"); }
+
+bool GameState::join_sect(std::string_view sect_id) {
+  if (!has_run() || !get_str(state, "sect").empty()) return false;
+  const Json& row = _data.sect(sect_id);
+  if (row.empty()) return false;
+  state["sect"] = std::string(sect_id);
+  state["contrib"] = 0;
+  set_world("sect", world("sect") + 5);
+  const std::string name = get_str(row, "name", sect_id);
+  add_log(util::fmt(sect_id == "sword" ? "你拜入%s门下。" : "你投入%s门下。", name));
+  Q_EMIT changed();
+  return true;
+}
+
+void GameState::leave_sect() {
+  if (!has_run() || get_str(state, "sect").empty()) return;
+  add_log(util::fmt("你退出了%s。", sect_name()));
+  state["sect"] = "";
+  state["contrib"] = 0;
+  Q_EMIT changed();
+}
+
+std::string GameState::sect_name() const {
+  const std::string id = get_str(state, "sect");
+  if (id.empty()) return "无门无派";
+  return get_str(_data.sect(id), "name", "无门无派");
+}
+
+}  // namespace yc

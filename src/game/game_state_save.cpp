@@ -1,0 +1,239 @@
+// Saving and loading the run: the atomic write with its backup, the loader with its fallback
+// to the backup, and the throttled autosave with its trailing write.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "audio/sound_port.h"
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "util/clock.h"
+#include "util/fmt.h"
+#include "util/json_fill.h"
+#include "util/log.h"
+#include "util/paths.h"
+#include "version.h"
+
+namespace yc {
+using util::fmt;
+
+namespace {
+std::string path_text(const QString& p) { return QDir::toNativeSeparators(p).toStdString(); }
+
+std::string dump_compact(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+bool parses_to_object(const QByteArray& bytes) {
+  return util::is_json_object_text(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+}  // namespace
+
+QString GameState::save_file(const char* name) { return util::data_path(QString::fromUtf8(name)); }
+
+bool GameState::save() {
+  if (!has_run()) {
+    util::log_line("[SAVE] 尚未开局，没有可写的存档");
+    return false;
+  }
+  // The run is moved into the document for the dump and straight back, so it is never copied.
+  Json doc = Json::object();
+  doc["save_version"] = SAVE_VERSION;
+  doc["content_version"] = VERSION;
+  doc["saved_at"] = util::game_clock().local_stamp();
+  doc["state"] = std::move(state);
+  doc["settings"] = settings;
+  const std::string text = dump_compact(doc);
+  state = std::move(doc["state"]);
+
+  if (static_cast<qint64>(text.size()) > SAVE_MAX_BYTES) {
+    util::log_line(fmt("[SAVE] 存档体积超出上限（%d 字节），保留原存档不动", static_cast<int64_t>(text.size())));
+    _toast("存档失败：存档过大", "error");
+    return false;
+  }
+
+  util::WriteOptions opts;
+  if (!_main_damaged) opts.backup_path = save_file(SAVE_BAK);
+  opts.verify = parses_to_object;
+  opts.after_step = _save_step_hook;
+  const util::BackedWrite w =
+      util::write_with_backup(save_file(SAVE_PATH), QByteArray(text.data(), static_cast<qsizetype>(text.size())), opts);
+  if (!w.backup_error.empty()) util::log_line(fmt("[SAVE] 备份轮换失败（继续尝试写入）：%s", w.backup_error));
+  if (!w.ok) {
+    switch (w.fault) {
+      case util::WriteFault::ReadBack:
+        util::log_line("[SAVE] 临时档回读校验不通过，保留原存档不动");
+        _toast("存档失败：写入内容校验不通过", "error");
+        break;
+      case util::WriteFault::Rename:
+        util::log_line(fmt("[SAVE] 存档替换失败：%s", w.error));
+        _toast("存档失败：无法替换旧档", "error");
+        break;
+      case util::WriteFault::Stopped:
+        util::log_line(fmt("[SAVE] 存档写入中断：%s", w.error));
+        _toast("存档失败：无法写入", "error");
+        break;
+      default:
+        util::log_line(fmt("[SAVE] 临时档写入失败：%s", w.error));
+        _toast("存档失败：无法写入", "error");
+        break;
+    }
+    return false;
+  }
+  _main_damaged = false;
+  _autosave_pending = false;
+  _autosave_timer.stop();
+  if (_sound) _sound->persist_settings();
+  return true;
+}
+
+Json GameState::_read_save_file(const QString& path) const {
+  QFileInfo info(path);
+  if (!info.exists()) return Json::object();
+  if (info.size() > SAVE_MAX_BYTES) {
+    util::log_line(fmt("[SAVE] 存档体积异常（%d 字节），按损坏处理：%s", static_cast<int64_t>(info.size()), path_text(path)));
+    return Json::object();
+  }
+  auto bytes = util::read_file(path, SAVE_MAX_BYTES);
+  if (!bytes) {
+    util::log_line(fmt("[SAVE] 存档无法打开：%s", path_text(path)));
+    return Json::object();
+  }
+  if (util::json_nests_deeper_than(bytes->constData(), static_cast<size_t>(bytes->size()), SAVE_MAX_DEPTH)) {
+    util::log_line(fmt("[SAVE] 存档层级过深，按损坏处理：%s", path_text(path)));
+    return Json::object();
+  }
+  Json doc = Json::parse(bytes->constData(), bytes->constData() + bytes->size(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    util::log_line(fmt("[SAVE] 存档不是合法 JSON：%s", path_text(path)));
+    return Json::object();
+  }
+  if (!doc.contains("state") && (doc.contains("player") || doc.contains("pos"))) {
+    Json wrapped = Json::object();
+    wrapped["state"] = std::move(doc);
+    return wrapped;
+  }
+  if (!util::at(doc, "state").is_object()) {
+    util::log_line(fmt("[SAVE] 存档缺少 state 或类型不对：%s", path_text(path)));
+    return Json::object();
+  }
+  return doc;
+}
+
+bool GameState::_set_aside_main() {
+  const QString main = save_file(SAVE_PATH), aside = save_file(SAVE_CORRUPT);
+  if (util::move_aside(main, aside)) {
+    util::log_line(fmt("[SAVE] 损坏的正式档已移到 %s", path_text(aside)));
+    return true;
+  }
+  util::log_line(fmt("[SAVE] 损坏的正式档无法移开，下次存档不再轮换备份：%s", path_text(main)));
+  return false;
+}
+
+bool GameState::load_game() {
+  last_load_error.clear();
+  last_load_recovered = false;
+  const QString main = save_file(SAVE_PATH), bak = save_file(SAVE_BAK);
+  const bool main_exists = QFileInfo::exists(main), bak_exists = QFileInfo::exists(bak);
+  if (!main_exists && !bak_exists) {
+    last_load_error = "missing";
+    return false;
+  }
+  Json doc = main_exists ? _read_save_file(main) : Json::object();
+  const bool from_backup = doc.empty();
+  if (from_backup) {
+    if (bak_exists) doc = _read_save_file(bak);
+    if (doc.empty()) {
+      last_load_error = "corrupt";
+      util::log_line("[SAVE] 存档损坏且无可用备份");
+      _toast("存档已损坏，无法读取", "error");
+      return false;
+    }
+  }
+  Json run = _migrate(doc);
+  if (!run.is_object() || run.empty()) {
+    last_load_error = "corrupt";
+    util::log_line("[SAVE] 存档结构非法，拒绝载入");
+    _toast("存档结构异常，无法读取", "error");
+    return false;
+  }
+  _main_damaged = false;
+  if (from_backup) {
+    last_load_recovered = true;
+    if (main_exists) {
+      util::log_line("[SAVE] 正式档损坏，已从备份恢复");
+      _main_damaged = !_set_aside_main();
+    } else {
+      util::log_line("[SAVE] 正式档缺失，已从备份恢复");
+    }
+    _toast("存档曾损坏，已从备份恢复", "error");
+  }
+
+  state = std::move(run);
+  merge_settings(settings, util::at(doc, "settings"));
+  started = true;
+  _autosave_pending = false;
+  _autosave_timer.stop();
+  clamp_vitals();
+  on_session_start();
+  if (_sound) _sound->apply_settings();
+  if (util::get_bool(state, "ended")) {
+    const std::string ending_id = util::get_str(state, "ending_id");
+    const Json& ending = _data.ending(ending_id);
+    if (!ending_id.empty() && !ending.empty()) {
+      Q_EMIT ending_reached(ending);
+    } else {
+      state["ended"] = false;
+      add_log("—— 前情到此。江湖仍在脚下，接着走。");
+    }
+  }
+  Q_EMIT changed();
+  return true;
+}
+
+bool GameState::has_save() const {
+  return QFileInfo::exists(save_file(SAVE_PATH)) || QFileInfo::exists(save_file(SAVE_BAK));
+}
+
+void GameState::wipe_save() {
+  _autosave_pending = false;
+  _autosave_timer.stop();
+  _main_damaged = false;
+  for (const char* name : {SAVE_PATH, SAVE_BAK, SAVE_TMP, SAVE_CORRUPT}) QFile::remove(save_file(name));
+  QFile::remove(save_file(SAVE_BAK) + QStringLiteral(".tmp"));
+}
+
+void GameState::_arm_autosave_timer(int64_t since_ms) {
+  _autosave_timer.start(static_cast<int>(std::clamp<int64_t>(AUTOSAVE_GAP_MS - since_ms, 1, AUTOSAVE_GAP_MS)));
+}
+
+void GameState::autosave(const std::string& tag) {
+  if (!started || _autosave_held) return;
+  const int64_t now = util::game_clock().mono_ms();
+  const int64_t since = now - _autosave_ms;
+  if (since < AUTOSAVE_GAP_MS) {
+    _autosave_pending = true;
+    _autosave_tag = tag;
+    if (!_autosave_timer.isActive()) _arm_autosave_timer(since);
+    return;
+  }
+  _autosave_ms = now;
+  if (save()) util::report_line(fmt("[AUTOSAVE] %s", tag));
+}
+
+void GameState::flush_pending_autosave() {
+  if (!_autosave_pending) return;
+  if (!started) {
+    _autosave_pending = false;
+    return;
+  }
+  const int64_t since = util::game_clock().mono_ms() - _autosave_ms;
+  if (since < AUTOSAVE_GAP_MS) {
+    _arm_autosave_timer(since);
+    return;
+  }
+  _autosave_pending = false;
+  autosave(std::string(_autosave_tag));
+}
+
+}  // namespace yc

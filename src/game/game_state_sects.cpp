@@ -1,0 +1,167 @@
+// Where money and contribution turn into goods and rest: the daily quota and thinning rewards
+// of sect tasks and the task a sect offers, the shop, the inn's two stays and the sect shop.
+#include <algorithm>
+
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "game/profile.h"
+#include "util/fmt.h"
+#include "util/text.h"
+
+namespace yc {
+using util::get_int;
+using util::get_list;
+using util::get_map;
+using util::get_str;
+
+namespace {
+
+Json blank_sect_day() { return Json{{"date", ""}, {"n", 0}}; }
+
+const Json* row_with_id(const Json& table, std::string_view id) {
+  for (const Json& row : table)
+    if (row.is_object() && get_str(row, "id") == id) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+Json& GameState::sect_task_day() {
+  if (!has_run()) {
+    _sect_day_scratch = blank_sect_day();
+    return _sect_day_scratch;
+  }
+  Json& rec = state["sect_day"];
+  if (!rec.is_object()) rec = blank_sect_day();
+  const std::string today = Profile::today_key();
+  if (get_str(rec, "date") != today) {
+    rec["date"] = today;
+    rec["n"] = 0;
+  }
+  return rec;
+}
+
+int64_t GameState::sect_task_done_today() { return std::max<int64_t>(0, get_int(sect_task_day(), "n")); }
+
+int64_t GameState::sect_task_left() {
+  const int64_t daily = get_int(_data.table("SECT_TASK"), "daily", 10);
+  return std::max<int64_t>(0, daily - sect_task_done_today());
+}
+
+bool GameState::sect_task_ok() { return sect_task_left() > 0; }
+
+double GameState::sect_task_mult() {
+  const int64_t ordinal = sect_task_done_today() + 1;
+  double factor = 1.0;
+  for (const Json& tier : get_list(_data.table("SECT_TASK"), "tiers")) {
+    if (!tier.is_array() || tier.size() < 2) continue;
+    factor = util::as_num(tier.at(1), 1.0);
+    if (util::as_int(tier.at(0)) >= ordinal) return factor;
+  }
+  return factor;
+}
+
+std::string GameState::sect_task_hint() {
+  const int64_t left = sect_task_left();
+  if (left <= 0) return "今日十次差事已做满，明日请早。";
+  return util::fmt("今日尚可做 %d 次；眼下这一次按 %d%% 结算。", left, util::round_half_away(sect_task_mult() * 100.0));
+}
+
+Json GameState::sect_task(std::string_view sect_id) const {
+  const int64_t lv = level();
+  const Json* best = nullptr;
+  int64_t best_min = 0;
+  for (const Json& task : get_list(_data.sect(sect_id), "tasks")) {
+    const int64_t min = get_int(task, "min_level", 1);
+    if (min > lv || (best && min < best_min)) continue;
+    best = &task;
+    best_min = min;
+  }
+  return best ? *best : Json::object();
+}
+
+Json GameState::shop_items(std::string_view shop_id) const {
+  Json rows = Json::array();
+  const Json* shop = row_with_id(_data.table("SHOPS"), shop_id);
+  if (!shop) return rows;
+  for (const Json& good : get_list(*shop, "goods")) {
+    if (!good.is_string()) continue;
+    const std::string id = good.get<std::string>();
+    const Json& item = _data.item(id);
+    if (item.empty()) continue;
+    rows.push_back(Json{{"id", id},
+                        {"name", get_str(item, "name")},
+                        {"type", get_str(item, "type")},
+                        {"quality", get_str(item, "quality")},
+                        {"price", get_int(item, "price")},
+                        {"effect", get_str(item, "effect")},
+                        {"owned", count_item(id)}});
+  }
+  return rows;
+}
+
+std::string GameState::shop_name(std::string_view shop_id) const {
+  const Json* shop = row_with_id(_data.table("SHOPS"), shop_id);
+  const std::string name = shop ? get_str(*shop, "name") : std::string();
+  return name.empty() ? std::string("铺子") : name;
+}
+
+OpResult GameState::buy_item(std::string_view item_id) {
+  if (!has_run()) return op_refuse("尚未开局");
+  const Json& item = _data.item(item_id);
+  if (item.empty()) return op_refuse("无此物");
+  const int64_t price = get_int(item, "price");
+  if (price <= 0) return op_refuse("此物不卖");
+  if (player_money() < price) return op_refuse(util::fmt("银两不足（需 %d 文）", price));
+
+  const std::string name = get_str(item, "name", item_id);
+  add_money(-price);
+  add_item(item_id, 1);
+  add_log(util::fmt("你买下「%s」，付银 %d 文。", name, price));
+  track("shop");
+  Q_EMIT changed();
+  autosave("买下" + name);
+  return op_ok();
+}
+
+int64_t GameState::inn_money() const { return get_int(_data.table("INN"), "money_full", 30); }
+
+OpResult GameState::inn_stay(bool full) {
+  if (!has_run()) return op_refuse("尚未开局");
+  resolve_downed();
+  if (!full) {
+    if (!ap_can("rest") || ap() < 1) return op_refuse("行动力不足", ap_hint());
+    rest();
+    return op_ok();
+  }
+  const int64_t price = inn_money();
+  if (player_money() < price) return op_refuse(util::fmt("银两不足（住店需 %d 文）", price));
+  if (!ap_can("inn") || ap() < 1) return op_refuse("行动力不足", ap_hint());
+  add_money(-price);
+  inn_rest();
+  add_log(util::fmt("住店花去 %d 文。", price));
+  return op_ok();
+}
+
+bool GameState::buy_from_sect(std::string_view item_id) {
+  if (!has_run()) return false;
+  const std::string sect = get_str(state, "sect");
+  if (sect.empty()) return false;
+  const Json* entry = nullptr;
+  for (const Json& row : get_list(_data.sect(sect), "shop")) {
+    if (get_str(row, "item") == item_id) {
+      entry = &row;
+      break;
+    }
+  }
+  if (!entry) return false;
+  const int64_t price = get_int(*entry, "contrib");
+  if (get_int(state, "contrib") < price) return false;
+  state["contrib"] = get_int(state, "contrib") - price;
+  add_item(item_id, 1);
+  add_log(util::fmt("以 %d 贡献换得「%s」。", price, get_str(_data.item(item_id), "name", item_id)));
+  Q_EMIT changed();
+  return true;
+}
+
+}  // namespace yc

@@ -1,0 +1,182 @@
+// Moving over the map one road at a time, exploring the place where the player stands, and
+// resting. Each act costs action points; a journey also pays the ferry, plays the arrival
+// checks, opens the place's due event or rolls a road event, and otherwise says why all is quiet.
+#include <algorithm>
+
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "rules/labels.h"
+#include "rules/run.h"
+#include "util/fmt.h"
+
+namespace yc {
+using util::fmt;
+using util::get_int;
+using util::get_map;
+using util::get_str;
+
+namespace {
+constexpr int64_t FERRY_FARE = 5;
+constexpr const char* FERRY = "ferry";
+constexpr const char* FOG_EVENT = "r4_fog_lost";
+constexpr const char* AMBUSH_EVENT = "r1_road_ambush";
+constexpr const char* AMBUSH_ROAD = "road";
+constexpr double FOG_ODDS = 0.5;
+constexpr double AMBUSH_ODDS = 0.4;
+}  // namespace
+
+const Json& GameState::edge_between(std::string_view a, std::string_view b) const {
+  for (const Json& e : _data.table("EDGES")) {
+    const std::string ea = get_str(e, "a"), eb = get_str(e, "b");
+    if ((ea == a && eb == b) || (ea == b && eb == a)) return e;
+  }
+  return util::empty_map();
+}
+
+int64_t GameState::travel_cost(std::string_view dest) const { return _travel_cost_base(dest); }
+
+int64_t GameState::_travel_cost_base(std::string_view dest) const {
+  const std::string pos = get_str(state, "pos");
+  const Json& road = edge_between(pos, dest);
+  if (road.empty()) return -1;
+  const std::string key = get_str(road, "hidden");
+  if (!key.empty() && !util::get_bool(get_map(state, "map_secrets"), key)) return -1;
+  const int64_t base = ap_price(node_region(pos) != node_region(dest) ? "travel_far" : "travel_near");
+  return std::max<int64_t>(1, base - home_travel_save() - companion_travel_save());
+}
+
+int64_t GameState::water_fare(std::string_view dest) const {
+  return (get_str(state, "pos") == FERRY || dest == FERRY) ? FERRY_FARE : 0;
+}
+
+bool GameState::can_travel(std::string_view dest) {
+  if (!has_run() || dest == get_str(state, "pos")) return false;
+  const int64_t cost = travel_cost(dest);
+  if (cost <= 0 || !ap_ok(cost)) return false;
+  return player_money() >= water_fare(dest);
+}
+
+OpResult GameState::travel(std::string_view dest_id) {
+  if (!has_run()) return op_refuse("尚未开局");
+  const std::string dest(dest_id);
+  resolve_downed();
+  const int64_t cost = travel_cost(dest);
+  if (cost < 0) return op_refuse("路径未通");
+  if (!ap_ok(cost)) return op_refuse("行动力不足", ap_hint());
+  const int64_t fare = water_fare(dest);
+  if (player_money() < fare) return op_refuse(fmt("雇船的银两不够（需 %d 文）", fare));
+
+  if (fare > 0) {
+    add_money(-fare);
+    add_log(fmt("你在渡口雇了条小船，船资 %d 文。", fare));
+  }
+  travel_origin = get_str(state, "pos");
+  spend_ap(cost);
+  state["pos"] = dest;
+  core::obj_member(state, "explored")[dest] = true;
+  track("travel");
+  add_log(fmt("你动身前往%s。", core::name_or_id(_data.node(dest), dest)));
+  pet_travel();
+
+  echoes_check();
+  bonds_check();
+  case_check();
+  Q_EMIT changed();
+  quest_check("arrive", dest);
+  autosave(fmt("抵达%s", dest));
+
+  if (try_auto_event(dest)) return op_ok({{"event", Json::object()}});
+  const char* road_event = nullptr;
+  if (get_str(state, "weather") == "fog" && _rng.randf() < FOG_ODDS) road_event = FOG_EVENT;
+  else if (dest == AMBUSH_ROAD && _rng.randf() < AMBUSH_ODDS) road_event = AMBUSH_EVENT;
+  if (road_event) {
+    const Json& ev = _data.event(road_event);
+    if (event_ok(ev)) return op_ok({{"event", ev}});
+  }
+  const std::string hint = _idle_hint(dest);
+  if (!hint.empty()) add_log(hint);
+  return op_ok({{"event", Json::object()}});
+}
+
+int64_t GameState::node_probed(std::string_view node_id) const { return get_int(get_map(state, "probe_count"), node_id); }
+
+int64_t GameState::explore_cost() const {
+  return ap_price(node_probed(get_str(state, "pos")) > 0 ? "explore_again" : "explore_new");
+}
+
+OpResult GameState::explore() {
+  if (!has_run()) return op_refuse("尚未开局");
+  resolve_downed();
+  const std::string pos = get_str(state, "pos");
+  const char* action = node_probed(pos) > 0 ? "explore_again" : "explore_new";
+  if (!ap_can(action)) return op_refuse("行动力不足", ap_hint());
+  ap_pay(action);
+  pet_travel();
+  core::obj_member(state, "probe_count")[pos] = node_probed(pos) + 1;
+  track("explore");
+  Q_EMIT changed();
+  quest_check("explore", pos);
+
+  const Json found = eligible_events(pos, true);
+  if (found.empty()) {
+    add_log(fmt("你在%s四处转了转，并无异闻。", core::name_or_id(_data.node(pos), pos)));
+    return op_ok({{"event", Json::object()}});
+  }
+  for (const Json& ev : found) {
+    if (util::at(ev, "chance").is_null() && _opened_today(ev)) continue;
+    return op_ok({{"event", ev}});
+  }
+  return op_ok({{"event", found[_rng.below(static_cast<uint32_t>(found.size()))]}});
+}
+
+void GameState::rest() {
+  if (!has_run()) return;
+  resolve_downed();
+  if (!ap_can("rest")) return;
+  ap_pay("rest");
+  track("rest");
+  heal_pct(30);
+  add_log("你寻了处背风处打坐，略作调息。");
+  Q_EMIT changed();
+}
+
+void GameState::inn_rest() {
+  if (!has_run()) return;
+  resolve_downed();
+  if (!ap_can("inn")) return;
+  ap_pay("inn");
+  restore_hp(max_hp());
+  restore_mp(max_mp());
+  add_log("悦来客栈的被褥虽旧，却睡得安稳。气血尽复。");
+  Q_EMIT changed();
+}
+
+std::string GameState::_idle_hint(std::string_view node_id) {
+  std::string gate;
+  const std::string phase = get_str(state, "phase"), weather = get_str(state, "weather");
+  for (const Json& ev : _data.table("EVENTS")) {
+    if (get_str(ev, "node") != node_id) continue;
+    if (_opened_today(ev)) continue;
+    if (util::get_bool(ev, "once") && flag_val("_once_" + get_str(ev, "id")) != 0) continue;
+    if (!cond_ok(util::at(ev, "flag_req"))) {
+      if (gate.empty()) gate = _gate_of(ev);
+      continue;
+    }
+    if (!flag_not_ok(util::at(ev, "flag_not"))) continue;
+    const std::string want_phase = get_str(ev, "phase");
+    if (!want_phase.empty() && want_phase != phase) {
+      if (want_phase == "night" && phase == "mid")
+        return "（此处要到夜晚才有动静——眼下已是子时，今日夜晚已过，明日早点来。）";
+      return fmt("（此处要到%s才有动静，眼下是%s。）", core::name_or_id(_data.phase(want_phase), want_phase),
+                 core::name_or_id(_data.phase(phase), phase));
+    }
+    const std::string want_weather = get_str(ev, "weather");
+    if (!want_weather.empty() && want_weather != weather)
+      return fmt("（此处要等%s才有动静，眼下是%s。）", core::name_or_id(_data.weather(want_weather), want_weather),
+                 core::name_or_id(_data.weather(weather), weather));
+  }
+  if (!gate.empty()) return fmt("（此地另有旧事没了结，得先%s。）", gate);
+  return {};
+}
+
+}  // namespace yc

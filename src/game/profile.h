@@ -1,0 +1,76 @@
+#pragma once
+// The cross-run record: endings reached, achievements unlocked, the seven-day sign-in, idle
+// training time and new-game-plus starts, kept in profile.json beside the run. It computes
+// rewards and never pays them: the rules engine does. Every daily rule turns at 00:00 UTC.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "rules/op_result.h"
+#include "util/json.h"
+
+namespace yc {
+
+class Data;
+
+class Profile : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int VERSION = 1;
+  static constexpr int HOUR = 3600;
+  static constexpr int TICK_MS = 60 * 1000;
+  static constexpr qint64 MAX_BYTES = 4 * 1024 * 1024;
+  static constexpr const char* PATH = "profile.json";
+  static constexpr const char* TMP = "profile.json.tmp";
+  static constexpr const char* BAK = "profile.json.bak";
+  static constexpr const char* CORRUPT = "profile.json.corrupt";
+
+  // Loads the record and starts the one-minute idle tick.
+  explicit Profile(const Data& data, QObject* parent = nullptr);
+
+  // The record (`ProfileRecord`); some screens read it directly.
+  Json data;
+
+  static std::string today_key();
+  static std::string yesterday_key();
+  Json blank_record() const;
+
+  void load_profile();
+  bool save_profile();
+
+  void idle_tick();
+  // The idle rule with the time given, so that callers and tests can step it.
+  void idle_tick_at(double now);
+  Json idle_pending();
+  Json idle_claim();
+
+  Json signin_state() const;
+  OpResult signin_claim();
+
+  bool unlock_ending(const std::string& id);
+  bool ending_unlocked(std::string_view id) const;
+  int endings_count() const;
+  bool ngplus_available() const;
+  bool achv_has(std::string_view id) const;
+  int achv_count() const;
+  bool achv_unlock(const std::string& id);
+  void ngplus_enter();
+
+ private:
+  bool _accept(const QString& path, Json& out) const;
+  double _idle_cap_sec() const;
+  int _signin_days() const;
+  // The streak the next claim gives: kept when claimed today, one more after yesterday, else 1.
+  int64_t _coming_streak() const;
+  // A map of the record, made whole first, for writing.
+  Json& _map(const char* key);
+
+  const Data& _data;
+  QTimer _tick;
+};
+
+}  // namespace yc

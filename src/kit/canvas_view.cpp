@@ -1,0 +1,241 @@
+#include "kit/canvas_view.h"
+
+#include <QChildEvent>
+#include <QGraphicsObject>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QPixmapCache>
+#include <QScrollBar>
+
+#include "platform/platform.h"
+#include "util/text.h"
+
+namespace yc::ui {
+namespace {
+
+QWidget* make_root(const char* name) {
+  auto* w = new QWidget;
+  w->setObjectName(QString::fromLatin1(name));
+  w->setAttribute(Qt::WA_TranslucentBackground);
+  return w;
+}
+
+QGraphicsProxyWidget* embed(QGraphicsScene* scene, QWidget* w, int z) {
+  auto* proxy = scene->addWidget(w);
+  proxy->setZValue(z);
+  proxy->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  proxy->setPos(0, 0);
+  return proxy;
+}
+
+}  // namespace
+
+CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent) {
+  // The content proxy's cache would silently switch off on large screens below this limit.
+  if (QPixmapCache::cacheLimit() < 64 * 1024) QPixmapCache::setCacheLimit(64 * 1024);
+  auto* scene = new QGraphicsScene(this);
+  setScene(scene);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setTransformationAnchor(QGraphicsView::NoAnchor);
+  setResizeAnchor(QGraphicsView::NoAnchor);
+  setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+  setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
+  setRenderHint(QPainter::SmoothPixmapTransform);
+  setBackgroundBrush(QColor(0x1a, 0x1a, 0x1a));
+  setWindowTitle(QStringLiteral("砚川行记"));
+
+  _root = make_root("CanvasRoot");
+  _modal_root = make_root("ModalRoot");
+  _content = embed(scene, _root, Z_CONTENT);
+  _modal = embed(scene, _modal_root, Z_MODAL);
+  _content->setVisible(true);
+  _modal->setVisible(false);
+  _modal_root->installEventFilter(this);
+
+  connect(scene, &QGraphicsScene::changed, this, &CanvasView::_on_scene_changed);
+  _frame.setInterval(16);
+  _frame.setTimerType(Qt::PreciseTimer);
+  connect(&_frame, &QTimer::timeout, this, &CanvasView::_tick);
+
+  resize(540, 960);
+  _fit();
+}
+
+CanvasView::~CanvasView() {
+  // Holders that outlive this part of the view (its own children go later) must not reach back.
+  for (QObject* who : std::as_const(_holders)) disconnect(who, &QObject::destroyed, this, nullptr);
+  _holders.clear();
+  _modal_root->removeEventFilter(this);
+}
+
+QPointF CanvasView::canvas_to_window(QPointF p) const {
+  return viewportTransform().map(p) + QPointF(viewport()->mapTo(window(), QPoint(0, 0)));
+}
+
+QPointF CanvasView::window_to_canvas(QPointF p) const {
+  QPoint off = viewport()->mapTo(window(), QPoint(0, 0));
+  return viewportTransform().inverted().map(p - QPointF(off));
+}
+
+QRectF CanvasView::canvas_rect(const QWidget* w) {
+  if (!w) return {};
+  return QRectF(canvas_pos(w), QSizeF(w->size()));
+}
+
+QPointF CanvasView::canvas_pos(const QWidget* w, QPointF local) {
+  if (!w) return local;
+  const QWidget* top = w->window();
+  QPointF p = w->mapTo(top, QPoint(0, 0)) + local;
+  if (auto* proxy = top->graphicsProxyWidget()) p = proxy->mapToScene(p);
+  return p;
+}
+
+Insets CanvasView::display_insets(const Platform& platform) {
+  if (!platform.is_android()) return {};
+  const QRect safe = platform.safe_area();
+  const QSize win = platform.window_size();
+  if (win.width() <= 0) return {};
+  const double k = double(CANVAS_W) / win.width();
+  Insets in{safe.top() * k, std::max(0, win.height() - safe.top() - safe.height()) * k};
+  if (in.top < 1) in.top = 0;
+  if (in.bottom < 1) in.bottom = 0;
+  return in;
+}
+
+QWidget* CanvasView::widget_at(QPointF canvas) const {
+  const QPoint pt = canvas.toPoint();
+  if (_modal->isVisible())
+    if (QWidget* w = _modal_root->childAt(pt)) return w;
+  return _root->childAt(pt);
+}
+
+void CanvasView::add_layer(QGraphicsItem* item, int z) {
+  if (!item) return;
+  item->setZValue(z);
+  item->setAcceptedMouseButtons(Qt::NoButton);
+  item->setAcceptHoverEvents(false);
+  scene()->addItem(item);
+}
+
+QList<QGraphicsObject*> CanvasView::fx_items(const QString& name) const {
+  QList<QGraphicsObject*> out;
+  for (QGraphicsItem* it : scene()->items(Qt::AscendingOrder)) {
+    auto* obj = it->toGraphicsObject();
+    if (!obj || obj == _content || obj == _modal) continue;
+    if (name.isEmpty() ? !obj->parentItem() : obj->objectName() == name) out.append(obj);
+  }
+  return out;
+}
+
+void CanvasView::set_background(const QColor& c) {
+  setBackgroundBrush(c);
+  viewport()->update();
+}
+
+QImage CanvasView::capture() { return grab().toImage(); }
+
+bool CanvasView::save_png(const QString& path) { return capture().save(path, "PNG"); }
+
+void CanvasView::hold_frames(QObject* who) {
+  if (!who || _holders.contains(who)) return;
+  _holders.insert(who);
+  connect(who, &QObject::destroyed, this, [this, who] { _holders.remove(who); });
+  if (!_frame.isActive()) {
+    _clock.start();
+    _frame.start();
+  }
+}
+
+void CanvasView::release_frames(QObject* who) {
+  _holders.remove(who);
+  if (_holders.isEmpty()) _frame.stop();
+}
+
+void CanvasView::set_scrolling(bool on) {
+  if (on == _scrolling) return;
+  _scrolling = on;
+  // Refreshing part of the cached picture copies all of it, which costs more than drawing the
+  // tree afresh while a list moves under the finger.
+  _content->setCacheMode(on ? QGraphicsItem::NoCache : QGraphicsItem::DeviceCoordinateCache);
+}
+
+CanvasView* CanvasView::of(const QWidget* w) {
+  if (!w) return nullptr;
+  auto* proxy = w->window()->graphicsProxyWidget();
+  if (!proxy || !proxy->scene()) return nullptr;
+  for (QGraphicsView* v : proxy->scene()->views())
+    if (auto* cv = qobject_cast<CanvasView*>(v)) return cv;
+  return nullptr;
+}
+
+void CanvasView::resizeEvent(QResizeEvent* e) {
+  QGraphicsView::resizeEvent(e);
+  _fit();
+}
+
+bool CanvasView::eventFilter(QObject* obj, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::ChildAdded:
+      if (obj == _modal_root)
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) w->installEventFilter(this);
+      break;
+    case QEvent::ChildRemoved:
+      if (obj == _modal_root) _update_modal();
+      break;
+    // Sent on every explicit show or hide, whether or not the layer itself stands.
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+      if (obj != _modal_root) _update_modal();
+      break;
+    default:
+      break;
+  }
+  return QGraphicsView::eventFilter(obj, e);
+}
+
+void CanvasView::_fit() {
+  const QSize vs = viewport()->size();
+  if (vs.width() <= 0 || vs.height() <= 0) return;
+  _k = double(vs.width()) / CANVAS_W;
+  const double h = double(util::round_half_away(double(vs.height()) * CANVAS_W / vs.width()));
+  const bool changed = h != _canvas.height() || !_root->size().isValid() || _root->width() != CANVAS_W;
+  _canvas = QSizeF(CANVAS_W, h);
+  scene()->setSceneRect(0, 0, CANVAS_W, h);
+  setTransform(QTransform::fromScale(_k, _k));
+  _content->resize(_canvas);
+  _modal->resize(_canvas);
+  horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+  verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+  viewport()->update();
+  if (changed) Q_EMIT canvas_resized(_canvas);
+}
+
+void CanvasView::_on_scene_changed(const QList<QRectF>& rects) {
+  QRegion dirty;
+  const QTransform t = viewportTransform();
+  for (const QRectF& r : rects) dirty += t.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+  if (!dirty.isEmpty()) viewport()->update(dirty);
+}
+
+void CanvasView::_tick() {
+  const double dt = _clock.isValid() ? _clock.restart() / 1000.0 : 0.016;
+  Q_EMIT frame(dt);
+  if (_holders.isEmpty()) _frame.stop();
+}
+
+void CanvasView::_update_modal() {
+  bool any = false;
+  for (QObject* o : _modal_root->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && !w->isWindow() && w->testAttribute(Qt::WA_WState_ExplicitShowHide) && !w->isHidden()) {
+      any = true;
+      break;
+    }
+  }
+  if (any != _modal->isVisible()) _modal->setVisible(any);
+}
+
+}  // namespace yc::ui

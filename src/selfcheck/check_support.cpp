@@ -1,0 +1,40 @@
+#include "selfcheck/check_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "game/game_state.h"
+#include "rules/run.h"
+#include "util/paths.h"
+
+namespace yc::verify {
+
+bool in_scratch_folder() {
+  const QString dir = util::data_dir(), player = util::player_data_dir();
+  if (dir.isEmpty()) return false;
+  if (QFileInfo(dir).absoluteFilePath() == QFileInfo(player).absoluteFilePath()) return false;
+  // The same folder reached by another path (a link) is still the player's.
+  const QString a = QFileInfo(dir).canonicalFilePath(), b = QFileInfo(player).canonicalFilePath();
+  return !a.isEmpty() && a != b;
+}
+
+bool write_plain(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return f.write(bytes) == bytes.size();
+}
+
+const Json& player_field(const GameState& game, std::string_view key) { return util::at(util::get_map(game.state, "player"), key); }
+
+void set_player_field(GameState& game, std::string_view key, Json value) { core::set_player(game.state, key, std::move(value)); }
+
+void set_run_field(GameState& game, std::string_view key, Json value) {
+  if (!game.state.is_object()) game.state = Json::object();
+  game.state[std::string(key)] = std::move(value);
+}
+
+void set_flag(GameState& game, std::string_view name, Json value) {
+  core::obj_member(game.state, "flags")[std::string(name)] = std::move(value);
+}
+
+}  // namespace yc::verify

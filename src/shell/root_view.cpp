@@ -1,0 +1,242 @@
+// The root view's start-up sequence, screen switching and safe-area layout.
+#include "shell/root_view.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGraphicsProxyWidget>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "audio/sound_port.h"
+#include "fx/env_layer.h"
+#include "game/compliance.h"
+#include "game/game_state.h"
+#include "kit/ui.h"
+#include "platform/platform.h"
+#include "shell/screen_view.h"
+#include "util/fmt.h"
+
+namespace yc {
+
+RootView::RootView(Deps deps, QWidget* parent)
+    : ui::CanvasView(parent), _d(std::move(deps)), _rules(default_shell_rules(_d.game)) {
+  setObjectName(QStringLiteral("main"));
+  _quit = [](int code) { QCoreApplication::exit(code); };
+  _d.ui.attach(this);
+  _d.ui.set_health_tip(QString::fromUtf8(Compliance::HEALTH_TIP));
+}
+
+// The scene's items go while the view can still hear them leave (held frames, effect counts).
+RootView::~RootView() {
+  disconnect(&_d.game, nullptr, this, nullptr);
+  for (QGraphicsItem* it : scene()->items())
+    if (!it->parentItem() && it != content_proxy() && it != modal_proxy()) delete it;
+}
+
+void RootView::start() {
+  QTimer::singleShot(0, this, [this] { _apply_safe_insets(); });
+  _d.audio.init();
+  _d.audio.set_bgm("jianghu");
+  _d.audio.load_settings();
+  _d.audio.apply_settings();
+  _d.ui.apply_theme(util::get_str(_d.game.settings, "theme", "shuimo"));
+  set_background(_d.ui.c("bg"));
+  _build_chrome();
+  _build_screens();
+  _wire();
+  show_tab(QStringLiteral("title"));
+  if (_d.ui.dur_scale() > 0) {
+    _ink = _d.ui.ink_loading(modal_root(), QStringLiteral("正在加载……"));
+    const int token = ++_startup_token;
+    QTimer::singleShot(32, this, [this, token] {
+      if (token != _startup_token) return;
+      _d.ui.ink_finish(_ink);
+      _startup_after_ink();
+    });
+    return;
+  }
+  _startup_after_ink();
+}
+
+void RootView::_startup_after_ink() {
+  _d.ui.wire_button_feedback(root());
+  _d.audio.set_weather_ambient(_d.game.has_run() ? util::get_str(_d.game.state, "weather", "sunny") : "sunny");
+  if (!_d.game.data_warnings.empty())
+    show_toast(QString::fromStdString(
+                   util::fmt("内容数据自检发现 %d 处问题，详见运行日志", static_cast<int>(_d.game.data_warnings.size()))),
+               QStringLiteral("error"));
+  compliance_gate();
+  if (Compliance::accepted()) _tap_gate();
+}
+
+ScreenView* RootView::screen(const QString& id) const {
+  for (const auto& [sid, s] : _screens)
+    if (sid == id) return s;
+  return nullptr;
+}
+
+HomeView* RootView::home_screen() const { return qobject_cast<HomeView*>(screen(QStringLiteral("main"))); }
+
+QAbstractButton* RootView::nav_btn(const QString& id) const {
+  for (const auto& [tid, b] : _nav_btns)
+    if (tid == id) return b;
+  return nullptr;
+}
+
+QString RootView::nav_label(const QString& id) {
+  static const std::pair<const char*, const char*> labels[] = {
+      {"main", "江湖"}, {"martial", "武学"}, {"character", "角色"}, {"bag", "背包"}, {"sect", "门派"}};
+  for (const auto& [tid, text] : labels)
+    if (id == QLatin1String(tid)) return QString::fromUtf8(text);
+  return id;
+}
+
+void RootView::_hide_all_screens() {
+  for (const auto& [sid, s] : _screens) s->hide();
+}
+
+void RootView::show_tab(const QString& id) {
+  ScreenView* s = screen(id);
+  if (!s || s->is_overlay()) return;
+  const bool title = id == QLatin1String("title");
+  _cur_tab = id;
+  if (!title) _rules.quest_check("tab", id.toStdString());
+  _cur_overlay = nullptr;
+  _hide_all_screens();
+  s->show();
+  s->raise();
+  _sync_overlay_host();
+  if (!title && !s->built()) {
+    s->build();
+    s->mark_built();
+  }
+  _d.ui.wire_button_feedback(s);
+  _d.ui.page_in(s);
+  s->shown();
+  _d.audio.set_bgm("jianghu");
+  _chrome->setVisible(!title);
+  if (id == QLatin1String("main")) _maybe_idle_popup();
+  _apply_content_inset();
+  if (!title) _update_nav_marks();
+  refresh_all();
+  if (id == QLatin1String("main")) {
+    if (_tutorial_at(1)) _rules.advance_tutorial();
+    _tut_on_main();
+  } else if (id == QLatin1String("martial")) {
+    if (_tutorial_at(4)) _rules.advance_tutorial();
+  }
+}
+
+void RootView::show_overlay(ScreenView* s) {
+  if (!s || !s->is_overlay()) return;
+  _rules.quest_check("overlay", s->screen_id().toStdString());
+  _chrome->hide();
+  _apply_content_inset();
+  _hide_all_screens();
+  s->show();
+  s->raise();
+  _sync_overlay_host();
+  _cur_overlay = s;
+  _d.ui.wire_button_feedback(s);
+  _d.ui.page_in(s);
+  s->shown();
+  const QString& id = s->screen_id();
+  _d.audio.set_bgm(id == QLatin1String("combat") ? "battle" : id == QLatin1String("event") ? "event" : "jianghu");
+}
+
+void RootView::close_overlay() { show_tab(_cur_tab.isEmpty() ? QStringLiteral("main") : _cur_tab); }
+
+bool RootView::_restore_home() {
+  QPointer<ScreenView> home = _event_home;
+  _event_home = nullptr;
+  if (!home) return false;
+  const QString& id = home->screen_id();
+  if (id == QLatin1String("event") || id == QLatin1String("combat")) return false;
+  if (id == QLatin1String("map") && home->offers_refresh()) home->refresh();
+  show_overlay(home);
+  return true;
+}
+
+void RootView::_on_nav(const QString& id) {
+  if (id == _cur_tab) return;
+  show_tab(id);
+}
+
+void RootView::_update_nav_marks() {
+  for (const auto& [tid, b] : _nav_btns) {
+    const bool cur = tid == _cur_tab;
+    b->setText(cur ? QStringLiteral("▸ ") + nav_label(tid) : nav_label(tid));
+    b->setEnabled(!cur);
+  }
+}
+
+void RootView::_apply_safe_insets() {
+  double top = 0, bottom = 0;
+  if (_safe_override.first >= 0) {
+    top = _safe_override.first;
+    bottom = _safe_override.second;
+  } else if (_d.platform.is_android()) {
+    const QRect area = _d.platform.safe_area();
+    const QSize win = _d.platform.window_size();
+    if (win.width() > 0 && canvas_size().width() > 0) {
+      const double k = canvas_size().width() / win.width();
+      top = area.top() * k;
+      bottom = std::max(0, win.height() - area.top() - area.height()) * k;
+    }
+  }
+  _safe_top = top < 1 ? 0 : top;
+  _safe_bottom = bottom < 1 ? 0 : bottom;
+  if (_top_bar && _nav) {
+    const double w = canvas_size().width(), h = canvas_size().height();
+    _top_bar->setGeometry(0, int(_safe_top), int(w), TOP_BAR_H);
+    const int nav_h = NAV_TOP - NAV_BOTTOM;
+    _nav->setGeometry(0, int(h - NAV_TOP - _safe_bottom), int(w), nav_h);
+  }
+  _apply_content_inset();
+  _update_chrome_mask();
+  _place_tut_layer();
+}
+
+void RootView::_apply_content_inset() {
+  if (!_content_host || !_chrome) return;
+  const QSizeF cs = canvas_size();
+  double top = _safe_top, bottom = _safe_bottom;
+  if (!_chrome->isHidden()) {
+    top += TOP_BAR_H;
+    bottom += NAV_TOP;
+  }
+  _content_host->setGeometry(0, int(top), int(cs.width()), int(std::max(0.0, cs.height() - top - bottom)));
+  for (QWidget* host : {_chrome, _overlay}) host->setGeometry(0, 0, int(cs.width()), int(cs.height()));
+  for (const auto& [sid, s] : _screens)
+    s->setGeometry(s->is_overlay() ? QRect(0, int(_safe_top), int(cs.width()),
+                                           int(std::max(0.0, cs.height() - _safe_top - _safe_bottom)))
+                                   : _content_host->rect());
+  for (QObject* o : _overlay->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !qobject_cast<ScreenView*>(w)) w->setGeometry(_overlay->rect());
+  if (_modal) _modal->setGeometry(0, 0, int(cs.width()), int(cs.height()));
+  if (_env_back) _env_back->set_layout_size(cs);
+  if (_env_front) _env_front->set_layout_size(cs);
+}
+
+void RootView::resizeEvent(QResizeEvent* e) {
+  ui::CanvasView::resizeEvent(e);
+  if (_top_bar) _apply_safe_insets();
+}
+
+void RootView::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back) {
+    e->accept();
+    _on_android_back();
+    return;
+  }
+  ui::CanvasView::keyPressEvent(e);
+}
+
+void RootView::closeEvent(QCloseEvent* e) {
+  _save_if_playing();
+  ui::CanvasView::closeEvent(e);
+}
+
+}  // namespace yc

@@ -1,0 +1,298 @@
+#pragma once
+// The root view: the game's one window. It starts everything in a fixed order, owns the layers
+// (background, weather behind, tab screens, top bar and navigation, overlays, weather in front,
+// toast line, then modals and effects), creates every screen once, switches tabs and overlays,
+// turns the rules engine's notifications into screens, toasts and effects, and runs the
+// start-up gates, the Back ladder, the tutorial guide and the return to title.
+// Screens keep a pointer to it and call back into it for navigation and feedback.
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/canvas_view.h"
+#include "shell/root_view_rules.h"
+#include "shell/screen_entry.h"
+#include "shell/screen_view.h"
+#include "util/json.h"
+
+class QAbstractButton;
+class QFrame;
+class QWidget;
+
+namespace yc {
+
+class CombatView;
+class Data;
+class EndingView;
+class EnvLayer;
+class EventView;
+class GameState;
+class HomeView;
+class Platform;
+class Profile;
+class ScreenView;
+class SettingsView;
+class SoundPort;
+class SuitView;
+class ToastLine;
+class Ui;
+class WeatherBadge;
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+class RootView : public ui::CanvasView {
+  Q_OBJECT
+
+ public:
+  // The services it works with (not owned), and the command-line user arguments.
+  struct Deps {
+    const Data& data;
+    GameState& game;
+    Profile& profile;
+    Ui& ui;
+    SoundPort& audio;
+    Platform& platform;
+    QStringList args;
+    // The screens to make, in order, and the options that start the program's own self-check.
+    ScreenRegistry screens;
+    QStringList check_options;
+  };
+  struct ModalButton {
+    QString text;
+    std::function<void()> cb;
+    QString kind = QStringLiteral("ink");
+  };
+  static constexpr int TOP_BAR_H = 96;
+  static constexpr int NAV_TOP = 132;
+  static constexpr int NAV_BOTTOM = 16;
+  inline static const char* const TAB_IDS[] = {"main", "martial", "character", "bag", "sect"};
+
+  explicit RootView(Deps deps, QWidget* parent = nullptr);
+  ~RootView() override;
+
+  // Runs the start-up sequence: sound, theme, layers, screens, wiring, the title, the loading
+  // wash, then the gates.
+  void start();
+
+  const Data& data() const { return _d.data; }
+  GameState& game() const { return _d.game; }
+  Profile& profile() const { return _d.profile; }
+  Ui& kit() const { return _d.ui; }
+  SoundPort& audio() const { return _d.audio; }
+  Platform& platform() const { return _d.platform; }
+  ShellRules& rules() { return _rules; }
+  // How the program ends (QCoreApplication::exit by default; tests record it).
+  void set_quit(std::function<void(int)> q) { _quit = std::move(q); }
+
+  // ---- screens and switching ----
+  Q_INVOKABLE void show_tab(const QString& id);
+  void show_overlay(ScreenView* s);
+  Q_INVOKABLE void close_overlay();
+  bool _restore_home();
+  void _on_nav(const QString& id);
+  static QString nav_label(const QString& id);
+  ScreenView* screen(const QString& id) const;
+  const std::vector<std::pair<QString, ScreenView*>>& tab_screens() const { return _screens; }
+  const QString& cur_tab() const { return _cur_tab; }
+  void set_cur_tab(const QString& id) { _cur_tab = id; }
+  ScreenView* cur_overlay() const { return _cur_overlay; }
+  ScreenView* event_home() const { return _event_home; }
+  QAbstractButton* nav_btn(const QString& id) const;
+  QWidget* overlay() const { return _overlay; }
+  QWidget* chrome() const { return _chrome; }
+  QFrame* top_bar() const { return _top_bar; }
+  QWidget* nav() const { return _nav; }
+  QWidget* content() const { return _content_host; }
+  EnvLayer* env_back() const { return _env_back; }
+  EnvLayer* env_front() const { return _env_front; }
+  WeatherBadge* weather_badge() const { return _weather_badge; }
+  HomeView* home_screen() const;
+
+  // ---- insets ----
+  void set_safe_override(double top, double bottom) { _safe_override = {top, bottom}; }
+  std::pair<double, double> safe_override() const { return _safe_override; }
+  Q_INVOKABLE void _apply_safe_insets();
+  void _apply_content_inset();
+  double safe_top() const { return _safe_top; }
+  double safe_bottom() const { return _safe_bottom; }
+
+  // ---- events, fights, endings and the other overlays ----
+  void EventScreen_open(const Json& ev);
+  void CombatScreen_start(const Json& enemies, const Json& ctx);
+  void EndingScreen_show(const Json& ending);
+  void close_event();
+  void on_combat_closed(bool won, const Json& ctx);
+  void on_combat_fled(const Json& ctx);
+  Q_INVOKABLE void open_map();
+  Q_INVOKABLE void open_growth();
+  void SuitScreen_open(const QString& page = {});
+  Q_INVOKABLE void open_quest();
+  Q_INVOKABLE void open_chronicle();
+  Q_INVOKABLE void open_settings();
+  Q_INVOKABLE void open_help();
+  // Panels over everything in the overlay host; popping frees the panel.
+  void push_modal(QWidget* panel);
+  void pop_modal(QWidget* panel);
+  void show_talk(const Json& npc, const QStringList& lines);
+
+  // ---- modals, gates, Back, application notifications ----
+  QWidget* _build_modal(const QString& title, const QString& body, const std::vector<ModalButton>& buttons,
+                        bool scroll = false);
+  Q_INVOKABLE void _drop_modal();
+  QWidget* modal() const { return _modal; }
+  Q_INVOKABLE QWidget* show_terms_modal();
+  void compliance_gate();
+  void _on_terms_ok();
+  void _on_terms_no();
+  void _tap_gate();
+  void _on_tap_gate(bool ok);
+  void _update_check();
+  bool _noninteractive() const;
+  // Whether an argument is one of the program's own self-check or developer options.
+  bool is_dev_option(const QString& arg) const;
+  Q_INVOKABLE void _on_android_back();
+  void _back_flee();
+  void _back_leave_event();
+  void _leave_confirm(const QString& title, const QString& main_text, std::function<void()> action);
+  void _quit_confirm();
+  void _do_quit();
+  void _maybe_idle_popup();
+  QWidget* idle_popup() const { return _idle_popup; }
+  void on_app_resumed();
+  void on_app_paused();
+  // Where the developer captures are written.
+  static QString capture_dir();
+
+  // ---- toasts, status bar and feedback ----
+  Q_INVOKABLE void show_toast(const QString& text, const QString& kind = QStringLiteral("info"));
+  ToastLine* toast_line() const { return _toast; }
+  Q_INVOKABLE void refresh_all();
+  void _refresh_status();
+  void _sync_env();
+  void _on_item_gained(const QString& item_id, int count);
+  void _on_leveled_up(int level);
+  Q_INVOKABLE void _on_realm_broken(const QString& realm_name);
+  void _on_state_changed_fx();
+  void _on_ap_changed(int delta_ap, int delta_reserve);
+  void _on_mute_quick();
+  ui::Label* status_day() const { return _status_day; }
+  ui::Label* status_w() const { return _status_w; }
+  ui::Label* status_pos() const { return _status_pos; }
+  ui::Label* status_money() const { return _status_money; }
+  QFrame* status_seal() const { return _status_seal; }
+  int popup_alive() const { return _popup_alive; }
+  bool break_busy() const { return _break_busy; }
+  // The term label's pulse scale and tint now (1 and none when still).
+  double pulse_scale() const { return _pulse_scale; }
+
+  // ---- tutorial, theme, entering play, title ----
+  void enter_game(bool continue_ = false);
+  void _tut_update(int step);
+  void _tut_on_main();
+  void _build_tut_layer();
+  void _update_tut_target(int step);
+  void _hide_tut();
+  QWidget* tut_layer() const { return _tut_layer; }
+  // The control the guide's frame marks now, and the frame on the canvas (empty when none).
+  QWidget* tut_target() const { return _tut_target; }
+  QRectF tut_frame() const;
+  bool tut_shown() const;
+  ui::Label* tut_text() const { return _tut_text; }
+  Q_INVOKABLE void apply_theme_global(const QString& id);
+  Q_INVOKABLE void back_to_title();
+
+ Q_SIGNALS:
+  // A modal, panel or gate layer came up or went (tests and the self-check watch these).
+  void modal_changed();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void _build_chrome();
+  void _build_top_bar();
+  void _build_nav();
+  void _build_screens();
+  void _wire();
+  void _update_nav_marks();
+  void _startup_after_ink();
+  void _hide_all_screens();
+  void _save_if_playing();
+  void _splash(const QString& title, const QString& line, const char* sfx, double seconds);
+  // Theme and sound choices are written at once: the sound settings file and the run.
+  void _persist_settings();
+  void _place_tut_layer();
+  bool _tutorial_at(int step) const;
+  void _termshot();
+  void _pulse_status(const QColor& tint);
+  // Hides an overlay; clears the current overlay only when it was that one.
+  bool _leave_overlay(const QString& id);
+  QString _tab_or_main() const;
+  void _open_built_once(const QString& id);
+  void _update_chrome_mask();
+  void _sync_overlay_host();
+  // A full-view layer in a shade that takes every touch.
+  static QWidget* _backdrop(const QColor& shade);
+  void _frame_tick(double dt);
+
+  Deps _d;
+  ShellRules _rules;
+  std::function<void(int)> _quit;
+
+  std::vector<std::pair<QString, ScreenView*>> _screens;
+  std::vector<std::pair<QString, QAbstractButton*>> _nav_btns;
+  QString _cur_tab;
+  QPointer<ScreenView> _cur_overlay;
+  QPointer<ScreenView> _event_home;
+
+  QWidget* _content_host = nullptr;
+  QWidget* _chrome = nullptr;
+  QFrame* _top_bar = nullptr;
+  QWidget* _nav = nullptr;
+  QWidget* _overlay = nullptr;
+  EnvLayer* _env_back = nullptr;
+  EnvLayer* _env_front = nullptr;
+  WeatherBadge* _weather_badge = nullptr;
+  ToastLine* _toast = nullptr;
+
+  std::pair<double, double> _safe_override{-1, -1};
+  double _safe_top = 0, _safe_bottom = 0;
+
+  QPointer<QWidget> _modal;
+  bool _modal_is_terms = false;
+  bool _idle_shown = false;
+  QPointer<QWidget> _idle_popup;
+  QPointer<QWidget> _ink;
+
+  QFrame* _status_seal = nullptr;
+  ui::Label* _status_day = nullptr;
+  ui::Label* _status_w = nullptr;
+  ui::Label* _status_pos = nullptr;
+  ui::Label* _status_money = nullptr;
+  std::string _env_key;
+  std::string _last_weather;
+  int _popup_alive = 0;
+  int _popup_slot = 0;
+  bool _break_busy = false;
+  int _break_token = 0;
+  double _pulse_scale = 1.0;
+  int _pulse_token = 0;
+  int _startup_token = 0;
+  bool _paused = false;
+
+  QWidget* _tut_layer = nullptr;
+  QFrame* _tut_box = nullptr;
+  ui::Label* _tut_text = nullptr;
+  QPointer<QWidget> _tut_target;
+  QPointer<QGraphicsObject> _tut_shade;
+};
+
+}  // namespace yc

@@ -1,0 +1,287 @@
+// The root view's answers to the rules engine: events, fights and endings brought up on their
+// overlays, the aftermath of events and fights, the overlay openers, pushed panels and the talk panel.
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "audio/sound_port.h"
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "shell/root_view.h"
+#include "shell/screen_view.h"
+#include "util/fmt.h"
+#include "util/text.h"
+
+namespace yc {
+using util::get_int;
+using util::get_map;
+using util::get_str;
+
+namespace {
+
+// A full-view backdrop that takes every touch, so nothing beneath it reacts.
+class Backdrop : public QWidget {
+ public:
+  Backdrop(const QColor& shade, QWidget* parent = nullptr) : QWidget(parent), _shade(shade) {
+    setAttribute(Qt::WA_StyledBackground, false);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), _shade);
+  }
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+
+ private:
+  QColor _shade;
+};
+
+QString qtext(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QWidget* RootView::_backdrop(const QColor& shade) { return new Backdrop(shade); }
+
+void RootView::EventScreen_open(const Json& ev) {
+  auto* es = qobject_cast<EventView*>(screen(QStringLiteral("event")));
+  if (!es) return;
+  if (_cur_overlay && _cur_overlay != es && _cur_overlay != screen(QStringLiteral("combat"))) _event_home = _cur_overlay;
+  if (_d.game.has_run()) _d.game.state["last_event"] = get_str(ev, "id");
+  es->open(ev);
+  show_overlay(es);
+}
+
+void RootView::CombatScreen_start(const Json& enemies, const Json& ctx) {
+  auto* cs = qobject_cast<CombatView*>(screen(QStringLiteral("combat")));
+  if (!cs) return;
+  cs->start(enemies, ctx);
+  show_overlay(cs);
+}
+
+void RootView::EndingScreen_show(const Json& ending) {
+  auto* es = qobject_cast<EndingView*>(screen(QStringLiteral("ending")));
+  if (!es) return;
+  es->display(ending);
+  show_overlay(es);
+}
+
+bool RootView::_leave_overlay(const QString& id) {
+  ScreenView* s = screen(id);
+  if (s) s->hide();
+  _sync_overlay_host();
+  if (_cur_overlay != s) return false;
+  _cur_overlay = nullptr;
+  return true;
+}
+
+QString RootView::_tab_or_main() const { return _cur_tab.isEmpty() ? QStringLiteral("main") : _cur_tab; }
+
+void RootView::close_event() {
+  // An ending reached as the event closed stays in front: no tab and no remembered overlay.
+  const bool front = _leave_overlay(QStringLiteral("event")) || !_cur_overlay;
+  _rules.resolve_downed();
+  if (front) show_tab(_tab_or_main());
+  _rules.quest_check("event", get_str(_d.game.state, "last_event"));
+  _rules.quest_tick();
+  if (_tutorial_at(2)) _rules.advance_tutorial();
+  if (front)
+    _restore_home();
+  else
+    _event_home = nullptr;
+}
+
+void RootView::on_combat_fled(const Json&) {
+  _leave_overlay(QStringLiteral("combat"));
+  if (util::get_bool(_d.game.state, "ended", false)) return;
+  _rules.on_flee_cost();
+  show_tab(_tab_or_main());
+  _restore_home();
+  _d.game.autosave("退走");
+}
+
+void RootView::on_combat_closed(bool won, const Json& ctx) {
+  _leave_overlay(QStringLiteral("combat"));
+  if (util::get_bool(_d.game.state, "ended", false)) return;
+  Json& player = _d.game.state["player"];
+  const int64_t mhp = _rules.max_hp(), mmp = _rules.max_mp();
+  if (!won && get_str(ctx, "type") == "trial") {
+    player["hp"] = std::max<int64_t>(1, mhp / 2);
+    player["mp"] = mmp / 2;
+    _d.game.add_log("心魔一散，你还站在原地，只是气息乱了——调息之后可再试。");
+    show_toast(QStringLiteral("心魔未破，气血折损，可再试。"), QStringLiteral("error"));
+    show_tab(_tab_or_main());
+    _d.game.autosave("破境未成");
+    return;
+  }
+  if (!won) {
+    player["hp"] = util::clamp_trunc(double(mhp) * 0.3);
+    player["mp"] = util::clamp_trunc(double(mmp) * 0.3);
+    _d.game.state["pos"] = "qingzhou";
+    _d.game.add_log("你力竭倒下，被过路商队救回青州城。");
+    show_toast(QStringLiteral("力竭败走，气血大损。"), QStringLiteral("error"));
+  } else if (_tutorial_at(3)) {
+    _rules.advance_tutorial();
+  }
+  show_tab(_tab_or_main());
+  _restore_home();
+  _d.game.autosave("战斗结束");
+}
+
+void RootView::open_map() {
+  ScreenView* s = screen(QStringLiteral("map"));
+  _d.ui.play("page");
+  s->refresh();
+  show_overlay(s);
+}
+
+void RootView::_open_built_once(const QString& id) {
+  ScreenView* s = screen(id);
+  _d.ui.play("page");
+  if (!s->built()) {
+    s->build();
+    s->mark_built();
+  }
+  s->refresh();
+  show_overlay(s);
+}
+
+void RootView::open_growth() { _open_built_once(QStringLiteral("growth")); }
+
+void RootView::open_quest() { _open_built_once(QStringLiteral("quest")); }
+
+void RootView::SuitScreen_open(const QString& page) {
+  auto* s = qobject_cast<SuitView*>(screen(QStringLiteral("suit")));
+  if (!s) return;
+  _d.ui.play("page");
+  if (!s->built()) {
+    s->build();
+    s->mark_built();
+  }
+  if (page.isEmpty())
+    s->refresh();
+  else
+    s->_on_tab(page);
+  show_overlay(s);
+}
+
+void RootView::open_chronicle() {
+  ScreenView* s = screen(QStringLiteral("chronicle"));
+  _d.ui.play("page");
+  s->build();
+  s->refresh();
+  show_overlay(s);
+}
+
+void RootView::open_settings() {
+  auto* s = qobject_cast<SettingsView*>(screen(QStringLiteral("settings")));
+  if (!s) return;
+  s->build();
+  s->refresh_themes();
+  s->refresh_vals();
+  show_overlay(s);
+}
+
+void RootView::open_help() {
+  ScreenView* s = screen(QStringLiteral("help"));
+  s->build();
+  show_overlay(s);
+}
+
+void RootView::push_modal(QWidget* panel) {
+  if (!panel) return;
+  panel->setParent(_overlay);
+  panel->setGeometry(_overlay->rect());
+  panel->show();
+  panel->raise();
+  _sync_overlay_host();
+  _d.ui.wire_button_feedback(panel);
+  Q_EMIT modal_changed();
+}
+
+void RootView::pop_modal(QWidget* panel) {
+  if (!panel) return;
+  panel->hide();
+  panel->deleteLater();
+  _sync_overlay_host();
+  Q_EMIT modal_changed();
+}
+
+void RootView::show_talk(const Json& npc, const QStringList& lines) {
+  Ui& k = _d.ui;
+  QColor shade = k.c("bg");
+  shade.setAlphaF(0.94f);
+  QWidget* panel = _backdrop(shade);
+  panel->setObjectName(QStringLiteral("TalkPanel"));
+  QFrame* card = nullptr;
+  QVBoxLayout* col = card_column(k, panel, 40, 1, &card);
+  card->setMinimumWidth(880);
+
+  const std::string id = get_str(npc, "id");
+  const std::string name = get_str(npc, "name");
+  const std::string title = get_str(npc, "title");
+  auto plain = [&](const QString& text, int size, std::string_view key, bool bold = false) {
+    ui::Label* l = k.label(QString(), size, key, bold);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->set_wrap(true);
+    col->addWidget(l);
+    return l;
+  };
+  QWidget* head = k.hbox(16);
+  ui::add(head, k.seal(qtext(util::cp_slice(name, 0, 1)), 30));
+  QWidget* names = k.vbox(4);
+  ui::add(names, k.label(qtext(name), 30, "primary", true));
+  ui::add(names, k.label(qtext(title), 20, "text_dim"));
+  ui::add(head, names, 1);
+  col->addWidget(head);
+  col->addWidget(k.divider());
+  for (const QString& line : lines) plain(line, 24, "text");
+
+  const std::string secret = get_str(npc, "secret");
+  std::string shown;
+  if (!id.empty() && !secret.empty()) {
+    if (_rules.favor(id) >= 60) {
+      shown = secret;
+      _rules.chron_add("secret", name.empty() ? id : name, secret);
+    } else if (_rules.npc_known(id) && get_int(get_map(_d.game.state, "flags"), "rumor", 0) >= 1) {
+      shown = util::fmt("（传闻：%s）", secret);
+    }
+  }
+  if (!shown.empty()) plain(qtext("秘闻：" + shown), 22, "accent");
+
+  const Json& rel = util::at(npc, "relations");
+  std::string relations;
+  if (rel.is_array()) {
+    std::vector<std::string> parts;
+    for (const Json& r : rel) {
+      if (!r.is_array() || r.size() < 2) continue;
+      const std::string rid = util::to_text(r[0]);
+      const std::string desc = util::to_text(r[1]);
+      std::string who = get_str(_d.data.npc(rid), "name");
+      if (who.empty()) who = get_str(_d.data.sect(rid), "name");
+      parts.push_back(who.empty() ? desc : util::fmt("%s——%s", who, desc));
+    }
+    relations = util::join(parts, "；");
+  } else if (rel.is_string()) {
+    relations = rel.get<std::string>();
+  }
+  plain(relations.empty() ? QString() : qtext("关系：" + relations), 22, "text_dim");
+
+  ui::Button* bye = k.button(QStringLiteral("辞 别"), [this, panel] { pop_modal(panel); }, "accent", 26);
+  bye->setObjectName(QStringLiteral("TalkBye"));
+  col->addWidget(bye);
+  push_modal(panel);
+
+  if (!id.empty()) {
+    _rules.quest_check("talk", id);
+    const std::string first = lines.isEmpty() ? std::string() : lines.front().toStdString();
+    _rules.chron_add("meet", name.empty() ? id : name, util::fmt("%s。%s", title.empty() ? "江湖中人" : title, first));
+  }
+  refresh_all();
+}
+
+}  // namespace yc

@@ -1,0 +1,91 @@
+#include "shell/root_view_toast.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextDocument>
+
+#include "kit/ui.h"
+#include "util/clock.h"
+
+namespace yc {
+namespace {
+constexpr qreal HEIGHT = 76;
+
+void layout_doc(QTextDocument& doc, const QString& text, const QFont& font, const QColor& colour, qreal width) {
+  doc.setDefaultFont(font);
+  doc.setDefaultStyleSheet(QStringLiteral("body{color:%1;}").arg(colour.name()));
+  doc.setDocumentMargin(0);
+  doc.setHtml(QStringLiteral("<body>") + text + QStringLiteral("</body>"));
+  doc.setTextWidth(-1);
+  if (doc.idealWidth() > width) doc.setTextWidth(width);
+}
+}  // namespace
+
+ToastLine::ToastLine(Ui& kit, QGraphicsItem* parent) : QGraphicsObject(parent), _kit(kit) {
+  setObjectName(QStringLiteral("Toast"));
+  setAcceptedMouseButtons(Qt::NoButton);
+  setAcceptHoverEvents(false);
+  setPos(0, TOP);
+  hide();
+}
+
+QRectF ToastLine::boundingRect() const { return QRectF(0, 0, _width, HEIGHT); }
+
+void ToastLine::set_width(qreal w) {
+  if (w == _width) return;
+  prepareGeometryChange();
+  _width = w;
+}
+
+double ToastLine::opacity_at(double t, double hold) {
+  if (t < 0) return 0;
+  if (t < FADE_IN) return t / FADE_IN;
+  if (t < FADE_IN + hold) return 1;
+  const double out = t - FADE_IN - hold;
+  if (out < FADE_OUT) return 1 - out / FADE_OUT;
+  return -1;
+}
+
+void ToastLine::present(const QString& text, const QColor& colour, double hold_s) {
+  _text = text;
+  _colour = colour;
+  _hold = hold_s;
+  _start_ms = util::game_clock().mono_ms();
+  _running = true;
+  setOpacity(0);
+  show();
+  update();
+}
+
+void ToastLine::advance() {
+  if (!_running) return;
+  const double t = double(util::game_clock().mono_ms() - _start_ms) / 1000.0;
+  const double a = opacity_at(t, _hold);
+  if (a < 0) {
+    _running = false;
+    hide();
+    setOpacity(1);
+    return;
+  }
+  setOpacity(a);
+}
+
+void ToastLine::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  if (_text.isEmpty()) return;
+  QTextDocument doc;
+  layout_doc(doc, _text, _kit.font(22), _colour, _width - 120);
+  const QSizeF ts = doc.size();
+  const QRectF pill((_width - ts.width()) / 2 - 28, (HEIGHT - ts.height()) / 2 - 8, ts.width() + 56, ts.height() + 16);
+  QColor back = _kit.c("surface");
+  back.setAlphaF(0.9f);
+  p->setRenderHint(QPainter::Antialiasing);
+  p->setPen(QPen(_kit.c("border"), 2));
+  p->setBrush(back);
+  p->drawRoundedRect(pill, 14, 14);
+  p->translate(pill.left() + 28, pill.top() + 8);
+  QAbstractTextDocumentLayout::PaintContext ctx;
+  ctx.palette.setColor(QPalette::Text, _colour);
+  doc.documentLayout()->draw(p, ctx);
+}
+
+}  // namespace yc

@@ -1,0 +1,204 @@
+// The root view's frame of a run: entering play, the five-step guide over the screens of a new
+// run, switching the colour theme for the whole view, and going back to the title.
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QPainter>
+#include <QTimer>
+
+#include "audio/settings.h"
+#include "audio/sound_port.h"
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "shell/root_view.h"
+#include "shell/screen_view.h"
+
+namespace yc {
+namespace {
+
+// The guide's shade and the frame round the control a step points at: drawn over the screens,
+// taking no touch, so that the screens beneath stay usable.
+class TutShade : public QGraphicsObject {
+ public:
+  TutShade(Ui& kit) : _kit(kit) {
+    setObjectName(QStringLiteral("TutShade"));
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+  }
+  QRectF boundingRect() const override { return QRectF(QPointF(), _size); }
+  void set_size(QSizeF s) {
+    prepareGeometryChange();
+    _size = s;
+  }
+  void set_frame(const QRectF& r) {
+    _frame = r;
+    update();
+  }
+  const QRectF& frame() const { return _frame; }
+  void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
+    p->fillRect(boundingRect(), QColor(0, 0, 0, int(255 * 0.62)));
+    if (_frame.isNull()) return;
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(_kit.c("accent"), 4));
+    p->setBrush(Qt::NoBrush);
+    p->drawRoundedRect(_frame, 12, 12);
+  }
+
+ private:
+  Ui& _kit;
+  QSizeF _size{1080, 1920};
+  QRectF _frame;
+};
+
+}  // namespace
+
+bool RootView::_tutorial_at(int step) const {
+  return _d.game.has_run() && !_rules.tutorial_done() && _rules.tutorial_current() == step;
+}
+
+void RootView::enter_game(bool continue_) {
+  _d.audio.start_bgm();
+  const bool fx = _d.ui.dur_scale() > 0;
+  if (fx) _ink = _d.ui.ink_loading(modal_root(), QStringLiteral("江湖已开……"));
+  show_tab(QStringLiteral("main"));
+  if (util::get_bool(_d.game.state, "ended", false)) show_overlay(screen(QStringLiteral("ending")));
+  auto finish = [this, continue_] {
+    if (!continue_) _tut_update(_rules.tutorial_current());
+    _tut_on_main();
+  };
+  if (!fx) {
+    finish();
+    return;
+  }
+  const int token = ++_startup_token;
+  QTimer::singleShot(32, this, [this, token, finish] {
+    if (token != _startup_token) return;
+    _d.ui.ink_finish(_ink);
+    finish();
+  });
+}
+
+void RootView::_tut_on_main() {
+  if (!_d.game.has_run() || _rules.tutorial_done()) return;
+  // An event already in front (opened by the home tab's own call) is the one this step waits for.
+  if (_rules.tutorial_current() != 2 || _cur_overlay || _cur_tab != QLatin1String("main")) return;
+  if (!_rules.try_auto_event(util::get_str(_d.game.state, "pos"))) _rules.advance_tutorial();
+}
+
+void RootView::_tut_update(int step) {
+  const int steps = static_cast<int>(_d.data.table("TUTORIAL").size());
+  if (step < 0) {
+    _hide_tut();
+    return;
+  }
+  if (step >= steps) {
+    _hide_tut();
+    show_toast(QStringLiteral("新手引导完成：银两 +100、回气丹 ×3。"), QStringLiteral("success"));
+    return;
+  }
+  if (_rules.tutorial_done()) {
+    _hide_tut();
+    return;
+  }
+  if (!_tut_layer) _build_tut_layer();
+  const Json& row = _d.data.table("TUTORIAL")[size_t(step)];
+  _tut_text->setText(QString::fromStdString(util::get_str(row, "text")));
+  _tut_layer->show();
+  _tut_layer->raise();
+  _tut_shade->show();
+  _update_tut_target(step);
+}
+
+void RootView::_build_tut_layer() {
+  Ui& k = _d.ui;
+  auto* shade = new TutShade(k);
+  shade->set_size(canvas_size());
+  add_layer(shade, Z_MODAL - 1);
+  _tut_shade = shade;
+  _tut_layer = new QWidget(modal_root());
+  _tut_layer->setObjectName(QStringLiteral("TutLayer"));
+  _tut_layer->setAttribute(Qt::WA_TranslucentBackground);
+  auto* outer = new QVBoxLayout(_tut_layer);
+  outer->setContentsMargins(0, 0, 0, 0);
+  _tut_box = k.card();
+  _tut_box->setObjectName(QStringLiteral("TutBox"));
+  outer->addWidget(_tut_box);
+  auto* col = new QVBoxLayout;
+  col->setContentsMargins(34, 26, 34, 26);
+  col->setSpacing(14);
+  static_cast<QBoxLayout*>(_tut_box->layout())->addLayout(col);
+  col->addWidget(k.label(QStringLiteral("江湖引路"), 28, "accent", true, Qt::AlignCenter));
+  _tut_text = k.label(QString(), 22, "text", false, Qt::AlignCenter);
+  _tut_text->setObjectName(QStringLiteral("TutText"));
+  _tut_text->set_wrap(true);
+  col->addWidget(_tut_text);
+  QWidget* row = k.hbox(14);
+  ui::Button* next = k.button(QStringLiteral("继续"), [this] { _rules.advance_tutorial(); }, "accent", 22);
+  next->setObjectName(QStringLiteral("TutNext"));
+  ui::Button* skip = k.button(QStringLiteral("跳过（领奖励）"), [this] { _rules.skip_tutorial(); }, "ink", 22);
+  skip->setObjectName(QStringLiteral("TutSkip"));
+  ui::add(row, next, 1);
+  ui::add(row, skip, 1);
+  col->addWidget(row);
+  k.wire_button_feedback(_tut_layer);
+  _place_tut_layer();
+}
+
+// The guide's card sits at the centre of the view; only the card takes touches.
+void RootView::_place_tut_layer() {
+  if (!_tut_layer) return;
+  const QSizeF cs = canvas_size();
+  const int w = 860;
+  _tut_layer->setFixedWidth(w);
+  _tut_layer->adjustSize();
+  const int h = _tut_layer->sizeHint().height();
+  _tut_layer->setGeometry(int(cs.width() - w) / 2, int(cs.height() - h) / 2, w, h);
+  static_cast<TutShade*>(_tut_shade.data())->set_size(cs);
+}
+
+void RootView::_update_tut_target(int step) {
+  auto* shade = static_cast<TutShade*>(_tut_shade.data());
+  shade->set_frame({});
+  QWidget* target = nullptr;
+  if (step == 1) target = nav_btn(QStringLiteral("main"));
+  if (step == 3 && _cur_tab == QLatin1String("main") && !_cur_overlay && home_screen())
+    target = home_screen()->map_btn();
+  if (step == 4) target = nav_btn(QStringLiteral("martial"));
+  _tut_target = target;
+  if (!target || target->isHidden()) return;
+  shade->set_frame(canvas_rect(target).adjusted(-12, -12, 12, 12));
+}
+
+QRectF RootView::tut_frame() const {
+  return _tut_shade && _tut_shade->isVisible() ? static_cast<TutShade*>(_tut_shade.data())->frame() : QRectF();
+}
+
+bool RootView::tut_shown() const { return _tut_layer && !_tut_layer->isHidden(); }
+
+void RootView::_hide_tut() {
+  if (_tut_layer) _tut_layer->hide();
+  if (_tut_shade) _tut_shade->hide();
+}
+
+void RootView::apply_theme_global(const QString& id) {
+  _d.ui.apply_theme(id.toStdString());
+  if (is_theme_id(id.toStdString())) {
+    _d.game.settings["theme"] = id.toStdString();
+    _persist_settings();
+  }
+  set_background(_d.ui.c("bg"));
+  if (auto* s = qobject_cast<SettingsView*>(screen(QStringLiteral("settings"))); s && _cur_overlay == s) {
+    s->build();
+    s->refresh_themes();
+    s->refresh_vals();
+  }
+  refresh_all();
+}
+
+void RootView::back_to_title() {
+  _d.audio.set_bgm("jianghu");
+  show_tab(QStringLiteral("title"));
+}
+
+}  // namespace yc

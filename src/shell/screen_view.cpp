@@ -1,0 +1,47 @@
+#include "shell/screen_view.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+
+#include "kit/ui.h"
+#include "kit/widgets.h"
+
+namespace yc {
+
+ScreenView::ScreenView(RootView* main_view, const QString& id, bool overlay)
+    : main(main_view), _id(id), _overlay(overlay) {
+  setObjectName((overlay ? QStringLiteral("Ov_") : QStringLiteral("Scr_")) + id);
+  setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void clear_page(QWidget* host) {
+  for (QWidget* w : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+  delete host->layout();
+}
+
+ui::Label* plain_text(ui::Label* l, bool wrap) {
+  l->setTextFormat(Qt::PlainText);
+  if (wrap) l->set_wrap(true);
+  return l;
+}
+
+QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch, QFrame** card_out) {
+  auto* outer = new QVBoxLayout(host);
+  outer->setContentsMargins(margin, margin, margin, margin);
+  outer->addStretch(1);
+  QFrame* card = k.card();
+  outer->addWidget(card);
+  outer->addStretch(below_stretch);
+  auto* col = new QVBoxLayout;
+  col->setContentsMargins(36, 32, 36, 32);
+  col->setSpacing(16);
+  static_cast<QBoxLayout*>(card->layout())->addLayout(col);
+  if (card_out) *card_out = card;
+  return col;
+}
+
+}  // namespace yc

@@ -1,0 +1,217 @@
+// Sect tasks by the day, the task each sect offers, the shop, the inn and the sect shop.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/profile.h"
+#include "side_fixture.h"
+
+using namespace yc;
+using namespace yc::test;
+
+namespace {
+
+class Sects : public SideWorld {
+ protected:
+  void SetUp() override {
+    SideWorld::SetUp();
+    settle_achievements();
+  }
+  void tasks_done(int64_t n) { game->state["sect_day"] = Json{{"date", Profile::today_key()}, {"n", n}}; }
+};
+
+}  // namespace
+
+TEST_F(Sects, TheDaysTasksThinOutOverTen) {
+  struct {
+    int64_t done, left;
+    double mult;
+    const char* hint;
+  } cases[] = {
+      {0, 10, 1.0, "今日尚可做 10 次；眼下这一次按 100% 结算。"},
+      {1, 9, 1.0, "今日尚可做 9 次；眼下这一次按 100% 结算。"},
+      {2, 8, 1.0, "今日尚可做 8 次；眼下这一次按 100% 结算。"},
+      {3, 7, 0.7, "今日尚可做 7 次；眼下这一次按 70% 结算。"},
+      {4, 6, 0.7, "今日尚可做 6 次；眼下这一次按 70% 结算。"},
+      {5, 5, 0.7, "今日尚可做 5 次；眼下这一次按 70% 结算。"},
+      {6, 4, 0.5, "今日尚可做 4 次；眼下这一次按 50% 结算。"},
+      {7, 3, 0.5, "今日尚可做 3 次；眼下这一次按 50% 结算。"},
+      {8, 2, 0.35, "今日尚可做 2 次；眼下这一次按 35% 结算。"},
+      {9, 1, 0.35, "今日尚可做 1 次；眼下这一次按 35% 结算。"},
+      {10, 0, 0.35, "今日十次差事已做满，明日请早。"},
+      {14, 0, 0.35, "今日十次差事已做满，明日请早。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.done);
+    tasks_done(c.done);
+    EXPECT_EQ(game->sect_task_done_today(), c.done);
+    EXPECT_EQ(game->sect_task_left(), c.left);
+    EXPECT_EQ(game->sect_task_ok(), c.left > 0);
+    EXPECT_DOUBLE_EQ(game->sect_task_mult(), c.mult);
+    EXPECT_EQ(game->sect_task_hint(), c.hint);
+  }
+}
+
+TEST_F(Sects, ANewDayStartsTheCountAgain) {
+  game->state["sect_day"] = Json{{"date", "1970-01-01"}, {"n", 7}};
+  EXPECT_EQ(game->sect_task_left(), 10);
+  EXPECT_EQ(game->state["sect_day"], (Json{{"date", Profile::today_key()}, {"n", 0}}));
+
+  game->state["sect_day"] = "broken";
+  EXPECT_EQ(game->sect_task_hint(), "今日尚可做 10 次；眼下这一次按 100% 结算。");
+  EXPECT_EQ(game->state["sect_day"]["date"], Profile::today_key());
+
+  tasks_done(4);
+  util::game_clock().advance(86400);
+  EXPECT_EQ(game->sect_task_done_today(), 0);
+
+  game->state = Json::object();
+  EXPECT_EQ(game->sect_task_day(), (Json{{"date", ""}, {"n", 0}}));
+  EXPECT_EQ(game->sect_task_left(), 10);
+  EXPECT_TRUE(game->state.empty());
+}
+
+TEST_F(Sects, TheTaskASectOffersByLevel) {
+  struct {
+    const char* sect;
+    int64_t level;
+    int64_t want_min;  // 0: no task
+  } cases[] = {
+      {"sword", 1, 0},   {"sword", 2, 2},    {"sword", 32, 28},  {"sword", 33, 33}, {"sword", 37, 33},
+      {"sword", 38, 38}, {"sword", 40, 38},  {"sword", 45, 38},  {"sword", 55, 55}, {"sword", 70, 55},
+      {"blade", 33, 30}, {"blade", 34, 34},  {"blade", 58, 58},  {"huanhua", 11, 0}, {"huanhua", 12, 12},
+      {"nosuch", 50, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sect) + " " + std::to_string(c.level));
+    set_player("level", c.level);
+    const Json task = game->sect_task(c.sect);
+    if (c.want_min == 0) {
+      EXPECT_EQ(task, Json::object());
+    } else {
+      EXPECT_EQ(util::get_int(task, "min_level"), c.want_min);
+    }
+  }
+  set_player("level", 40);
+  EXPECT_EQ(game->sect_task("sword")["enemy"], "mojiao_fashi");
+}
+
+TEST_F(Sects, TheShopsGoods) {
+  const Json goods = game->shop_items("market");
+  ASSERT_EQ(goods.size(), 15u);
+  EXPECT_EQ(goods[0], Json::parse(R"({"id": "huiqi", "name": "回气丹", "type": "丹药", "quality": "普通",
+                                      "price": 28, "effect": "", "owned": 1})"));
+  EXPECT_EQ(goods[14]["id"], "xuanjia");
+  EXPECT_EQ(goods[14]["owned"], 0);
+  EXPECT_EQ(game->shop_items("nosuch"), Json::array());
+  EXPECT_EQ(game->shop_name("market"), "青州南市·杂货铺");
+  EXPECT_EQ(game->shop_name("nosuch"), "铺子");
+
+  Json tables = shipped().tables();
+  tables["SHOPS"] = Json::parse(R"([{"id": "stall", "goods": ["jinchuang", "nosuch", 7]}])");
+  const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
+  auto g = make_game(*data);
+  const Json stall = g->shop_items("stall");
+  ASSERT_EQ(stall.size(), 1u);
+  EXPECT_EQ(stall[0]["id"], "jinchuang");
+  EXPECT_EQ(g->shop_name("stall"), "铺子");
+}
+
+TEST_F(Sects, BuyingInTheShop) {
+  pick({"d_rest"});
+  set_player("money", 28);
+  ASSERT_TRUE(op_succeeded(game->buy_item("huiqi")));
+  EXPECT_EQ(player("money"), 0);
+  EXPECT_EQ(game->count_item("huiqi"), 2);
+  EXPECT_EQ(last_log(), "你买下「回气丹」，付银 28 文。");
+  EXPECT_EQ(game->counter("shop"), 1);
+  ASSERT_EQ(gained.size(), 1u);
+  EXPECT_EQ(gained[0].first, "huiqi");
+  EXPECT_GE(changed, 1);
+
+  struct {
+    const char* id;
+    int64_t money;
+    const char* reason;
+  } refusals[] = {{"nosuch", 999, "无此物"}, {"wuzi", 999, "此物不卖"}, {"huiqi", 27, "银两不足（需 28 文）"}};
+  for (const auto& r : refusals) {
+    set_player("money", r.money);
+    const Json before = game->state;
+    const OpResult res = game->buy_item(r.id);
+    EXPECT_FALSE(op_succeeded(res)) << r.id;
+    EXPECT_EQ(res["reason"], r.reason);
+    EXPECT_EQ(game->state, before);
+  }
+}
+
+TEST_F(Sects, TheInnsTwoStays) {
+  struct {
+    bool full;
+    int64_t money, ap;
+    const char* reason;  // "" when the stay is taken
+  } cases[] = {
+      {true, 30, 0, "行动力不足"},  {true, 29, 5, "银两不足（住店需 30 文）"}, {true, 29, 0, "银两不足（住店需 30 文）"},
+      {false, 0, 0, "行动力不足"},  {true, 30, 1, ""},                          {false, 0, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.full) + " " + std::to_string(c.money) + " " + std::to_string(c.ap));
+    start_run();
+    set_player("money", c.money);
+    set_player("hp", 10);
+    set_player("mp", 0);
+    game->state["ap"] = c.ap;
+    const Json before = game->state;
+    const OpResult res = game->inn_stay(c.full);
+    if (*c.reason) {
+      EXPECT_FALSE(op_succeeded(res));
+      EXPECT_EQ(res["reason"], c.reason);
+      EXPECT_EQ(game->state, before);
+      continue;
+    }
+    EXPECT_TRUE(op_succeeded(res));
+    EXPECT_EQ(game->ap(), c.ap - 1);
+    if (c.full) {
+      EXPECT_EQ(player("money"), 0);
+      EXPECT_EQ(player("hp"), game->max_hp());
+      EXPECT_EQ(player("mp"), game->max_mp());
+      EXPECT_TRUE(logged("悦来客栈的被褥虽旧，却睡得安稳。气血尽复。"));
+      EXPECT_EQ(last_log(), "住店花去 30 文。");
+    } else {
+      EXPECT_EQ(player("hp"), 10 + 36);
+      EXPECT_EQ(player("mp"), 18);
+      EXPECT_EQ(game->counter("rest"), 1);
+      EXPECT_EQ(last_log(), "你寻了处背风处打坐，略作调息。");
+    }
+  }
+  EXPECT_EQ(game->inn_money(), 30);
+}
+
+TEST_F(Sects, TheInnWantsAPointEvenWhileTheTutorialMakesItFree) {
+  start_run(true);
+  game->state["ap"] = 0;
+  EXPECT_EQ(game->inn_stay(false)["reason"], "行动力不足");
+  EXPECT_EQ(game->inn_stay(true)["reason"], "行动力不足");
+  game->state["ap"] = 1;
+  EXPECT_TRUE(op_succeeded(game->inn_stay(true)));
+  EXPECT_EQ(game->ap(), 1);
+}
+
+TEST_F(Sects, TheSectShopTradesContribution) {
+  EXPECT_FALSE(game->buy_from_sect("huiqi"));
+  ASSERT_TRUE(game->join_sect("sword"));
+  game->state["contrib"] = 59;
+  EXPECT_FALSE(game->buy_from_sect("huiqi"));
+  EXPECT_EQ(game->count_item("huiqi"), 1);
+
+  game->state["contrib"] = 500;
+  EXPECT_FALSE(game->buy_from_sect("jinchuang"));  // only 铁刀门 trades it
+  EXPECT_FALSE(game->buy_from_sect("xuming"));
+  EXPECT_EQ(game->state["contrib"], 500);
+
+  game->state["contrib"] = 60;
+  ASSERT_TRUE(game->buy_from_sect("huiqi"));
+  EXPECT_EQ(game->state["contrib"], 0);
+  EXPECT_EQ(game->count_item("huiqi"), 2);
+  EXPECT_EQ(last_log(), "以 60 贡献换得「回气丹」。");
+  EXPECT_EQ(game->counter("shop"), 0);
+}

@@ -1,0 +1,191 @@
+// The canvas window: its size follows the window's aspect, it maps points both ways, it is
+// captured as the player sees it and it ticks frames only while asked.
+#include <gtest/gtest.h>
+
+#include <QGraphicsProxyWidget>
+#include <QPixmapCache>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "kit.h"
+#include "kit/widgets.h"
+#include "platform/platform.h"
+
+using yc::ui::CanvasView;
+
+TEST(Canvas, WidthIsAlways1080AndHeightFollowsTheWindow) {
+  struct Case {
+    QSize window;
+    double height, k;
+  } cases[] = {{{540, 960}, 1920, 0.5},   {{1080, 1920}, 1920, 1.0}, {{1080, 2400}, 2400, 1.0},
+               {{1440, 3120}, 2340, 4.0 / 3}, {{720, 1280}, 1920, 2.0 / 3}, {{1200, 1600}, 1440, 10.0 / 9},
+               {{1000, 1777}, 1919, 1.0 / 1.08}};
+  auto v = kit::view();
+  EXPECT_EQ(v->size(), QSize(540, 960));
+  EXPECT_EQ(v->canvas_size(), QSizeF(1080, 1920));
+  QSignalSpy resized(v.get(), &CanvasView::canvas_resized);
+  for (const auto& c : cases) {
+    v->resize(c.window);
+    kit::settle();
+    EXPECT_EQ(v->canvas_size(), QSizeF(1080, c.height)) << c.window.width() << "x" << c.window.height();
+    EXPECT_DOUBLE_EQ(v->scale_k(), c.k);
+    EXPECT_EQ(v->root()->size(), QSize(1080, int(c.height)));
+    EXPECT_EQ(v->modal_root()->size(), QSize(1080, int(c.height)));
+    EXPECT_EQ(v->scene()->sceneRect(), QRectF(0, 0, 1080, c.height));
+    const QPointF p(777.5, 1234.25);
+    const QPointF back = v->window_to_canvas(v->canvas_to_window(p));
+    EXPECT_NEAR(back.x(), p.x(), 1e-9);
+    EXPECT_NEAR(back.y(), p.y(), 1e-9);
+    EXPECT_NEAR(v->canvas_to_window(QPointF(1080, 0)).x(), c.window.width(), 1e-9);
+    const QImage shot = v->capture();
+    EXPECT_EQ(shot.size(), c.window);
+  }
+  EXPECT_GE(resized.count(), 5);
+}
+
+TEST(Canvas, PerformanceSettingsOfTheDesign) {
+  auto v = kit::view();
+  EXPECT_EQ(v->viewportUpdateMode(), QGraphicsView::NoViewportUpdate);
+  EXPECT_GE(QPixmapCache::cacheLimit(), 64 * 1024);
+  EXPECT_EQ(v->content_proxy()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+  EXPECT_TRUE(v->root()->testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_LT(v->content_proxy()->zValue(), CanvasView::Z_ENV_FRONT);
+  EXPECT_GT(v->content_proxy()->zValue(), CanvasView::Z_ENV_BACK);
+  EXPECT_GT(v->modal_proxy()->zValue(), CanvasView::Z_ENV_FRONT);
+  v->set_scrolling(true);
+  EXPECT_EQ(v->content_proxy()->cacheMode(), QGraphicsItem::NoCache);
+  v->set_scrolling(false);
+  EXPECT_EQ(v->content_proxy()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+}
+
+TEST(Canvas, ModalLayerStandsOnlyWhileSomethingIsUpOnIt) {
+  auto v = kit::view();
+  EXPECT_FALSE(v->modal_proxy()->isVisible());
+  QWidget* a = new QWidget(v->modal_root());
+  QWidget* b = new QWidget(v->modal_root());
+  EXPECT_FALSE(v->modal_proxy()->isVisible());
+  a->show();
+  b->show();
+  EXPECT_TRUE(v->modal_proxy()->isVisible());
+  a->hide();
+  EXPECT_TRUE(v->modal_proxy()->isVisible());
+  delete b;
+  EXPECT_FALSE(v->modal_proxy()->isVisible());
+  a->setGeometry(0, 0, 1080, 1920);
+  a->show();
+  EXPECT_EQ(v->widget_at({500, 500}), a);
+  delete a;
+  EXPECT_FALSE(v->modal_proxy()->isVisible());
+  EXPECT_EQ(v->widget_at({500, 500}), nullptr);
+}
+
+TEST(Canvas, FramesTickOnlyWhileHeld) {
+  auto v = kit::view();
+  QSignalSpy frames(v.get(), &CanvasView::frame);
+  kit::wait_ms(60);
+  EXPECT_EQ(frames.count(), 0);
+  QObject holder;
+  v->hold_frames(&holder);
+  v->hold_frames(&holder);
+  EXPECT_TRUE(kit::wait_until([&] { return frames.count() >= 3; }, 2000));
+  EXPECT_GT(frames.last().at(0).toDouble(), 0.0);
+  v->release_frames(&holder);
+  const int seen = frames.count();
+  kit::wait_ms(60);
+  EXPECT_LE(frames.count(), seen + 1);
+  EXPECT_FALSE(v->frames_running());
+  {
+    QObject brief;
+    v->hold_frames(&brief);
+  }
+  kit::wait_ms(40);
+  EXPECT_FALSE(v->frames_running());
+}
+
+TEST(Canvas, CaptureShowsTheThemedBackgroundAndTheWidgets) {
+  auto& ui = kit::fresh_ui();
+  auto v = kit::view();
+  ui.apply_theme("yexing");
+  v->set_background(ui.c("bg"));
+  QFrame* card = ui.card();
+  card->setParent(v->root());
+  card->setGeometry(100, 100, 400, 300);
+  card->show();
+  kit::settle();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("shot.png"));
+  ASSERT_TRUE(v->save_png(path));
+  QImage img(path);
+  ASSERT_EQ(img.size(), QSize(540, 960));
+  EXPECT_EQ(img.pixelColor(400, 800), QColor("#0e0e13"));
+  EXPECT_EQ(img.pixelColor(150, 100), QColor("#17171f"));
+  ui.apply_theme("shuimo");
+}
+
+namespace {
+// Counts the paints a widget receives.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+  QRect last;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      last = static_cast<QPaintEvent*>(e)->rect();
+    }
+    return false;
+  }
+};
+}  // namespace
+
+TEST(Canvas, AChangedWidgetIsRepaintedWithoutAnyAnimationRunning) {
+  auto& ui = kit::fresh_ui();
+  auto v = kit::view();
+  yc::ui::Label* l = ui.label(QStringLiteral("第一日"));
+  l->setParent(v->root());
+  l->setGeometry(100, 200, 400, 60);
+  l->show();
+  kit::settle();
+  PaintCount count;
+  v->viewport()->installEventFilter(&count);
+  l->setText(QStringLiteral("第二日"));
+  kit::wait_ms(40);
+  EXPECT_GE(count.paints, 1);
+  EXPECT_TRUE(count.last.contains(QPoint(100, 110)));
+  EXPECT_FALSE(v->frames_running());
+  v->viewport()->removeEventFilter(&count);
+}
+
+TEST(Canvas, SafeAreaOfAPhoneBecomesCanvasInsets) {
+  struct Phone : yc::Platform {
+    bool android = true;
+    QRect safe;
+    QSize win;
+    bool is_android() const override { return android; }
+    QRect safe_area() const override { return safe; }
+    QSize window_size() const override { return win; }
+  };
+  struct Case {
+    bool android;
+    QRect safe;
+    QSize win;
+    yc::ui::Insets want;
+  } cases[] = {
+      {true, {0, 90, 1440, 2940}, {1440, 3120}, {67.5, 67.5}},  // notch and gesture bar, scaled by 1080/1440
+      {true, {0, 0, 1080, 2400}, {1080, 2400}, {0, 0}},
+      {true, {0, 1, 1440, 3119}, {1440, 3120}, {0, 0}},  // 0.75 px counts as none
+      {true, {0, 60, 1080, 2400}, {1080, 2400}, {60, 0}},  // a safe area running past the window's foot
+      {true, {0, 60, 0, 0}, {0, 0}, {0, 0}},
+      {false, {0, 90, 1440, 2940}, {1440, 3120}, {0, 0}},  // the desktop has none
+  };
+  for (const auto& c : cases) {
+    Phone p;
+    p.android = c.android;
+    p.safe = c.safe;
+    p.win = c.win;
+    const yc::ui::Insets got = CanvasView::display_insets(p);
+    EXPECT_DOUBLE_EQ(got.top, c.want.top) << c.safe.top();
+    EXPECT_DOUBLE_EQ(got.bottom, c.want.bottom) << c.safe.top();
+  }
+  EXPECT_EQ(CanvasView::display_insets(yc::desktop_platform()), yc::ui::Insets{});
+}

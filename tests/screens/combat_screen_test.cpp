@@ -1,0 +1,257 @@
+// The combat overlay in a whole window: fights started by the rules engine, played by finger
+// and by auto battle, handed back to the root view; its buttons, numbers and log.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "kit/fx_items.h"
+#include "root_fixture.h"
+#include "screens/combat_screen.h"
+#include "util/log.h"
+
+#ifndef YC_GALLERY_DIR
+#define YC_GALLERY_DIR "gallery"
+#endif
+
+namespace {
+
+using yc::CombatScreen;
+using yc::Json;
+
+struct Fight : shell::Shell {
+  CombatScreen* combat() const { return static_cast<CombatScreen*>(view->screen(QStringLiteral("combat"))); }
+  // Steps the fight's own clock frame by frame, letting the window answer in between.
+  template <typename Pred>
+  bool run_until(Pred done, double seconds = 90.0) {
+    for (double t = 0; t < seconds; t += 1.0 / 60) {
+      if (done()) return true;
+      combat()->fight().tick(1.0 / 60);
+      QCoreApplication::processEvents();
+    }
+    return done();
+  }
+  void start_bandit() {
+    yc::util::LogCapture quiet;
+    game->start_combat("bandit", Json{{"type", "event"}, {"enemy_id", "bandit"}});
+    kit::settle();
+  }
+  QString log_text() const { return combat()->log_rt()->text(); }
+};
+
+}  // namespace
+
+TEST(CombatScreen, AFightFromTheRulesEngineIsWonOnAutoBattleAndHandedBack) {
+  Fight s;
+  s.new_run();
+  s.view->enter_game(true);
+  const int64_t money = s.game->player_money();
+  s.start_bandit();
+  CombatScreen* c = s.combat();
+  ASSERT_EQ(s.view->cur_overlay(), c);
+  EXPECT_TRUE(c->active());
+  EXPECT_FALSE(c->ended());
+  ASSERT_EQ(c->enemies().size(), 1u);
+  EXPECT_EQ(c->enemies()[0].hp, c->enemies()[0].max_hp);
+  EXPECT_TRUE(s.log_text().contains(QStringLiteral("战斗开始！")));
+  EXPECT_EQ(c->move_btns().size(), c->_move_list().size() + 1) << "the plain strike, then every outer art";
+
+  s.tap(c->auto_btn());
+  EXPECT_TRUE(c->auto_on());
+  EXPECT_EQ(c->auto_btn()->text(), QStringLiteral("自动战斗·开"));
+  ASSERT_TRUE(s.run_until([&] { return c->ended(); }));
+  EXPECT_TRUE(s.log_text().contains(QStringLiteral("—— 胜 ——")));
+  EXPECT_GT(s.game->player_money(), money) << "the rules engine paid the win";
+  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "hp"), c->player().hp)
+      << "written back (a level gained with the pay may raise it)";
+  EXPECT_EQ(s.view->cur_overlay(), c) << "the last lines stay in view a moment";
+  ASSERT_TRUE(s.run_until([&] { return s.view->cur_overlay() != c; }, 2.0));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+  EXPECT_FALSE(c->fight().needs_ticks());
+}
+
+TEST(CombatScreen, ThePlayersTurnIsPlayedByFingerAndAPictureIsTaken) {
+  Fight s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.game->state["arts"] = Json{{"lipi", {{"level", 1}, {"pro", 0}}}};
+  s.start_bandit();
+  CombatScreen* c = s.combat();
+  ASSERT_EQ(c->move_btns().size(), 2u);
+  EXPECT_FALSE(c->move_btns()[0]->isEnabled()) << "not the player's turn yet";
+  EXPECT_FALSE(c->flee_btn()->isEnabled());
+  ASSERT_TRUE(s.run_until([&] { return c->fight().manual_turn(); }, 10.0));
+  EXPECT_EQ(c->move_btns()[0]->text(), QStringLiteral("平砍"));
+  EXPECT_EQ(c->move_btns()[1]->text(), QStringLiteral("力劈华山·16"));
+  EXPECT_EQ(c->flee_btn()->text(), QStringLiteral("退走"));
+  EXPECT_TRUE(c->flee_btn()->isEnabled());
+  EXPECT_EQ(c->meditate_btn()->text(), QStringLiteral("调息(2)"));
+  const int64_t hp = c->enemies()[0].hp;
+  kit::settle();  // the turn's buttons are laid out before a finger can find them
+  ASSERT_TRUE(c->move_btns()[1]->isEnabled());
+  s.tap(c->move_btns()[1]);
+  // On a busy machine the synthetic tap may be delivered a few frames later.
+  EXPECT_TRUE(s.run_until([&] { return c->enemies()[0].hp < hp; }, 1.0));
+  EXPECT_TRUE(s.log_text().contains(QStringLiteral("「力劈华山」")));
+  ASSERT_TRUE(s.run_until([&] { return !c->busy(); }, 2.0));
+  EXPECT_EQ(c->cd().at("lipi"), 2);
+  EXPECT_TRUE(c->move_btns()[1]->text().endsWith(QStringLiteral("(CD2)")));
+  EXPECT_FALSE(c->move_btns()[1]->isEnabled());
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  kit::settle();
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/combat_540x960.png")));
+}
+
+TEST(CombatScreen, EveryFightStartsCleanAndAStuckOneIsReleasedByBack) {
+  Fight s;
+  s.new_run();
+  s.view->enter_game(true);
+  for (int n = 0; n < 2; ++n) {
+    s.view->CombatScreen_start(Json::array({shell::catalogue().enemy("bandit")}),
+                               Json{{"type", "test"}, {"enemy_id", "bandit"}});
+    kit::settle();
+    CombatScreen* c = s.combat();
+    EXPECT_FALSE(c->ended()) << n;
+    EXPECT_TRUE(c->active()) << n;
+    EXPECT_FALSE(c->busy()) << n;
+    EXPECT_TRUE(c->cd().empty()) << n;
+    EXPECT_FALSE(c->auto_on()) << n;
+    EXPECT_EQ(c->turn_count(), 0) << n;
+    ASSERT_FALSE(c->enemies().empty());
+    EXPECT_EQ(c->enemies()[0].hp, c->enemies()[0].max_hp) << n;
+    c->fight().set_auto(true);
+    c->refresh_actions();
+    {
+      yc::util::LogCapture quiet;
+      ASSERT_TRUE(s.run_until([&] { return c->ended(); })) << n;
+    }
+    EXPECT_LT(c->enemies()[0].hp, c->enemies()[0].max_hp);
+  }
+  s.view->CombatScreen_start(Json::array({shell::catalogue().enemy("bandit")}), Json{{"type", "test"}});
+  kit::settle();
+  CombatScreen* c = s.combat();
+  c->fight().set_ended(true);
+  c->refresh_actions();
+  s.view->_on_android_back();
+  kit::settle();
+  EXPECT_FALSE(c->isVisible());
+  EXPECT_FALSE(c->active());
+  EXPECT_EQ(s.view->modal(), nullptr);
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+}
+
+TEST(CombatScreen, BackOnThePlayersTurnTriesTheFlightOnceAndOtherwiseAsksToLeave) {
+  Fight s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.start_bandit();
+  CombatScreen* c = s.combat();
+  ASSERT_TRUE(s.run_until([&] { return c->fight().manual_turn(); }, 10.0));
+  s.view->_on_android_back();
+  kit::settle();
+  EXPECT_EQ(s.view->modal(), nullptr) << "the fight took the Back key for a flight";
+  EXPECT_TRUE(s.log_text().contains(QStringLiteral("你且战且退")));
+  if (!c->ended()) {
+    // The roll failed: the turn is spent, and Back now only offers the leave at the flight's price.
+    EXPECT_FALSE(c->fight().flee_open());
+    s.view->_on_android_back();
+    EXPECT_EQ(s.modal_title(), QStringLiteral("战事未了，就此收手？"));
+  }
+}
+
+TEST(CombatScreen, ButtonsOfTheMainBossAndOfSpentMeditations) {
+  Fight s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.view->CombatScreen_start(Json::array({shell::catalogue().enemy("baixiao")}), Json{{"type", "main_boss"}});
+  kit::settle();
+  CombatScreen* c = s.combat();
+  c->player().max_hp = c->player().hp = 100000;  // long enough a fight to spend both meditations
+  ASSERT_TRUE(s.run_until([&] { return c->fight().manual_turn(); }, 10.0));
+  EXPECT_EQ(c->flee_btn()->text(), QStringLiteral("无路可退"));
+  s.tap(c->flee_btn());
+  EXPECT_TRUE(s.log_text().contains(QStringLiteral("无路可退。")));
+  for (int i = 0; i < 2; ++i) {
+    c->player().mp = c->player().max_mp;
+    ASSERT_TRUE(s.run_until([&] { return c->fight().manual_turn(); }, 10.0));
+    s.tap(c->meditate_btn());
+  }
+  EXPECT_EQ(c->meditate_left(), 0);
+  ASSERT_TRUE(s.run_until([&] { return c->fight().manual_turn() || c->ended(); }, 10.0));
+  EXPECT_EQ(c->meditate_btn()->text(), QStringLiteral("调息·尽"));
+  EXPECT_FALSE(c->meditate_btn()->isEnabled());
+}
+
+TEST(CombatScreen, NamesThePlayerGaveStayPlainInTheLogAndOnTheButtons) {
+  Fight s;
+  s.new_run("<b>沈</b>");
+  s.view->enter_game(true);
+  s.game->state["arts"] = Json::object();
+  s.game->state["custom_arts"] = Json::array({Json{{"id", "custom_0"}, {"name", "<i>断</i>&流"}, {"chars", "劈点"},
+                                                   {"type", "外功"}, {"coeff", 1.5}, {"cost", 0}, {"cd", 0},
+                                                   {"fx", Json::object()}}});
+  s.start_bandit();
+  CombatScreen* c = s.combat();
+  c->player().set_status("poison", 1);
+  ASSERT_TRUE(s.run_until([&] { return c->fight().manual_turn(); }, 10.0));
+  EXPECT_TRUE(s.log_text().contains(QStringLiteral("&lt;b&gt;沈&lt;/b&gt;受毒气侵蚀")));
+  ASSERT_EQ(c->move_btns().size(), 2u);
+  EXPECT_EQ(c->move_btns()[1]->text(), QStringLiteral("<i>断</i>&&流·0")) << "an ampersand is no shortcut mark";
+  s.tap(c->move_btns()[1]);
+  EXPECT_TRUE(s.log_text().contains(QStringLiteral("「&lt;i&gt;断&lt;/i&gt;&amp;流」")));
+}
+
+TEST(CombatScreen, FloatingNumbersAndTheBurst) {
+  Fight s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.start_bandit();
+  CombatScreen* c = s.combat();
+  yc::ui::FxText* crit = c->_float_damage(0, 52, true);
+  ASSERT_TRUE(crit);
+  EXPECT_EQ(crit->text(), QStringLiteral("暴击 52"));
+  EXPECT_EQ(crit->color(), kit::ui().c("gold"));
+  yc::ui::FxText* plain = c->_float_damage(yc::core::PLAYER, 9, false);
+  yc::ui::FxText* heavy = c->_float_damage(yc::core::PLAYER, 60, false, true);
+  ASSERT_TRUE(plain && heavy);
+  EXPECT_EQ(heavy->text(), QStringLiteral("60"));
+  EXPECT_EQ(heavy->color(), kit::ui().c("error"));
+  EXPECT_GT(heavy->font().pixelSize(), plain->font().pixelSize());
+  yc::ui::FxText* heal = c->_float_heal(yc::core::PLAYER, 7);
+  ASSERT_TRUE(heal);
+  EXPECT_EQ(heal->text(), QStringLiteral("+7"));
+  EXPECT_EQ(heal->color(), kit::ui().c("success"));
+  EXPECT_EQ(c->_float_damage(5, 1, false), nullptr) << "no bar, no number";
+  yc::ui::FxItem* burst = c->_move_burst(QStringLiteral("力劈华山"));
+  ASSERT_TRUE(burst);
+  int chars = 0;
+  for (QGraphicsItem* it : burst->childItems()) chars += it->toGraphicsObject()->objectName() == QStringLiteral("BurstChar");
+  EXPECT_EQ(chars, 4);
+}
+
+TEST(CombatScreen, APictureOfThreeFoesWithStatusesAndNumbersInFlight) {
+  Fight s;
+  s.new_run();
+  s.view->enter_game(true);
+  Json foes = Json::array();
+  for (const char* id : {"bandit", "bandit_chief", "beast"}) foes.push_back(s.game->enemy_for(id));
+  s.view->CombatScreen_start(foes, Json{{"type", "event"}, {"enemy_id", "bandit"}});
+  kit::settle();
+  CombatScreen* c = s.combat();
+  c->enemies()[0].set_status("weaken", 2);
+  c->enemies()[1].set_status("seal", 2);
+  c->enemies()[1].set_status("break_atk", 1);
+  c->enemies()[2].set_status("stun", 1);
+  c->player().set_status("poison", 2);
+  c->player().hp = c->player().max_hp / 5;
+  c->_update_bars();
+  ASSERT_EQ(c->findChildren<QWidget*>(QStringLiteral("Chip_seal")).size(), 1);
+  ASSERT_EQ(c->findChildren<QWidget*>(QStringLiteral("Chip_poison")).size(), 1);
+  kit::ui().set_dur_scale(1.0);
+  c->_float_damage(0, 52, true);
+  c->_float_damage(yc::core::PLAYER, 31, false, true);
+  c->_move_burst(QStringLiteral("力劈华山"));
+  kit::wait_ms(200);
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/combat_three_foes_540x960.png")));
+  kit::ui().set_dur_scale(0.0);
+}

@@ -1,0 +1,134 @@
+// The home tab: the place, the people about at this hour and their talk, the story threads,
+// the log, the standings of the world and the three local actions.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "kit/widgets.h"
+#include "root_fixture.h"
+#include "screens/home_screen.h"
+
+#ifndef YC_GALLERY_DIR
+#define YC_GALLERY_DIR "gallery"
+#endif
+
+namespace {
+
+QStringList people_shown(shell::Shell& s) {
+  QStringList out;
+  QWidget* row = s.find<QWidget>(QStringLiteral("People"));
+  if (!row || !row->isVisible()) return out;
+  for (auto* b : row->findChildren<QAbstractButton*>())
+    if (b->isVisible()) out << b->text();
+  return out;
+}
+
+QString label_text(shell::Shell& s, const char* name) {
+  auto* l = s.find<QLabel>(QString::fromLatin1(name));
+  return l ? l->text() : QString();
+}
+
+}  // namespace
+
+TEST(HomeScreen, ShowsThePeoplePresentAtThePhaseOfTheDay) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  struct Case {
+    const char* phase;
+    QStringList people;
+  };
+  const Case cases[] = {{"day", {QStringLiteral("柳如烟"), QStringLiteral("铁横江")}},
+                        {"night", {QStringLiteral("铁横江")}},
+                        {"mid", {}}};
+  for (const Case& c : cases) {
+    s.game->state["pos"] = "qingzhou";
+    s.game->state["phase"] = c.phase;
+    s.view->show_tab(QStringLiteral("main"));
+    kit::settle();
+    EXPECT_EQ(people_shown(s), c.people) << c.phase;
+  }
+}
+
+TEST(HomeScreen, TappingAPersonOpensTheirTalk) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["phase"] = "day";
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  EXPECT_FALSE(s.game->npc_known("liu"));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("Npc_liu")));
+  EXPECT_TRUE(s.game->npc_known("liu"));
+  QWidget* panel = s.find<QWidget>(QStringLiteral("TalkPanel"));
+  ASSERT_TRUE(panel && panel->isVisible());
+  bool said = false;
+  for (auto* l : panel->findChildren<QLabel*>()) said |= l->text().contains(QStringLiteral("白菊"));
+  EXPECT_TRUE(said);
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/home_talk_540x960.png")));
+}
+
+TEST(HomeScreen, FillsThePlaceTheThreadsAndTheMeters) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["phase"] = "day";
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  auto* col = s.find<QWidget>(QStringLiteral("Col"));
+  ASSERT_TRUE(col && col->isVisible());
+  EXPECT_EQ(label_text(s, "ClueLine"), QStringLiteral("主线 · 线索：青州茶馆里有风声（去青州城逛逛）"));
+  EXPECT_TRUE(label_text(s, "QuestLine").startsWith(QStringLiteral("任务 · ")));
+  const QString day = label_text(s, "DayLabel");
+  EXPECT_TRUE(day.startsWith(QStringLiteral("第1日 · 行动点 "))) << day.toStdString();
+  EXPECT_EQ(day.contains(QStringLiteral("储备")), s.game->ap_reserve() > 0);
+  EXPECT_EQ(s.find<QWidget>(QStringLiteral("Meters"))->findChildren<yc::ui::BarValue*>().size(), 5);
+  EXPECT_EQ(s.find<QWidget>(QStringLiteral("EnvLines"))->findChildren<QLabel*>(QStringLiteral("EnvLine")).size(), 2);
+  EXPECT_FALSE(s.button(QStringLiteral("住店"))->isVisible());
+  s.game->state["plot"] = 5;
+  s.view->refresh_all();
+  EXPECT_TRUE(label_text(s, "ClueLine").isEmpty());
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/home_540x960.png")));
+}
+
+TEST(HomeScreen, AmbienceStaysUntilPlaceWeatherOrPhaseChange) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["phase"] = "day";
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  QWidget* env = s.find<QWidget>(QStringLiteral("EnvLines"));
+  QLabel* first = env->findChild<QLabel*>(QStringLiteral("EnvLine"));
+  s.view->refresh_all();
+  kit::settle();
+  EXPECT_EQ(env->findChild<QLabel*>(QStringLiteral("EnvLine")), first);
+  s.game->state["phase"] = "mid";
+  s.view->refresh_all();
+  kit::settle();
+  QLabel* now = env->findChild<QLabel*>(QStringLiteral("EnvLine"));
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->text(), yc::HomeScreen::ambience("sunny", "mid").front());
+}
+
+TEST(HomeScreen, InnRefusesBeforeTakingMoney) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["pos"] = "inn";
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  QAbstractButton* inn = s.button(QStringLiteral("住店"));
+  ASSERT_TRUE(inn && inn->isVisible());
+  s.game->state["player"]["money"] = 29;
+  s.tap(inn);
+  EXPECT_EQ(s.game->player_money(), 29);
+  EXPECT_EQ(s.toast().text(), QStringLiteral("囊中羞涩，住不起店。"));
+  s.game->state["player"]["money"] = 40;
+  s.game->state["player"]["hp"] = 1;
+  s.tap(inn);
+  EXPECT_EQ(s.game->player_money(), 10);
+  EXPECT_EQ(s.game->hp(), s.game->max_hp());
+}

@@ -1,0 +1,204 @@
+// The map overlay: fitting the graph to the window, journeys along known roads and their price,
+// locked roads, the local actions and exploring.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "kit/widgets.h"
+#include "root_fixture.h"
+#include "screens/map_graph.h"
+#include "screens/map_screen.h"
+
+#ifndef YC_GALLERY_DIR
+#define YC_GALLERY_DIR "gallery"
+#endif
+
+namespace {
+
+yc::MapScreen* map_of(shell::Shell& s) { return qobject_cast<yc::MapScreen*>(s.view->screen(QStringLiteral("map"))); }
+
+void open_map_at(shell::Shell& s, const char* pos) {
+  s.game->state["pos"] = pos;
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  s.view->open_map();
+  kit::settle();
+}
+
+void shot(shell::Shell& s, const QString& name) {
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/") + name));
+}
+
+}  // namespace
+
+TEST(MapScreen, GraphFitsTheViewAtThreeWindowSizes) {
+  for (QSize size : {QSize(540, 960), QSize(720, 1280), QSize(1080, 2400)}) {
+    shell::Options o;
+    o.window = size;
+    shell::Shell s(o);
+    s.new_run();
+    s.game->skip_tutorial();
+    open_map_at(s, "qingzhou");
+    yc::MapScreen* m = map_of(s);
+    for (const char* tab : {"region", "world"}) {
+      m->_on_tab(QString::fromLatin1(tab));
+      kit::settle();
+      yc::Graph* g = QLatin1String(tab) == QLatin1String("region") ? m->region_graph() : m->world_graph();
+      ASSERT_TRUE(g->isVisible());
+      ASSERT_GE(g->width(), 200) << tab;
+      const QRect area = g->rect().adjusted(-2, -2, 2, 2);
+      int shown = 0;
+      for (const std::string& id : g->shown_ids()) {
+        ++shown;
+        const QPointF dot = g->drawn(id);
+        EXPECT_TRUE(area.contains(dot.toPoint())) << tab << " " << id << " at " << size.width();
+        auto* b = g->node_btns.at(id);
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_TRUE(area.contains(b->geometry())) << tab << " " << id << " at " << size.width();
+      }
+      EXPECT_EQ(shown, QLatin1String(tab) == QLatin1String("region") ? 6 : int(shell::catalogue().table("NODES").size()));
+    }
+    m->_on_tab(QStringLiteral("region"));
+    kit::settle();
+    if (size.width() == 540) shot(s, QStringLiteral("map_region_540x960.png"));
+  }
+}
+
+TEST(MapScreen, ANarrowViewIsFittedAsTheFallbackSize) {
+  shell::Shell s;
+  s.new_run();
+  yc::MapScreen* m = map_of(s);
+  yc::Graph* g = m->region_graph();
+  g->resize(150, 150);
+  EXPECT_EQ(g->fit_size(), QSizeF(1080, 1200));
+}
+
+TEST(MapScreen, TravelToANeighbourSpendsItsPriceAndMoves) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  open_map_at(s, "qingzhou");
+  yc::MapScreen* m = map_of(s);
+  EXPECT_EQ(m->go()->text(), QStringLiteral("当前所在"));
+  EXPECT_FALSE(m->go()->isEnabled());
+  s.tap(m->region_graph()->node_btns.at("inn"));
+  EXPECT_EQ(m->selected_node(), "inn");
+  const int64_t cost = s.game->travel_cost("inn");
+  ASSERT_GT(cost, 0);
+  EXPECT_EQ(m->go()->text(), QStringLiteral("前 往（行动力 %1）").arg(cost));
+  s.tap(m->go());
+  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "inn");
+  // The day's first journey also pays a daily task; the next one shows the bare price.
+  if (s.view->cur_overlay() == s.view->screen(QStringLiteral("event"))) s.view->close_event();
+  s.view->close_overlay();
+  s.view->open_map();
+  kit::settle();
+  m->select_node("road");
+  const int64_t road_cost = s.game->travel_cost("road");
+  const int64_t ap = s.game->ap();
+  m->go()->click();
+  kit::settle();
+  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "road");
+  EXPECT_EQ(s.game->ap(), ap - road_cost);
+  s.view->close_overlay();
+  s.game->state["pos"] = "inn";
+  s.view->open_map();
+  kit::settle();
+  m->select_node("inn");
+  EXPECT_EQ(m->go()->text(), QStringLiteral("当前所在"));
+  // An inn offers both stays.
+  EXPECT_TRUE(s.find<QAbstractButton>(QStringLiteral("InnShort")));
+  EXPECT_TRUE(s.find<QAbstractButton>(QStringLiteral("InnFull")));
+  shot(s, QStringLiteral("map_inn_540x960.png"));
+}
+
+TEST(MapScreen, LockedRoadsSayTheWayIsClosed) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  open_map_at(s, "qingzhou");
+  yc::MapScreen* m = map_of(s);
+  // No road from here, a secret road, and a far region seen on the world view.
+  for (const char* dest : {"temple", "jiang_city"}) {
+    m->select_node(dest);
+    EXPECT_EQ(m->go()->text(), QStringLiteral("路径未通")) << dest;
+    EXPECT_FALSE(m->go()->isEnabled()) << dest;
+  }
+  s.game->state["pos"] = "inn";
+  m->refresh();
+  m->select_node("ferry");
+  EXPECT_EQ(m->go()->text(), QStringLiteral("路径未通"));
+  m->_on_tab(QStringLiteral("world"));
+  kit::settle();
+  shot(s, QStringLiteral("map_world_540x960.png"));
+  m->_on_tab(QStringLiteral("region"));
+}
+
+TEST(MapScreen, ActionPointsShortDisableTheJourneyAndTurnMeditationIntoWaiting) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  open_map_at(s, "qingzhou");
+  s.game->refresh_ap();
+  s.game->state["ap"] = 0;
+  s.game->state["reserve"] = 0;
+  yc::MapScreen* m = map_of(s);
+  m->refresh();
+  m->select_node("inn");
+  EXPECT_FALSE(m->go()->isEnabled());
+  m->select_node("qingzhou");
+  auto* med = s.find<QAbstractButton>(QStringLiteral("MapMeditate"));
+  ASSERT_TRUE(med);
+  ASSERT_FALSE(s.game->ap_can("meditate"));
+  {
+    EXPECT_EQ(med->text(), QStringLiteral("静 候 · 一 个 时 辰"));
+    const std::string phase = yc::util::get_str(s.game->state, "phase");
+    med->click();
+    kit::settle();
+    EXPECT_NE(yc::util::get_str(s.game->state, "phase"), phase);
+  }
+  // The way back is always there.
+  QAbstractButton* back = s.find<QAbstractButton>(QStringLiteral("MapBack"));
+  ASSERT_TRUE(back);
+  s.tap(back);
+  EXPECT_EQ(s.view->cur_overlay(), nullptr);
+  EXPECT_FALSE(m->isVisible());
+}
+
+TEST(MapScreen, ExploringQingzhouOnANewRunOpensThePrologue) {
+  shell::Shell s;
+  s.new_run();
+  std::string opened;
+  QObject::connect(s.game.get(), &yc::GameState::event_opened, s.view.get(),
+                   [&opened](const yc::Json& ev) { opened = yc::util::get_str(ev, "id"); });
+  // The search itself passes a phase of the day: from midnight it brings the morning the
+  // teahouse storyteller waits for.
+  s.game->state["phase"] = "mid";
+  open_map_at(s, "qingzhou");
+  s.tap(s.find<QAbstractButton>(QStringLiteral("MapExplore")));
+  EXPECT_EQ(s.toast().text().toStdString(), "");
+  EXPECT_EQ(opened, "m1_prologue");
+  EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("event")));
+  EXPECT_EQ(s.view->event_home(), s.view->screen(QStringLiteral("map")));
+}
+
+TEST(MapScreen, TheStallUnfoldsAtQingzhouAndTheSceneNamesThePeople) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["phase"] = "day";
+  open_map_at(s, "qingzhou");
+  yc::MapScreen* m = map_of(s);
+  s.tap(s.button(QStringLiteral("逛 逛 南 市 杂 货 铺")));
+  EXPECT_TRUE(s.button(QStringLiteral("收 起 摊 子")));
+  EXPECT_TRUE(s.button(QStringLiteral("买")));
+  m->_on_tab(QStringLiteral("scene"));
+  kit::settle();
+  bool people = false;
+  for (auto* l : m->findChildren<QLabel*>())
+    people |= l->isVisible() && l->text().startsWith(QStringLiteral("此处人物：柳如烟（"));
+  EXPECT_TRUE(people);
+  shot(s, QStringLiteral("map_scene_540x960.png"));
+  m->_on_tab(QStringLiteral("region"));
+}

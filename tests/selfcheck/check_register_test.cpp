@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "selfcheck/checks_data.h"
+#include "selfcheck/selfcheck.h"
+#include "side_fixture.h"
+
+using namespace yc;
+using namespace yc::test;
+using namespace yc::verify;
+
+namespace {
+class Registered : public SideWorld {
+ protected:
+  int run(const char* option) {
+    SelfCheck sc({option});
+    int code = -1;
+    sc.set_quit([&code](int c) { code = c; });
+    register_core_checks(sc, shipped(), *game, *profile);
+    util::LogCapture quiet;
+    testing::internal::CaptureStdout();
+    sc.run_now();
+    report = testing::internal::GetCapturedStdout();
+    return code;
+  }
+  std::string report;
+};
+}  // namespace
+
+TEST_F(Registered, SingleModesStartTheirThrowAwayRunOnlyWhenNoneIsLoaded) {
+  struct Case {
+    const char* option;
+    const char* hero;
+  } cases[] = {{"--lvl", "破境自检"}, {"--balance", "数值自检"}};
+  for (const auto& c : cases) {
+    game->state = Json::object();
+    run(c.option);
+    EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), c.hero) << c.option;
+    EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "origin"), "青州城") << c.option;
+  }
+  game->new_game("玩家", "刀客");
+  run("--lvl");
+  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "玩家");
+}
+
+TEST_F(Registered, FullSelfCheckDropsTheIdleTimeAccruedSoFar) {
+  profile->data["idle"] = Json{{"accrued", 3600.0}, {"tick", static_cast<double>(NOON)}};
+  run("--verify");
+  EXPECT_EQ(util::get_num(util::get_map(profile->data, "idle"), "accrued"), 0.0);
+}
+
+TEST_F(Registered, SingleModesPassOnTheShippedGame) {
+  struct Case {
+    const char* option;
+    const char* closing;
+  } cases[] = {{"--lvl", "[LVL-OK] 修为与破境链自检通过\n"}, {"--retain", "[RETAIN-OK] 留存系统自检通过\n"}};
+  for (const auto& c : cases) {
+    game->state = Json::object();
+    EXPECT_EQ(run(c.option), 0) << c.option;
+    // Autosave notes may stand between the report lines; the closing line comes last.
+    EXPECT_TRUE(report.ends_with(c.closing)) << report;
+    EXPECT_EQ(report.find("-FAIL] "), std::string::npos) << report;
+  }
+}

@@ -1,0 +1,174 @@
+// The root view's feedback: toasts with their tones and timings, the status bar, item pop-ups,
+// splashes and the quick mute.
+#include <gtest/gtest.h>
+
+#include "root_fixture.h"
+#include <QFile>
+
+#include "fx/env_layer.h"
+#include "fx/weather_badge.h"
+#include "kit/widgets.h"
+
+using shell::Shell;
+
+namespace {
+
+// Moves the game clock on and lets the toast line catch up.
+void after(Shell& s, double seconds) {
+  yc::util::game_clock().advance_ms(int64_t(seconds * 1000));
+  s.toast().advance();
+}
+
+}  // namespace
+
+TEST(Toast, EachKindHasItsColourSoundAndHold) {
+  struct Case {
+    const char* kind;
+    const char* colour;
+    const char* sound;
+    double hold;
+  };
+  const Case cases[] = {{"success", "success", "item", 2.2}, {"error", "error", "error", 3.0},
+                        {"ok", "gold", "click", 3.0},        {"info", "gold", "click", 3.0},
+                        {"warn", "gold", "click", 3.0},      {"odd", "gold", "click", 3.0}};
+  Shell s;
+  for (const Case& c : cases) {
+    s.heard.played.clear();
+    s.view->show_toast(QStringLiteral("<b>风</b>起了"), QString::fromLatin1(c.kind));
+    EXPECT_EQ(s.toast().colour(), kit::ui().c(c.colour)) << c.kind;
+    EXPECT_EQ(s.heard.played, std::vector<std::string>{c.sound}) << c.kind;
+    EXPECT_TRUE(s.toast().isVisible());
+    after(s, 0.1);
+    EXPECT_NEAR(s.toast().opacity(), 0.5, 0.05) << "fading in over 0.2 s";
+    after(s, c.hold);
+    EXPECT_DOUBLE_EQ(s.toast().opacity(), 1.0) << c.kind << " still held";
+    after(s, 0.25);
+    EXPECT_TRUE(s.toast().isVisible()) << c.kind << " fading out";
+    EXPECT_LT(s.toast().opacity(), 1.0);
+    after(s, 0.3);
+    EXPECT_FALSE(s.toast().isVisible()) << c.kind << " gone after its fade";
+    EXPECT_DOUBLE_EQ(s.toast().opacity(), 1.0);
+  }
+}
+
+TEST(Toast, ALaterToastIsNotCutShortByAnEarlierOne) {
+  Shell s;
+  s.view->show_toast(QStringLiteral("错了"), QStringLiteral("error"));
+  after(s, 3.0);
+  s.view->show_toast(QStringLiteral("成了"), QStringLiteral("success"));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("成了"));
+  EXPECT_EQ(s.toast().colour(), kit::ui().c("success"));
+  after(s, 0.7);  // past the moment the error toast would have ended
+  EXPECT_TRUE(s.toast().isVisible());
+  EXPECT_DOUBLE_EQ(s.toast().opacity(), 1.0);
+  after(s, 2.15);
+  EXPECT_FALSE(s.toast().isVisible()) << "2.2 s held, 0.4 s faded, from its own start";
+}
+
+TEST(StatusBar, ShowsDayPhaseWeatherTermPointsPlaceAndMoney) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  auto set = [&](yc::Json fields) {
+    for (auto it = fields.begin(); it != fields.end(); ++it) s.game->state[it.key()] = it.value();
+    s.view->_refresh_status();
+  };
+  s.game->state["player"]["money"] = 120;
+  set({{"day", 3}, {"phase", "night"}, {"weather", "rain"}, {"pos", "qingzhou"}, {"ap", 42}, {"reserve", 0},
+       {"term", "qingming"}});
+  EXPECT_EQ(s.view->status_day()->text(), QStringLiteral("第3日·夜晚·雨"));
+  EXPECT_EQ(s.view->status_w()->text(), QStringLiteral("清明·行动42/60"));
+  EXPECT_EQ(s.view->status_pos()->text(), QStringLiteral("青州城"));
+  EXPECT_EQ(s.view->status_money()->text(), QStringLiteral("银120两"));
+  EXPECT_EQ(yc::Ui::seal_glyph(s.view->status_seal())->text(), QStringLiteral("夜"));
+  EXPECT_EQ(s.view->env_back()->weather_id(), "rain");
+  EXPECT_EQ(s.view->env_front()->phase_id(), "night");
+
+  set({{"reserve", 5}});
+  EXPECT_EQ(s.view->status_w()->text(), QStringLiteral("清明·行动42/60·储5"));
+  set({{"phase", "mid"}});
+  EXPECT_EQ(yc::Ui::seal_glyph(s.view->status_seal())->text(), QStringLiteral("子"));
+  set({{"phase", "dusk"}, {"weather", "hail"}, {"term", "nosuch"}, {"pos", "nowhere"}});
+  EXPECT_EQ(s.view->status_day()->text(), QStringLiteral("第3日·—·—"));
+  EXPECT_TRUE(s.view->status_w()->text().startsWith(QStringLiteral("—·行动")));
+  EXPECT_EQ(s.view->status_pos()->text(), QStringLiteral("不知何处"));
+  EXPECT_EQ(yc::Ui::seal_glyph(s.view->status_seal())->text(), QStringLiteral("昼"));
+}
+
+TEST(StatusBar, OnlyAWeatherChangeMovesTheLayersAndTheAmbience) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  const int layer_changes = s.view->env_back()->env_changes();
+  auto ambience = [&] { return s.audio->amb_player()->stream().pcm.constData(); };
+  const auto* before = ambience();
+  s.game->state["player"]["money"] = 999;
+  Q_EMIT s.game->changed();
+  EXPECT_EQ(s.view->env_back()->env_changes(), layer_changes);
+  EXPECT_EQ(ambience(), before);
+  s.game->state["weather"] = "snow";
+  Q_EMIT s.game->changed();
+  EXPECT_EQ(s.view->env_back()->env_changes(), layer_changes + 1);
+  EXPECT_EQ(s.view->weather_badge()->mark(), QStringLiteral("雪"));
+  EXPECT_EQ(ambience(), s.audio->amb_cache().at("snow").pcm.constData());
+}
+
+TEST(Feedback, ItemPopupsSplashesAndTheirQuietPlaces) {
+  Shell s;
+  // Nothing on the title.
+  s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
+  s.view->_on_leveled_up(2);
+  s.view->_on_realm_broken(QStringLiteral("后天"));
+  EXPECT_EQ(s.view->popup_alive(), 0);
+  EXPECT_FALSE(s.view->break_busy());
+  EXPECT_TRUE(s.view->fx_items(QStringLiteral("BreakFx")).isEmpty());
+
+  s.new_run();
+  s.view->enter_game(true);
+  kit::ui().set_dur_scale(1.0);
+  for (int i = 0; i < 4; ++i) s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
+  s.view->_on_item_gained(QStringLiteral("no_such_item"), 1);
+  EXPECT_EQ(s.view->popup_alive(), 3) << "four gains at once show three pop-ups";
+  EXPECT_EQ(s.view->fx_items(QStringLiteral("ItemPopup")).size(), 3);
+
+  s.heard.played.clear();
+  s.view->_on_realm_broken(QStringLiteral("后天"));
+  EXPECT_TRUE(s.view->break_busy());
+  s.view->_on_leveled_up(3);
+  EXPECT_EQ(s.heard.played, std::vector<std::string>{"dragon"}) << "no level-up splash during a breakthrough";
+  EXPECT_EQ(s.view->fx_items(QStringLiteral("BreakFx")).size(), 1);
+  kit::ui().set_dur_scale(0.0);
+}
+
+TEST(Feedback, ActionPointChangesPulseTheTermLabel) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  Q_EMIT s.game->ap_changed(-2, 0);
+  EXPECT_DOUBLE_EQ(s.view->pulse_scale(), 1.0) << "effects off: only the figures change";
+  kit::ui().set_dur_scale(1.0);
+  Q_EMIT s.game->ap_changed(-2, 0);
+  kit::wait_ms(120);
+  EXPECT_GT(s.view->pulse_scale(), 1.05);
+  EXPECT_TRUE(s.view->status_w()->has_fixed_color());
+  kit::wait_ms(400);
+  EXPECT_DOUBLE_EQ(s.view->pulse_scale(), 1.0);
+  EXPECT_EQ(s.view->status_w()->color_key(), QStringLiteral("secondary"));
+  kit::ui().set_dur_scale(0.0);
+}
+
+TEST(Feedback, QuickMuteSaysSoAndPersistsAtOnce) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.heard.played.clear();
+  s.tap(s.find<QAbstractButton>(QStringLiteral("QuickMute")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("静音已开启"));
+  EXPECT_TRUE(s.heard.played.empty()) << "a muted game toasts silently";
+  QFile f(yc::AudioSys::settings_file());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("\"muted\":true"));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("QuickMute")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("声音已开启"));
+  EXPECT_EQ(s.heard.played, std::vector<std::string>{"click"});
+}

@@ -1,0 +1,313 @@
+// The start-up gates, the Back ladder, quitting, pause and resume, the idle popup, and the
+// title's menu with its refusals.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QScrollArea>
+
+#include "kit/widgets.h"
+#include "root_fixture.h"
+#include "screens/title_screen.h"
+
+using shell::Options;
+using shell::Shell;
+
+namespace {
+
+Options first_launch(QStringList args = {}, bool android = false) {
+  Options o;
+  o.accepted = false;
+  o.args = std::move(args);
+  o.android = android;
+  return o;
+}
+
+yc::TitleScreen* title(Shell& s) { return static_cast<yc::TitleScreen*>(s.view->screen(QStringLiteral("title"))); }
+
+}  // namespace
+
+TEST(Gates, TermsShowOnAFirstLaunchAndDecliningQuitsWithZero) {
+  Shell s(first_launch());
+  ASSERT_TRUE(s.view->modal());
+  EXPECT_EQ(s.modal_title(), QStringLiteral("江湖规矩 · 用户协议与隐私说明"));
+  auto* body = s.find<QLabel>(QStringLiteral("Body"));
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(body->text().contains(QStringLiteral("防沉迷")));
+  EXPECT_TRUE(s.find<QScrollArea>(QStringLiteral("BodyScroll")));
+  EXPECT_TRUE(s.view->screen(QStringLiteral("title"))->isVisible()) << "the title lies beneath";
+  s.view->_on_android_back();
+  EXPECT_TRUE(s.view->modal()) << "Back cannot dismiss the terms";
+  s.tap(s.button(QStringLiteral("不同意，退出")));
+  EXPECT_EQ(s.quits, std::vector<int>{0});
+  EXPECT_FALSE(yc::Compliance::accepted());
+}
+
+TEST(Gates, AcceptingRecordsItAndOnAPhoneRunsTheRealNameGateThenTheUpdateCheck) {
+  Shell s(first_launch({}, true));
+  s.tap(s.button(QStringLiteral("同意并进入")));
+  EXPECT_EQ(s.view->modal(), nullptr);
+  EXPECT_TRUE(yc::Compliance::accepted());
+  EXPECT_EQ(s.platform.calls, std::vector<std::string>{"com.quorvane.TapBridge/TapBridge.checkupdate"});
+  EXPECT_TRUE(s.quits.empty());
+
+  Shell desk(first_launch());
+  desk.tap(desk.button(QStringLiteral("同意并进入")));
+  EXPECT_TRUE(desk.platform.calls.empty()) << "no real-name gate or update check off the phone";
+}
+
+TEST(Gates, OnlyTheProgramsOwnOptionsSkipTheGates) {
+  struct Case {
+    const char* arg;
+    bool skips;
+  };
+  const Case cases[] = {{"--verify", true},      {"--touch", true},      {"--balance-trace", true},
+                        {"--autoplay", true},    {"--shotw=720x1280", true}, {"--stat", true},
+                        {"--mats", true},        {"--fullscreen", false}, {"--", false},
+                        {"--verifyx", false},    {"-verify", false}};
+  for (const Case& c : cases) {
+    Shell s(first_launch({QString::fromLatin1(c.arg)}, true));
+    EXPECT_EQ(s.view->modal() == nullptr, c.skips) << c.arg;
+    EXPECT_EQ(s.view->_noninteractive(), c.skips) << c.arg;
+    if (c.skips) {
+      s.view->_tap_gate();
+      EXPECT_TRUE(s.platform.calls.empty()) << c.arg << ": no gate and no update check";
+    }
+  }
+}
+
+TEST(Back, EachRungOfTheLadder) {
+  Shell s;
+  // The title asks to quit; confirming quits without writing anything.
+  s.view->_on_android_back();
+  EXPECT_EQ(s.modal_title(), QStringLiteral("退出游戏？"));
+  s.view->_on_android_back();
+  EXPECT_EQ(s.view->modal(), nullptr) << "a second Back closes the confirmation";
+  s.view->_on_android_back();
+  s.tap(s.button(QStringLiteral("退出")));
+  EXPECT_EQ(s.quits, std::vector<int>{0});
+  EXPECT_FALSE(s.game->has_save());
+
+  s.new_run();
+  s.view->enter_game(true);
+  s.tap(s.view->nav_btn(QStringLiteral("character")));
+  s.view->_on_android_back();
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+  s.view->open_map();
+  s.view->_on_android_back();
+  EXPECT_EQ(s.view->cur_overlay(), nullptr);
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+
+  // The talk panel stays beneath the quit dialog.
+  s.view->show_talk({{"name", "说书人"}}, {QStringLiteral("且听下回分解。")});
+  s.view->_on_android_back();
+  EXPECT_EQ(s.modal_title(), QStringLiteral("退出江湖？"));
+  EXPECT_TRUE(s.find<QWidget>(QStringLiteral("TalkPanel"))->isVisible());
+  s.tap(s.button(QStringLiteral("继续游戏")));
+  s.tap(s.button(QStringLiteral("辞 别")));
+
+  s.view->EventScreen_open({{"id", "tea"}, {"name", "茶馆"}});
+  s.view->_on_android_back();
+  EXPECT_EQ(s.modal_title(), QStringLiteral("此事未了，转身要走？"));
+  s.tap(s.button(QStringLiteral("暂且离开")));
+  EXPECT_EQ(s.view->cur_overlay(), nullptr);
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+
+  s.game->state["ap"] = 0;
+  s.view->CombatScreen_start(yc::Json::array({{{"name", "山贼"}}}), {{"type", "normal"}});
+  s.view->_on_android_back();
+  EXPECT_EQ(s.modal_title(), QStringLiteral("战事未了，就此收手？"));
+  int fled = 0;
+  s.view->rules().on_flee_cost = [&] { ++fled; };
+  s.tap(s.button(QStringLiteral("收手（算作退走）")));
+  EXPECT_EQ(fled, 1);
+  EXPECT_EQ(s.view->cur_overlay(), nullptr);
+  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "hp"), 1);
+}
+
+TEST(Back, AFightThatEndsBeforeTheConfirmationOnlyClosesIt) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
+  s.view->_on_android_back();
+  auto* combat = qobject_cast<yc::CombatView*>(s.view->screen(QStringLiteral("combat")));
+  combat->end_as_flight();  // the fight ran on and finished
+  int fled = 0;
+  s.view->rules().on_flee_cost = [&] { ++fled; };
+  s.tap(s.button(QStringLiteral("收手（算作退走）")));
+  EXPECT_EQ(s.view->modal(), nullptr);
+  EXPECT_EQ(fled, 0);
+}
+
+TEST(Back, ABossFightOffersNoFlightAndAnEndedRunGoesToTheTitle) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.view->CombatScreen_start(yc::Json::array(), {{"type", "main_boss"}});
+  s.view->_on_android_back();
+  EXPECT_EQ(s.view->modal(), nullptr);
+  EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
+  EXPECT_EQ(s.button(QStringLiteral("收 手")), nullptr);
+
+  s.game->state["ended"] = true;
+  s.view->EndingScreen_show({{"id", "changge"}, {"name", "长歌"}});
+  s.view->_on_android_back();
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title")) << "an ended run is not left playable";
+}
+
+TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.game->state["day"] = 7;
+  s.view->_on_android_back();
+  s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  s.tap(s.button(QStringLiteral("存档并退出")));
+  EXPECT_TRUE(s.quits.empty());
+  EXPECT_EQ(s.modal_title(), QStringLiteral("退出江湖？"));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("存档未成，暂不退出。稍候再试一次。"));
+  s.game->set_save_step_hook({});
+  s.tap(s.button(QStringLiteral("存档并退出")));
+  EXPECT_EQ(s.quits, std::vector<int>{0});
+  s.game->state["day"] = 1;
+  ASSERT_TRUE(s.game->load_game());
+  EXPECT_EQ(yc::util::get_int(s.game->state, "day"), 7);
+}
+
+TEST(Quit, PauseAndCloseSaveOnlyARunInPlay) {
+  Shell s;
+  s.view->on_app_paused();
+  s.view->close();
+  EXPECT_FALSE(s.game->has_save()) << "nothing to write on the title";
+  s.new_run();
+  s.game->state["day"] = 9;
+  s.view->on_app_paused();
+  s.game->state["day"] = 1;
+  ASSERT_TRUE(s.game->load_game());
+  EXPECT_EQ(yc::util::get_int(s.game->state, "day"), 9);
+}
+
+TEST(Idle, PopupOffersOnceAndPaysWhatHasAccruedAtTheClaim) {
+  Shell s;
+  s.new_run();
+  yc::util::game_clock().advance(2 * 3600);
+  s.view->enter_game(true);
+  QWidget* popup = s.view->idle_popup();
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(popup->isVisible());
+  auto texts = [&] {
+    QStringList out;
+    for (QLabel* l : popup->findChildren<QLabel*>()) out << l->text();
+    return out;
+  };
+  EXPECT_TRUE(texts().contains(QStringLiteral("挂 机 修 炼")));
+  EXPECT_TRUE(texts().contains(QStringLiteral("修为 +20　　银两 +10")));
+  // An hour more passes while the popup stands; the claim pays three hours.
+  yc::util::game_clock().advance(3600);
+  s.profile->idle_tick();
+  const int64_t money = yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money");
+  s.tap(s.button(QStringLiteral("一键领取")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("挂机所得：修为 +30、银两 +15"));
+  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money + 15);
+  EXPECT_FALSE(yc::util::get_bool(s.profile->idle_pending(), "claimable"));
+  // Dismissed, it comes back only after a resume.
+  yc::util::game_clock().advance(2 * 3600);
+  s.tap(s.view->nav_btn(QStringLiteral("bag")));
+  s.tap(s.view->nav_btn(QStringLiteral("main")));
+  EXPECT_FALSE(s.view->idle_popup());
+  s.view->on_app_resumed();
+  ASSERT_TRUE(s.view->idle_popup());
+  s.tap(s.button(QStringLiteral("稍后再领")));
+  EXPECT_FALSE(s.view->idle_popup());
+}
+
+TEST(Title, FirstLaunchMenuAndTheFormsToggles) {
+  Shell s;
+  yc::TitleScreen* t = title(s);
+  EXPECT_FALSE(t->b_load()->isEnabled());
+  EXPECT_EQ(t->load_hint(), QStringLiteral("暂无存档"));
+  EXPECT_FALSE(t->b_ng()->isEnabled());
+  EXPECT_EQ(t->ng_hint(), QStringLiteral("通关任意一个结局后开启"));
+
+  QAbstractButton* b_new = s.button(QStringLiteral("新 墨 · 初入江湖"));
+  s.tap(b_new);
+  ASSERT_TRUE(t->name_panel()->isVisible());
+  t->name_field()->setText(QStringLiteral("写了又改"));
+  s.tap(b_new);
+  EXPECT_FALSE(t->name_panel()->isVisible());
+  s.tap(b_new);
+  EXPECT_TRUE(t->name_panel()->isVisible());
+  EXPECT_TRUE(t->name_field()->text().isEmpty()) << "a fresh form";
+  EXPECT_EQ(t->name_panel()->findChildren<QLineEdit*>().size(), 1);
+  t->name_field()->setText(QStringLiteral("一二三四五六七八九"));
+  EXPECT_EQ(t->name_field()->text(), QStringLiteral("一二三四五六七八")) << "at most eight characters";
+
+  // The new-game-plus confirmation and the form hide each other; the heading tells which starts.
+  t->_on_ngplus();
+  EXPECT_TRUE(t->ngplus_panel()->isVisible());
+  EXPECT_FALSE(t->name_panel()->isVisible());
+  s.tap(s.button(QStringLiteral("确认重入")));
+  auto heading = [&] { return t->name_panel()->findChild<QLabel*>()->text(); };
+  EXPECT_EQ(heading(), QStringLiteral("重入江湖，如何称呼？"));
+  s.tap(b_new);
+  s.tap(b_new);
+  EXPECT_EQ(heading(), QStringLiteral("重入江湖，如何称呼？")) << "kept until cancelled";
+  t->_on_ngplus();
+  s.tap(s.button(QStringLiteral("取消")));
+  s.tap(b_new);
+  s.tap(b_new);
+  EXPECT_EQ(heading(), QStringLiteral("江湖新人，如何称呼？"));
+}
+
+TEST(Title, EmptyNameAndMissingOrDamagedSaveAreRefused) {
+  Shell s;
+  s.tap(s.button(QStringLiteral("新 墨 · 初入江湖")));
+  title(s)->name_field()->setText(QStringLiteral("   "));
+  s.heard.played.clear();
+  s.tap(s.button(QStringLiteral("入 江 湖")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("请先写下你的名字。"));
+  EXPECT_EQ(s.heard.count("error"), 2) << "the toast's sound and once more";
+  EXPECT_FALSE(s.game->started);
+
+  struct Case {
+    const char* file;
+    const char* toast;
+    const char* hint;
+  };
+  const Case cases[] = {{nullptr, "没有找到存档。", "暂无存档"},
+                        {"{ not json", "存档已损坏，无法读取。可开新档覆盖旧档，或在设置中删除存档。", "存档已损坏"}};
+  for (const Case& c : cases) {
+    if (c.file) {
+      QFile f(yc::GameState::save_file(yc::GameState::SAVE_PATH));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.file);
+    }
+    title(s)->b_load()->setEnabled(true);
+    title(s)->_on_load();
+    EXPECT_EQ(s.toast().text(), QString::fromUtf8(c.toast));
+    EXPECT_FALSE(title(s)->b_load()->isEnabled());
+    EXPECT_EQ(title(s)->load_hint(), QString::fromUtf8(c.hint));
+    EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
+  }
+}
+
+TEST(Title, ANewGameOverASaveAsksFirstAndTheChosenOriginHolds) {
+  Shell s;
+  s.new_run("旧人");
+  s.view->back_to_title();
+  s.tap(s.button(QStringLiteral("新 墨 · 初入江湖")));
+  s.tap(s.button(QStringLiteral("刀客 · 蛮力破局")));
+  s.tap(s.button(QStringLiteral("新 墨 · 初入江湖")));
+  s.tap(s.button(QStringLiteral("新 墨 · 初入江湖")));
+  title(s)->name_field()->setText(QStringLiteral("新人"));
+  s.tap(s.button(QStringLiteral("入 江 湖")));
+  EXPECT_EQ(s.modal_title(), QStringLiteral("另起新墨？"));
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "name"), "旧人");
+  s.tap(s.button(QStringLiteral("再想想")));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
+  s.tap(s.button(QStringLiteral("入 江 湖")));
+  s.tap(s.button(QStringLiteral("覆盖旧档，入江湖")));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "name"), "新人");
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "origin"), "刀客");
+}

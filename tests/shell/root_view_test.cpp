@@ -1,0 +1,332 @@
+// The root view as the player meets it: start-up, switching tabs and overlays, events and
+// fights, the tutorial guide, the theme switch and the return to title.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "audio/settings.h"
+#include "kit/widgets.h"
+#include "root_fixture.h"
+#include "screens/placeholder_screens.h"
+#include "selfcheck/selfcheck.h"
+
+using shell::Shell;
+
+namespace {
+
+QString nav_text(Shell& s, const char* id) { return s.view->nav_btn(QString::fromLatin1(id))->text(); }
+
+QString overlay_id(Shell& s) { return s.view->cur_overlay() ? s.view->cur_overlay()->screen_id() : QString(); }
+
+}  // namespace
+
+TEST(RootStart, TitleShowsWithChromeHiddenAndContentBetweenTheInsets) {
+  Shell s;
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
+  EXPECT_EQ(s.view->cur_overlay(), nullptr);
+  EXPECT_TRUE(s.view->chrome()->isHidden());
+  EXPECT_TRUE(s.view->screen(QStringLiteral("title"))->isVisible());
+  EXPECT_EQ(s.view->modal(), nullptr) << "terms accepted earlier: no modal";
+  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->content()), QRectF(QPointF(), s.view->canvas_size()));
+  // Every screen exists once, named for the self-check, in registry order.
+  const char* order[] = {"title", "main",     "martial", "character", "bag",    "sect",      "event", "combat",
+                         "map",   "growth",   "suit",    "settings",  "help",   "ending",    "chronicle", "quest"};
+  ASSERT_EQ(s.view->tab_screens().size(), std::size(order));
+  for (size_t i = 0; i < std::size(order); ++i) {
+    const auto& [id, screen] = s.view->tab_screens()[i];
+    EXPECT_EQ(id, QString::fromLatin1(order[i]));
+    EXPECT_EQ(screen->objectName(), (i < 6 ? QStringLiteral("Scr_") : QStringLiteral("Ov_")) + id);
+  }
+  EXPECT_TRUE(yc::verify::offers(s.view.get(), "show_tab"));
+  EXPECT_TRUE(yc::verify::offers(s.view.get(), "open_quest"));
+}
+
+TEST(RootStart, SavedMuteAndThemeApplyBeforeTheTitleShows) {
+  shell::Options o;
+  o.start = false;
+  Shell s(o);
+  QFile f(yc::AudioSys::settings_file());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(R"({"theme": "yexing", "muted": true, "music": 0.4})");
+  f.close();
+  s.start();
+  EXPECT_EQ(kit::ui().current(), "yexing");
+  EXPECT_TRUE(yc::util::get_bool(s.game->settings, "muted"));
+  EXPECT_FALSE(s.audio->bgm_player(s.audio->bgm_idx())->playing()) << "no music on the title";
+}
+
+TEST(RootStart, ContentWarningsAreReportedInAnErrorToast) {
+  shell::Options o;
+  o.start = false;
+  Shell s(o);
+  s.game->data_warnings = {"一", "二"};
+  s.start();
+  EXPECT_EQ(s.toast().text(), QStringLiteral("内容数据自检发现 2 处问题，详见运行日志"));
+  EXPECT_EQ(s.toast().colour(), kit::ui().c("error"));
+}
+
+TEST(RootSwitch, NewGameByTheTitleEntersTheHomeTab) {
+  Shell s;
+  s.new_game_by_title(QStringLiteral("  沈孤鸿 "));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+  EXPECT_FALSE(s.view->chrome()->isHidden());
+  EXPECT_TRUE(s.game->started);
+  EXPECT_TRUE(s.game->has_save());
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "name"), "沈孤鸿");
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "origin"), "剑客");
+  EXPECT_EQ(nav_text(s, "main"), QStringLiteral("▸ 江湖"));
+  EXPECT_EQ(s.heard.count("gong"), 1);
+  // The content area sits between the top bar and the navigation row.
+  const QRectF content = yc::ui::CanvasView::canvas_rect(s.view->content());
+  EXPECT_EQ(content.top(), 96);
+  EXPECT_EQ(content.bottom(), s.view->canvas_size().height() - 132);
+}
+
+TEST(RootSwitch, NavigationMarksTheCurrentTabAndOverlaysReplaceEverything) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.tap(s.view->nav_btn(QStringLiteral("martial")));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("martial"));
+  EXPECT_EQ(nav_text(s, "martial"), QStringLiteral("▸ 武学"));
+  EXPECT_FALSE(s.view->nav_btn(QStringLiteral("martial"))->isEnabled());
+  EXPECT_EQ(nav_text(s, "main"), QStringLiteral("江湖"));
+  EXPECT_TRUE(s.view->nav_btn(QStringLiteral("main"))->isEnabled());
+  // Tapping the current tab's button does nothing.
+  s.tap(s.view->nav_btn(QStringLiteral("martial")));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("martial"));
+
+  struct Opener {
+    const char* id;
+    void (yc::RootView::*open)();
+    int pages;
+  };
+  const Opener openers[] = {{"map", &yc::RootView::open_map, 1},           {"growth", &yc::RootView::open_growth, 1},
+                            {"quest", &yc::RootView::open_quest, 1},       {"chronicle", &yc::RootView::open_chronicle, 1},
+                            {"settings", &yc::RootView::open_settings, 0}, {"help", &yc::RootView::open_help, 0}};
+  for (const Opener& op : openers) {
+    s.heard.played.clear();
+    (s.view.get()->*op.open)();
+    kit::settle();
+    EXPECT_EQ(overlay_id(s), QString::fromLatin1(op.id));
+    EXPECT_TRUE(s.view->chrome()->isHidden()) << op.id;
+    int visible = 0;
+    for (const auto& [id, screen] : s.view->tab_screens()) visible += screen->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 1) << op.id;
+    EXPECT_EQ(s.heard.count("page"), op.pages) << op.id;
+    EXPECT_EQ(s.view->cur_tab(), QStringLiteral("martial")) << "overlays never change the tab";
+    s.view->close_overlay();
+    EXPECT_EQ(s.view->cur_tab(), QStringLiteral("martial"));
+    EXPECT_EQ(s.view->cur_overlay(), nullptr);
+    EXPECT_FALSE(s.view->chrome()->isHidden());
+  }
+  s.view->SuitScreen_open(QStringLiteral("灵兽"));
+  EXPECT_EQ(static_cast<yc::SuitPlaceholder*>(s.view->screen(QStringLiteral("suit")))->page(), QStringLiteral("灵兽"));
+}
+
+TEST(RootSwitch, ClosingAnOverlayReturnsToTheRecordedTab) {
+  Shell s;
+  s.view->open_settings();
+  s.view->close_overlay();
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title")) << "settings opened from the title return there";
+  EXPECT_TRUE(s.view->chrome()->isHidden());
+  s.view->set_cur_tab(QString());
+  s.view->open_help();
+  s.view->close_overlay();
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main")) << "no tab shown yet: home";
+}
+
+TEST(RootSwitch, InsetsPlaceTheBarAndTheNavigation) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.view->set_safe_override(60, 30);
+  s.view->_apply_safe_insets();
+  const double h = s.view->canvas_size().height();
+  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->top_bar()), QRectF(0, 60, 1080, 96));
+  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 46);
+  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->content()).top(), 156);
+  s.view->set_safe_override(0.6, 0.6);
+  s.view->_apply_safe_insets();
+  EXPECT_EQ(s.view->safe_top(), 0) << "below one pixel counts as none";
+  s.view->set_safe_override(-1, -1);
+  s.view->_apply_safe_insets();
+  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->top_bar()).top(), 0);
+  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 16);
+}
+
+TEST(RootEvents, AnEventOverAnotherOverlayBringsItBackButNotOverAFight) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  const yc::Json ev = {{"id", "tea_rumor"}, {"name", "茶馆闲话"}, {"text", {"茶客压低了声音。"}}};
+  s.view->open_growth();
+  s.view->EventScreen_open(ev);
+  EXPECT_EQ(overlay_id(s), QStringLiteral("event"));
+  EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), "tea_rumor");
+  s.view->EventScreen_open({{"id", "beat2"}, {"name", "后话"}});
+  EXPECT_EQ(s.view->event_home()->screen_id(), QStringLiteral("growth")) << "a follow-on beat keeps it";
+  s.view->close_event();
+  EXPECT_EQ(overlay_id(s), QStringLiteral("growth"));
+  EXPECT_EQ(s.view->event_home(), nullptr);
+
+  s.view->CombatScreen_start(yc::Json::array({{{"name", "山贼"}}}), {{"type", "normal"}});
+  s.view->EventScreen_open(ev);
+  EXPECT_EQ(s.view->event_home(), nullptr) << "a fight is not remembered";
+  s.view->close_event();
+  EXPECT_EQ(s.view->cur_overlay(), nullptr);
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+}
+
+TEST(RootEvents, ClosingAnEventReportsItAndSettlesAKnockOut) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  std::vector<std::string> calls;
+  s.view->rules().resolve_downed = [&] { calls.push_back("downed"); };
+  s.view->rules().quest_check = [&](const std::string& k, const std::string& id) { calls.push_back(k + ":" + id); };
+  s.view->rules().quest_tick = [&] { calls.push_back("tick"); };
+  s.view->EventScreen_open({{"name", "无名之事"}});
+  s.view->close_event();
+  EXPECT_EQ(calls, (std::vector<std::string>{"overlay:event", "downed", "tab:main", "event:", "tick"}));
+}
+
+TEST(RootFights, LossesTrialsAndWinsSettleAsTheyShould) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  int64_t max_hp = 245, max_mp = 90;
+  s.view->rules().max_hp = [&] { return max_hp; };
+  s.view->rules().max_mp = [&] { return max_mp; };
+  auto player_int = [&](const char* key) { return yc::util::get_int(yc::util::get_map(s.game->state, "player"), key); };
+
+  s.game->state["pos"] = "luoshui";
+  s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
+  s.view->on_combat_closed(false, {{"type", "normal"}});
+  EXPECT_EQ(player_int("hp"), 73);
+  EXPECT_EQ(player_int("mp"), 27);
+  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "qingzhou");
+  EXPECT_EQ(s.toast().text(), QStringLiteral("力竭败走，气血大损。"));
+
+  max_hp = 1;
+  s.game->state["pos"] = "luoshui";
+  s.view->CombatScreen_start(yc::Json::array(), {{"type", "trial"}});
+  s.view->on_combat_closed(false, {{"type", "trial"}});
+  EXPECT_EQ(player_int("hp"), 1) << "never 0";
+  EXPECT_EQ(player_int("mp"), 45);
+  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "luoshui") << "a trial keeps the player in place";
+  EXPECT_EQ(s.toast().text(), QStringLiteral("心魔未破，气血折损，可再试。"));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+}
+
+TEST(RootFights, AWonFightThatReachedAnEndingLeavesTheEndingInFront) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.view->CombatScreen_start(yc::Json::array(), {{"type", "main_boss"}});
+  // The victory pays out and reaches an ending before the combat screen reports back.
+  s.game->state["ended"] = true;
+  s.view->EndingScreen_show({{"id", "changge"}, {"name", "长歌"}});
+  s.view->on_combat_closed(true, {{"type", "main_boss"}});
+  EXPECT_EQ(overlay_id(s), QStringLiteral("ending"));
+  EXPECT_TRUE(s.view->screen(QStringLiteral("ending"))->isVisible());
+  EXPECT_FALSE(s.game->autosave_pending());
+}
+
+TEST(RootTutorial, GuideStepsFramesAndReward) {
+  Shell s;
+  s.new_game_by_title(QStringLiteral("沈孤鸿"));
+  ASSERT_TRUE(s.view->tut_shown());
+  EXPECT_EQ(s.view->tut_text()->text(), QString::fromStdString(yc::util::get_str(
+                                            shell::catalogue().table("TUTORIAL")[0], "text")));
+  EXPECT_TRUE(s.view->tut_frame().isNull()) << "step 0 frames nothing";
+  s.tap(s.button(QStringLiteral("继续")));
+  EXPECT_EQ(s.view->tut_target(), s.view->nav_btn(QStringLiteral("main")));
+  EXPECT_EQ(s.view->tut_frame(),
+            yc::ui::CanvasView::canvas_rect(s.view->nav_btn(QStringLiteral("main"))).adjusted(-12, -12, 12, 12));
+  // The guide lets taps through: the navigation beneath it still works.
+  s.tap(s.view->nav_btn(QStringLiteral("bag")));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("bag"));
+  // Home with no event due moves on through step 2 to step 3, framing the map button.
+  s.tap(s.view->nav_btn(QStringLiteral("main")));
+  EXPECT_EQ(yc::util::get_int(s.game->state, "tutorial"), 3);
+  EXPECT_EQ(s.view->tut_target(), s.view->home_screen()->map_btn());
+  s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
+  s.view->on_combat_closed(true, {{"type", "normal"}});
+  EXPECT_EQ(yc::util::get_int(s.game->state, "tutorial"), 4);
+  EXPECT_EQ(s.view->tut_target(), s.view->nav_btn(QStringLiteral("martial")));
+  const int64_t money = yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money");
+  s.tap(s.view->nav_btn(QStringLiteral("martial")));
+  EXPECT_FALSE(s.view->tut_shown());
+  EXPECT_EQ(s.toast().text(), QStringLiteral("新手引导完成：银两 +100、回气丹 ×3。"));
+  // The guide's reward, and that of the first guide quest, which the martial tab finishes.
+  EXPECT_TRUE(s.game->quest_done("t1_arts"));
+  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money + 100 + 30);
+}
+
+TEST(RootTutorial, SkippingHidesTheGuideWithoutAToastAndAContinuedRunShowsNone) {
+  Shell s;
+  s.new_game_by_title(QStringLiteral("沈孤鸿"));
+  s.toast().advance();
+  const QString before = s.toast().text();
+  s.tap(s.button(QStringLiteral("跳过（领奖励）")));
+  EXPECT_FALSE(s.view->tut_shown());
+  EXPECT_EQ(s.toast().text(), before);
+  EXPECT_TRUE(yc::util::get_bool(s.game->state, "tutorial_done"));
+
+  Shell t;
+  t.new_run();
+  t.game->state["tutorial"] = 3;
+  t.game->save();
+  t.view->back_to_title();
+  t.tap(t.button(QStringLiteral("续 墨 · 重拾旧梦")));
+  EXPECT_EQ(t.view->cur_tab(), QStringLiteral("main"));
+  EXPECT_FALSE(t.view->tut_shown()) << "a continued run shows no guide until the next step change";
+}
+
+TEST(RootTheme, SwitchingRestylesTheViewAndPersistsAtOnce) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.view->open_settings();
+  auto* settings = static_cast<yc::SettingsPlaceholder*>(s.view->screen(QStringLiteral("settings")));
+  const int builds = settings->builds();
+  s.tap(s.find<QAbstractButton>(QStringLiteral("Theme_zhusha")));
+  EXPECT_EQ(kit::ui().current(), "zhusha");
+  EXPECT_EQ(s.view->backgroundBrush().color(), kit::ui().c("bg"));
+  EXPECT_EQ(settings->builds(), builds + 1) << "the shown settings overlay is rebuilt at once";
+  EXPECT_EQ(yc::util::get_str(s.game->settings, "theme"), "zhusha");
+  QFile f(yc::AudioSys::settings_file());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("zhusha")) << "written at once, not with the next save";
+  s.view->apply_theme_global(QStringLiteral("nosuch"));
+  EXPECT_EQ(kit::ui().current(), "zhusha");
+  EXPECT_EQ(yc::util::get_str(s.game->settings, "theme"), "zhusha");
+}
+
+TEST(RootTitle, BackToTitleKeepsTheRunAndReadsTheMenuAgain) {
+  Shell s;
+  EXPECT_FALSE(s.button(QStringLiteral("续 墨 · 重拾旧梦"))->isEnabled());
+  s.new_run();
+  s.view->enter_game(true);
+  s.view->back_to_title();
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
+  EXPECT_TRUE(s.view->chrome()->isHidden());
+  EXPECT_TRUE(s.game->has_run());
+  EXPECT_TRUE(s.button(QStringLiteral("续 墨 · 重拾旧梦"))->isEnabled());
+}
+
+TEST(RootFights, FleeingWithNoPointsLeftStillCostsFame) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.game->state["ap"] = 0;
+  s.game->state["reserve"] = 0;
+  const int64_t fame = s.game->world("fame");
+  s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
+  s.view->on_combat_fled({{"type", "normal"}});
+  EXPECT_EQ(s.game->ap(), 0);
+  EXPECT_EQ(s.game->world("fame"), fame - 1);
+  EXPECT_EQ(s.view->cur_overlay(), nullptr);
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+}
