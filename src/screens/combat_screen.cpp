@@ -16,12 +16,12 @@
 #include "util/fmt.h"
 
 namespace yc {
+using ui::qs;
 using core::Fighter;
 using core::PLAYER;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // A button caption shows an ampersand as itself, never as a shortcut mark.
 QString caption(const QString& s) {

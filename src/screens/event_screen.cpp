@@ -18,12 +18,12 @@
 #include "util/text.h"
 
 namespace yc {
+using ui::qs;
 using util::get_list;
 using util::get_str;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 int ms(double seconds) { return std::max(0, int(util::round_half_away(seconds * 1000.0))); }
 

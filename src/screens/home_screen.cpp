@@ -15,6 +15,7 @@
 #include "util/fmt.h"
 
 namespace yc {
+using ui::qs;
 using util::get_int;
 using util::get_list;
 using util::get_map;
@@ -22,7 +23,6 @@ using util::get_str;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
 
@@ -197,19 +197,19 @@ void HomeScreen::refresh() {
   const std::string pos = get_str(st, "pos");
   const Json& node = d.node(pos);
   const std::string name = get_str(node, "name", "不知何处");
-  _title->setText(q(util::fmt("%s · %s", name, get_str(node, "type"))));
+  _title->setText(qs(util::fmt("%s · %s", name, get_str(node, "type"))));
   clear_box(_seal_holder);
-  QFrame* seal = k.seal(q(name).left(1), 36);
+  QFrame* seal = k.seal(qs(name).left(1), 36);
   _seal_holder->layout()->addWidget(seal);
   const Json& w = d.weather(get_str(st, "weather", "sunny"));
-  _weather->setText(q(util::fmt("天气·%s：%s", get_str(w, "name"), get_str(w, "flavor"))));
+  _weather->setText(qs(util::fmt("天气·%s：%s", get_str(w, "name"), get_str(w, "flavor"))));
   const Json& t = d.term(get_str(st, "term"));
-  _term->setText(q(util::fmt("节气·%s：%s", get_str(t, "name"), get_str(t, "desc"))));
-  _desc->setText(q(get_str(node, "desc")));
-  _danger->setText(q(danger_band(get_int(node, "danger"))));
+  _term->setText(qs(util::fmt("节气·%s：%s", get_str(t, "name"), get_str(t, "desc"))));
+  _desc->setText(qs(get_str(node, "desc")));
+  _danger->setText(qs(danger_band(get_int(node, "danger"))));
 
   const int64_t reserve = g.ap_reserve();
-  _day->setText(q(util::fmt("第%d日 · 行动点 %d/%d%s", get_int(st, "day", 1), g.ap(), g.ap_max(),
+  _day->setText(qs(util::fmt("第%d日 · 行动点 %d/%d%s", get_int(st, "day", 1), g.ap(), g.ap_max(),
                             reserve > 0 ? util::fmt("（储备 %d）", reserve) : std::string())));
   _inn_btn->setVisible(pos == "inn");
   _refresh_people();
@@ -240,13 +240,13 @@ void HomeScreen::_refresh_people() {
   for (const Json& npc : main->data().table("NPCS")) {
     const std::string id = get_str(npc, "id");
     if (!g.npc_at_node(id)) continue;
-    ui::Button* b = k.button(q(get_str(npc, "name")), [this, id] {
+    ui::Button* b = k.button(qs(get_str(npc, "name")), [this, id] {
       GameState& gs = main->game();
       QStringList lines;
-      for (const std::string& l : gs.talk(id)) lines << q(l);
+      for (const std::string& l : gs.talk(id)) lines << qs(l);
       main->show_talk(main->data().npc(id), lines);
     }, "ink", 22);
-    b->setObjectName(QStringLiteral("Npc_") + q(id));
+    b->setObjectName(QStringLiteral("Npc_") + qs(id));
     ui::add(_people, b);
     ++n;
   }
@@ -258,7 +258,7 @@ void HomeScreen::_refresh_people() {
 QString HomeScreen::_quest_line() const {
   const Json row = main->game().quest_track();
   if (row.empty()) return QStringLiteral("任务 · 眼下无在办之事");
-  return q(util::fmt("任务 · %s（阶段 %d/%d）：%s", get_str(row, "name"), get_int(row, "stage") + 1,
+  return qs(util::fmt("任务 · %s（阶段 %d/%d）：%s", get_str(row, "name"), get_int(row, "stage") + 1,
                      get_int(row, "total"), get_str(row, "cur")));
 }
 
@@ -267,7 +267,7 @@ void HomeScreen::_refresh_env() {
   if (!_env || !g.has_run()) return;
   const std::string weather = get_str(g.state, "weather", "sunny");
   const std::string phase = get_str(g.state, "phase", "day");
-  const QString key = q(util::fmt("%s|%s|%s", get_str(g.state, "pos"), weather, phase));
+  const QString key = qs(util::fmt("%s|%s|%s", get_str(g.state, "pos"), weather, phase));
   if (key == _env_key) return;
   _env_key = key;
   clear_box(_env);
@@ -281,7 +281,7 @@ void HomeScreen::refresh_world() {
   for (const Meter& m : METERS) {
     QWidget* row = k.hbox(10);
     const int64_t v = g.world(m.key);
-    ui::Label* l = k.label(q(util::fmt("%s  %d", m.label, v)), 20, m.colour);
+    ui::Label* l = k.label(qs(util::fmt("%s  %d", m.label, v)), 20, m.colour);
     l->setMinimumWidth(200);
     ui::add(row, l);
     ui::add(row, k.bar_value(double(v) / 100.0, k.c(m.colour), 18), 1);
@@ -294,7 +294,7 @@ void HomeScreen::refresh_log() {
   const QString dim = main->kit().c("text_dim").name(QColor::HexRgb).mid(1);
   QStringList out;
   for (const std::string& line : g.recent_log(30))
-    out << QStringLiteral("<span style=\"color:#%1\">%2</span>").arg(dim, q(line).toHtmlEscaped());
+    out << QStringLiteral("<span style=\"color:#%1\">%2</span>").arg(dim, qs(line).toHtmlEscaped());
   _log->setText(out.join(QStringLiteral("<br/>")));
   QTimer::singleShot(0, _log_scroll, [s = _log_scroll] { s->verticalScrollBar()->setValue(s->verticalScrollBar()->maximum()); });
 }
@@ -303,7 +303,7 @@ void HomeScreen::_on_explore() {
   GameState& g = main->game();
   const OpResult r = g.explore();
   if (!op_succeeded(r)) {
-    main->show_toast(q(util::fmt("%s——%s", get_str(r, "reason", "行动力不足"), get_str(r, "hint"))),
+    main->show_toast(qs(util::fmt("%s——%s", get_str(r, "reason", "行动力不足"), get_str(r, "hint"))),
                      QStringLiteral("error"));
     return;
   }
@@ -317,7 +317,7 @@ void HomeScreen::_on_rest() {
     const OpResult r = g.meditate();
     if (!op_succeeded(r)) return;
     main->kit().play("gong");
-    main->show_toast(q(util::fmt("行动点不足，就地静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes())),
+    main->show_toast(qs(util::fmt("行动点不足，就地静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes())),
                      QStringLiteral("success"));
     return;
   }

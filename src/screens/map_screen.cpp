@@ -12,6 +12,7 @@
 #include "util/fmt.h"
 
 namespace yc {
+using ui::qs;
 using util::get_bool;
 using util::get_int;
 using util::get_list;
@@ -20,7 +21,6 @@ using util::get_str;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 void clear_box(QWidget* box) {
   for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -131,7 +131,7 @@ void MapScreen::build() {
 void MapScreen::refresh() {
   GameState& g = main->game();
   if (!graph) return;
-  const QString region = q(g.node_region(get_str(g.state, "pos")));
+  const QString region = qs(g.node_region(get_str(g.state, "pos")));
   graph->only_region = region;
   graph->place_buttons();
   world_view->place_buttons();
@@ -165,7 +165,7 @@ QString MapScreen::_pool_text(const std::string& node_id) const {
   for (const Json& id : get_list(main->data().node(node_id), "pool")) {
     if (!id.is_string()) continue;
     const Json& ev = main->data().event(id.get<std::string>());
-    if (!ev.empty() && g.event_ok(ev)) names << q(get_str(ev, "name"));
+    if (!ev.empty() && g.event_ok(ev)) names << qs(get_str(ev, "name"));
   }
   if (names.isEmpty()) return QStringLiteral("此时此地无事可生（换个时辰或天气再来）");
   return names.join(QStringLiteral("、"));
@@ -179,16 +179,16 @@ void MapScreen::refresh_info() {
   graph->selected = selected;
   world_view->selected = selected;
   const Json& node = main->data().node(selected);
-  _name->setText(q(get_str(node, "name")));
-  _tag->setText(q(util::fmt("%s · %s", get_str(node, "type"), band(get_int(node, "danger")))));
-  _desc->setText(q(get_str(node, "desc")));
+  _name->setText(qs(get_str(node, "name")));
+  _tag->setText(qs(util::fmt("%s · %s", get_str(node, "type"), band(get_int(node, "danger")))));
+  _desc->setText(qs(get_str(node, "desc")));
   _rumor->setText(QStringLiteral("事件池：") + _pool_text(selected));
   if (selected == cur) {
     go_btn->setText(QStringLiteral("当前所在"));
     go_btn->setEnabled(false);
   } else {
     const int64_t cost = g.travel_cost(selected);
-    go_btn->setText(cost > 0 ? q(util::fmt("前 往（行动力 %d）", cost)) : QStringLiteral("路径未通"));
+    go_btn->setText(cost > 0 ? qs(util::fmt("前 往（行动力 %d）", cost)) : QStringLiteral("路径未通"));
     go_btn->setEnabled(g.can_travel(selected));
   }
   _explore_btn->setVisible(selected == cur);
@@ -212,10 +212,10 @@ void MapScreen::_refresh_actions() {
   const int64_t money = g.player_money();
   if (get_str(node, "type") == "客栈") {
     QWidget* r = row();
-    ui::Button* a = k.button(q(util::fmt("打 尖（回三成·耗 %d）", g.ap_price("rest"))), [this] { _on_inn(false); }, "ink", 22);
+    ui::Button* a = k.button(qs(util::fmt("打 尖（回三成·耗 %d）", g.ap_price("rest"))), [this] { _on_inn(false); }, "ink", 22);
     a->setEnabled(g.ap_can("rest"));
     a->setObjectName(QStringLiteral("InnShort"));
-    ui::Button* b = k.button(q(util::fmt("住 店 %d 文（回满）", g.inn_money())), [this] { _on_inn(true); }, "ink", 22);
+    ui::Button* b = k.button(qs(util::fmt("住 店 %d 文（回满）", g.inn_money())), [this] { _on_inn(true); }, "ink", 22);
     b->setEnabled(money >= g.inn_money() && g.ap_can("inn"));
     b->setObjectName(QStringLiteral("InnFull"));
     ui::add(r, a, 1);
@@ -232,7 +232,7 @@ void MapScreen::_refresh_actions() {
         const std::string id = get_str(good, "id");
         const int64_t price = get_int(good, "price");
         QWidget* r = row();
-        ui::add(r, plain_text(k.label(q(util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price)), 20,
+        ui::add(r, plain_text(k.label(qs(util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price)), 20,
                                  money >= price ? "text" : "text_dim")), 1);
         ui::Button* b = k.button(QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
         b->setEnabled(money >= price);
@@ -252,20 +252,20 @@ void MapScreen::_refresh_actions() {
     const std::string other = a == cur ? b : a;
     if (d.node(other).empty() || g.node_region(other) == here_region) continue;
     if (!hidden.empty() && !get_bool(secrets, hidden)) continue;
-    ui::Button* c = k.button(q(util::fmt("渡江 · 往%s（行动力 %d）", get_str(d.node(other), "name"), g.travel_cost(other))),
+    ui::Button* c = k.button(qs(util::fmt("渡江 · 往%s（行动力 %d）", get_str(d.node(other), "name"), g.travel_cost(other))),
                              [this, other] {
                                select_node(other);
                                _travel_to(other);
                              },
                              "accent", 22);
-    c->setObjectName(QStringLiteral("Cross_") + q(other));
+    c->setObjectName(QStringLiteral("Cross_") + qs(other));
     c->setEnabled(g.can_travel(other));
     ui::add(_actions, c);
   }
   {
     QWidget* r = row();
     const bool can = g.ap_can("meditate");
-    ui::Button* m = k.button(can ? q(util::fmt("打 坐 · 一 个 时 辰（耗 %d）", g.ap_price("meditate")))
+    ui::Button* m = k.button(can ? qs(util::fmt("打 坐 · 一 个 时 辰（耗 %d）", g.ap_price("meditate")))
                                  : QStringLiteral("静 候 · 一 个 时 辰"),
                              [this] { _on_meditate(); }, "ink", 22);
     m->setObjectName(QStringLiteral("MapMeditate"));
@@ -274,10 +274,10 @@ void MapScreen::_refresh_actions() {
   }
   {
     QWidget* r = row();
-    ui::Button* m = k.button(q(util::fmt("打 听 消 息（耗 %d）", g.ap_price("rumor"))), [this] { _on_rumor(); }, "ink", 22);
+    ui::Button* m = k.button(qs(util::fmt("打 听 消 息（耗 %d）", g.ap_price("rumor"))), [this] { _on_rumor(); }, "ink", 22);
     m->setObjectName(QStringLiteral("MapRumor"));
     ui::add(r, m, 1);
-    ui::add(r, plain_text(k.label(q(util::fmt("储备点 %d", g.ap_reserve())), 20, "secondary")));
+    ui::add(r, plain_text(k.label(qs(util::fmt("储备点 %d", g.ap_reserve())), 20, "secondary")));
   }
   k.wire_button_feedback(_actions);
 }
@@ -294,7 +294,7 @@ void MapScreen::_travel_to(const std::string& id) {
   k.play("page");
   const OpResult r = g.travel(id);
   if (!op_succeeded(r)) {
-    main->show_toast(q(get_str(r, "reason", "无法前往")), ERR);
+    main->show_toast(qs(get_str(r, "reason", "无法前往")), ERR);
     k.play("error");
     return;
   }
@@ -309,7 +309,7 @@ void MapScreen::_on_inn(bool full) {
   k.play("money");
   const OpResult r = g.inn_stay(full);
   if (!op_succeeded(r)) {
-    main->show_toast(q(get_str(r, "reason", "银两不足。")), ERR);
+    main->show_toast(qs(get_str(r, "reason", "银两不足。")), ERR);
     k.play("error");
     return;
   }
@@ -324,7 +324,7 @@ void MapScreen::_on_buy(const std::string& item) {
   k.play("money");
   const OpResult r = g.buy_item(item);
   if (!op_succeeded(r)) {
-    main->show_toast(q(get_str(r, "reason", "买不得。")), ERR);
+    main->show_toast(qs(get_str(r, "reason", "买不得。")), ERR);
     k.play("error");
     return;
   }
@@ -338,13 +338,13 @@ void MapScreen::_on_meditate() {
   Ui& k = main->kit();
   const OpResult r = g.meditate();
   if (!op_succeeded(r)) {
-    main->show_toast(q(get_str(r, "reason", "打坐不成")), ERR);
+    main->show_toast(qs(get_str(r, "reason", "打坐不成")), ERR);
     k.play("error");
     return;
   }
   k.play("gong");
   main->show_toast(get_bool(r, "free")
-                       ? q(util::fmt("行动点见底，静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes()))
+                       ? qs(util::fmt("行动点见底，静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes()))
                        : QStringLiteral("打坐一个时辰，气血内力略复。"),
                    OK);
   main->refresh_all();
@@ -355,14 +355,14 @@ void MapScreen::_on_rumor() {
   Ui& k = main->kit();
   const OpResult r = g.rumor();
   if (!op_succeeded(r)) {
-    main->show_toast(q(get_str(r, "reason", "打听不到什么")), ERR);
+    main->show_toast(qs(get_str(r, "reason", "打听不到什么")), ERR);
     k.play("error");
     return;
   }
   k.play("gong");
   main->show_toast(!get_str(r, "secret").empty()
                        ? QStringLiteral("打听出一条暗道，舆图上多了一条路。")
-                       : q(util::fmt("打听所得：银两 +%d、修为 +%d", get_int(r, "money"), get_int(r, "exp"))),
+                       : qs(util::fmt("打听所得：银两 +%d、修为 +%d", get_int(r, "money"), get_int(r, "exp"))),
                    OK);
   main->refresh_all();
 }
@@ -371,7 +371,7 @@ void MapScreen::_on_explore() {
   GameState& g = main->game();
   const OpResult r = g.explore();
   if (!op_succeeded(r)) {
-    main->show_toast(q(get_str(r, "reason", "行动力不足")), ERR);
+    main->show_toast(qs(get_str(r, "reason", "行动力不足")), ERR);
     return;
   }
   const Json& ev = util::at(r, "event");
@@ -388,7 +388,7 @@ void MapScreen::refresh_scene() {
   const std::string cur = get_str(g.state, "pos");
   const Json& node = d.node(cur);
   auto line = [&](const std::string& text, int size, const char* key, bool bold = false) {
-    ui::add(scene_col, plain_text(k.label(q(text), size, key, bold), true));
+    ui::add(scene_col, plain_text(k.label(qs(text), size, key, bold), true));
   };
   line(util::fmt("%s · %s", get_str(node, "name"), get_str(node, "type")), 32, "text", true);
   line(get_str(node, "desc"), 24, "text_dim");
@@ -402,7 +402,7 @@ void MapScreen::refresh_scene() {
   QStringList people;
   for (const Json& npc : d.table("NPCS"))
     if (g.npc_at_node(get_str(npc, "id")))
-      people << q(util::fmt("%s（%s）", get_str(npc, "name"), get_str(npc, "title")));
+      people << qs(util::fmt("%s（%s）", get_str(npc, "name"), get_str(npc, "title")));
   line("此处人物：" + (people.isEmpty() ? std::string("四下无人") : people.join(QStringLiteral("、")).toStdString()), 22,
        "text");
   line("此处传闻：" + _pool_text(cur).toStdString(), 22, "text_dim");

@@ -11,6 +11,7 @@
 #include "util/fmt.h"
 
 namespace yc {
+using ui::qs;
 using util::get_str;
 
 namespace {
@@ -60,7 +61,6 @@ void add_button(QVBoxLayout* col, Ui& k, const QString& text, std::function<void
   col->addWidget(k.button(text, std::move(cb), kind, 26));
 }
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -83,9 +83,9 @@ EndingPlaceholder::EndingPlaceholder(RootView* m) : EndingView(m, QStringLiteral
 void EndingPlaceholder::display(const Json& ending) {
   Ui& k = main->kit();
   QVBoxLayout* col = fresh_page(this, k);
-  add_heading(col, k, qtext(get_str(ending, "name", "结局")));
+  add_heading(col, k, qs(get_str(ending, "name", "结局")));
   const Json& text = util::at(ending, "text");
-  if (text.is_string()) add_note(col, k, qtext(text.get<std::string>()), "text");
+  if (text.is_string()) add_note(col, k, qs(text.get<std::string>()), "text");
   add_button(col, k, QStringLiteral("回 到 卷 首"), [this] { main->back_to_title(); }, "accent");
 }
 

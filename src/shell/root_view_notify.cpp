@@ -15,6 +15,7 @@
 #include "util/text.h"
 
 namespace yc {
+using ui::qs;
 using util::get_int;
 using util::get_map;
 using util::get_str;
@@ -40,7 +41,6 @@ class Backdrop : public QWidget {
   QColor _shade;
 };
 
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -232,10 +232,10 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
     return l;
   };
   QWidget* head = k.hbox(16);
-  ui::add(head, k.seal(qtext(util::cp_slice(name, 0, 1)), 30));
+  ui::add(head, k.seal(qs(util::cp_slice(name, 0, 1)), 30));
   QWidget* names = k.vbox(4);
-  ui::add(names, k.label(qtext(name), 30, "primary", true));
-  ui::add(names, k.label(qtext(title), 20, "text_dim"));
+  ui::add(names, k.label(qs(name), 30, "primary", true));
+  ui::add(names, k.label(qs(title), 20, "text_dim"));
   ui::add(head, names, 1);
   col->addWidget(head);
   col->addWidget(k.divider());
@@ -251,7 +251,7 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
       shown = util::fmt("（传闻：%s）", secret);
     }
   }
-  if (!shown.empty()) plain(qtext("秘闻：" + shown), 22, "accent");
+  if (!shown.empty()) plain(qs("秘闻：" + shown), 22, "accent");
 
   const Json& rel = util::at(npc, "relations");
   std::string relations;
@@ -269,7 +269,7 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   } else if (rel.is_string()) {
     relations = rel.get<std::string>();
   }
-  plain(relations.empty() ? QString() : qtext("关系：" + relations), 22, "text_dim");
+  plain(relations.empty() ? QString() : qs("关系：" + relations), 22, "text_dim");
 
   ui::Button* bye = k.button(QStringLiteral("辞 别"), [this, panel] { pop_modal(panel); }, "accent", 26);
   bye->setObjectName(QStringLiteral("TalkBye"));

@@ -10,12 +10,13 @@
 namespace yc::util {
 namespace {
 
-struct Spec {
+// One conversion's flags, field width and precision, as in "%+05.1f".
+struct Conversion {
   bool plus = false, left = false, zero = false;
   int width = -1, prec = -1;
 };
 
-std::string pad(std::string body, const Spec& s, bool numeric) {
+std::string pad(std::string body, const Conversion& s, bool numeric) {
   int len = static_cast<int>(cp_len(body));
   if (s.width <= len) return body;
   size_t n = static_cast<size_t>(s.width - len);
@@ -27,13 +28,13 @@ std::string pad(std::string body, const Spec& s, bool numeric) {
   return std::string(n, ' ') + body;
 }
 
-std::string int_text(int64_t x, const Spec& s) {
+std::string int_text(int64_t x, const Conversion& s) {
   std::string b = std::to_string(x);
   if (s.plus && x >= 0) b.insert(b.begin(), '+');
   return pad(b, s, true);
 }
 
-std::string float_text(double x, const Spec& s) {
+std::string float_text(double x, const Conversion& s) {
   int prec = s.prec < 0 ? 6 : s.prec;
   std::string b;
   if (std::isnan(x)) {
@@ -73,7 +74,7 @@ std::string vfmt(std::string_view t, std::initializer_list<FmtArg> args) {
       continue;
     }
     size_t j = i + 1;
-    Spec s;
+    Conversion s;
     for (; j < t.size(); ++j) {
       if (t[j] == '+') s.plus = true;
       else if (t[j] == '-') s.left = true;
