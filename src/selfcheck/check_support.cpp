@@ -38,3 +38,16 @@ void set_flag(GameState& game, std::string_view name, Json value) {
 }
 
 }  // namespace yc::verify
+
+namespace yc::verify {
+
+std::string read_src(std::string_view module) {
+  // Module names are the program's own; nothing outside the packed texts is reachable by them.
+  if (module.empty() || module.find("..") != std::string_view::npos) return {};
+  QFile f(QStringLiteral(":/src/") + QString::fromUtf8(module.data(), qsizetype(module.size())));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = f.readAll();
+  return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+}  // namespace yc::verify

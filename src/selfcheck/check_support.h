@@ -30,4 +30,8 @@ void set_player_field(GameState& game, std::string_view key, Json value);
 void set_run_field(GameState& game, std::string_view key, Json value);
 void set_flag(GameState& game, std::string_view name, Json value);
 
+// The packaged source text of one of the program's modules by its name ("main",
+// "services/GameState", "screens/title_screen" ...); "" when the program packs no such module.
+std::string read_src(std::string_view module);
+
 }  // namespace yc::verify
