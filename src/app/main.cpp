@@ -19,6 +19,55 @@
 #include "util/paths.h"
 #include "version.h"
 
+namespace {
+
+// A self-check run works in a fresh scratch folder, chosen before any service reads a file.
+// Answers false when the folder cannot be made (the check then does not run at all).
+bool enter_scratch_folder(const std::vector<std::string>& args, QString& scratch) {
+  if (!yc::verify::choose_mode(args)) return true;
+  scratch = yc::verify::make_scratch_dir();
+  if (scratch.isEmpty()) {
+    yc::util::log_line("[VERIFY] 无法创建自检用的临时数据目录，自检未运行");
+    return false;
+  }
+  yc::util::set_data_dir_override(scratch);
+  return true;
+}
+
+// The sound service plays on the run's settings and weather, and the rules and the kit reach it
+// through its port.
+void wire_sound(yc::AudioSys& audio, yc::GameState& game, yc::Ui& ui) {
+  audio.attach_settings(&game.settings);
+  audio.set_noise_source(&game.rng());
+  audio.set_run_weather([g = &game]() -> std::optional<std::string> {
+    if (!g->has_run()) return std::nullopt;
+    return yc::util::get_str(g->state, "weather");
+  });
+  yc::Services::install_audio(&audio);
+  game.set_sound(&audio);
+  ui.set_sound(&audio);
+}
+
+// Undoes the wiring in reverse order, so that nothing reaches a service that is going away.
+void unwire_services(yc::GameState& game, yc::Ui& ui) {
+  ui.set_sound(nullptr);
+  game.set_sound(nullptr);
+  yc::Services::install_audio(nullptr);
+  yc::Services::install_ui(nullptr);
+  game.set_profile(nullptr);
+  yc::Services::install_profile(nullptr);
+  yc::Services::install_game(nullptr);
+  yc::Services::install_data(nullptr);
+}
+
+QStringList check_options() {
+  QStringList out;
+  for (const yc::verify::Mode& m : yc::verify::modes()) out << QString::fromUtf8(m.option);
+  return out;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(yc::APP_NAME));
@@ -27,16 +76,8 @@ int main(int argc, char** argv) {
   const QStringList qargs = QApplication::arguments().mid(1);
   std::vector<std::string> args;
   for (const QString& a : qargs) args.push_back(a.toStdString());
-  // A self-check run works in a fresh scratch folder, chosen before any service reads a file.
   QString scratch;
-  if (yc::verify::choose_mode(args)) {
-    scratch = yc::verify::make_scratch_dir();
-    if (scratch.isEmpty()) {
-      yc::util::log_line("[VERIFY] 无法创建自检用的临时数据目录，自检未运行");
-      return 2;
-    }
-    yc::util::set_data_dir_override(scratch);
-  }
+  if (!enter_scratch_folder(args, scratch)) return 2;
 
   auto data = yc::Data::load();
   yc::Services::install_data(data.get());
@@ -51,24 +92,15 @@ int main(int argc, char** argv) {
   yc::Services::install_ui(&ui);
 
   yc::AudioSys audio;
-  audio.attach_settings(&game->settings);
-  audio.set_noise_source(&game->rng());
-  audio.set_run_weather([g = game.get()]() -> std::optional<std::string> {
-    if (!g->has_run()) return std::nullopt;
-    return yc::util::get_str(g->state, "weather");
-  });
-  yc::Services::install_audio(&audio);
-  game->set_sound(&audio);
-  ui.set_sound(&audio);
+  wire_sound(audio, *game, ui);
 
   yc::verify::SelfCheck selfcheck(args);
   yc::verify::register_core_checks(selfcheck, *data, *game, *profile);
 
   int rc = 0;
   {
-    QStringList check_options;
-    for (const yc::verify::Mode& m : yc::verify::modes()) check_options << QString::fromUtf8(m.option);
-    yc::RootView view({*data, *game, *profile, ui, audio, yc::desktop_platform(), qargs, yc::screen_entries(), check_options});
+    yc::RootView view({*data, *game, *profile, ui, audio, yc::desktop_platform(), qargs, yc::screen_entries(),
+                       check_options()});
     selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
     view.start();
     if (!selfcheck.active()) view.show();
@@ -76,14 +108,7 @@ int main(int argc, char** argv) {
     rc = app.exec();
   }
 
-  ui.set_sound(nullptr);
-  game->set_sound(nullptr);
-  yc::Services::install_audio(nullptr);
-  yc::Services::install_ui(nullptr);
-  game->set_profile(nullptr);
-  yc::Services::install_profile(nullptr);
-  yc::Services::install_game(nullptr);
-  yc::Services::install_data(nullptr);
+  unwire_services(*game, ui);
   if (!scratch.isEmpty()) yc::verify::remove_scratch_dir(scratch);
   return rc;
 }

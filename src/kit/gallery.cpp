@@ -9,11 +9,10 @@
 
 namespace yc::ui {
 
-QWidget* build_gallery(Ui& ui) {
-  QWidget* page = ui.margin(24);
-  QWidget* col = ui.vbox(14);
-  add(page, col);
+namespace {
 
+// The theme's seal, name and a line of prose.
+void add_heading(Ui& ui, QWidget* col) {
   QWidget* head = ui.hbox(16);
   add(head, ui.seal(QString::fromStdString(ui.colors().icon)));
   QWidget* titles = ui.vbox(4);
@@ -23,6 +22,10 @@ QWidget* build_gallery(Ui& ui) {
   add(col, head);
   add(col, ui.divider());
 
+}
+
+// The palette's text colours, and seals beside a status line.
+void add_swatches(Ui& ui, QWidget* col) {
   QWidget* keys = ui.hbox(10);
   const std::pair<const char*, const char*> swatches[] = {{"text", "正文"},   {"text_dim", "淡墨"},
                                                            {"secondary", "苍翠"}, {"accent", "朱砂"},
@@ -39,6 +42,10 @@ QWidget* build_gallery(Ui& ui) {
   add(stamps, ui.label(QStringLiteral("第 三 日 · 清明 · 行动 5/8"), 24), 1);
   add(col, stamps);
 
+}
+
+// Buttons in each of their states, and bars of value.
+void add_controls(Ui& ui, QWidget* col) {
   QWidget* buttons = ui.hbox(12);
   add(buttons, ui.button(QStringLiteral("出 行"), {}));
   add(buttons, ui.button(QStringLiteral("确 认"), {}, "accent"));
@@ -56,6 +63,10 @@ QWidget* build_gallery(Ui& ui) {
   add(bars, ui.bar_value(1.4, ui.c("gold"), 12, false));
   add(col, bars);
 
+}
+
+// A slider and a text field, as the settings and the title's form use them.
+void add_inputs(Ui& ui, QWidget* col) {
   auto* slider = new QSlider(Qt::Horizontal);
   slider->setRange(0, 100);
   slider->setValue(70);
@@ -65,6 +76,10 @@ QWidget* build_gallery(Ui& ui) {
   field->setFont(ui.font(28));
   add(col, field);
 
+}
+
+// A scrolling list of tappable cards.
+void add_card_list(Ui& ui, QWidget* col) {
   QScrollArea* sc = ui.scroll();
   QWidget* list = ui.vbox(10);
   for (int i = 0; i < 8; ++i) {
@@ -82,6 +97,19 @@ QWidget* build_gallery(Ui& ui) {
   }
   add(sc, list);
   add(col, sc, 1);
+}
+
+}  // namespace
+
+QWidget* build_gallery(Ui& ui) {
+  QWidget* page = ui.margin(24);
+  QWidget* col = ui.vbox(14);
+  add(page, col);
+  add_heading(ui, col);
+  add_swatches(ui, col);
+  add_controls(ui, col);
+  add_inputs(ui, col);
+  add_card_list(ui, col);
   QFrame* panel = ui.panel();
   panel->setMinimumHeight(40);
   add(col, panel);

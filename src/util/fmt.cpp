@@ -54,6 +54,57 @@ std::string float_text(double x, const Conversion& s) {
   return pad(b, s, true);
 }
 
+
+// Reads the flags, width and precision after a '%' at `j`; leaves `j` on the conversion letter
+// (or at the end of the template).
+Conversion parse_conversion(std::string_view t, size_t& j) {
+  Conversion s;
+  for (; j < t.size(); ++j) {
+    if (t[j] == '+') s.plus = true;
+    else if (t[j] == '-') s.left = true;
+    else if (t[j] == '0') s.zero = true;
+    else if (t[j] == ' ' || t[j] == '#') continue;
+    else break;
+  }
+  if (j < t.size() && t[j] >= '1' && t[j] <= '9') {
+    s.width = 0;
+    while (j < t.size() && t[j] >= '0' && t[j] <= '9') s.width = s.width * 10 + (t[j++] - '0');
+  }
+  if (j < t.size() && t[j] == '.') {
+    ++j;
+    s.prec = 0;
+    while (j < t.size() && t[j] >= '0' && t[j] <= '9') s.prec = s.prec * 10 + (t[j++] - '0');
+  }
+  while (j < t.size() && (t[j] == 'l' || t[j] == 'h' || t[j] == 'z')) ++j;
+  return s;
+}
+
+bool is_conversion(char c) { return c == 'd' || c == 'i' || c == 's' || c == 'f' || c == 'u'; }
+
+// One argument written by one conversion ('s', 'f', or a whole number).
+std::string render(char conv, const FmtArg::Value& v, const Conversion& s) {
+  if (conv == 's') {
+    std::string body;
+    if (auto p = std::get_if<std::string>(&v)) body = *p;
+    else if (auto q = std::get_if<int64_t>(&v)) body = std::to_string(*q);
+    else body = to_text(Json(std::get<double>(v)));
+    if (s.prec >= 0) body = cp_slice(body, 0, static_cast<size_t>(s.prec));
+    return pad(body, s, false);
+  }
+  if (conv == 'f') {
+    double x = 0;
+    if (auto p = std::get_if<double>(&v)) x = *p;
+    else if (auto q = std::get_if<int64_t>(&v)) x = static_cast<double>(*q);
+    else x = std::strtod(std::get<std::string>(v).c_str(), nullptr);
+    return float_text(x, s);
+  }
+  int64_t x = 0;
+  if (auto p = std::get_if<int64_t>(&v)) x = *p;
+  else if (auto q = std::get_if<double>(&v)) x = clamp_trunc(*q);
+  else x = std::strtoll(std::get<std::string>(v).c_str(), nullptr, 10);
+  return int_text(x, s);
+}
+
 }  // namespace
 
 std::string vfmt(std::string_view t, std::initializer_list<FmtArg> args) {
@@ -74,57 +125,20 @@ std::string vfmt(std::string_view t, std::initializer_list<FmtArg> args) {
       continue;
     }
     size_t j = i + 1;
-    Conversion s;
-    for (; j < t.size(); ++j) {
-      if (t[j] == '+') s.plus = true;
-      else if (t[j] == '-') s.left = true;
-      else if (t[j] == '0') s.zero = true;
-      else if (t[j] == ' ' || t[j] == '#') continue;
-      else break;
-    }
-    if (j < t.size() && t[j] >= '1' && t[j] <= '9') {
-      s.width = 0;
-      while (j < t.size() && t[j] >= '0' && t[j] <= '9') s.width = s.width * 10 + (t[j++] - '0');
-    }
-    if (j < t.size() && t[j] == '.') {
-      ++j;
-      s.prec = 0;
-      while (j < t.size() && t[j] >= '0' && t[j] <= '9') s.prec = s.prec * 10 + (t[j++] - '0');
-    }
-    while (j < t.size() && (t[j] == 'l' || t[j] == 'h' || t[j] == 'z')) ++j;
+    const Conversion s = parse_conversion(t, j);
     if (j >= t.size()) {
       out.append(t.substr(i));
       break;
     }
-    char conv = t[j];
-    if (conv != 'd' && conv != 'i' && conv != 's' && conv != 'f' && conv != 'u') {
+    const char conv = t[j];
+    if (!is_conversion(conv)) {
       out.append(t.substr(i, j - i + 1));
       i = j;
       continue;
     }
     i = j;
     if (next >= av.size()) continue;
-    const auto& v = av[next++]->v;
-    if (conv == 's') {
-      std::string body;
-      if (auto p = std::get_if<std::string>(&v)) body = *p;
-      else if (auto q = std::get_if<int64_t>(&v)) body = std::to_string(*q);
-      else body = to_text(Json(std::get<double>(v)));
-      if (s.prec >= 0) body = cp_slice(body, 0, static_cast<size_t>(s.prec));
-      out += pad(body, s, false);
-    } else if (conv == 'f') {
-      double x = 0;
-      if (auto p = std::get_if<double>(&v)) x = *p;
-      else if (auto q = std::get_if<int64_t>(&v)) x = static_cast<double>(*q);
-      else x = std::strtod(std::get<std::string>(v).c_str(), nullptr);
-      out += float_text(x, s);
-    } else {
-      int64_t x = 0;
-      if (auto p = std::get_if<int64_t>(&v)) x = *p;
-      else if (auto q = std::get_if<double>(&v)) x = clamp_trunc(*q);
-      else x = std::strtoll(std::get<std::string>(v).c_str(), nullptr, 10);
-      out += int_text(x, s);
-    }
+    out += render(conv, av[next++]->v, s);
   }
   return out;
 }

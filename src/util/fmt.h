@@ -12,7 +12,8 @@
 namespace yc::util {
 
 struct FmtArg {
-  std::variant<int64_t, double, std::string> v;
+  using Value = std::variant<int64_t, double, std::string>;
+  Value v;
   FmtArg(int x) : v(int64_t{x}) {}
   FmtArg(long x) : v(int64_t{x}) {}
   FmtArg(long long x) : v(int64_t{x}) {}
