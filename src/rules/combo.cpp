@@ -88,6 +88,18 @@ void merge_fx(Json& fx, const std::string& key, const Json& value, bool link) {
 
 namespace {
 
+// A composed move's damage coefficient and inner-force cost by its length (four and beyond
+// count as four); each repeated character adds to both.
+struct MoveShape {
+  double coeff;
+  int64_t cost;
+};
+constexpr MoveShape SHAPE_OF_TWO{1.1, 10}, SHAPE_OF_THREE{1.6, 16}, SHAPE_OF_FOUR{2.6, 30};
+constexpr double REPEAT_COEFF = 0.15;
+constexpr int64_t REPEAT_COST = 2;
+// The most side characters whose lesser effects join the dominant one.
+constexpr size_t MAX_SUBS = 3;
+
 // Merges each link's bonus into a move's effects and names the links under `vemo`.
 void merge_links(Json& fx, const Json& links) {
   Json names = Json::array();
@@ -136,17 +148,9 @@ Json improvised_move(const Data& data, std::string_view chars) {
   }
   const auto repeats = len - static_cast<int64_t>(distinct.size());
 
-  double coeff = 2.6;
-  int64_t cost = 30;
-  if (len == 2) {
-    coeff = 1.1;
-    cost = 10;
-  } else if (len == 3) {
-    coeff = 1.6;
-    cost = 16;
-  }
-  coeff = hundredths(coeff + 0.15 * static_cast<double>(repeats));
-  cost += 2 * repeats;
+  const MoveShape& shape = len == 2 ? SHAPE_OF_TWO : len == 3 ? SHAPE_OF_THREE : SHAPE_OF_FOUR;
+  const double coeff = hundredths(shape.coeff + REPEAT_COEFF * static_cast<double>(repeats));
+  const int64_t cost = shape.cost + REPEAT_COST * repeats;
 
   Json fx = Json::object();
   fx["dominant"] = dominant;
@@ -156,7 +160,7 @@ Json improvised_move(const Data& data, std::string_view chars) {
   Json subs = Json::array();
   for (const auto& g : distinct) {
     if (g == dominant) continue;
-    if (subs.size() >= 3) break;
+    if (subs.size() >= MAX_SUBS) break;
     subs.push_back(g);
     const Json side = zi_fx(g, false);
     for (auto it = side.begin(); it != side.end(); ++it)

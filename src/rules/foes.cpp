@@ -7,10 +7,14 @@
 namespace yc::core {
 using util::get_int;
 
+// How strongly a foe follows the hero's lead in levels, and the least level it is measured against.
+constexpr double FOE_FOLLOW = 0.5;
+constexpr int64_t FOE_LEVEL_FLOOR = 2;
+
 double foe_scale(int64_t foe_level, int64_t player_level) {
   if (foe_level <= 0) return 1.0;
   const double gap = static_cast<double>(player_level - foe_level);
-  const double f = 1.0 + 0.5 * gap / static_cast<double>(std::max<int64_t>(2, foe_level));
+  const double f = 1.0 + FOE_FOLLOW * gap / static_cast<double>(std::max<int64_t>(FOE_LEVEL_FLOOR, foe_level));
   return std::clamp(f, FOE_SCALE_MIN, FOE_SCALE_MAX);
 }
 

@@ -30,9 +30,14 @@ const Json& realm_row(const Data& data, int64_t i) {
 }
 }  // namespace
 
+// Experience to fill level n+1: a base, a step per level and a square that steepens the climb.
+constexpr int64_t EXP_BASE = 60, EXP_STEP = 30, EXP_SQUARE = 4;
+// The mirror foe of a breakthrough: a little more life, a little less bite than the hero.
+constexpr double MIRROR_HP = 1.1, MIRROR_ATK = 0.92, MIRROR_DEF = 0.85;
+
 int64_t exp_to_fill(int64_t lv) {
   int64_t n = std::max<int64_t>(0, lv - 1);
-  return 60 + 30 * n + 4 * n * n;
+  return EXP_BASE + EXP_STEP * n + EXP_SQUARE * n * n;
 }
 
 int64_t level(const Json& state) { return get_int(get_map(state, "player"), "level", 1); }
@@ -137,13 +142,13 @@ void gain_exp(Run& run, int64_t n) {
 
 Json mirror_enemy(const Json& state, const Data& data, const PassiveSources& src) {
   const Passives p = passives(state, data, src);
-  const int64_t hp = util::round_half_away(static_cast<double>(max_hp(state, data)) * 1.1);
+  const int64_t hp = util::round_half_away(static_cast<double>(max_hp(state, data)) * MIRROR_HP);
   return Json{{"id", "inner_demon"},
               {"name", "心魔·另一个你"},
               {"hp", hp},
               {"max_hp", hp},
-              {"atk", util::round_half_away(static_cast<double>(atk(state, data, p)) * 0.92)},
-              {"def", util::round_half_away(static_cast<double>(def_val(state, data)) * 0.85)},
+              {"atk", util::round_half_away(static_cast<double>(atk(state, data, p)) * MIRROR_ATK)},
+              {"def", util::round_half_away(static_cast<double>(def_val(state, data)) * MIRROR_DEF)},
               {"spd", spd(state, p)},
               {"exp", 0},
               {"money", 0},

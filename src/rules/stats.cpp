@@ -129,25 +129,30 @@ int64_t art_travel_saving(const Json& state, const Data& data) {
   return std::max<int64_t>(0, -travel);
 }
 
+// The hero's figures at level 1 and what each level beyond it adds, before the realm's factor.
+constexpr int64_t HP_BASE = 120, HP_PER_LEVEL = 30;
+constexpr int64_t MP_BASE = 60, MP_PER_LEVEL = 15;
+constexpr int64_t ATK_BASE = 12, ATK_PER_LEVEL = 3;
+constexpr int64_t DEF_BASE = 6, DEF_PER_LEVEL = 2;
 
 int64_t max_hp(const Json& state, const Data& data) {
-  return util::round_half_away(static_cast<double>(120 + 30 * lv_steps(state)) * realm_bonus(state, data, "hp"));
+  return util::round_half_away(static_cast<double>(HP_BASE + HP_PER_LEVEL * lv_steps(state)) * realm_bonus(state, data, "hp"));
 }
 
 int64_t max_mp(const Json& state, const Data& data, const Passives& p) {
-  return 60 + 15 * lv_steps(state) + util::clamp_trunc(p.mp_max) + get_int(get_map(state, "player"), "mp_max_perm");
+  return MP_BASE + MP_PER_LEVEL * lv_steps(state) + util::clamp_trunc(p.mp_max) + get_int(get_map(state, "player"), "mp_max_perm");
 }
 
 int64_t max_mp(const Run& run) { return max_mp(run.state, run.data, passives(run)); }
 
 int64_t atk(const Json& state, const Data& data, const Passives& p) {
-  double base = rounded(static_cast<double>(12 + 3 * lv_steps(state)) * realm_bonus(state, data, "atk"));
+  double base = rounded(static_cast<double>(ATK_BASE + ATK_PER_LEVEL * lv_steps(state)) * realm_bonus(state, data, "atk"));
   return util::round_half_away(base * (1.0 + p.atk_pct)) + worn_sum(state, data, "atk") +
          get_int(get_map(state, "player"), "atk_perm");
 }
 
 int64_t def_val(const Json& state, const Data& data) {
-  return util::round_half_away(static_cast<double>(6 + 2 * lv_steps(state)) * realm_bonus(state, data, "def")) +
+  return util::round_half_away(static_cast<double>(DEF_BASE + DEF_PER_LEVEL * lv_steps(state)) * realm_bonus(state, data, "def")) +
          worn_sum(state, data, "def");
 }
 

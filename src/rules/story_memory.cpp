@@ -76,10 +76,15 @@ std::string chron_kind_name(std::string_view kind) {
   return std::string(kind);
 }
 
-int64_t world(const Json& state, std::string_view key) { return get_int(get_map(state, "world"), key, 50); }
+// A standing runs from 0 to 100; one never set reads as the middle. The bands of the verdicts
+// lie at and beyond these marks.
+constexpr int64_t WORLD_MIN = 0, WORLD_MAX = 100, WORLD_UNSET = 50;
+constexpr int64_t WORLD_HIGH = 68, WORLD_LOW = 32;
+
+int64_t world(const Json& state, std::string_view key) { return get_int(get_map(state, "world"), key, WORLD_UNSET); }
 
 void set_world(Json& state, std::string_view key, int64_t value) {
-  obj_member(state, "world")[std::string(key)] = std::clamp<int64_t>(value, 0, 100);
+  obj_member(state, "world")[std::string(key)] = std::clamp<int64_t>(value, WORLD_MIN, WORLD_MAX);
 }
 
 std::string world_name(std::string_view key) {
@@ -100,8 +105,8 @@ int64_t world_base(Json& state, std::string_view key) {
 int64_t world_delta(Json& state, std::string_view key) { return world(state, key) - world_base(state, key); }
 
 std::string world_band_key(int64_t v) {
-  if (v >= 68) return "high";
-  if (v <= 32) return "low";
+  if (v >= WORLD_HIGH) return "high";
+  if (v <= WORLD_LOW) return "low";
   return "mid";
 }
 
