@@ -1,6 +1,5 @@
 #include "selfcheck/checks_data.h"
 
-#include <algorithm>
 #include <set>
 
 #include "catalogue/verbs.h"
