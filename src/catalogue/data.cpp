@@ -73,7 +73,9 @@ std::unique_ptr<Data> Data::load(const QString& dir) {
     }
     d->_absorb(std::move(doc), origin);
   }
+  d->_source = d->_t;
   d->_normalise();
+  d->_note_own_rows();
   d->_init();
   d->_build_index();
   return d;
@@ -82,7 +84,9 @@ std::unique_ptr<Data> Data::load(const QString& dir) {
 std::unique_ptr<Data> Data::from_tables(Json tables) {
   std::unique_ptr<Data> d(new Data());
   if (tables.is_object()) d->_absorb(std::move(tables), "fixture");
+  d->_source = d->_t;
   d->_normalise();
+  d->_note_own_rows();
   d->_init();
   d->_build_index();
   return d;
@@ -142,6 +146,28 @@ void Data::_normalise() {
     if (!_t.contains(n)) continue;
     for (auto& row : _t[n])
       if (row.is_object() && !row.value("talks", Json()).is_array()) row["talks"] = Json::array();
+  }
+}
+
+void Data::_note_own_rows() {
+  for (auto it = _t.begin(); it != _t.end(); ++it) {
+    if (!it.value().is_array()) continue;
+    auto& marks = _rows_from[it.key()];
+    marks.clear();
+    for (size_t i = 0; i < it.value().size(); ++i) marks.push_back({it.key(), i});
+  }
+}
+
+// Appends the rows of `from` to `to`, each keeping the place it was read at.
+void Data::_append_rows(const std::string& from, const std::string& to) {
+  Json& dest = _tbl(to);  // first: creating a table must not happen while rows are held
+  const Json& src = table(from);
+  if (!src.is_array()) return;
+  const std::vector<RowFrom>& src_marks = _rows_from[from];
+  std::vector<RowFrom>& marks = _rows_from[to];
+  for (size_t i = 0; i < src.size(); ++i) {
+    dest.push_back(src[i]);
+    marks.push_back(i < src_marks.size() ? src_marks[i] : RowFrom{from, i});
   }
 }
 
@@ -205,9 +231,20 @@ void Data::_warn_merge(std::string text) {
   _merge_warnings.push_back(std::move(text));
 }
 
+// Each warning keeps its own "[DATA] %s" line and is followed by its place; findings on the
+// effect and condition language are printed with their place alone and do not count among the
+// warnings (the rules drop such entries with their own warning at play time).
 std::vector<std::string> report_content(const Data& data) {
-  std::vector<std::string> warnings = data.validate();
-  for (const auto& w : warnings) util::log_line("[DATA] " + w);
+  std::vector<std::string> warnings;
+  for (const ContentProblem& p : data.problems()) {
+    if (!p.listed) {
+      util::log_line("[DATA] " + p.where() + ": " + p.message);
+      continue;
+    }
+    util::log_line("[DATA] " + p.message);
+    util::log_line("[DATA-AT] " + p.where());
+    warnings.push_back(p.message);
+  }
   if (warnings.empty())
     util::report_line("[DATA-OK] 内容数据自检通过");
   else

@@ -16,6 +16,19 @@
 
 namespace yc {
 
+enum class Names;
+
+// One finding of the content check and its place: the file its table came from and the JSON
+// pointer of the offending value inside that file.
+struct ContentProblem {
+  std::string file;     // "data/events.json"; "" for a table no file holds
+  std::string pointer;  // "/EVENTS/12/options/0/effects/1"
+  std::string message;
+  bool listed = false;  // one of the warnings `validate` lists
+  // "data/events.json:/EVENTS/12/options/0/effects/1"
+  std::string where() const { return file.empty() ? pointer : file + ":" + pointer; }
+};
+
 class Data {
  public:
   // Loads every *.json file of `dir` (by default the compiled-in content), in name order.
@@ -58,6 +71,12 @@ class Data {
   // Content check over the merged tables: one Chinese warning per finding, in check order.
   std::vector<std::string> validate() const;
   std::vector<std::string> _check_effect_ref(std::string_view op, const Json& fx, std::string_view where) const;
+  // Every finding with its place: the warnings of `validate` in their order and words, then
+  // what the content's effect lists and conditions say wrongly (an unknown verb or kind, an
+  // entry too short, a clause naming a thing the catalogue lacks), all collected in one pass.
+  std::vector<ContentProblem> problems() const;
+  // True when the catalogue holds what `id` is to name (always for Names::nothing).
+  bool names_known(Names what, std::string_view id) const;
 
   // Problems met while reading the files (already logged with "[DATA]").
   const std::vector<std::string>& load_errors() const { return _load_errors; }
@@ -68,21 +87,52 @@ class Data {
   Data() = default;
   void _absorb(Json tables, const std::string& origin);
   void _normalise();
+  // The merge, in its fixed order of steps.
   void _init();
+  void _pool_retold_and_case();
+  void _talks_retold();
+  void _derive_lodging();
+  void _pool_add(const char* name);
+  void _talks_add(const char* name);
   void _build_index();
   Json& _tbl(const std::string& name);
   const Json& find(std::string_view table, std::string_view id) const;
   void _warn_merge(std::string text);
+  void _note_own_rows();
+  void _append_rows(const std::string& from, const std::string& to);
+
+  using Problems = std::vector<ContentProblem>;
+  // The place of the merged row `row` of `table` (and of `sub` inside it) in its file.
+  ContentProblem _at(std::string_view table, size_t row, const Json::json_pointer& sub, std::string message) const;
+  ContentProblem _at_table(std::string_view table, std::string message) const;
+  void _check_counts(Problems& out) const;
+  void _check_ids(Problems& out) const;
+  void _check_roads(Problems& out) const;
+  void _check_sects(Problems& out) const;
+  void _check_pools(Problems& out) const;
+  void _check_events(Problems& out) const;
+  void _check_quests(Problems& out) const;
+  void _check_language(Problems& out) const;
 
   Json _t = Json::object();
+  // The tables as read, before the merge touched them, and the file each came from.
+  Json _source = Json::object();
   std::unordered_map<std::string, std::string> _origin;
+  // Where each row of a list table came from: the table it was read in and its index there.
+  struct RowFrom {
+    std::string table;
+    size_t index;
+  };
+  std::unordered_map<std::string, std::vector<RowFrom>> _rows_from;
   std::unordered_map<std::string, std::unordered_map<std::string, size_t>> _index;
   std::vector<std::string> _load_errors;
   std::vector<std::string> _merge_warnings;
 };
 
-// The start-up content report: logs each warning as "[DATA] %s" and closes with the
-// "[DATA-OK]" or "[DATA-WARN]" line; returns the warnings.
+// The start-up content report: logs each warning as "[DATA] %s" followed by its place
+// ("[DATA-AT] file:pointer"), each finding on the effect and condition language as
+// "[DATA] file:pointer: message", and closes with the "[DATA-OK]" or "[DATA-WARN]" line;
+// returns the warnings.
 std::vector<std::string> report_content(const Data& data);
 
 }  // namespace yc

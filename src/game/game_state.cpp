@@ -9,12 +9,6 @@ namespace yc {
 using util::get_map;
 using util::get_str;
 
-const std::map<std::string, int, std::less<>> GameState::COND_ARITY = [] {
-  std::map<std::string, int, std::less<>> m;
-  for (const auto& [kind, n] : core::COND_ARITY) m.emplace(kind, n);
-  return m;
-}();
-
 GameState::GameState(const Data& data, QObject* parent) : QObject(parent), _data(data) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/settings.h"
+#include "catalogue/verbs.h"
 #include "rules/op_result.h"
 #include "rules/run.h"
 #include "rules/stats.h"
@@ -45,8 +46,8 @@ class GameState : public QObject {
   static constexpr const char* SAVE_BAK = "save.json.bak";
   // Where an unreadable main save is moved once the backup has stood in for it.
   static constexpr const char* SAVE_CORRUPT = "save.json.corrupt";
-  // Least length of each condition kind, the kind included.
-  static const std::map<std::string, int, std::less<>> COND_ARITY;
+  // Least length of each condition kind, the kind included: the catalogue's table itself.
+  static constexpr const auto& COND_ARITY = ::yc::COND_ARITY;
 
   // Seeds the random engine from the clock and runs the start-up content report.
   explicit GameState(const Data& data, QObject* parent = nullptr);

@@ -57,12 +57,6 @@ bool not_flag_holds(const Json& state, FlagMemo& memo, const std::string& name, 
 
 }  // namespace
 
-int cond_arity(std::string_view kind) {
-  for (const auto& [k, n] : COND_ARITY)
-    if (k == kind) return n;
-  return 0;
-}
-
 const Json& flag(const Json& state, std::string_view name) { return at(get_map(state, "flags"), name); }
 
 std::string flag_text(const Json& v) {

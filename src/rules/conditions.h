@@ -1,23 +1,17 @@
 #pragma once
 // The condition language that gates every story event, option, talk group and companion, the
-// story flags it reads and the player's standing with the people of the world.
+// story flags it reads and the player's standing with the people of the world. The kinds and
+// their least lengths are the catalogue's table (COND_ARITY, catalogue/verbs.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "catalogue/verbs.h"
 #include "rules/run.h"
 #include "util/json.h"
 
 namespace yc::core {
-
-// Each kind of clause with its least length, kind included.
-inline constexpr std::pair<std::string_view, int> COND_ARITY[] = {
-    {"flag", 3},  {"flag_lt", 3}, {"not_flag", 3}, {"money", 2}, {"level", 2}, {"sect", 2}, {"item", 3}, {"favor", 3},
-    {"weather", 2}, {"phase", 2}, {"term", 2},     {"node", 2},  {"plot", 2},  {"or", 2},   {"not", 2},
-};
-// The least length of a clause of that kind, or 0 for a kind the language does not have.
-int cond_arity(std::string_view kind);
 
 // A condition value: not a list or an empty list holds; a list led by a text is one clause;
 // any other list is a list of clauses that must all hold, in order.

@@ -8,12 +8,6 @@ namespace yc::core {
 using util::fmt;
 using util::to_text;
 
-int effect_arity(std::string_view verb) {
-  for (const auto& [v, n] : EFFECT_ARITY)
-    if (v == verb) return n;
-  return 0;
-}
-
 bool effect_shaped(const Json& entry) { return entry.is_array() && !entry.empty() && entry[0].is_string(); }
 
 namespace {
@@ -22,27 +16,32 @@ bool is_world_key(std::string_view key) {
     if (w.key == key) return true;
   return false;
 }
+
+// The warning for a first argument that names nothing, or "" when it names what it should.
+std::string dangling(const Data& data, Names what, const std::string& ref) {
+  switch (what) {
+    case Names::item: return data.item(ref).empty() ? fmt("[EFFECT] 物品「%s」不存在，已跳过该效果", ref) : "";
+    case Names::art: return data.art(ref).empty() ? fmt("[EFFECT] 武学「%s」不存在，已跳过该效果", ref) : "";
+    case Names::enemy: return data.enemy(ref).empty() ? fmt("[EFFECT] 敌人「%s」不存在，已跳过该效果", ref) : "";
+    case Names::node: return data.node(ref).empty() ? fmt("[EFFECT] 地图节点「%s」不存在，已跳过该效果", ref) : "";
+    case Names::quest: return data.quest(ref).empty() ? fmt("[EFFECT] 任务「%s」不存在，已跳过该效果", ref) : "";
+    case Names::npc: return data.npc(ref).empty() ? fmt("[EFFECT] NPC「%s」不存在，已跳过该效果", ref) : "";
+    case Names::world_key: return is_world_key(ref) ? "" : fmt("[EFFECT] 世界状态键「%s」非法，已跳过该效果", ref);
+    case Names::map_key: return ref.empty() ? "[EFFECT] unlock_map 目标为空，已跳过" : "";
+    default: return "";
+  }
+}
 }  // namespace
 
 std::string effect_problem(const Data& data, const Json& entry) {
   const std::string verb = entry[0].get<std::string>();
-  const int need = effect_arity(verb);
-  if (need == 0) return fmt("[EFFECT] 未知效果运算符「%s」，已跳过：%s", verb, to_text(entry));
+  const EffectVerb* v = effect_verb(verb);
+  if (!v) return fmt("[EFFECT] 未知效果运算符「%s」，已跳过：%s", verb, to_text(entry));
   const int have = static_cast<int>(entry.size());
-  if (have < need) return fmt("[EFFECT]「%s」参数不足（需要 %d 个，实际 %d 个），已跳过：%s", verb, need, have, to_text(entry));
+  if (have < v->arity)
+    return fmt("[EFFECT]「%s」参数不足（需要 %d 个，实际 %d 个），已跳过：%s", verb, v->arity, have, to_text(entry));
   if (have < 2) return {};
-  const std::string ref = to_text(entry[1]);
-  if (verb == "item" && data.item(ref).empty()) return fmt("[EFFECT] 物品「%s」不存在，已跳过该效果", ref);
-  if (verb == "learn" && data.art(ref).empty()) return fmt("[EFFECT] 武学「%s」不存在，已跳过该效果", ref);
-  if ((verb == "combat" || verb == "escape") && data.enemy(ref).empty())
-    return fmt("[EFFECT] 敌人「%s」不存在，已跳过该效果", ref);
-  if (verb == "move" && data.node(ref).empty()) return fmt("[EFFECT] 地图节点「%s」不存在，已跳过该效果", ref);
-  if ((verb == "quest" || verb == "quest_done") && data.quest(ref).empty())
-    return fmt("[EFFECT] 任务「%s」不存在，已跳过该效果", ref);
-  if (verb == "favor" && data.npc(ref).empty()) return fmt("[EFFECT] NPC「%s」不存在，已跳过该效果", ref);
-  if (verb == "world" && !is_world_key(ref)) return fmt("[EFFECT] 世界状态键「%s」非法，已跳过该效果", ref);
-  if (verb == "unlock_map" && ref.empty()) return "[EFFECT] unlock_map 目标为空，已跳过";
-  return {};
+  return dangling(data, v->first, to_text(entry[1]));
 }
 
 AskedFight asked_fight(const Data& data, const Json& effects) {

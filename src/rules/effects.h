@@ -1,25 +1,16 @@
 #pragma once
-// The vocabulary of effect lists (event options, quest rewards, home events): each verb with
-// the least length of its entry, and the check that an entry can be applied at all.
+// The check that an entry of an effect list (event options, quest rewards, home events) can be
+// applied at all, against the catalogue's table of verbs (EFFECT_VERBS, catalogue/verbs.h).
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "catalogue/verbs.h"
 #include "util/json.h"
 
 namespace yc {
 class Data;
 namespace core {
-
-inline constexpr std::pair<std::string_view, int> EFFECT_ARITY[] = {
-    {"money", 2},   {"item", 3},   {"exp", 2},        {"hp", 2},         {"mp", 2},       {"heal_pct", 2},
-    {"flag", 3},    {"plot", 2},   {"world", 3},      {"favor", 3},      {"quest", 2},    {"quest_done", 2},
-    {"choice", 3},  {"combat", 2}, {"move", 2},       {"learn", 2},      {"unlock4", 1},  {"unlock_map", 2},
-    {"gamble", 1},  {"art_pro", 2}, {"contrib", 2},   {"escape", 2},     {"abort", 1},    {"continue", 1},
-};
-
-// The least length of an entry of that verb, or 0 for a verb the vocabulary does not have.
-int effect_arity(std::string_view verb);
 
 // True for an entry of the right shape: a non-empty list led by a text.
 bool effect_shaped(const Json& entry);

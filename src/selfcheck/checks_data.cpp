@@ -1,8 +1,8 @@
 #include "selfcheck/checks_data.h"
 
-#include <algorithm>
 #include <set>
 
+#include "catalogue/verbs.h"
 #include "selfcheck/selfcheck.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -12,14 +12,6 @@ using util::fmt;
 using util::get_list;
 using util::get_str;
 using util::to_text;
-
-const std::vector<std::string>& effect_verbs() {
-  static const std::vector<std::string> v = {
-      "money", "item",   "exp",     "hp",         "mp",    "heal_pct", "flag",   "plot",
-      "world", "favor",  "quest",   "quest_done", "choice", "combat",  "move",   "learn",
-      "unlock4", "unlock_map", "gamble", "art_pro", "contrib", "escape", "abort", "continue"};
-  return v;
-}
 
 Findings check_data(const Data& d) {
   Findings out;
@@ -45,13 +37,12 @@ Findings check_data(const Data& d) {
       if (d.char_info(g).empty()) out.push_back("武学含未收录字: " + id + " " + g);
   }
 
-  const auto& verbs = effect_verbs();
   for (const auto& ev : d.table("EVENTS")) {
     std::string id = to_text(util::at(ev, "id"));
     for (const auto& opt : get_list(ev, "options"))
       for (const auto& fx : get_list(opt, "effects")) {
         std::string op = fx.is_array() && !fx.empty() ? to_text(fx[0]) : to_text(fx);
-        if (std::find(verbs.begin(), verbs.end(), op) == verbs.end()) out.push_back(fmt("事件[%s]未知效果op: %s", id, op));
+        if (!effect_verb(op)) out.push_back(fmt("事件[%s]未知效果op: %s", id, op));
       }
   }
   for (const auto& ev : d.table("EVENTS"))

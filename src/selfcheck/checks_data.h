@@ -17,7 +17,5 @@ std::string verify_info_line(const Data& data);
 class SelfCheck;
 // Registers every headless check and set-up step this build carries, on the live services.
 void register_core_checks(SelfCheck& sc, const Data& data, GameState& game, Profile& profile);
-// The 24 effect verbs.
-const std::vector<std::string>& effect_verbs();
 
 }  // namespace yc::verify

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "catalogue/data.h"
+#include "catalogue/verbs.h"
 #include "util/json.h"
 #include "util/text.h"
 
@@ -44,11 +45,6 @@ std::string stage_line(const Json& q) {
   return util::join(parts, " ");
 }
 
-// Least clause length per condition kind, kind included.
-const std::map<std::string, size_t> COND_ARITY = {
-    {"flag", 3},    {"flag_lt", 3}, {"not_flag", 3}, {"item", 3}, {"favor", 3}, {"money", 2}, {"level", 2}, {"sect", 2},
-    {"weather", 2}, {"phase", 2},   {"term", 2},     {"node", 2}, {"plot", 2},  {"or", 2},    {"not", 2}};
-
 bool clause_ok(const Json& c);
 // A condition value: an empty list, one clause, or a list of clauses.
 bool cond_value_ok(const Json& v) {
@@ -61,13 +57,13 @@ bool cond_value_ok(const Json& v) {
 }
 bool clause_ok(const Json& c) {
   if (!c.is_array() || c.empty() || !c[0].is_string()) return false;
-  auto it = COND_ARITY.find(c[0].get<std::string>());
-  if (it == COND_ARITY.end() || c.size() < it->second) return false;
-  if (it->first == "or") {
+  const CondKind* k = cond_kind(c[0].get<std::string>());
+  if (!k || c.size() < static_cast<size_t>(k->arity)) return false;
+  if (k->kind == "or") {
     for (size_t i = 1; i < c.size(); ++i)
       if (!cond_value_ok(c[i])) return false;
   }
-  if (it->first == "not") return cond_value_ok(c[1]);
+  if (k->kind == "not") return cond_value_ok(c[1]);
   return true;
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 
 #include "catalogue/data.h"
 #include "util/fmt.h"
+#include "util/log.h"
 
 using namespace yc;
 using util::fmt;
@@ -128,4 +132,139 @@ TEST(DataValidate, ReferenceCheckOfOneEffect) {
   EXPECT_TRUE(d->_check_effect_ref("money", Json::parse(R"(["money", 5])"), "事件 x").empty());
   EXPECT_EQ(d->_check_effect_ref("item", Json::parse(R"(["item", 12])"), "任务 q"),
             std::vector<std::string>{"任务 q 的效果引用不存在的物品「12」"});
+}
+
+namespace {
+struct Place {
+  std::string where;
+  std::string message;
+  bool operator==(const Place&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Place& p) { return os << p.where << ": " << p.message; }
+
+std::vector<Place> places(const Data& d) {
+  std::vector<Place> out;
+  for (const ContentProblem& p : d.problems()) out.push_back({p.where(), p.message});
+  return out;
+}
+
+struct PlaceCase {
+  const char* name;
+  std::function<void(Json&)> breakit;
+  std::vector<Place> want;
+};
+
+// The clean catalogue without its one-element ["item"] entries, which the interpreter would
+// drop as too short: nothing at all to report.
+Json sound_catalogue() {
+  Json t = clean_catalogue();
+  for (auto& e : t["EVENTS"]) e["options"][0]["effects"].erase(7);
+  return t;
+}
+
+void add_effect(Json& t, int event, const char* fx) { t["EVENTS"][event]["options"][0]["effects"].push_back(Json::parse(fx)); }
+}  // namespace
+
+// Each finding names its file, the JSON pointer of the offending entry and the value; the check
+// collects every finding, the warnings of `validate` first and in their words.
+TEST(DataProblems, EachBrokenFixtureNamesItsPlace) {
+  const PlaceCase cases[] = {
+      {"unknown verb", [](Json& t) { add_effect(t, 12, R"(["ad_coins", 5])"); },
+       {{"fixture:/EVENTS/12/options/0/effects/7", R"(未知效果运算符「ad_coins」：["ad_coins", 5])"}}},
+      {"entry too short for its verb", [](Json& t) { add_effect(t, 3, R"(["world", "fame"])"); },
+       {{"fixture:/EVENTS/3/options/0/effects/7", R"(效果「world」参数不足（需要 3 个，实际 2 个）：["world", "fame"])"}}},
+      {"quest reward with an unknown verb", [](Json& t) { t["QUESTS"][4]["rewards"] = Json::parse(R"([["exp", 5], ["ap", 1]])"); },
+       {{"fixture:/QUESTS/4/rewards/1", R"(未知效果运算符「ap」：["ap", 1])"}}},
+      {"effect naming a missing art", [](Json& t) { add_effect(t, 3, R"(["learn", "ghost"])"); },
+       {{"fixture:/EVENTS/3/options/0/effects/7", "事件 ev3 的效果引用不存在的武学「ghost」"}}},
+      {"conditions naming missing things, one clause, a list and inside or",
+       [](Json& t) {
+         t["EVENTS"][4]["flag_req"] = Json::parse(R"([["plot", 1], ["item", "ghost", 1]])");
+         t["EVENTS"][4]["options"][0]["cond"] = Json::parse(R"(["favor", "nobody", 3])");
+         t["EVENTS"][5]["flag_req"] = Json::parse(R"([["or", ["flag", "a", 1], ["node", "moon"]], ["sect", ""]])");
+       },
+       {{"fixture:/EVENTS/4/options/0/cond", R"(条件引用不存在的NPC「nobody」：["favor", "nobody", 3])"},
+        {"fixture:/EVENTS/4/flag_req/1", R"(条件引用不存在的物品「ghost」：["item", "ghost", 1])"},
+        {"fixture:/EVENTS/5/flag_req/0/2", R"(条件引用不存在的地图节点「moon」：["node", "moon"])"}}},
+      {"conditions of unknown kind, too short, or malformed",
+       [](Json& t) {
+         t["EVENTS"][6]["flag_req"] = Json::parse(R"([["rain", 1], ["flag", "m2"], [["plot", 1]]])");
+         t["NPCS"][0]["talks"] = Json::parse(R"([{"cond": ["not", ["weather", "snow"]], "lines": ["…"]}])");
+       },
+       {{"fixture:/NPCS/0/talks/0/cond/1", R"(条件引用不存在的天气「snow」：["weather", "snow"])"},
+        {"fixture:/EVENTS/6/flag_req/0", R"(未知条件运算符「rain」：["rain", 1])"},
+        {"fixture:/EVENTS/6/flag_req/1", R"(条件「flag」参数不足（需要 3 个，实际 2 个）：["flag", "m2"])"},
+        {"fixture:/EVENTS/6/flag_req/2", R"(条件写法非法：[["plot", 1]])"}}},
+      {"warnings keep their words and gain their place",
+       [](Json& t) {
+         t["CHARS"] = Json::array();
+         t["EDGES"].push_back(Json{{"a", "node0"}, {"b", "nowhere"}});
+         t["SECTS"][1]["shop"] = Json::parse(R"([{"item": "item0"}, {"item": "ghost"}])");
+         t["QUESTS"][2]["rewards"] = Json::parse(R"([7, ["move", "moon"]])");
+         t["NODES"][2]["pool"] = Json::array({"ev0", "nope"});
+       },
+       {{"fixture:/CHARS", "表 CHARS 只有 0 条，少于预期 12 条"},
+        {"fixture:/EDGES/7/b", "EDGES「node0 - nowhere」的 b 端指向不存在的节点「nowhere」"},
+        {"fixture:/SECTS/1/shop/1/item", "门派 sect1 的贡献商店引用了不存在的物品「ghost」"},
+        {"fixture:/NODES/2/pool/1", "地图节点的事件池 pool 有 1 条引用对不上事件表（注：该字段目前未被代码读取）"},
+        {"fixture:/QUESTS/2/rewards/1", "任务 q2 的效果引用不存在的节点「moon」"}}},
+  };
+  for (const auto& c : cases) {
+    Json t = sound_catalogue();
+    c.breakit(t);
+    auto d = Data::from_tables(std::move(t));
+    EXPECT_EQ(places(*d), c.want) << c.name;
+  }
+}
+
+// Several faults in one catalogue are all reported, none hiding another, and the warnings that
+// `validate` lists are exactly the ones marked as listed.
+TEST(DataProblems, EveryFaultIsCollected) {
+  Json t = sound_catalogue();
+  add_effect(t, 1, R"(["ad_coins", 5])");
+  add_effect(t, 1, R"(["combat", "phantom"])");
+  add_effect(t, 2, R"(["item", "item0"])");
+  t["EVENTS"][2]["flag_req"] = Json::parse(R"([["term", "mars"]])");
+  auto d = Data::from_tables(std::move(t));
+  const std::vector<Place> want = {
+      {"fixture:/EVENTS/1/options/0/effects/8", "事件 ev1 的效果引用不存在的敌人「phantom」"},
+      {"fixture:/EVENTS/1/options/0/effects/7", R"(未知效果运算符「ad_coins」：["ad_coins", 5])"},
+      {"fixture:/EVENTS/2/options/0/effects/7", R"(效果「item」参数不足（需要 3 个，实际 2 个）：["item", "item0"])"},
+      {"fixture:/EVENTS/2/flag_req/0", R"(条件引用不存在的节气「mars」：["term", "mars"])"},
+  };
+  EXPECT_EQ(places(*d), want);
+  EXPECT_EQ(d->validate(), std::vector<std::string>{"事件 ev1 的效果引用不存在的敌人「phantom」"});
+}
+
+// A merged row keeps the place it was read at: an expansion event is found in its own table,
+// and a lodging event derived from a home event at that home event.
+TEST(DataProblems, MergedRowsKeepTheirFileAndPlace) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Json base = sound_catalogue();
+  Json more = Json::object();
+  more["EVENTS_ZY"] = Json::parse(R"([{"id": "zy0", "node": "node0", "options": [{"effects": [["learn", "lost"]]}]}])");
+  more["HOME_EVENTS"] = Json::parse(R"([{"id": "h0", "cid": "c", "options": [{"effects": [["favor", "ghost", 1]]}]}])");
+  auto write = [&](const char* name, const Json& doc) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(doc.dump()));
+  };
+  write("events.json", base);
+  write("more.json", more);
+  util::LogCapture cap;
+  auto d = Data::load(dir.path());
+  const std::vector<Place> want = {
+      {"data/more.json:/EVENTS_ZY/0/options/0/effects/0", "事件 zy0 的效果引用不存在的武学「lost」"},
+      {"data/more.json:/HOME_EVENTS/0/options/0/effects/0", "事件 h0 的效果引用不存在的 NPC「ghost」"},
+  };
+  EXPECT_EQ(places(*d), want);
+  EXPECT_EQ(report_content(*d).size(), 2u);
+  EXPECT_TRUE(cap.contains("[DATA] 事件 zy0 的效果引用不存在的武学「lost」"));
+  EXPECT_TRUE(cap.contains("[DATA-AT] data/more.json:/EVENTS_ZY/0/options/0/effects/0"));
+}
+
+TEST(DataProblems, ShippedTablesHaveNone) {
+  auto d = Data::load();
+  EXPECT_EQ(places(*d), std::vector<Place>{});
 }

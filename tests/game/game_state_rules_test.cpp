@@ -230,6 +230,7 @@ TEST_F(RulesService, StoryMemoryThroughTheService) {
   EXPECT_EQ(r["secret"], "temple_ferry");
   EXPECT_GE(count("changed"), 1);
 
-  for (const auto& [kind, n] : core::COND_ARITY) EXPECT_EQ(GameState::COND_ARITY.at(std::string(kind)), n);
-  EXPECT_EQ(GameState::COND_ARITY.size(), std::size(core::COND_ARITY));
+  // The service names the catalogue's own table of condition kinds, not a copy of it.
+  EXPECT_EQ(&GameState::COND_ARITY, &COND_ARITY);
+  EXPECT_EQ(std::size(GameState::COND_ARITY), 15u);
 }
