@@ -115,8 +115,9 @@ class GameState : public QObject {
   void echoes_check();
   void bonds_check();
 
-  // Action points and the world clock. Every check and payment first counts the points that
-  // have come back since the run's stamp, so the hint's promise holds during play.
+  // Action points and the world clock. The checks read the points the run holds; the points
+  // that came back since the run's stamp are counted only by `refresh_ap`, at a run's start or
+  // load and on the return from the background, never by a check or a payment.
   int64_t ap() const;
   int64_t ap_max() const;
   int64_t ap_cap() const;
@@ -124,8 +125,8 @@ class GameState : public QObject {
   int64_t ap_price(std::string_view action) const;
   double ap_discount() const;
   bool ap_use_reserve(std::string_view action) const;
-  bool ap_can(std::string_view action);
-  bool ap_ok(int64_t n);
+  bool ap_can(std::string_view action) const;
+  bool ap_ok(int64_t n) const;
   bool ap_pay(std::string_view action);
   void spend_ap(int64_t n);
   // Points added to the pool; the overflow goes to the reserve.
@@ -436,14 +437,14 @@ class GameState : public QObject {
   int64_t travel_cost(std::string_view dest) const;
   int64_t _travel_cost_base(std::string_view dest) const;
   int64_t water_fare(std::string_view dest) const;
-  bool can_travel(std::string_view dest);
+  bool can_travel(std::string_view dest) const;
   OpResult travel(std::string_view dest);
   OpResult explore();
   int64_t explore_cost() const;
   int64_t node_probed(std::string_view node_id) const;
   void rest();
   void inn_rest();
-  std::string _idle_hint(std::string_view node_id);
+  std::string _idle_hint(std::string_view node_id) const;
 
   // Fights: foes scaled to the player, the start, and the pay of a victory by its context.
   Json enemy_for(std::string_view enemy_id) const;
@@ -496,8 +497,6 @@ class GameState : public QObject {
   core::Run _rules();
   core::PassiveSources _passive_sources() const;
   core::Passives _passives() const;
-  // Counts the points come back since the stamp before a price is checked.
-  void _catch_up_ap();
 
   // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
   bool _quest_open() const;

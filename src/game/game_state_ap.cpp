@@ -1,5 +1,6 @@
 // Action points and the world clock as operations of the service: the run's time is the game
-// clock's, and every check or payment first counts the points that have come back.
+// clock's. Points come back only through `refresh_ap`, which the start and load of a run and the
+// return from the background call; checks and payments read and spend what the run holds.
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/profile.h"
@@ -12,10 +13,6 @@ namespace {
 int64_t now() { return util::game_clock().unix_now(); }
 }  // namespace
 
-void GameState::_catch_up_ap() {
-  if (has_run()) refresh_ap();
-}
-
 int64_t GameState::ap() const { return core::ap(state); }
 int64_t GameState::ap_max() const { return core::ap_max(_data); }
 int64_t GameState::ap_cap() const { return core::ap_max(_data); }
@@ -24,24 +21,15 @@ int64_t GameState::ap_price(std::string_view action) const { return core::ap_pri
 double GameState::ap_discount() const { return core::ap_discount(state); }
 bool GameState::ap_use_reserve(std::string_view action) const { return core::ap_use_reserve(_data, action); }
 
-bool GameState::ap_can(std::string_view action) {
-  _catch_up_ap();
-  return core::ap_can(state, _data, action);
-}
-
-bool GameState::ap_ok(int64_t n) {
-  _catch_up_ap();
-  return core::ap_ok(state, n);
-}
+bool GameState::ap_can(std::string_view action) const { return core::ap_can(state, _data, action); }
+bool GameState::ap_ok(int64_t n) const { return core::ap_ok(state, n); }
 
 bool GameState::ap_pay(std::string_view action) {
-  _catch_up_ap();
   auto run = _rules();
   return core::ap_pay(run, action);
 }
 
 void GameState::spend_ap(int64_t n) {
-  _catch_up_ap();
   auto run = _rules();
   core::spend_ap(run, n);
 }
@@ -65,13 +53,11 @@ int64_t GameState::combat_price(const Json& ctx, std::string_view enemy_id) cons
 }
 
 bool GameState::pay_combat(const Json& ctx, std::string_view enemy_id) {
-  _catch_up_ap();
   auto run = _rules();
   return core::pay_combat(run, ctx, enemy_id);
 }
 
 OpResult GameState::rumor() {
-  _catch_up_ap();
   auto run = _rules();
   return core::rumor(run, now());
 }
@@ -82,7 +68,6 @@ OpResult GameState::sect_welfare() {
 }
 
 OpResult GameState::meditate() {
-  _catch_up_ap();
   auto run = _rules();
   return core::meditate(run, now());
 }

@@ -28,7 +28,6 @@ Json GameState::can_break_through() const { return core::can_break_through(state
 
 OpResult GameState::start_breakthrough() {
   if (!has_run()) return op_refuse("尚未开局");
-  _catch_up_ap();
   auto run = _rules();
   return core::start_breakthrough(run);
 }

@@ -49,7 +49,7 @@ int64_t GameState::water_fare(std::string_view dest) const {
   return (get_str(state, "pos") == FERRY || dest == FERRY) ? FERRY_FARE : 0;
 }
 
-bool GameState::can_travel(std::string_view dest) {
+bool GameState::can_travel(std::string_view dest) const {
   if (!has_run() || dest == get_str(state, "pos")) return false;
   const int64_t cost = travel_cost(dest);
   if (cost <= 0 || !ap_ok(cost)) return false;
@@ -151,7 +151,7 @@ void GameState::inn_rest() {
   Q_EMIT changed();
 }
 
-std::string GameState::_idle_hint(std::string_view node_id) {
+std::string GameState::_idle_hint(std::string_view node_id) const {
   std::string gate;
   const std::string phase = get_str(state, "phase"), weather = get_str(state, "weather");
   for (const Json& ev : _data.table("EVENTS")) {

@@ -42,7 +42,7 @@ constexpr Border BORDERS[] = {{497, "青 江", "江 南", 34}, {915, "函 关", 
 
 }  // namespace
 
-Graph::Graph(Ui& kit, const Data& data, GameState& game, std::function<void(const std::string&)> on_select,
+Graph::Graph(Ui& kit, const Data& data, const GameState& game, std::function<void(const std::string&)> on_select,
              QWidget* parent)
     : QWidget(parent), _kit(kit), _data(data), _game(game), _on_select(std::move(on_select)) {
   _tick.setInterval(33);
@@ -76,7 +76,7 @@ std::vector<std::string> Graph::shown_ids() const {
   std::vector<std::string> out;
   for (const Json& n : _data.table("NODES")) {
     const std::string id = get_str(n, "id");
-    if (only_region.isEmpty() || QString::fromStdString(_game.node_region(id)) == only_region) out.push_back(id);
+    if (_region.isEmpty() || QString::fromStdString(_game.node_region(id)) == _region) out.push_back(id);
   }
   return out;
 }
@@ -111,12 +111,19 @@ double Graph::radius_base() const { return 15.0 * std::clamp(_fit.scale, 0.85, 1
 
 QPointF Graph::drawn(const std::string& node_id) const { return pos_of(_data.node(node_id)) * _fit.scale + _fit.offset; }
 
+void Graph::set_region(const QString& region) {
+  if (region == _region) return;
+  _region = region;
+  place_buttons();
+  update();
+}
+
 void Graph::place_buttons() {
-  relayout();
   const QSizeF sz = fit_size();
-  const QString key = QStringLiteral("%1|%2x%3").arg(only_region).arg(sz.width()).arg(sz.height());
+  const QString key = QStringLiteral("%1|%2x%3").arg(_region).arg(sz.width()).arg(sz.height());
   if (key == _placed_key) return;
   _placed_key = key;
+  relayout();
   const auto ids = shown_ids();
   const std::set<std::string> shown(ids.begin(), ids.end());
   const double ls = lscale();
@@ -140,16 +147,26 @@ void Graph::place_buttons() {
 }
 
 void Graph::update_quest_marks(const std::set<std::string>& targets) {
+  bool retext = false;
   for (auto& [id, b] : node_btns) {
     const QString name = QString::fromStdString(get_str(_data.node(id), "name"));
     const bool mark = targets.count(id) > 0;
-    b->setText(mark ? QStringLiteral("◈ ") + name : name);
+    const QString text = mark ? QStringLiteral("◈ ") + name : name;
+    if (b->text() != text) {
+      b->setText(text);
+      retext = true;
+    }
     const QString ck = mark ? QStringLiteral("gold") : QStringLiteral("text");
     if (b->property("ck").toString() != ck) {
       b->setProperty("ck", ck);
       b->style()->unpolish(b);
       b->style()->polish(b);
     }
+  }
+  // A mark widens its button: the buttons are sized and centred again.
+  if (retext) {
+    _placed_key.clear();
+    place_buttons();
   }
 }
 
@@ -182,48 +199,52 @@ void Graph::_dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const {
   }
 }
 
+void Graph::_text(QPainter& p, QPointF at, const QString& t, int px, const QColor& c, double w, Qt::Alignment al) const {
+  QFont f = _kit.font_reg();
+  f.setPixelSize(std::max(1, px));
+  p.setFont(f);
+  p.setPen(c);
+  if (w > 0)
+    p.drawText(QRectF(at.x(), at.y() - px, w, px * 1.4), al | Qt::AlignVCenter, t);
+  else
+    p.drawText(at, t);
+}
+
+// Drawing only: the fit and the buttons were placed when the size or the region last changed.
 void Graph::paintEvent(QPaintEvent*) {
-  place_buttons();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QFont base = _kit.font_reg();
-  auto text_at = [&](QPointF at, const QString& t, int px, const QColor& c, double w = 0, Qt::Alignment al = Qt::AlignLeft) {
-    QFont f = base;
-    f.setPixelSize(std::max(1, px));
-    p.setFont(f);
-    p.setPen(c);
-    if (w > 0)
-      p.drawText(QRectF(at.x(), at.y() - px, w, px * 1.4), al | Qt::AlignVCenter, t);
-    else
-      p.drawText(at, t);
-  };
-  const double ls = lscale();
-  const QSizeF sz = fit_size();
-
-  // Titles.
-  if (only_region.isEmpty()) {
-    double prev_y = -1e9;
-    for (int i = 0; i < 3; ++i) {
-      const Border& bd = BORDERS[i];
-      const double y = bd.y * _fit.scale + _fit.offset.y();
-      if (i == 2 && y <= prev_y + 20) break;
-      prev_y = y;
-      _dashed(p, QPointF(0, y), QPointF(sz.width(), y), with_alpha(_kit.c("secondary"), 0.5));
-      text_at(QPointF(18, y - 10), QString::fromUtf8(bd.pass), 20, _kit.c("secondary"));
-      text_at(QPointF(18, y + bd.below), QString::fromUtf8(bd.region), 24, _kit.c("accent"));
-    }
-    text_at(QPointF(18, 34), QStringLiteral("青 州"), 24, _kit.c("accent"));
-  } else {
-    text_at(QPointF(18, 34), QStringLiteral("%1 · 六处").arg(only_region), 24, _kit.c("accent"), 240);
-  }
-
   const auto ids = shown_ids();
   const std::set<std::string> shown(ids.begin(), ids.end());
-  const Json& st = _game.state;
-  const std::string cur = get_str(st, "pos");
-  const Json& secrets = get_map(st, "map_secrets");
+  _paint_titles(p);
+  _paint_routes(p, shown);
+  _paint_plates(p, ids);
+  _paint_dots(p, ids);
+}
 
-  // Routes.
+void Graph::_paint_titles(QPainter& p) const {
+  if (!_region.isEmpty()) {
+    _text(p, QPointF(18, 34), QStringLiteral("%1 · 六处").arg(_region), 24, _kit.c("accent"), 240);
+    return;
+  }
+  const QSizeF sz = fit_size();
+  double prev_y = -1e9;
+  for (int i = 0; i < 3; ++i) {
+    const Border& bd = BORDERS[i];
+    const double y = bd.y * _fit.scale + _fit.offset.y();
+    if (i == 2 && y <= prev_y + 20) break;
+    prev_y = y;
+    _dashed(p, QPointF(0, y), QPointF(sz.width(), y), with_alpha(_kit.c("secondary"), 0.5));
+    _text(p, QPointF(18, y - 10), QString::fromUtf8(bd.pass), 20, _kit.c("secondary"));
+    _text(p, QPointF(18, y + bd.below), QString::fromUtf8(bd.region), 24, _kit.c("accent"));
+  }
+  _text(p, QPointF(18, 34), QStringLiteral("青 州"), 24, _kit.c("accent"));
+}
+
+void Graph::_paint_routes(QPainter& p, const std::set<std::string>& shown) const {
+  const std::string cur = get_str(_game.state, "pos");
+  const Json& secrets = get_map(_game.state, "map_secrets");
+  const double ls = lscale();
   for (const Json& e : _data.table("EDGES")) {
     const std::string a = get_str(e, "a"), b = get_str(e, "b"), hidden = get_str(e, "hidden");
     if (!hidden.empty() && !get_bool(secrets, hidden)) continue;
@@ -241,21 +262,24 @@ void Graph::paintEvent(QPaintEvent*) {
     }
     if (a == cur || b == cur || a == selected || b == selected) {
       const QPointF mid = (pa + pb) / 2 + QPointF(4, -6);
-      text_at(mid - QPointF(30, 0), QString::fromStdString(util::fmt("耗%d", get_int(e, "dist"))),
-              int(std::lround(16 * ls)), _kit.c("text_dim"), 60, Qt::AlignHCenter);
+      _text(p, mid - QPointF(30, 0), QString::fromStdString(util::fmt("耗%d", get_int(e, "dist"))),
+            int(std::lround(16 * ls)), _kit.c("text_dim"), 60, Qt::AlignHCenter);
     }
   }
+}
 
-  // Name plates.
-  QColor plate = with_alpha(_kit.c("bg"), 0.9);
+void Graph::_paint_plates(QPainter& p, const std::vector<std::string>& ids) const {
+  const QColor plate = with_alpha(_kit.c("bg"), 0.9);
+  const double ls = lscale();
   for (const std::string& id : ids) {
     const QPointF at = drawn(id);
     p.fillRect(QRectF(at + QPointF(-76, -46) * ls, at + QPointF(76, -12) * ls), plate);
   }
+}
 
-  // Dots.
-  const Json& explored = get_map(st, "explored");
-  p.setPen(Qt::NoPen);
+void Graph::_paint_dots(QPainter& p, const std::vector<std::string>& ids) const {
+  const std::string cur = get_str(_game.state, "pos");
+  const Json& explored = get_map(_game.state, "explored");
   for (const std::string& id : ids) {
     const QPointF at = drawn(id);
     const bool here = id == cur;

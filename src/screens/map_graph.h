@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+
 namespace yc {
 
 class Data;
@@ -28,16 +30,19 @@ class Graph : public QWidget {
     double scale = 1.0;
     QPointF offset;
   };
-  Graph(Ui& kit, const Data& data, GameState& game, std::function<void(const std::string&)> on_select,
+  Graph(Ui& kit, const Data& data, const GameState& game, std::function<void(const std::string&)> on_select,
         QWidget* parent = nullptr);
 
-  // Region whose places are shown; empty for every place.
-  QString only_region;
+  // Region whose places are shown, empty for every place; a change fits and places again.
+  void set_region(const QString& region);
+  const QString& region() const { return _region; }
   std::string selected;
   std::map<std::string, ui::Button*> node_btns;
   double pulse = 0.0;
 
   std::vector<std::string> shown_ids() const;
+  // Fits the shown places to the view; `place_buttons` fits first and then sizes and moves the
+  // name buttons. Both run when the size, the region or a button's text changes, never in paint.
   void relayout();
   void place_buttons();
   void update_quest_marks(const std::set<std::string>& targets);
@@ -56,13 +61,21 @@ class Graph : public QWidget {
 
  private:
   void _make_buttons();
-  void _dashed(class QPainter& p, QPointF a, QPointF b, const QColor& c) const;
+  void _dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const;
+  void _text(QPainter& p, QPointF at, const QString& t, int px, const QColor& c, double w = 0,
+             Qt::Alignment al = Qt::AlignLeft) const;
+  void _paint_titles(QPainter& p) const;
+  void _paint_routes(QPainter& p, const std::set<std::string>& shown) const;
+  void _paint_plates(QPainter& p, const std::vector<std::string>& ids) const;
+  void _paint_dots(QPainter& p, const std::vector<std::string>& ids) const;
 
   Ui& _kit;
   const Data& _data;
-  GameState& _game;
+  const GameState& _game;
   std::function<void(const std::string&)> _on_select;
+  QString _region;
   Fit _fit;
+  // Region and size the buttons were last placed for.
   QString _placed_key;
   QTimer _tick;
   QElapsedTimer _clock;

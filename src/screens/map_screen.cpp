@@ -132,9 +132,7 @@ void MapScreen::refresh() {
   GameState& g = main->game();
   if (!graph) return;
   const QString region = qs(g.node_region(get_str(g.state, "pos")));
-  graph->only_region = region;
-  graph->place_buttons();
-  world_view->place_buttons();
+  graph->set_region(region);
   tabs[0]->setText(region + QStringLiteral("舆图"));
   const std::vector<std::string> nodes = g.quest_target_nodes();
   const std::set<std::string> targets(nodes.begin(), nodes.end());

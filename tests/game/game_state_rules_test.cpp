@@ -1,6 +1,6 @@
 // The rules as operations of the service: statistics of each origin's new run, the signals they
-// raise after the change, regeneration before prices during play, and the rules that run when
-// a run is started or loaded.
+// raise after the change, regeneration when time is settled rather than when a price is checked,
+// and the rules that run when a run is started or loaded.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -100,17 +100,21 @@ TEST_F(RulesService, LevelUpsReportAfterTheChange) {
   EXPECT_EQ(game->flag_val("_cap_hint"), 1);
 }
 
-TEST_F(RulesService, PointsComeBackBeforeAPriceIsChecked) {
+TEST_F(RulesService, PointsComeBackWhenTimeIsSettledNotWhenAPriceIsChecked) {
   fresh();
   game->state["tutorial_done"] = true;
   game->state["ap"] = 0;
   game->state["ap_ts"] = static_cast<double>(NOON - 3 * 1200 - 30);
+  EXPECT_FALSE(game->ap_can("explore_new"));
+  EXPECT_EQ(game->ap(), 0);
+  game->refresh_ap();  // as the return from the background does
   EXPECT_TRUE(game->ap_can("explore_new"));
   EXPECT_EQ(game->ap(), 3);
   EXPECT_DOUBLE_EQ(game->state["ap_ts"].get<double>(), static_cast<double>(NOON - 30));
   EXPECT_EQ(game->ap_next_minutes(), 20);
 
   util::game_clock().advance(1200);
+  game->refresh_ap();
   ASSERT_TRUE(game->ap_pay("seclude"));
   EXPECT_EQ(game->ap(), 1);
   EXPECT_EQ(game->state["phase"], "day");

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPixmap>
+
+#include <cmath>
+#include <map>
 
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -23,6 +27,35 @@ void open_map_at(shell::Shell& s, const char* pos) {
   kit::settle();
   s.view->open_map();
   kit::settle();
+}
+
+// Counts the moves and resizes of the widgets it watches.
+class GeometryWatch : public QObject {
+ public:
+  int changes = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    changes += e->type() == QEvent::Move || e->type() == QEvent::Resize;
+    return false;
+  }
+};
+
+std::map<std::string, QRect> button_rects(yc::Graph* g) {
+  std::map<std::string, QRect> out;
+  for (const std::string& id : g->shown_ids()) out[id] = g->node_btns.at(id)->geometry();
+  return out;
+}
+
+// Each shown button is at least as large as its text asks, inside the view, and centred over its
+// dot unless the view's edge pushed it in.
+void expect_placed(yc::Graph* g, const char* when) {
+  for (const std::string& id : g->shown_ids()) {
+    const QWidget* b = g->node_btns.at(id);
+    EXPECT_GE(b->width(), b->sizeHint().width()) << when << " " << id;
+    EXPECT_TRUE(g->rect().contains(b->geometry())) << when << " " << id;
+    const double dx = b->geometry().center().x() - g->drawn(id).x();
+    const bool at_edge = b->x() == 0 || b->geometry().right() == g->width() - 1;
+    EXPECT_TRUE(std::abs(dx) <= 2.0 || at_edge) << when << " " << id << " off by " << dx;
+  }
 }
 
 void shot(shell::Shell& s, const QString& name) {
@@ -63,6 +96,47 @@ TEST(MapScreen, GraphFitsTheViewAtThreeWindowSizes) {
     kit::settle();
     if (size.width() == 540) shot(s, QStringLiteral("map_region_540x960.png"));
   }
+}
+
+TEST(MapScreen, TheGraphPlacesItsButtonsWhenItsSizeOrTextChangesAndPaintingMovesNothing) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  open_map_at(s, "qingzhou");
+  yc::MapScreen* m = map_of(s);
+  m->_on_tab(QStringLiteral("world"));  // the world's small scale sizes its buttons by their text
+  kit::settle();
+  yc::Graph* g = m->world_graph();
+  ASSERT_TRUE(g->isVisible());
+
+  // A smaller view: placed as the resize arrives, before any paint.
+  const auto before = button_rects(g);
+  g->resize(g->width() - 120, g->height() - 240);
+  EXPECT_NE(button_rects(g), before);
+  expect_placed(g, "resized");
+
+  // A quest mark widens its button, which is sized and centred again at once.
+  std::string target;
+  for (const std::string& id : g->shown_ids())
+    if (target.empty() && !g->node_btns.at(id)->text().startsWith(QStringLiteral("◈"))) target = id;
+  ASSERT_FALSE(target.empty());
+  const int plain_width = g->node_btns.at(target)->width();
+  g->update_quest_marks({target});
+  EXPECT_GT(g->node_btns.at(target)->width(), plain_width);
+  expect_placed(g, "marked");
+
+  // Painting draws and nothing more: a button put aside by hand stays where it was put.
+  GeometryWatch watch;
+  for (auto& [id, b] : g->node_btns) b->installEventFilter(&watch);
+  QWidget* aside = g->node_btns.at("inn");
+  aside->move(3, 3);
+  const auto placed = button_rects(g);
+  watch.changes = 0;
+  g->repaint();
+  QPixmap pix(g->size());
+  g->render(&pix);
+  EXPECT_EQ(watch.changes, 0);
+  EXPECT_EQ(button_rects(g), placed);
 }
 
 TEST(MapScreen, ANarrowViewIsFittedAsTheFallbackSize) {
