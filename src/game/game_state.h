@@ -290,6 +290,7 @@ class GameState : public QObject {
   const Json& _setter_of(std::string_view flag_name, int depth = 0) const;
   std::string _plot_hint(int64_t cur) const;
   std::string _or_label(const Json& clause) const;
+  std::string _clause_hint(const Json& clause, const std::string& kind, const std::string& quest_name) const;
   std::string _pending_step(std::string_view quest_id, int depth = 0) const;
   const Json& _stage_of(std::string_view quest_id) const;
   std::string _stage_action(const Json& stage) const;
@@ -475,7 +476,17 @@ class GameState : public QObject {
   // The event opened last, when that was today: it is not handed over again the same day.
   bool _opened_today(const Json& ev) const;
   void _apply_effect(const Json& entry, Json& result);
+  // The verbs of an effect list by group: money and goods; growth; the flow of the event; the story.
+  void _effect_purse(const std::string& verb, const Json& e, const std::string& ref, Json& result);
+  void _effect_growth(const std::string& verb, const Json& e, const std::string& ref);
+  void _effect_flow(const std::string& verb, const Json& e, const std::string& ref, Json& result);
+  void _effect_story(const std::string& verb, const Json& e, const std::string& ref, Json& result);
+  // Adds to the purse and answers what actually moved (the purse is capped and never negative).
+  int64_t _money_change(int64_t n);
   void _note_clue(std::string_view clue_id);
+  // A used item's clauses one at a time, and the pill room's share on top.
+  std::string _use_clause(const Json& clause);
+  std::string _pill_room_bonus();
   void _settle_context(const std::string& type, const Json& ctx);
   void _pay_sect_task(const Json& ctx);
   void _pay_challenge(const Json& ctx);

@@ -299,6 +299,39 @@ std::string GameState::_stage_action(const Json& stage) const {
   return "";
 }
 
+// The step still missing for one unmet clause of a flag's setter ("plot", "or" or "flag"),
+// or "" when the hint engine has nothing to say of it.
+std::string GameState::_clause_hint(const Json& clause, const std::string& kind, const std::string& quest_name) const {
+  if (kind == "plot") return _plot_hint(get_int(state, "plot"));
+  if (kind == "or") return _or_label(clause);
+  const std::string name = arg_text(clause, 1);
+  const std::string wanted = arg_text(clause, 2);
+  if (!wanted.empty() && flag_val(name) != 0) {
+    const std::string opt = get_str(get_map(_flag_opt, name), wanted);
+    if (!opt.empty()) return fmt("（已选它途）须在剧情分叉处选「%s」", opt);
+  }
+  const std::string owner = get_str(_flag_owner, name);
+  const Json& by = _setter_of(name);
+  if (!owner.empty() && owner != quest_name) {
+    std::string label = _pending_step(get_str(_flag_owner_id, name));
+    if (label.empty()) label = fmt("完成「%s」%s", owner, by.empty() ? std::string() : _cond_suffix(by));
+    std::string gate = by.empty() ? std::string() : _gate_of(by);
+    return gate.empty() ? label : gate;
+  }
+  if (by.empty()) return "";
+  const std::string gate = _gate_of(by);
+  if (!gate.empty()) return gate;
+  const std::string chain = get_str(by, "chain");
+  std::string label;
+  if (chain.empty())
+    label = fmt("推进「%s」", get_str(by, "name"));
+  else if (chain.find("线") == std::string::npos)
+    label = fmt("走完「%s」线", chain);
+  else
+    label = fmt("推进「%s」", chain);
+  return label + _cond_suffix(by);
+}
+
 std::string GameState::quest_stage_hint(std::string_view quest_id, int64_t max_items) const {
   const Json& q = _data.quest(quest_id);
   if (q.empty() || !quest_taken(quest_id) || quest_done(quest_id)) return "";
@@ -323,47 +356,7 @@ std::string GameState::quest_stage_hint(std::string_view quest_id, int64_t max_i
       ++met;
       continue;
     }
-    if (kind == "plot") {
-      add_unique(items, _plot_hint(get_int(state, "plot")));
-      continue;
-    }
-    if (kind == "or") {
-      add_unique(items, _or_label(clause));
-      continue;
-    }
-    const std::string name = arg_text(clause, 1);
-    const std::string wanted = arg_text(clause, 2);
-    if (!wanted.empty() && flag_val(name) != 0) {
-      const std::string opt = get_str(get_map(_flag_opt, name), wanted);
-      if (!opt.empty()) {
-        add_unique(items, fmt("（已选它途）须在剧情分叉处选「%s」", opt));
-        continue;
-      }
-    }
-    const std::string owner = get_str(_flag_owner, name);
-    const Json& by = _setter_of(name);
-    if (!owner.empty() && owner != quest_name) {
-      std::string label = _pending_step(get_str(_flag_owner_id, name));
-      if (label.empty()) label = fmt("完成「%s」%s", owner, by.empty() ? std::string() : _cond_suffix(by));
-      std::string gate = by.empty() ? std::string() : _gate_of(by);
-      add_unique(items, gate.empty() ? label : gate);
-      continue;
-    }
-    if (by.empty()) continue;
-    std::string gate = _gate_of(by);
-    if (!gate.empty()) {
-      add_unique(items, gate);
-      continue;
-    }
-    const std::string chain = get_str(by, "chain");
-    std::string label;
-    if (chain.empty())
-      label = fmt("推进「%s」", get_str(by, "name"));
-    else if (chain.find("线") == std::string::npos)
-      label = fmt("走完「%s」线", chain);
-    else
-      label = fmt("推进「%s」", chain);
-    add_unique(items, label + _cond_suffix(by));
+    add_unique(items, _clause_hint(clause, kind, quest_name));
   }
 
   if (items.empty()) return fmt("下一步：办「%s」%s", get_str(setter, "name"), _cond_suffix(setter));

@@ -17,6 +17,10 @@ using util::get_str;
 namespace {
 
 constexpr std::array<const char*, 4> EQUIP_SLOTS = {"weapon", "armor", "trinket", "manual"};
+// Contribution a sect gives for one material handed in.
+constexpr int64_t CONTRIB_PER_MATERIAL = 10;
+// The share of the pill room's bonus that a used item restores of each maximum.
+constexpr double PILL_ROOM_SHARE = 0.5;
 
 // The equipment slot of an item's slot word, "" when the word names no slot.
 std::string slot_key(std::string_view word) {
@@ -63,6 +67,54 @@ bool GameState::equip_item(std::string_view item_id) {
   return true;
 }
 
+// What one clause of a used item does, and the words it adds to the bag's line.
+std::string GameState::_use_clause(const Json& clause) {
+  const std::string key = clause_key(clause);
+  if (key.empty()) return "";
+  const Json& value = clause.at(1);
+  const int64_t n = util::as_int(value);
+  if (key == "hp") {
+    restore_hp(n);
+  } else if (key == "mp") {
+    restore_mp(n);
+  } else if (key == "revive") {
+    core::obj_member(state, "flags")["revive_ready"] = true;
+    return "「续命丹」已备于怀中，倒下时自行起效。";
+  } else if (key == "atk_perm") {
+    core::set_player(state, "atk_perm", atk_perm() + n);
+    return util::fmt("攻击永久 +%d。", n);
+  } else if (key == "mp_max_perm") {
+    core::set_player(state, "mp_max_perm", mp_max_perm() + n);
+    clamp_vitals();
+    return util::fmt("内力上限永久 +%d。", n);
+  } else if (key == "exp") {
+    gain_exp(n);
+  } else if (key == "ap") {
+    ap_gain(n, "事件");
+  } else if (key == "learn") {
+    learn_art(value.is_string() ? value.get<std::string>() : std::string());
+  } else if (key == "unlock4") {
+    core::obj_member(state, "combo_unlock")["len4"] = true;
+    return "四字自创武学已解锁。";
+  } else if (key == "contrib_material") {
+    const int64_t gain = n * CONTRIB_PER_MATERIAL;
+    state["contrib"] = get_int(state, "contrib") + gain;
+    return util::fmt("换取门派贡献 +%d。", gain);
+  }
+  return "";
+}
+
+// The home's pill room lets every pill restore a little more (half its bonus of each maximum).
+std::string GameState::_pill_room_bonus() {
+  const double bonus = home_bonus("pill");
+  if (bonus <= 0.0) return "";
+  const int64_t hp_add = util::round_half_away(static_cast<double>(max_hp()) * bonus * PILL_ROOM_SHARE);
+  const int64_t mp_add = util::round_half_away(static_cast<double>(max_mp()) * bonus * PILL_ROOM_SHARE);
+  if (hp_add > 0) restore_hp(hp_add);
+  if (mp_add > 0) restore_mp(mp_add);
+  return util::fmt("丹房火候足，另回气血 %d、内力 %d。", hp_add, mp_add);
+}
+
 std::string GameState::use_item(std::string_view item_id) {
   const Json& row = _data.item(item_id);
   if (row.empty() || !has_run()) return "";
@@ -77,49 +129,8 @@ std::string GameState::use_item(std::string_view item_id) {
     if (!in_sect && clause_key(clause) == "contrib_material") return "未入门派，无法换取贡献。";
 
   std::string text;
-  for (const Json& clause : fx) {
-    const std::string key = clause_key(clause);
-    if (key.empty()) continue;
-    const Json& value = clause.at(1);
-    const int64_t n = util::as_int(value);
-    if (key == "hp") {
-      restore_hp(n);
-    } else if (key == "mp") {
-      restore_mp(n);
-    } else if (key == "revive") {
-      core::obj_member(state, "flags")["revive_ready"] = true;
-      text += "「续命丹」已备于怀中，倒下时自行起效。";
-    } else if (key == "atk_perm") {
-      core::set_player(state, "atk_perm", atk_perm() + n);
-      text += util::fmt("攻击永久 +%d。", n);
-    } else if (key == "mp_max_perm") {
-      core::set_player(state, "mp_max_perm", mp_max_perm() + n);
-      clamp_vitals();
-      text += util::fmt("内力上限永久 +%d。", n);
-    } else if (key == "exp") {
-      gain_exp(n);
-    } else if (key == "ap") {
-      ap_gain(n, "事件");
-    } else if (key == "learn") {
-      learn_art(value.is_string() ? value.get<std::string>() : std::string());
-    } else if (key == "unlock4") {
-      core::obj_member(state, "combo_unlock")["len4"] = true;
-      text += "四字自创武学已解锁。";
-    } else if (key == "contrib_material") {
-      const int64_t gain = n * 10;
-      state["contrib"] = get_int(state, "contrib") + gain;
-      text += util::fmt("换取门派贡献 +%d。", gain);
-    }
-  }
-
-  const double bonus = home_bonus("pill");
-  if (bonus > 0.0) {
-    const int64_t hp_add = util::round_half_away(static_cast<double>(max_hp()) * bonus * 0.5);
-    const int64_t mp_add = util::round_half_away(static_cast<double>(max_mp()) * bonus * 0.5);
-    if (hp_add > 0) restore_hp(hp_add);
-    if (mp_add > 0) restore_mp(mp_add);
-    text += util::fmt("丹房火候足，另回气血 %d、内力 %d。", hp_add, mp_add);
-  }
+  for (const Json& clause : fx) text += _use_clause(clause);
+  text += _pill_room_bonus();
   if (text.empty()) text = util::fmt("使用了「%s」。", get_str(row, "name", id));
   add_item(id, -1);
   Q_EMIT changed();
