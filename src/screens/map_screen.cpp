@@ -47,11 +47,18 @@ MapScreen::MapScreen(RootView* m) : ScreenView(m, QStringLiteral("map"), true) {
 }
 
 void MapScreen::build() {
-  Ui& k = main->kit();
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(16, 16, 16, 16);
   outer->setSpacing(10);
+  _build_head(outer);
+  _build_views(outer);
+  _build_info_card(outer);
+  main->kit().wire_button_feedback(this);
+}
 
+// The title with the way back, and the three view tabs.
+void MapScreen::_build_head(QVBoxLayout* outer) {
+  Ui& k = main->kit();
   QWidget* head = k.hbox(8);
   ui::add(head, k.label(QStringLiteral("舆图"), 34, "text", true));
   ui::add(head, k.spacer(0, false), 1);
@@ -72,6 +79,11 @@ void MapScreen::build() {
   outer->addWidget(tab_row);
   outer->addWidget(k.divider());
 
+}
+
+// The region and world graphs and the scene's text map, one shown at a time.
+void MapScreen::_build_views(QVBoxLayout* outer) {
+  Ui& k = main->kit();
   QWidget* area = new QWidget;
   area->setObjectName(QStringLiteral("MapArea"));
   auto* al = new QVBoxLayout(area);
@@ -95,6 +107,11 @@ void MapScreen::build() {
   scene->hide();
   outer->addWidget(area, 1);
 
+}
+
+// The card of the chosen place: name, tag, description, rumour, the journey and the local actions.
+void MapScreen::_build_info_card(QVBoxLayout* outer) {
+  Ui& k = main->kit();
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("InfoCard"));
   auto* cl = static_cast<QVBoxLayout*>(card->layout());
@@ -125,7 +142,6 @@ void MapScreen::build() {
   _actions->setObjectName(QStringLiteral("MapActions"));
   cl->addWidget(_actions);
   outer->addWidget(card);
-  k.wire_button_feedback(this);
 }
 
 void MapScreen::refresh() {
@@ -196,20 +212,32 @@ void MapScreen::refresh_info() {
 }
 
 void MapScreen::_refresh_actions() {
-  Ui& k = main->kit();
-  GameState& g = main->game();
-  const Data& d = main->data();
   clear_box(_actions);
-  const std::string cur = get_str(g.state, "pos");
+  const std::string cur = get_str(main->game().state, "pos");
   if (selected != cur) {
     _shop_open = false;
     return;
   }
-  auto row = [&] { QWidget* r = k.hbox(10); ui::add(_actions, r); return r; };
-  const Json& node = d.node(cur);
+  _add_place_actions(cur);
+  _add_crossings(cur);
+  _add_time_actions();
+  main->kit().wire_button_feedback(_actions);
+}
+
+QWidget* MapScreen::_action_row() {
+  QWidget* r = main->kit().hbox(10);
+  ui::add(_actions, r);
+  return r;
+}
+
+// What the place itself offers: the inn's two stays, 青州's stall, the ferry's fare.
+void MapScreen::_add_place_actions(const std::string& cur) {
+  Ui& k = main->kit();
+  GameState& g = main->game();
+  const Json& node = main->data().node(cur);
   const int64_t money = g.player_money();
   if (get_str(node, "type") == "客栈") {
-    QWidget* r = row();
+    QWidget* r = _action_row();
     ui::Button* a = k.button(qs(util::fmt("打 尖（回三成·耗 %d）", g.ap_price("rest"))), [this] { _on_inn(false); }, "ink", 22);
     a->setEnabled(g.ap_can("rest"));
     a->setObjectName(QStringLiteral("InnShort"));
@@ -219,29 +247,39 @@ void MapScreen::_refresh_actions() {
     ui::add(r, a, 1);
     ui::add(r, b, 1);
   } else if (cur == "qingzhou") {
-    ui::Button* t = k.button(_shop_open ? QStringLiteral("收 起 摊 子") : QStringLiteral("逛 逛 南 市 杂 货 铺"), [this] {
-      _shop_open = !_shop_open;
-      refresh();
-    }, "ink", 22);
-    t->setObjectName(QStringLiteral("StallToggle"));
-    ui::add(_actions, t);
-    if (_shop_open) {
-      for (const Json& good : g.shop_items("market")) {
-        const std::string id = get_str(good, "id");
-        const int64_t price = get_int(good, "price");
-        QWidget* r = row();
-        ui::add(r, plain_text(k.label(qs(util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price)), 20,
-                                 money >= price ? "text" : "text_dim")), 1);
-        ui::Button* b = k.button(QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
-        b->setEnabled(money >= price);
-        ui::add(r, b);
-      }
-      ui::add(_actions, k.label(QStringLiteral("（此处也收洗髓丹——银两再多也有去处）"), 18, "secondary"));
-    }
+    _add_stall(money);
   } else if (cur == "ferry") {
     ui::add(_actions, k.label(QStringLiteral("雇船渡水，往返船资各五文。"), 20, "secondary"));
   }
-  // Crossings into a neighbouring region.
+}
+
+void MapScreen::_add_stall(int64_t money) {
+  Ui& k = main->kit();
+  ui::Button* t = k.button(_shop_open ? QStringLiteral("收 起 摊 子") : QStringLiteral("逛 逛 南 市 杂 货 铺"), [this] {
+    _shop_open = !_shop_open;
+    refresh();
+  }, "ink", 22);
+  t->setObjectName(QStringLiteral("StallToggle"));
+  ui::add(_actions, t);
+  if (!_shop_open) return;
+  for (const Json& good : main->game().shop_items("market")) {
+    const std::string id = get_str(good, "id");
+    const int64_t price = get_int(good, "price");
+    QWidget* r = _action_row();
+    ui::add(r, plain_text(k.label(qs(util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price)), 20,
+                             money >= price ? "text" : "text_dim")), 1);
+    ui::Button* b = k.button(QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
+    b->setEnabled(money >= price);
+    ui::add(r, b);
+  }
+  ui::add(_actions, k.label(QStringLiteral("（此处也收洗髓丹——银两再多也有去处）"), 18, "secondary"));
+}
+
+// Crossings into a neighbouring region.
+void MapScreen::_add_crossings(const std::string& cur) {
+  Ui& k = main->kit();
+  GameState& g = main->game();
+  const Data& d = main->data();
   const std::string here_region = g.node_region(cur);
   const Json& secrets = get_map(g.state, "map_secrets");
   for (const Json& e : d.table("EDGES")) {
@@ -260,8 +298,14 @@ void MapScreen::_refresh_actions() {
     c->setEnabled(g.can_travel(other));
     ui::add(_actions, c);
   }
+}
+
+// Meditation (or waiting, when the points are out) and asking around.
+void MapScreen::_add_time_actions() {
+  Ui& k = main->kit();
+  GameState& g = main->game();
   {
-    QWidget* r = row();
+    QWidget* r = _action_row();
     const bool can = g.ap_can("meditate");
     ui::Button* m = k.button(can ? qs(util::fmt("打 坐 · 一 个 时 辰（耗 %d）", g.ap_price("meditate")))
                                  : QStringLiteral("静 候 · 一 个 时 辰"),
@@ -270,14 +314,11 @@ void MapScreen::_refresh_actions() {
     ui::add(r, m, 1);
     ui::add(r, k.label(can ? QStringLiteral("气血内力略复") : QStringLiteral("天色向前一个时辰"), 20, "secondary"));
   }
-  {
-    QWidget* r = row();
-    ui::Button* m = k.button(qs(util::fmt("打 听 消 息（耗 %d）", g.ap_price("rumor"))), [this] { _on_rumor(); }, "ink", 22);
-    m->setObjectName(QStringLiteral("MapRumor"));
-    ui::add(r, m, 1);
-    ui::add(r, plain_text(k.label(qs(util::fmt("储备点 %d", g.ap_reserve())), 20, "secondary")));
-  }
-  k.wire_button_feedback(_actions);
+  QWidget* r = _action_row();
+  ui::Button* m = k.button(qs(util::fmt("打 听 消 息（耗 %d）", g.ap_price("rumor"))), [this] { _on_rumor(); }, "ink", 22);
+  m->setObjectName(QStringLiteral("MapRumor"));
+  ui::add(r, m, 1);
+  ui::add(r, plain_text(k.label(qs(util::fmt("储备点 %d", g.ap_reserve())), 20, "secondary")));
 }
 
 void MapScreen::_on_go() {

@@ -8,6 +8,7 @@
 #include "shell/screen_view.h"
 
 class QAbstractButton;
+class QVBoxLayout;
 
 namespace yc {
 class Graph;
@@ -45,7 +46,15 @@ class MapScreen : public ScreenView {
   void _on_meditate();
   void _on_rumor();
   void _on_explore();
+  void _build_head(QVBoxLayout* outer);
+  void _build_views(QVBoxLayout* outer);
+  void _build_info_card(QVBoxLayout* outer);
   void _refresh_actions();
+  QWidget* _action_row();
+  void _add_place_actions(const std::string& cur);
+  void _add_stall(int64_t money);
+  void _add_crossings(const std::string& cur);
+  void _add_time_actions();
 
   std::string selected;
   QString _tab = QStringLiteral("region");
