@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audio/settings.h"
@@ -252,6 +253,10 @@ class GameState : public QObject {
   void grant_signin(const Json& row);
   // Pays an idle reward, writing the figures raised by the home back into `p`.
   void grant_idle(Json& p);
+  // The idle popup's claim: pays `exp` and `money` (a negative figure as none) through
+  // `grant_idle`, autosaves with the tag "挂机" and answers what was paid after the home's
+  // bonus (experience, money); pays nothing without a run.
+  std::pair<int64_t, int64_t> grant_idle_claim(int64_t exp, int64_t money);
 
   // Quests: the run's records, the lists the screens show, and the upkeep that moves them on.
   // True while quests are being updated; reports and upkeep that arrive meanwhile return at once.

@@ -342,8 +342,8 @@ void EventScreen::_advance() {
   }
   main->kit().play("page");
   const std::string id = get_str(_ev, "id");
-  main->rules().quest_check("event", id);
-  main->rules().quest_tick();
+  g.quest_check("event", id);
+  g.quest_tick();
   ++_depth;
   const Json next = _next;
   _next = Json::object();
