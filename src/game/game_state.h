@@ -454,6 +454,13 @@ class GameState : public QObject {
   // `enemies` is one foe id or a list of foe ids and ready foe maps.
   void start_combat(const Json& enemies, const Json& ctx = Json::object());
   void on_combat_win(const Json& ctx);
+  // What a lost fight came to: knocked out and carried back to 青州城, or a breakthrough trial
+  // failed where the player stands.
+  enum class Defeat { carried_back, trial_failed };
+  // Settles a lost fight by its context: a lost trial ("trial") leaves half of each maximum (hp
+  // at least 1) where the player stands, any other loss leaves 30 percent of each and the player
+  // in 青州城; the outcome goes to the log. The caller shows it, redraws and saves.
+  Defeat settle_defeat(const Json& ctx);
 
   // Endings and new game plus.
   void check_ending();

@@ -106,22 +106,14 @@ void RootView::on_combat_fled(const Json&) {
 void RootView::on_combat_closed(bool won, const Json& ctx) {
   _leave_overlay(QStringLiteral("combat"));
   if (util::get_bool(_d.game.state, "ended", false)) return;
-  Json& player = _d.game.state["player"];
-  const int64_t mhp = _d.game.max_hp(), mmp = _d.game.max_mp();
-  if (!won && get_str(ctx, "type") == "trial") {
-    player["hp"] = std::max<int64_t>(1, mhp / 2);
-    player["mp"] = mmp / 2;
-    _d.game.add_log("心魔一散，你还站在原地，只是气息乱了——调息之后可再试。");
+  if (!won && _d.game.settle_defeat(ctx) == GameState::Defeat::trial_failed) {
+    // The player stays where they are, and no remembered overlay comes back.
     show_toast(QStringLiteral("心魔未破，气血折损，可再试。"), QStringLiteral("error"));
     show_tab(_tab_or_main());
     _d.game.autosave("破境未成");
     return;
   }
   if (!won) {
-    player["hp"] = util::clamp_trunc(double(mhp) * 0.3);
-    player["mp"] = util::clamp_trunc(double(mmp) * 0.3);
-    _d.game.state["pos"] = "qingzhou";
-    _d.game.add_log("你力竭倒下，被过路商队救回青州城。");
     show_toast(QStringLiteral("力竭败走，气血大损。"), QStringLiteral("error"));
   } else if (_tutorial_at(3)) {
     _d.game.advance_tutorial();
