@@ -419,8 +419,17 @@ class GameState : public QObject {
   // Adds `n` of an item (takes away when negative); a gain is noted in the codex and announced.
   void add_item(std::string_view item_id, int64_t n = 1);
   std::vector<std::string> material_sources(std::string_view item_id) const;
-  // The player takes an option of an open event: refused when its condition fails or when the
-  // fight it asks for cannot be paid (nothing is applied then); otherwise counts the choice,
+  // Whether an option of an event can be taken now, and why not: its condition, then the price
+  // of a fight it asks for (counting the points come back since the stamp, as paying will).
+  struct OptionGate {
+    bool ok = true;
+    std::string note;    // what the overlay writes after a shut option's text
+    std::string reason;  // the refusal of taking it anyway
+    std::string hint;    // what the player can do about it, "" when nothing
+  };
+  OptionGate option_gate(const Json& option) const;
+  // The player takes an option of an open event: refused as `option_gate` refuses it (nothing
+  // is applied then); otherwise counts the choice,
   // applies the effects, records the choice in the chronicle, carries out a move or a walk
   // back, and answers the effect result with `ok`.
   OpResult choose_option(const Json& ev, size_t index);
@@ -509,6 +518,8 @@ class GameState : public QObject {
   core::Passives _passives() const;
   // Counts the points come back since the stamp before a price is checked.
   void _catch_up_ap();
+  // The points the pool will hold once the time since the stamp is counted, without counting it.
+  int64_t _ap_after_catch_up() const;
 
   // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
   bool _quest_open() const;

@@ -16,6 +16,20 @@ void GameState::_catch_up_ap() {
   if (has_run()) refresh_ap();
 }
 
+int64_t GameState::_ap_after_catch_up() const {
+  if (!has_run()) return ap();
+  // The same count over a scratch copy of the run, heard by nobody.
+  Json scratch = state;
+  util::Rng rng = _rng;
+  const core::Notifier nobody;
+  const core::Seams none;
+  core::FlagMemo warned = _flag_warned;
+  bool downed = pending_downed;
+  core::Run run{scratch, _data, rng, nobody, none, warned, downed};
+  core::refresh_ap(run, now(), Profile::today_key());
+  return core::ap(scratch);
+}
+
 int64_t GameState::ap() const { return core::ap(state); }
 int64_t GameState::ap_max() const { return core::ap_max(_data); }
 int64_t GameState::ap_cap() const { return core::ap_max(_data); }
