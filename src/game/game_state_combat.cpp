@@ -1,5 +1,8 @@
 // Fights as the rules engine sees them: foes scaled to the player's level, the start that
-// hands foes and context to the combat overlay, and the pay of a victory by its context.
+// hands foes and context to the combat overlay, the pay of a victory by its context, and the
+// settlement of a loss.
+#include <algorithm>
+
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/profile.h"
@@ -31,6 +34,12 @@ const Drop DROPS[] = {
     {{"mojiao_thug"}, 0.6, "xuantie", "爪牙身上掉下一块「玄铁」。"},
     {{"mojiao_elder", "wuming_jian"}, 0.8, "yuntie", "在他行囊里翻出一枚「陨铁碎片」。"},
 };
+
+// A lost fight leaves this share of each maximum; a lost trial leaves each maximum divided by
+// the other, cut toward zero. The knocked-out player wakes in the rescue place.
+constexpr double DEFEAT_VITALS_SHARE = 0.3;
+constexpr int64_t TRIAL_VITALS_DIVISOR = 2;
+constexpr const char* RESCUE_NODE = "qingzhou";
 }  // namespace
 
 Json GameState::enemy_for(std::string_view enemy_id) const { return core::scale_foe(_data.enemy(enemy_id), level()); }
@@ -87,6 +96,21 @@ void GameState::on_combat_win(const Json& ctx) {
   check_ending();
   Q_EMIT changed();
   autosave("战斗胜利");
+}
+
+GameState::Defeat GameState::settle_defeat(const Json& ctx) {
+  const int64_t mhp = max_hp(), mmp = max_mp();
+  if (get_str(ctx, "type") == "trial") {
+    core::set_player(state, "hp", std::max<int64_t>(1, mhp / TRIAL_VITALS_DIVISOR));
+    core::set_player(state, "mp", mmp / TRIAL_VITALS_DIVISOR);
+    add_log("心魔一散，你还站在原地，只是气息乱了——调息之后可再试。");
+    return Defeat::trial_failed;
+  }
+  core::set_player(state, "hp", util::clamp_trunc(static_cast<double>(mhp) * DEFEAT_VITALS_SHARE));
+  core::set_player(state, "mp", util::clamp_trunc(static_cast<double>(mmp) * DEFEAT_VITALS_SHARE));
+  state["pos"] = RESCUE_NODE;
+  add_log("你力竭倒下，被过路商队救回青州城。");
+  return Defeat::carried_back;
 }
 
 void GameState::_roll_drops(std::string_view enemy_id) {

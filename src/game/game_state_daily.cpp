@@ -216,4 +216,12 @@ void GameState::grant_idle(Json& p) {
   Q_EMIT changed();
 }
 
+std::pair<int64_t, int64_t> GameState::grant_idle_claim(int64_t exp, int64_t money) {
+  if (!has_run()) return {0, 0};
+  Json p = {{"exp", std::max<int64_t>(0, exp)}, {"money", std::max<int64_t>(0, money)}};
+  grant_idle(p);
+  autosave("挂机");
+  return {get_int(p, "exp"), get_int(p, "money")};
+}
+
 }  // namespace yc

@@ -22,6 +22,25 @@ using core::text_or;
 
 namespace {
 bool is_chance(const Json& ev) { return !util::at(ev, "chance").is_null(); }
+
+// The note of a condition that fails, from its only clause when that names money, a level or an item.
+std::string derived_note(const Data& data, const Json& cond) {
+  const Json* clause = nullptr;
+  if (cond.is_array() && !cond.empty() && cond[0].is_string())
+    clause = &cond;
+  else if (cond.is_array() && cond.size() == 1 && cond[0].is_array() && !cond[0].empty() && cond[0][0].is_string())
+    clause = &cond[0];
+  if (clause && clause->size() >= 2) {
+    const std::string kind = (*clause)[0].get<std::string>();
+    if (kind == "money") return fmt("需银两 %d", util::as_int((*clause)[1]));
+    if (kind == "level") return fmt("需 %d 级", util::as_int((*clause)[1]));
+    if (kind == "item") {
+      const std::string id = util::to_text((*clause)[1]);
+      return fmt("需带上「%s」", get_str(data.item(id), "name", id));
+    }
+  }
+  return "条件未足";
+}
 }  // namespace
 
 bool GameState::event_ok(const Json& ev) const {
@@ -139,20 +158,36 @@ std::vector<std::string> GameState::material_sources(std::string_view item_id) c
   return out;
 }
 
+GameState::OptionGate GameState::option_gate(const Json& option) const {
+  OptionGate gate;
+  const Json& cond = util::at(option, "cond");
+  if (!cond_ok(cond)) {
+    const std::string own = get_str(option, "hint");
+    gate.ok = false;
+    gate.note = own.empty() ? derived_note(_data, cond) : own;
+    gate.reason = own.empty() ? "条件未足" : own;
+    return gate;
+  }
+  // A fight the action points cannot pay for is shut before its rewards are taken.
+  const core::AskedFight fight = core::asked_fight(_data, get_list(option, "effects"));
+  if (fight.enemy.empty()) return gate;
+  const int64_t price = combat_price(Json{{"type", fight.type}}, fight.enemy);
+  if (price <= 0 || ap() >= price) return gate;
+  gate.ok = false;
+  gate.note = fmt("此战需 %d 点行动点", price);
+  gate.reason = fmt("行动点不足：此战需 %d 点。", price);
+  gate.hint = ap_hint();
+  return gate;
+}
+
 OpResult GameState::choose_option(const Json& ev, size_t index) {
   if (!has_run()) return op_refuse("尚未开局");
   const Json& options = get_list(ev, "options");
   if (index >= options.size()) return op_refuse("并无此选项");
   const Json option = options[index];
-  if (!cond_ok(util::at(option, "cond"))) return op_refuse(text_or(option, "hint", "条件未足"));
+  if (const OptionGate gate = option_gate(option); !gate.ok) return op_refuse(gate.reason, gate.hint);
 
   const Json& effects = get_list(option, "effects");
-  const core::AskedFight fight = core::asked_fight(_data, effects);
-  if (!fight.enemy.empty()) {
-    const int64_t price = combat_price(Json{{"type", fight.type}}, fight.enemy);
-    if (price > 0 && !ap_ok(price)) return op_refuse(fmt("行动点不足：此战需 %d 点。", price), ap_hint());
-  }
-
   Json& stats = core::obj_member(state, "stats");
   stats["choices"] = get_int(stats, "choices") + 1;
   track("choice");

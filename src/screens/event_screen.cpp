@@ -7,12 +7,10 @@
 #include <QSequentialAnimationGroup>
 #include <QTimer>
 
-#include "catalogue/data.h"
 #include "game/game_state.h"
 #include "kit/tween.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
-#include "rules/effects.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -58,24 +56,6 @@ QString fit_caption(const QString& text, const QFont& font, int width) {
   out += line;
   out.replace(QLatin1Char('&'), QStringLiteral("&&"));
   return out;
-}
-
-// The hint of a condition that fails, from its only clause when that names money, a level or an item.
-std::string derived_hint(const Data& data, const Json& cond) {
-  const Json* clause = nullptr;
-  if (cond.is_array() && !cond.empty() && cond[0].is_string()) clause = &cond;
-  else if (cond.is_array() && cond.size() == 1 && cond[0].is_array() && !cond[0].empty() && cond[0][0].is_string())
-    clause = &cond[0];
-  if (clause && clause->size() >= 2) {
-    const std::string kind = (*clause)[0].get<std::string>();
-    if (kind == "money") return util::fmt("需银两 %d", util::as_int((*clause)[1]));
-    if (kind == "level") return util::fmt("需 %d 级", util::as_int((*clause)[1]));
-    if (kind == "item") {
-      const std::string id = util::to_text((*clause)[1]);
-      return util::fmt("需带上「%s」", get_str(data.item(id), "name", id));
-    }
-  }
-  return "条件未足";
 }
 
 }  // namespace
@@ -197,21 +177,6 @@ void EventScreen::_type_step(int token) {
   QTimer::singleShot(ms(main->kit().fx(pause_after(c))), this, [this, token] { _type_step(token); });
 }
 
-QString EventScreen::option_gate(const Json& option) {
-  GameState& g = main->game();
-  if (!g.cond_ok(util::at(option, "cond"))) {
-    const std::string own = get_str(option, "hint");
-    return qs(own.empty() ? derived_hint(main->data(), util::at(option, "cond")) : own);
-  }
-  // A fight the action points cannot pay for is shut before its rewards are taken.
-  const core::AskedFight fight = core::asked_fight(main->data(), get_list(option, "effects"));
-  if (!fight.enemy.empty()) {
-    const int64_t price = g.combat_price(Json{{"type", fight.type}}, fight.enemy);
-    if (price > 0 && !g.ap_ok(price)) return qs(util::fmt("此战需 %d 点行动点", price));
-  }
-  return {};
-}
-
 void EventScreen::_show_options() {
   if (!_options_box) return;
   Ui& k = main->kit();
@@ -220,7 +185,8 @@ void EventScreen::_show_options() {
   for (size_t i = 0; i < options.size(); ++i) {
     const Json& opt = options[i];
     const QString text = qs(get_str(opt, "text"));
-    const QString gate = option_gate(opt);
+    const GameState::OptionGate g = main->game().option_gate(opt);
+    const QString gate = g.ok ? QString() : qs(g.note);
     const QString shown = gate.isEmpty() ? text : text + QStringLiteral("（%1）").arg(gate);
     ui::Button* b = k.button(QString(), [this, opt, i] { _on_option(opt, int(i)); }, "ink", 26);
     b->setText(fit_caption(shown, b->font(), width));
@@ -342,8 +308,8 @@ void EventScreen::_advance() {
   }
   main->kit().play("page");
   const std::string id = get_str(_ev, "id");
-  main->rules().quest_check("event", id);
-  main->rules().quest_tick();
+  g.quest_check("event", id);
+  g.quest_tick();
   ++_depth;
   const Json next = _next;
   _next = Json::object();

@@ -48,8 +48,6 @@ class EventScreen : public EventView {
   ui::Label* result() const { return _result; }
   QFrame* result_card() const { return _card; }
   const std::vector<QPointer<ui::Button>>& option_btns() const { return _options; }
-  // The hint an option shows when it cannot be taken now, "" when it can.
-  QString option_gate(const Json& option);
 
  protected:
   void paintEvent(QPaintEvent* e) override;

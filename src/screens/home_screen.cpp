@@ -23,6 +23,8 @@ using util::get_str;
 
 namespace {
 
+// What a night at 悦来客栈 costs from the home tab: the inn's full-stay price.
+constexpr int64_t INN_FEE = 30;
 
 QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
 
@@ -327,7 +329,7 @@ void HomeScreen::_on_rest() {
 void HomeScreen::_on_inn() {
   GameState& g = main->game();
   Ui& k = main->kit();
-  if (g.player_money() < 30) {
+  if (g.player_money() < INN_FEE) {
     main->show_toast(QStringLiteral("囊中羞涩，住不起店。"), QStringLiteral("error"));
     k.play("error");
     return;
@@ -338,7 +340,7 @@ void HomeScreen::_on_inn() {
     return;
   }
   k.play("heal");
-  g.add_money(-30);
+  g.add_money(-INN_FEE);
   g.inn_rest();
 }
 

@@ -290,7 +290,7 @@ void TitleScreen::_begin(const std::string& name) {
   main->kit().play("gong");
   const std::string origin = _origin.toStdString();
   if (_ngplus)
-    main->rules().new_game_plus(name, origin);
+    main->game().new_game_plus(name, origin);
   else
     main->game().new_game(name, origin);
   _name_panel->hide();

@@ -21,7 +21,7 @@
 namespace yc {
 
 RootView::RootView(Deps deps, QWidget* parent)
-    : ui::CanvasView(parent), _d(std::move(deps)), _rules(default_shell_rules(_d.game)) {
+    : ui::CanvasView(parent), _d(std::move(deps)) {
   setObjectName(QStringLiteral("main"));
   _quit = [](int code) { QCoreApplication::exit(code); };
   _d.ui.attach(this);
@@ -102,7 +102,7 @@ void RootView::show_tab(const QString& id) {
   if (!s || s->is_overlay()) return;
   const bool title = id == QLatin1String("title");
   _cur_tab = id;
-  if (!title) _rules.quest_check("tab", id.toStdString());
+  if (!title) _d.game.quest_check("tab", id.toStdString());
   _cur_overlay = nullptr;
   _hide_all_screens();
   s->show();
@@ -122,16 +122,16 @@ void RootView::show_tab(const QString& id) {
   if (!title) _update_nav_marks();
   refresh_all();
   if (id == QLatin1String("main")) {
-    if (_tutorial_at(1)) _rules.advance_tutorial();
+    if (_tutorial_at(1)) _d.game.advance_tutorial();
     _tut_on_main();
   } else if (id == QLatin1String("martial")) {
-    if (_tutorial_at(4)) _rules.advance_tutorial();
+    if (_tutorial_at(4)) _d.game.advance_tutorial();
   }
 }
 
 void RootView::show_overlay(ScreenView* s) {
   if (!s || !s->is_overlay()) return;
-  _rules.quest_check("overlay", s->screen_id().toStdString());
+  _d.game.quest_check("overlay", s->screen_id().toStdString());
   _chrome->hide();
   _apply_content_inset();
   _hide_all_screens();

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "kit/canvas_view.h"
-#include "shell/root_view_rules.h"
 #include "shell/screen_entry.h"
 #include "shell/screen_view.h"
 #include "util/json.h"
@@ -86,7 +85,6 @@ class RootView : public ui::CanvasView {
   Ui& kit() const { return _d.ui; }
   SoundPort& audio() const { return _d.audio; }
   Platform& platform() const { return _d.platform; }
-  ShellRules& rules() { return _rules; }
   // How the program ends (QCoreApplication::exit by default; tests record it).
   void set_quit(std::function<void(int)> q) { _quit = std::move(q); }
 
@@ -244,7 +242,6 @@ class RootView : public ui::CanvasView {
   void _frame_tick(double dt);
 
   Deps _d;
-  ShellRules _rules;
   std::function<void(int)> _quit;
 
   std::vector<std::pair<QString, ScreenView*>> _screens;

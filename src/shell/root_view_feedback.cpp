@@ -92,10 +92,10 @@ void RootView::_refresh_status() {
                                                         name_or(data.weather(weather), "—"))));
   if (ui::Label* glyph = Ui::seal_glyph(_status_seal)) glyph->setText(phase_mark(phase));
   _sync_env();
-  const int64_t reserve = _rules.ap_reserve();
+  const int64_t reserve = _d.game.ap_reserve();
   const std::string res = reserve > 0 ? util::fmt("·储%d", reserve) : std::string();
   _status_w->setText(QString::fromStdString(util::fmt("%s·行动%d/%d%s", name_or(data.term(get_str(st, "term")), "—"),
-                                                      _rules.ap(), _rules.ap_max(), res)));
+                                                      _d.game.ap(), _d.game.ap_max(), res)));
   _status_pos->setText(QString::fromStdString(name_or(data.node(get_str(st, "pos")), "不知何处")));
   _status_money->setText(QString::fromStdString(util::fmt("银%d两", get_int(get_map(st, "player"), "money", 0))));
 }

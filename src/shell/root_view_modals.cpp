@@ -281,8 +281,8 @@ void RootView::on_app_paused() { _save_if_playing(); }
 void RootView::on_app_resumed() {
   if (!_d.game.started) return;
   _d.profile.idle_tick();
-  _rules.refresh_ap();
-  _rules.daily_ensure();
+  _d.game.refresh_ap();
+  _d.game.daily_ensure();
   refresh_all();
   _idle_shown = false;
   _maybe_idle_popup();
@@ -312,7 +312,7 @@ void RootView::_maybe_idle_popup() {
   ui::Button* claim = k.button(QStringLiteral("一键领取"), [this, panel] {
     // What has accrued up to the claim is what is paid.
     const Json got = _d.profile.idle_claim();
-    const auto [exp, money] = _rules.grant_idle(get_int(got, "exp", 0), get_int(got, "money", 0));
+    const auto [exp, money] = _d.game.grant_idle_claim(get_int(got, "exp", 0), get_int(got, "money", 0));
     show_toast(QString::fromStdString(util::fmt("挂机所得：修为 +%d、银两 +%d", exp, money)), QStringLiteral("ok"));
     pop_modal(panel);
   }, "accent", 24);

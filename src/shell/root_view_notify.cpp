@@ -83,11 +83,11 @@ QString RootView::_tab_or_main() const { return _cur_tab.isEmpty() ? QStringLite
 void RootView::close_event() {
   // An ending reached as the event closed stays in front: no tab and no remembered overlay.
   const bool front = _leave_overlay(QStringLiteral("event")) || !_cur_overlay;
-  _rules.resolve_downed();
+  _d.game.resolve_downed();
   if (front) show_tab(_tab_or_main());
-  _rules.quest_check("event", get_str(_d.game.state, "last_event"));
-  _rules.quest_tick();
-  if (_tutorial_at(2)) _rules.advance_tutorial();
+  _d.game.quest_check("event", get_str(_d.game.state, "last_event"));
+  _d.game.quest_tick();
+  if (_tutorial_at(2)) _d.game.advance_tutorial();
   if (front)
     _restore_home();
   else
@@ -97,7 +97,7 @@ void RootView::close_event() {
 void RootView::on_combat_fled(const Json&) {
   _leave_overlay(QStringLiteral("combat"));
   if (util::get_bool(_d.game.state, "ended", false)) return;
-  _rules.on_flee_cost();
+  _d.game.on_flee_cost();
   show_tab(_tab_or_main());
   _restore_home();
   _d.game.autosave("退走");
@@ -106,25 +106,17 @@ void RootView::on_combat_fled(const Json&) {
 void RootView::on_combat_closed(bool won, const Json& ctx) {
   _leave_overlay(QStringLiteral("combat"));
   if (util::get_bool(_d.game.state, "ended", false)) return;
-  Json& player = _d.game.state["player"];
-  const int64_t mhp = _rules.max_hp(), mmp = _rules.max_mp();
-  if (!won && get_str(ctx, "type") == "trial") {
-    player["hp"] = std::max<int64_t>(1, mhp / 2);
-    player["mp"] = mmp / 2;
-    _d.game.add_log("心魔一散，你还站在原地，只是气息乱了——调息之后可再试。");
+  if (!won && _d.game.settle_defeat(ctx) == GameState::Defeat::trial_failed) {
+    // The player stays where they are, and no remembered overlay comes back.
     show_toast(QStringLiteral("心魔未破，气血折损，可再试。"), QStringLiteral("error"));
     show_tab(_tab_or_main());
     _d.game.autosave("破境未成");
     return;
   }
   if (!won) {
-    player["hp"] = util::clamp_trunc(double(mhp) * 0.3);
-    player["mp"] = util::clamp_trunc(double(mmp) * 0.3);
-    _d.game.state["pos"] = "qingzhou";
-    _d.game.add_log("你力竭倒下，被过路商队救回青州城。");
     show_toast(QStringLiteral("力竭败走，气血大损。"), QStringLiteral("error"));
   } else if (_tutorial_at(3)) {
-    _rules.advance_tutorial();
+    _d.game.advance_tutorial();
   }
   show_tab(_tab_or_main());
   _restore_home();
@@ -244,10 +236,10 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   const std::string secret = get_str(npc, "secret");
   std::string shown;
   if (!id.empty() && !secret.empty()) {
-    if (_rules.favor(id) >= 60) {
+    if (_d.game.favor(id) >= 60) {
       shown = secret;
-      _rules.chron_add("secret", name.empty() ? id : name, secret);
-    } else if (_rules.npc_known(id) && get_int(get_map(_d.game.state, "flags"), "rumor", 0) >= 1) {
+      _d.game.chron_add("secret", name.empty() ? id : name, secret);
+    } else if (_d.game.npc_known(id) && get_int(get_map(_d.game.state, "flags"), "rumor", 0) >= 1) {
       shown = util::fmt("（传闻：%s）", secret);
     }
   }
@@ -277,9 +269,9 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   push_modal(panel);
 
   if (!id.empty()) {
-    _rules.quest_check("talk", id);
+    _d.game.quest_check("talk", id);
     const std::string first = lines.isEmpty() ? std::string() : lines.front().toStdString();
-    _rules.chron_add("meet", name.empty() ? id : name, util::fmt("%s。%s", title.empty() ? "江湖中人" : title, first));
+    _d.game.chron_add("meet", name.empty() ? id : name, util::fmt("%s。%s", title.empty() ? "江湖中人" : title, first));
   }
   refresh_all();
 }

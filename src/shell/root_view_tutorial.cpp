@@ -54,7 +54,7 @@ class TutShade : public QGraphicsObject {
 }  // namespace
 
 bool RootView::_tutorial_at(int step) const {
-  return _d.game.has_run() && !_rules.tutorial_done() && _rules.tutorial_current() == step;
+  return _d.game.has_run() && !_d.game.tutorial_done() && _d.game.tutorial_current() == step;
 }
 
 void RootView::enter_game(bool continue_) {
@@ -64,7 +64,7 @@ void RootView::enter_game(bool continue_) {
   show_tab(QStringLiteral("main"));
   if (util::get_bool(_d.game.state, "ended", false)) show_overlay(screen(QStringLiteral("ending")));
   auto finish = [this, continue_] {
-    if (!continue_) _tut_update(_rules.tutorial_current());
+    if (!continue_) _tut_update(static_cast<int>(_d.game.tutorial_current()));
     _tut_on_main();
   };
   if (!fx) {
@@ -80,10 +80,10 @@ void RootView::enter_game(bool continue_) {
 }
 
 void RootView::_tut_on_main() {
-  if (!_d.game.has_run() || _rules.tutorial_done()) return;
+  if (!_d.game.has_run() || _d.game.tutorial_done()) return;
   // An event already in front (opened by the home tab's own call) is the one this step waits for.
-  if (_rules.tutorial_current() != 2 || _cur_overlay || _cur_tab != QLatin1String("main")) return;
-  if (!_rules.try_auto_event(util::get_str(_d.game.state, "pos"))) _rules.advance_tutorial();
+  if (_d.game.tutorial_current() != 2 || _cur_overlay || _cur_tab != QLatin1String("main")) return;
+  if (!_d.game.try_auto_event(util::get_str(_d.game.state, "pos"))) _d.game.advance_tutorial();
 }
 
 void RootView::_tut_update(int step) {
@@ -97,7 +97,7 @@ void RootView::_tut_update(int step) {
     show_toast(QStringLiteral("新手引导完成：银两 +100、回气丹 ×3。"), QStringLiteral("success"));
     return;
   }
-  if (_rules.tutorial_done()) {
+  if (_d.game.tutorial_done()) {
     _hide_tut();
     return;
   }
@@ -134,9 +134,9 @@ void RootView::_build_tut_layer() {
   _tut_text->set_wrap(true);
   col->addWidget(_tut_text);
   QWidget* row = k.hbox(14);
-  ui::Button* next = k.button(QStringLiteral("继续"), [this] { _rules.advance_tutorial(); }, "accent", 22);
+  ui::Button* next = k.button(QStringLiteral("继续"), [this] { _d.game.advance_tutorial(); }, "accent", 22);
   next->setObjectName(QStringLiteral("TutNext"));
-  ui::Button* skip = k.button(QStringLiteral("跳过（领奖励）"), [this] { _rules.skip_tutorial(); }, "ink", 22);
+  ui::Button* skip = k.button(QStringLiteral("跳过（领奖励）"), [this] { _d.game.skip_tutorial(); }, "ink", 22);
   skip->setObjectName(QStringLiteral("TutSkip"));
   ui::add(row, next, 1);
   ui::add(row, skip, 1);

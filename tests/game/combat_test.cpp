@@ -208,3 +208,48 @@ TEST_F(Combat, BeatingBaiXiaoEndsQingzhouWithHisPillInHand) {
   EXPECT_EQ(util::get_str(endings[0], "id"), "qinglang");
   EXPECT_TRUE(util::get_bool(game->state, "ended"));
 }
+
+TEST_F(Combat, ALostFightOrTrialIsSettledByItsContext) {
+  // A first realm whose hp bonus sets the maximum hp: 245, or 1 for the floor of a trial.
+  auto with_max_hp = [](double bonus) {
+    Json realms = shipped().table("REALMS");
+    realms[0]["bonus"]["hp"] = bonus;
+    return shipped_with(Json{{"REALMS", realms}, {"DAILIES", Json::array()}, {"ACHIEVEMENTS", Json::array()}});
+  };
+  const std::unique_ptr<Data> max_245 = with_max_hp(125.0 / 120.0), max_1 = with_max_hp(-0.99);
+  struct Case {
+    const Data* data;
+    const char* type;
+    GameState::Defeat kind;
+    int64_t hp, mp;
+    const char* pos;
+    const char* line;
+  };
+  const char* carried = "你力竭倒下，被过路商队救回青州城。";
+  const char* trial = "心魔一散，你还站在原地，只是气息乱了——调息之后可再试。";
+  const Case cases[] = {
+      {max_245.get(), "normal", GameState::Defeat::carried_back, 73, 27, "qingzhou", carried},
+      {max_245.get(), "event", GameState::Defeat::carried_back, 73, 27, "qingzhou", carried},
+      {max_245.get(), "trial", GameState::Defeat::trial_failed, 122, 45, "luoshui", trial},
+      {max_1.get(), "trial", GameState::Defeat::trial_failed, 1, 45, "luoshui", trial},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " at max hp " << util::get_num(c.data->table("REALMS")[0]["bonus"], "hp"));
+    rebuild(*c.data);
+    fresh();
+    game->state["player"]["mp_max_perm"] = 30;
+    game->state["player"]["hp"] = 2;
+    ASSERT_EQ(game->max_mp(), 90);
+    place("luoshui");
+    const int64_t money_before = money();
+    const Json world_before = util::get_map(game->state, "world");
+    EXPECT_EQ(game->settle_defeat({{"type", c.type}}), c.kind);
+    EXPECT_EQ(game->hp(), c.hp);
+    EXPECT_EQ(game->mp(), c.mp);
+    EXPECT_EQ(pos(), c.pos);
+    EXPECT_EQ(last_log(), c.line);
+    EXPECT_EQ(money(), money_before) << "a loss takes no money";
+    EXPECT_EQ(util::get_map(game->state, "world"), world_before) << "nor any standing";
+  }
+  rebuild(calm_catalogue());
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rules_fixture.h"
@@ -227,4 +228,64 @@ TEST_F(Events, MaterialSourcesNameShopSectAndEventsInThatOrderEachOnce) {
             (std::vector<std::string>{"南市（150 两）", "剑派 贡献 90", "刀门差事「押镖」", "事件「甲」", "事件「乙」"}));
   EXPECT_EQ(gs->material_sources("zizhu"), std::vector<std::string>{"商铺（28 两）"});
   EXPECT_TRUE(gs->material_sources("xuming").empty());
+}
+
+TEST_F(Events, WhetherAnOptionCanBeTakenAndWhyNot) {
+  fresh();
+  game->state["tutorial_done"] = true;
+  const Json fight = Json::array({Json::array({"money", 50}), Json::array({"combat", "bandit"})});
+  struct Case {
+    const char* what;
+    Json option;
+    int64_t ap;
+    int64_t ap_ts_ago;  // seconds since the points were last counted
+    const char* note;   // "" when the option can be taken
+    const char* reason;
+    bool ap_hint;
+  };
+  const Case cases[] = {
+      {"money", {{"cond", {"money", 99999}}}, 30, 0, "需银两 99999", "条件未足", false},
+      {"level", {{"cond", Json::array({Json::array({"level", 30})})}}, 30, 0, "需 30 级", "条件未足", false},
+      {"item", {{"cond", {"item", "xuming", 1}}}, 30, 0, "需带上「续命丹」", "条件未足", false},
+      {"two clauses", {{"cond", Json::array({Json::array({"money", 99999}), Json::array({"level", 1})})}}, 30, 0, "条件未足", "条件未足", false},
+      {"own hint", {{"cond", {"flag", "no_such_flag", 1}}, {"hint", "需与玄机子有旧"}}, 30, 0, "需与玄机子有旧",
+       "需与玄机子有旧", false},
+      {"condition before price", {{"cond", {"money", 99999}}, {"effects", fight}}, 0, 0, "需银两 99999", "条件未足", false},
+      {"fight not payable", {{"cond", Json::array()}, {"effects", fight}}, 0, 0, "此战需 1 点行动点",
+       "行动点不足：此战需 1 点。", true},
+      {"fight payable", {{"cond", Json::array()}, {"effects", fight}}, 1, 0, "", "", false},
+      // Points come back only when time is settled (a load, the return from the background), not when asked.
+      {"points due but not yet counted", {{"cond", Json::array()}, {"effects", fight}}, 0, 1200, "此战需 1 点行动点",
+       "行动点不足：此战需 1 点。", true},
+      {"nothing asked", {{"cond", Json::array()}, {"effects", Json::array({Json::array({"money", 5})})}}, 0, 0, "", "",
+       false},
+  };
+  int signals = 0;
+  QObject::connect(game.get(), &GameState::changed, [&] { ++signals; });
+  QObject::connect(game.get(), &GameState::ap_changed, [&] { ++signals; });
+  QObject::connect(game.get(), &GameState::toast, [&] { ++signals; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->state["ap"] = c.ap;
+    game->state["reserve"] = 0;
+    game->state["ap_ts"] = static_cast<double>(NOON - c.ap_ts_ago);
+    Json option = c.option;
+    option["text"] = "试";
+    const Json before = game->state;
+    signals = 0;
+    const GameState::OptionGate gate = std::as_const(*game).option_gate(option);
+    EXPECT_EQ(gate.ok, *c.note == 0);
+    EXPECT_EQ(gate.note, c.note);
+    EXPECT_EQ(gate.reason, c.reason);
+    EXPECT_EQ(gate.hint, c.ap_hint ? game->ap_hint() : "");
+    EXPECT_EQ(game->state, before) << "asking changes nothing";
+    EXPECT_EQ(signals, 0);
+    if (gate.ok) continue;
+    // Taking it anyway is refused with the same words, and nothing is applied.
+    const OpResult r = game->choose_option(Json{{"name", "关卡"}, {"options", {option}}}, 0);
+    EXPECT_FALSE(op_succeeded(r));
+    EXPECT_EQ(util::get_str(r, "reason"), c.reason);
+    EXPECT_EQ(util::get_str(r, "hint"), gate.hint);
+    EXPECT_EQ(stat("choices"), 0);
+  }
 }

@@ -196,6 +196,24 @@ TEST_F(Daily, IdleIncomeRaisedByTheStable) {
   EXPECT_EQ(q, (Json{{"exp", 120}, {"money", 60}}));
 }
 
+TEST_F(Daily, AnIdleClaimPaysWhatWasClaimedAndAutosaves) {
+  settle_all_but({});
+  game->state["home"]["majiu"] = 2;
+  const int64_t money = player("money");
+  util::game_clock().advance_ms(GameState::AUTOSAVE_GAP_MS + 1);
+  testing::internal::CaptureStdout();
+  const auto [exp, paid] = game->grant_idle_claim(120, -5);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(exp, 132) << "raised by the stable";
+  EXPECT_EQ(paid, 0) << "a negative figure pays nothing";
+  EXPECT_EQ(player("money"), money);
+  EXPECT_EQ(last_log(), "挂机修炼所得：修为 +132、银两 +0。");
+  EXPECT_NE(out.find("[AUTOSAVE] 挂机"), std::string::npos) << out;
+
+  game->state = Json::object();
+  EXPECT_EQ(game->grant_idle_claim(120, 60), (std::pair<int64_t, int64_t>{0, 0})) << "no run, nothing paid";
+}
+
 TEST_F(Daily, SecludedTraining) {
   settle_all_but({});
   pick({"d_rest"});

@@ -126,9 +126,22 @@ TEST(HomeScreen, InnRefusesBeforeTakingMoney) {
   s.tap(inn);
   EXPECT_EQ(s.game->player_money(), 29);
   EXPECT_EQ(s.toast().text(), QStringLiteral("囊中羞涩，住不起店。"));
+  // Enough money but no point to pay the night with: refused, and nothing is charged.
+  s.game->state["player"]["money"] = 30;
+  s.game->state["ap"] = 0;
+  s.game->state["reserve"] = 0;
+  s.tap(inn);
+  EXPECT_EQ(s.game->player_money(), 30);
+  EXPECT_EQ(s.toast().text(), QStringLiteral("行动力不足"));
+  s.game->state["ap"] = 10;
   s.game->state["player"]["money"] = 40;
   s.game->state["player"]["hp"] = 1;
   s.tap(inn);
   EXPECT_EQ(s.game->player_money(), 10);
   EXPECT_EQ(s.game->hp(), s.game->max_hp());
+  // Anywhere else the home tab offers no inn.
+  s.game->state["pos"] = "qingzhou";
+  s.view->refresh_all();
+  kit::settle();
+  EXPECT_FALSE(inn->isVisible());
 }

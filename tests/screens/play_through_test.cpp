@@ -39,7 +39,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   shot(s, ++step, "guide");
   // The guide's five steps, one after the other.
   for (int i = 0; i < 5 && !s.game->tutorial_done(); ++i) {
-    s.view->rules().advance_tutorial();
+    s.game->advance_tutorial();
     kit::settle();
     shot(s, ++step, "guide_step");
   }

@@ -116,10 +116,9 @@ TEST(Back, EachRungOfTheLadder) {
   s.view->CombatScreen_start(yc::Json::array({{{"name", "山贼"}}}), {{"type", "normal"}});
   s.view->_on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("战事未了，就此收手？"));
-  int fled = 0;
-  s.view->rules().on_flee_cost = [&] { ++fled; };
+  const int64_t fame = s.game->world("fame");
   s.tap(s.button(QStringLiteral("收手（算作退走）")));
-  EXPECT_EQ(fled, 1);
+  EXPECT_EQ(s.game->world("fame"), fame - 1) << "the flight is charged once";
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "hp"), 1);
 }
@@ -132,11 +131,10 @@ TEST(Back, AFightThatEndsBeforeTheConfirmationOnlyClosesIt) {
   s.view->_on_android_back();
   auto* combat = qobject_cast<yc::CombatView*>(s.view->screen(QStringLiteral("combat")));
   combat->end_as_flight();  // the fight ran on and finished
-  int fled = 0;
-  s.view->rules().on_flee_cost = [&] { ++fled; };
+  const int64_t fame = s.game->world("fame");
   s.tap(s.button(QStringLiteral("收手（算作退走）")));
   EXPECT_EQ(s.view->modal(), nullptr);
-  EXPECT_EQ(fled, 0);
+  EXPECT_EQ(s.game->world("fame"), fame) << "no second charge";
 }
 
 TEST(Back, ABossFightOffersNoFlightAndAnEndedRunGoesToTheTitle) {

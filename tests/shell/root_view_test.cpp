@@ -182,22 +182,45 @@ TEST(RootEvents, ClosingAnEventReportsItAndSettlesAKnockOut) {
   Shell s;
   s.new_run();
   s.view->enter_game(true);
-  std::vector<std::string> calls;
-  s.view->rules().resolve_downed = [&] { calls.push_back("downed"); };
-  s.view->rules().quest_check = [&](const std::string& k, const std::string& id) { calls.push_back(k + ":" + id); };
-  s.view->rules().quest_tick = [&] { calls.push_back("tick"); };
-  s.view->EventScreen_open({{"name", "无名之事"}});
+  auto credited = [&s] {
+    std::vector<std::string> out;
+    for (const auto& [key, v] : yc::util::get_map(s.game->state, "quest_credit").items()) out.push_back(key);
+    return out;
+  };
+  s.game->state["quest_credit"] = yc::Json::object();
+  s.game->state["pos"] = "luoshui";
+  s.game->pending_downed = true;
+  // What the quests had been told when the knock-out was settled.
+  std::vector<std::string> at_knock_out;
+  QObject::connect(s.game.get(), &yc::GameState::toast, s.view.get(), [&](const QString& text, const QString&) {
+    if (text == QStringLiteral("力竭倒地，被救回青州城")) at_knock_out = credited();
+  });
+  s.view->EventScreen_open({{"id", "tea_rumor"}, {"name", "茶馆闲话"}});
   s.view->close_event();
-  EXPECT_EQ(calls, (std::vector<std::string>{"overlay:event", "downed", "tab:main", "event:", "tick"}));
+  EXPECT_EQ(at_knock_out, std::vector<std::string>{"overlay:event"}) << "settled before the tab and the event are credited";
+  EXPECT_EQ(credited(), (std::vector<std::string>{"overlay:event", "tab:main", "event:tea_rumor"}));
+  EXPECT_FALSE(s.game->is_downed());
+  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "qingzhou");
+
+  // An event without an id is credited with "", which names nothing.
+  s.view->EventScreen_open({{"name", "无名之事"}});
+  EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), "");
+  s.view->close_event();
+  EXPECT_EQ(credited().size(), 3u);
 }
 
 TEST(RootFights, LossesTrialsAndWinsSettleAsTheyShould) {
-  Shell s;
+  // A first realm that makes the maximum hp 245; the maximum mp is 90.
+  const std::unique_ptr<yc::Data> data = shell::catalogue_edited(
+      [](yc::Json& t) { t["REALMS"][0]["bonus"]["hp"] = 125.0 / 120.0; });
+  shell::Options o;
+  o.data = data.get();
+  Shell s(o);
   s.new_run();
   s.view->enter_game(true);
-  int64_t max_hp = 245, max_mp = 90;
-  s.view->rules().max_hp = [&] { return max_hp; };
-  s.view->rules().max_mp = [&] { return max_mp; };
+  s.game->state["player"]["mp_max_perm"] = 30;
+  ASSERT_EQ(s.game->max_hp(), 245);
+  ASSERT_EQ(s.game->max_mp(), 90);
   auto player_int = [&](const char* key) { return yc::util::get_int(yc::util::get_map(s.game->state, "player"), key); };
 
   s.game->state["pos"] = "luoshui";
@@ -208,11 +231,10 @@ TEST(RootFights, LossesTrialsAndWinsSettleAsTheyShould) {
   EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "qingzhou");
   EXPECT_EQ(s.toast().text(), QStringLiteral("力竭败走，气血大损。"));
 
-  max_hp = 1;
   s.game->state["pos"] = "luoshui";
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "trial"}});
   s.view->on_combat_closed(false, {{"type", "trial"}});
-  EXPECT_EQ(player_int("hp"), 1) << "never 0";
+  EXPECT_EQ(player_int("hp"), 122);
   EXPECT_EQ(player_int("mp"), 45);
   EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "luoshui") << "a trial keeps the player in place";
   EXPECT_EQ(s.toast().text(), QStringLiteral("心魔未破，气血折损，可再试。"));
@@ -248,6 +270,7 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
   s.tap(s.view->nav_btn(QStringLiteral("bag")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("bag"));
   // Home with no event due moves on through step 2 to step 3, framing the map button.
+  s.game->state["phase"] = "night";  // the storyteller of 青州城 tells by day only
   s.tap(s.view->nav_btn(QStringLiteral("main")));
   EXPECT_EQ(yc::util::get_int(s.game->state, "tutorial"), 3);
   EXPECT_EQ(s.view->tut_target(), s.view->home_screen()->map_btn());
@@ -262,6 +285,46 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
   // The guide's reward, and that of the first guide quest, which the martial tab finishes.
   EXPECT_TRUE(s.game->quest_done("t1_arts"));
   EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money + 100 + 30);
+}
+
+TEST(RootTutorial, TheEventStepOpensTheEventDueAtThePlaceAndMovesOnWhenItCloses) {
+  // 青州城 without its chance event, so that what is due there does not hang on a roll.
+  const std::unique_ptr<yc::Data> data = shell::catalogue_edited([](yc::Json& t) {
+    yc::Json kept = yc::Json::array();
+    for (const yc::Json& ev : t["EVENTS"])
+      if (yc::util::get_str(ev, "node") != "qingzhou" || yc::util::at(ev, "chance").is_null()) kept.push_back(ev);
+    t["EVENTS"] = kept;
+  });
+  struct Case {
+    const char* phase;
+    const char* due;  // the event that opens at 青州城, "" when none is due
+  };
+  for (const Case c : {Case{"day", "m1_prologue"}, Case{"night", ""}}) {
+    SCOPED_TRACE(c.phase);
+    shell::Options o;
+    o.data = data.get();
+    Shell s(o);
+    s.new_game_by_title(QStringLiteral("沈孤鸿"));
+    s.game->state["phase"] = c.phase;
+    s.tap(s.button(QStringLiteral("继续")));
+    s.tap(s.view->nav_btn(QStringLiteral("bag")));
+    s.tap(s.view->nav_btn(QStringLiteral("main")));
+    if (*c.due == 0) {
+      EXPECT_EQ(s.view->cur_overlay(), nullptr);
+      EXPECT_EQ(s.game->tutorial_current(), 3) << "nothing to wait for: it moves on at once";
+      EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), "");
+      continue;
+    }
+    ASSERT_EQ(overlay_id(s), QStringLiteral("event"));
+    EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), c.due);
+    EXPECT_EQ(s.find<QLabel>(QStringLiteral("EventName"))->text(), QStringLiteral("茶馆说书"));
+    EXPECT_EQ(s.game->tutorial_current(), 2) << "the step waits for the event to close";
+    s.tap(s.find<QAbstractButton>(QStringLiteral("Option_1")));
+    ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() == nullptr; }, 2000));
+    EXPECT_EQ(s.game->tutorial_current(), 3);
+    EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+    EXPECT_EQ(s.view->tut_target(), s.view->home_screen()->map_btn());
+  }
 }
 
 TEST(RootTutorial, SkippingHidesTheGuideWithoutAToastAndAContinuedRunShowsNone) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "shell/root_view.h"
 #include "shell/root_view_toast.h"
 #include "util/clock.h"
+#include "util/log.h"
 #include "util/paths.h"
 
 namespace shell {
@@ -56,12 +58,21 @@ inline const yc::Data& catalogue() {
   return *d;
 }
 
+// The shipped catalogue with some of its tables changed by `edit`.
+inline std::unique_ptr<yc::Data> catalogue_edited(const std::function<void(yc::Json& tables)>& edit) {
+  yc::Json tables = catalogue().tables();
+  edit(tables);
+  yc::util::LogCapture quiet;
+  return yc::Data::from_tables(std::move(tables));
+}
+
 struct Options {
   bool accepted = true;     // the terms were accepted at an earlier launch
   QStringList args;         // command-line user arguments
   bool android = false;     // the scripted platform reports a phone
   QSize window{540, 960};
   bool start = true;
+  const yc::Data* data = nullptr;  // the shipped catalogue unless a test gives its own
 };
 
 class ScriptedPlatform : public yc::Platform {
@@ -93,15 +104,16 @@ struct Shell {
     ui.apply_theme("shuimo");
     if (o.accepted) yc::Compliance::accept();
     platform.android = o.android;
-    game = std::make_unique<yc::GameState>(catalogue());
-    profile = std::make_unique<yc::Profile>(catalogue());
+    const yc::Data& data = o.data ? *o.data : catalogue();
+    game = std::make_unique<yc::GameState>(data);
+    profile = std::make_unique<yc::Profile>(data);
     game->set_profile(profile.get());
     audio = std::make_unique<yc::AudioSys>(yc::make_null_backend());
     audio->attach_settings(&game->settings);
     heard.audio = audio.get();
     ui.set_sound(&heard);
     view = std::make_unique<yc::RootView>(
-        yc::RootView::Deps{catalogue(), *game, *profile, ui, *audio, platform, o.args, yc::screen_entries(), check_options()});
+        yc::RootView::Deps{data, *game, *profile, ui, *audio, platform, o.args, yc::screen_entries(), check_options()});
     view->set_quit([this](int code) { quits.push_back(code); });
     view->resize(o.window);
     view->show();
