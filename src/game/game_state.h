@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audio/settings.h"
@@ -254,6 +255,10 @@ class GameState : public QObject {
   void grant_signin(const Json& row);
   // Pays an idle reward, writing the figures raised by the home back into `p`.
   void grant_idle(Json& p);
+  // The idle popup's claim: pays `exp` and `money` (a negative figure as none) through
+  // `grant_idle`, autosaves with the tag "挂机" and answers what was paid after the home's
+  // bonus (experience, money); pays nothing without a run.
+  std::pair<int64_t, int64_t> grant_idle_claim(int64_t exp, int64_t money);
 
   // Quests: the run's records, the lists the screens show, and the upkeep that moves them on.
   // True while quests are being updated; reports and upkeep that arrive meanwhile return at once.
@@ -417,10 +422,18 @@ class GameState : public QObject {
   // Adds `n` of an item (takes away when negative); a gain is noted in the codex and announced.
   void add_item(std::string_view item_id, int64_t n = 1);
   std::vector<std::string> material_sources(std::string_view item_id) const;
-  // The player takes an option of an open event: refused when its condition fails or when the
-  // fight it asks for cannot be paid (nothing is applied then); otherwise counts the choice,
-  // applies the effects, records the choice in the chronicle, carries out a move or a walk
-  // back, and answers the effect result with `ok`.
+  // Whether an option of an event can be taken now, and why not: its condition, then the price
+  // of a fight it asks for against the points in hand. A query: it changes nothing.
+  struct OptionGate {
+    bool ok = true;
+    std::string note;    // what the overlay writes after a shut option's text
+    std::string reason;  // the refusal of taking it anyway
+    std::string hint;    // what the player can do about it, "" when nothing
+  };
+  OptionGate option_gate(const Json& option) const;
+  // The player takes an option of an open event: refused as `option_gate` refuses it (nothing
+  // is applied then); otherwise counts the choice, applies the effects, records the choice in
+  // the chronicle, carries out a move or a walk back, and answers the effect result with `ok`.
   OpResult choose_option(const Json& ev, size_t index);
   // Pays and starts the fight that a chosen option's result asks for.
   OpResult start_choice_fight(const Json& result);
@@ -452,6 +465,13 @@ class GameState : public QObject {
   // `enemies` is one foe id or a list of foe ids and ready foe maps.
   void start_combat(const Json& enemies, const Json& ctx = Json::object());
   void on_combat_win(const Json& ctx);
+  // What a lost fight came to: knocked out and carried back to 青州城, or a breakthrough trial
+  // failed where the player stands.
+  enum class Defeat { carried_back, trial_failed };
+  // Settles a lost fight by its context: a lost trial ("trial") leaves half of each maximum (hp
+  // at least 1) where the player stands, any other loss leaves 30 percent of each and the player
+  // in 青州城; the outcome goes to the log. The caller shows it, redraws and saves.
+  Defeat settle_defeat(const Json& ctx);
 
   // Endings and new game plus.
   void check_ending();
