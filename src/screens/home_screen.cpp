@@ -96,7 +96,20 @@ void HomeScreen::build() {
   v->setObjectName(QStringLiteral("V"));
   ui::add(inner, v, 1);
 
-  // 1. The place card.
+  _build_place_card(v);
+  _build_actions(v);
+  _build_lines(v);
+  _build_log(v);
+  ui::add(v, k.label(QStringLiteral("天下大势"), 26, "text", true));
+  _meters = k.vbox(6);
+  _meters->setObjectName(QStringLiteral("Meters"));
+  ui::add(v, _meters);
+  k.wire_button_feedback(this);
+}
+
+// The place card: seal, name and danger, description, weather and term.
+void HomeScreen::_build_place_card(QWidget* v) {
+  Ui& k = main->kit();
   QFrame* node = k.panel();
   node->setObjectName(QStringLiteral("NodePanel"));
   auto* nl = new QVBoxLayout(node);
@@ -121,7 +134,11 @@ void HomeScreen::build() {
   nl->addWidget(_term);
   ui::add(v, node);
 
-  // 2. The action row.
+}
+
+// The row of actions; the inn's button shows only at the inn.
+void HomeScreen::_build_actions(QWidget* v) {
+  Ui& k = main->kit();
   QWidget* acts = k.hbox(10);
   auto act = [&](const char* text, std::function<void()> cb) {
     ui::Button* b = k.button(QString::fromUtf8(text), std::move(cb), "ink", 24);
@@ -143,7 +160,11 @@ void HomeScreen::build() {
   _inn_btn->hide();
   ui::add(v, acts);
 
-  // 3.-5. People, quest and clue.
+}
+
+// The people present, the quest line, the clue line and the ambience box.
+void HomeScreen::_build_lines(QWidget* v) {
+  Ui& k = main->kit();
   _people = k.hbox(10);
   _people->setObjectName(QStringLiteral("People"));
   _people->hide();
@@ -155,14 +176,17 @@ void HomeScreen::build() {
   _clue->setObjectName(QStringLiteral("ClueLine"));
   ui::add(v, _clue);
 
-  // 6. The ambience box.
   _env = new QWidget;
   _env->setObjectName(QStringLiteral("EnvLines"));
   _env->setMinimumHeight(78);
   _env->setAttribute(Qt::WA_TransparentForMouseEvents);
   ui::add(v, _env);
 
-  // 7.-8. The log.
+}
+
+// The log's heading with the day, and the log itself.
+void HomeScreen::_build_log(QWidget* v) {
+  Ui& k = main->kit();
   QWidget* lh = k.hbox(12);
   ui::add(lh, k.label(QStringLiteral("江湖日志"), 26, "text", true));
   _day = plain_text(k.label(QString(), 20, "text_dim"));
@@ -181,12 +205,6 @@ void HomeScreen::build() {
   logp->layout()->addWidget(_log_scroll);
   ui::add(v, logp, 1);
 
-  // 9. The world.
-  ui::add(v, k.label(QStringLiteral("天下大势"), 26, "text", true));
-  _meters = k.vbox(6);
-  _meters->setObjectName(QStringLiteral("Meters"));
-  ui::add(v, _meters);
-  k.wire_button_feedback(this);
 }
 
 void HomeScreen::refresh() {

@@ -31,6 +31,11 @@ class HomeScreen : public HomeView {
   static QStringList ambience(const std::string& weather, const std::string& phase);
 
  private:
+  // The parts of the page, top to bottom, as `build` lays them.
+  void _build_place_card(QWidget* v);
+  void _build_actions(QWidget* v);
+  void _build_lines(QWidget* v);
+  void _build_log(QWidget* v);
   void _refresh_env();
   void _refresh_people();
   QString _quest_line() const;
