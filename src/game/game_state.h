@@ -164,7 +164,6 @@ class GameState : public QObject {
   Json can_break_through() const;
   OpResult start_breakthrough();
   Json mirror_enemy() const;
-  void _complete_breakthrough();
   // The settlement of a won trial: the realm rises, then the banked experience fills levels.
   void breakthrough_won();
 
@@ -289,28 +288,17 @@ class GameState : public QObject {
   // Guidance: the next-step hint of a quest, and what the hint engine finds on the way. The
   // flag maps below are built from the catalogue once, on first use.
   std::string quest_stage_hint(std::string_view quest_id, int64_t max_items = 4) const;
-  void _build_flag_maps() const;
   std::string _gate_of(const Json& ev, int depth = 0) const;
   // The event through which a flag should be set, or an empty map.
   const Json& _setter_of(std::string_view flag_name, int depth = 0) const;
   std::string _plot_hint(int64_t cur) const;
-  std::string _or_label(const Json& clause) const;
-  std::string _clause_hint(const Json& clause, const std::string& kind, const std::string& quest_name) const;
-  std::string _pending_step(std::string_view quest_id, int depth = 0) const;
-  const Json& _stage_of(std::string_view quest_id) const;
-  std::string _stage_action(const Json& stage) const;
   // Where a foe can be fought: rows {r: rank, nearer to hand first; t: the text}.
   Json _enemy_source_rows(std::string_view enemy_id) const;
   std::vector<std::string> _enemy_sources(std::string_view enemy_id) const;
-  std::string _node_label(std::string_view node_id) const;
-  std::string _npc_label(std::string_view npc_id) const;
-  std::string _enemy_label(std::string_view enemy_id) const;
   // "（place·phase·weather）" of an event, "" when it names none of them.
   std::string _cond_suffix(const Json& ev) const;
-  // Flag name to: the first setter event's id; every setter's id; value text to the text of
-  // the first option writing it; the name and the id of the first quest waiting on the flag.
-  mutable Json _flag_setter = Json::object();
-  mutable Json _flag_setters = Json::object();
+  // Flag name to: value text to the text of the first option writing it; the name and the id
+  // of the first quest waiting on the flag (built from the catalogue on first use).
   mutable Json _flag_opt = Json::object();
   mutable Json _flag_owner = Json::object();
   mutable Json _flag_owner_id = Json::object();
@@ -404,7 +392,6 @@ class GameState : public QObject {
   bool autosave_pending() const { return _autosave_pending; }
   Json default_state() const;
   Json _migrate(Json& data);
-  void _deep_fill(Json& target, const Json& defaults);
   static QString save_file(const char* name);
   // Test hook passed to the file writer: returning false stops the save after that step.
   void set_save_step_hook(std::function<bool(util::WriteStep)> hook) { _save_step_hook = std::move(hook); }
@@ -449,7 +436,6 @@ class GameState : public QObject {
   std::string travel_origin;
   const Json& edge_between(std::string_view a, std::string_view b) const;
   int64_t travel_cost(std::string_view dest) const;
-  int64_t _travel_cost_base(std::string_view dest) const;
   int64_t water_fare(std::string_view dest) const;
   bool can_travel(std::string_view dest) const;
   OpResult travel(std::string_view dest);
@@ -528,6 +514,23 @@ class GameState : public QObject {
   core::Run _rules();
   core::PassiveSources _passive_sources() const;
   core::Passives _passives() const;
+
+  // Steps of the breakthrough, the hint engine, loading and travel that only this service calls.
+  void _complete_breakthrough();
+  void _build_flag_maps() const;
+  std::string _or_label(const Json& clause) const;
+  std::string _clause_hint(const Json& clause, const std::string& kind, const std::string& quest_name) const;
+  std::string _pending_step(std::string_view quest_id, int depth = 0) const;
+  const Json& _stage_of(std::string_view quest_id) const;
+  std::string _stage_action(const Json& stage) const;
+  std::string _node_label(std::string_view node_id) const;
+  std::string _npc_label(std::string_view npc_id) const;
+  std::string _enemy_label(std::string_view enemy_id) const;
+  void _deep_fill(Json& target, const Json& defaults);
+  int64_t _travel_cost_base(std::string_view dest) const;
+  // Flag name to its first setter event's id, and to every setter's id (built on first use).
+  mutable Json _flag_setter = Json::object();
+  mutable Json _flag_setters = Json::object();
 
   // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
   bool _quest_open() const;
