@@ -13,8 +13,9 @@ using util::get_list;
 using util::get_str;
 using util::to_text;
 
-Findings check_data(const Data& d) {
-  Findings out;
+namespace {
+
+void check_unique_ids(const Data& d, Findings& out) {
   auto dup = [&](const char* table, const char* prefix) {
     std::set<std::string> seen;
     for (const auto& r : d.table(table)) {
@@ -28,7 +29,9 @@ Findings check_data(const Data& d) {
   dup("NPCS", "NPC重复 id: ");
   dup("NODES", "节点重复 id: ");
   dup("ENEMIES", "敌人重复 id: ");
+}
 
+void check_art_glyphs(const Data& d, Findings& out) {
   for (const auto& a : d.table("ARTS")) {
     std::string id = to_text(util::at(a, "id"));
     auto glyphs = util::cp_split(get_str(a, "chars"));
@@ -36,7 +39,10 @@ Findings check_data(const Data& d) {
     for (const auto& g : glyphs)
       if (d.char_info(g).empty()) out.push_back("武学含未收录字: " + id + " " + g);
   }
+}
 
+// Every option's verbs are known, every event names its chain, and roads and events stand on real places.
+void check_events_and_roads(const Data& d, Findings& out) {
   for (const auto& ev : d.table("EVENTS")) {
     std::string id = to_text(util::at(ev, "id"));
     for (const auto& opt : get_list(ev, "options"))
@@ -56,6 +62,9 @@ Findings check_data(const Data& d) {
     if (!node.empty() && node != "travel" && node != "home" && d.node(node).empty())
       out.push_back(fmt("事件[%s]节点不存在: %s", to_text(util::at(ev, "id")), node));
   }
+}
+
+void check_people_and_sects(const Data& d, Findings& out) {
   for (const auto& n : d.table("NPCS"))
     if (get_list(n, "talks").size() < 3) out.push_back(fmt("NPC[%s]对话不足3组", to_text(util::at(n, "id"))));
   for (const auto& s : d.table("SECTS")) {
@@ -71,6 +80,10 @@ Findings check_data(const Data& d) {
       if (d.enemy(en).empty()) out.push_back(fmt("门派[%s]差事指向不存在的敌人「%s」", id, en));
     }
   }
+}
+
+// The least the catalogue must hold of pills and of each table.
+void check_counts(const Data& d, Findings& out) {
   int pills = 0;
   for (const auto& it : d.table("ITEMS"))
     if (get_str(it, "type") == "丹药") ++pills;
@@ -84,6 +97,17 @@ Findings check_data(const Data& d) {
               {"NPCS", 5, "NPC不足5"},      {"NODES", 6, "节点不足6"}};
   for (const auto& m : mins)
     if (d.table(m.table).size() < m.n) out.push_back(m.text);
+}
+
+}  // namespace
+
+Findings check_data(const Data& d) {
+  Findings out;
+  check_unique_ids(d, out);
+  check_art_glyphs(d, out);
+  check_events_and_roads(d, out);
+  check_people_and_sects(d, out);
+  check_counts(d, out);
   return out;
 }
 
