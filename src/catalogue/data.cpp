@@ -73,23 +73,25 @@ std::unique_ptr<Data> Data::load(const QString& dir) {
     }
     d->_absorb(std::move(doc), origin);
   }
-  d->_source = d->_t;
-  d->_normalise();
-  d->_note_own_rows();
-  d->_init();
-  d->_build_index();
+  d->_settle();
   return d;
 }
 
 std::unique_ptr<Data> Data::from_tables(Json tables) {
   std::unique_ptr<Data> d(new Data());
   if (tables.is_object()) d->_absorb(std::move(tables), "fixture");
-  d->_source = d->_t;
-  d->_normalise();
-  d->_note_own_rows();
-  d->_init();
-  d->_build_index();
+  d->_settle();
   return d;
+}
+
+// After the files are read: keep the tables as read, fix their kinds, note where each row came
+// from, merge the expansions and index the result.
+void Data::_settle() {
+  _source = _t;
+  _normalise();
+  _note_own_rows();
+  _init();
+  _build_index();
 }
 
 void Data::_absorb(Json tables, const std::string& origin) {

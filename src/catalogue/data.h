@@ -88,6 +88,7 @@ class Data {
   void _absorb(Json tables, const std::string& origin);
   void _normalise();
   // The merge, in its fixed order of steps.
+  void _settle();
   void _init();
   void _pool_retold_and_case();
   void _talks_retold();
