@@ -38,12 +38,9 @@ struct Allow {
 // an entry here needs the quoted source named in `why`.
 const std::vector<Allow> kQuoted = {};
 
-// TEMPORARY: rows outside the 青州 writer's rows that still hold a banned word. Whoever owns
-// the row rewrites it and deletes its line here in the same commit (a stale entry fails).
-const std::vector<Allow> kTemporary = {
-    {"systems.json", "NGPLUS", "NGPLUS", "旗标", "new-game-plus description, not a 青州 row"},
-    {"world.json", "PHASES", "night", "兜帽", "phase description, not a 青州 place row"},
-};
+// Rows that still hold a banned word while their rewrite is under way; each line names the row
+// and goes in the commit that rewrites it (a stale entry fails). None at present.
+const std::vector<Allow> kTemporary = {};
 
 // Decodes UTF-8 into code points; a malformed byte is kept as itself.
 std::u32string decode(const std::string& s) {
