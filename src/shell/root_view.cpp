@@ -7,6 +7,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include "audio/sound_port.h"
@@ -26,6 +27,9 @@ RootView::RootView(Deps deps, QWidget* parent)
   _quit = [](int code) { QCoreApplication::exit(code); };
   _d.ui.attach(this);
   _d.ui.set_health_tip(QString::fromUtf8(Compliance::HEALTH_TIP));
+  // On the desktop the window opens at a portrait size that the screen can hold.
+  if (!_d.platform.is_android())
+    if (QScreen* scr = QGuiApplication::primaryScreen()) resize(open_size(scr->availableGeometry().size()));
 }
 
 // The scene's items go while the view can still hear them leave (held frames, effect counts).
