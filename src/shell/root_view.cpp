@@ -16,6 +16,7 @@
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "platform/platform.h"
+#include "shell/root_view_toast.h"
 #include "shell/screen_view.h"
 #include "util/fmt.h"
 
@@ -198,6 +199,7 @@ void RootView::_apply_safe_insets() {
     const int nav_h = NAV_TOP - NAV_BOTTOM;
     _nav->setGeometry(0, int(h - NAV_TOP - _safe_bottom), int(w), nav_h);
   }
+  if (_toast) _toast->setPos(0, _safe_top + ToastLine::TOP);
   _apply_content_inset();
   _update_chrome_mask();
   _place_tut_layer();

@@ -185,6 +185,10 @@ class RootView : public ui::CanvasView {
   ui::Label* status_money() const { return _status_money; }
   QFrame* status_seal() const { return _status_seal; }
   int popup_alive() const { return _popup_alive; }
+  // Item pop-ups stack in four slots just above the navigation, clear of the place card.
+  static constexpr int POPUP_SLOTS = 4;
+  static constexpr int POPUP_PITCH = 70;
+  double popup_top() const;
   bool break_busy() const { return _break_busy; }
   // The term label's pulse scale and tint now (1 and none when still).
   double pulse_scale() const { return _pulse_scale; }
