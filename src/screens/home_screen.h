@@ -10,6 +10,7 @@ class QAbstractButton;
 class QScrollArea;
 
 namespace yc {
+class Data;
 namespace ui {
 class Button;
 class Label;
@@ -27,6 +28,8 @@ class HomeScreen : public HomeView {
   void refresh_world();
   void refresh_log();
 
+  // The words for the sky at a weather and a phase of the day (the home card and the map's scene).
+  static std::string weather_flavor(const Data& d, const std::string& weather, const std::string& phase);
   // The two ambience lines for a weather and a phase of the day.
   static QStringList ambience(const std::string& weather, const std::string& phase);
 

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "screens/home_screen.h"
 #include "screens/map_graph.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
@@ -156,12 +157,13 @@ void MapScreen::refresh() {
   world_view->update_quest_marks(targets);
   graph->update();
   world_view->update();
+  // The scene's words follow the hour and the sky as they change, not only when its tab is tapped.
+  if (_tab == QLatin1String("scene")) refresh_scene();
   refresh_info();
 }
 
 void MapScreen::_on_tab(const QString& tab) {
   _tab = tab;
-  if (tab == QLatin1String("scene")) refresh_scene();
   graph->setVisible(tab == QLatin1String("region"));
   world_view->setVisible(tab == QLatin1String("world"));
   scene->setVisible(tab == QLatin1String("scene"));
@@ -431,8 +433,10 @@ void MapScreen::refresh_scene() {
   };
   line(util::fmt("%s · %s", get_str(node, "name"), get_str(node, "type")), 32, "text", true);
   line(get_str(node, "desc"), 24, "text_dim");
-  const Json& w = d.weather(get_str(g.state, "weather", "sunny"));
-  line(util::fmt("天时：%s · %s", get_str(w, "name"), get_str(w, "flavor")), 22, "secondary");
+  const std::string wid = get_str(g.state, "weather", "sunny");
+  line(util::fmt("天时：%s · %s", get_str(d.weather(wid), "name"),
+                 HomeScreen::weather_flavor(d, wid, get_str(g.state, "phase", "day"))),
+       22, "secondary");
   const Json& t = d.term(get_str(g.state, "term"));
   line(util::fmt("节气：%s · %s", get_str(t, "name"), get_str(t, "desc")), 22, "gold");
   const Json& ph = d.phase(get_str(g.state, "phase", "day"));

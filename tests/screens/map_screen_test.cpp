@@ -276,3 +276,31 @@ TEST(MapScreen, TheStallUnfoldsAtQingzhouAndTheSceneNamesThePeople) {
   shot(s, QStringLiteral("map_scene_540x960.png"));
   m->_on_tab(QStringLiteral("region"));
 }
+
+// The scene's words follow the hour and the sky as soon as they change, while its tab stays up.
+TEST(MapScreen, TheSceneTextFollowsAChangeOfTime) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["phase"] = "day";
+  s.game->state["weather"] = "sunny";
+  open_map_at(s, "qingzhou");
+  yc::MapScreen* m = map_of(s);
+  s.tap(s.find<QAbstractButton>(QStringLiteral("MapTab_scene")));
+  auto line = [&](const QString& head) {
+    for (auto* l : m->findChildren<QLabel*>())
+      if (l->isVisible() && l->text().startsWith(head)) return l->text();
+    return QString();
+  };
+  EXPECT_TRUE(line(QStringLiteral("时辰：")).startsWith(QStringLiteral("时辰：白天")));
+  // Waiting an hour on the map passes the phase on: the scene says so at once.
+  const std::string before = yc::util::get_str(s.game->state, "phase");
+  s.game->state["phase"] = "night";
+  s.game->state["weather"] = "rain";
+  Q_EMIT s.game->changed();
+  kit::settle();
+  EXPECT_NE(before, "night");
+  EXPECT_TRUE(line(QStringLiteral("时辰：")).startsWith(QStringLiteral("时辰：夜晚"))) << line(QStringLiteral("时辰：")).toStdString();
+  EXPECT_TRUE(line(QStringLiteral("天时：")).startsWith(QStringLiteral("天时：雨"))) << line(QStringLiteral("天时：")).toStdString();
+  m->_on_tab(QStringLiteral("region"));
+}
