@@ -1,6 +1,9 @@
 #include "screens/map_screen.h"
 
 #include <QBoxLayout>
+#include <QScrollArea>
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "catalogue/data.h"
@@ -111,11 +114,21 @@ void MapScreen::_build_views(QVBoxLayout* outer) {
 }
 
 // The card of the chosen place: name, tag, description, rumour, the journey and the local actions.
+// The card keeps one height, whatever the place offers (its contents scroll), so the graph above
+// never refits as the selection changes.
 void MapScreen::_build_info_card(QVBoxLayout* outer) {
   Ui& k = main->kit();
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("InfoCard"));
-  auto* cl = static_cast<QVBoxLayout*>(card->layout());
+  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* frame = static_cast<QVBoxLayout*>(card->layout());
+  frame->setContentsMargins(0, 0, 0, 0);
+  QScrollArea* sc = k.scroll();
+  sc->setObjectName(QStringLiteral("InfoScroll"));
+  frame->addWidget(sc);
+  QWidget* body = k.vbox(6);
+  ui::add(sc, body);
+  auto* cl = static_cast<QVBoxLayout*>(body->layout());
   cl->setContentsMargins(14, 14, 14, 14);
   cl->setSpacing(6);
   QWidget* nrow = k.hbox(12);
@@ -142,7 +155,23 @@ void MapScreen::_build_info_card(QVBoxLayout* outer) {
   _actions = k.vbox(8);
   _actions->setObjectName(QStringLiteral("MapActions"));
   cl->addWidget(_actions);
+  cl->addStretch(1);
   outer->addWidget(card);
+  _card = card;
+  _fit_card();
+}
+
+int MapScreen::card_height(double overlay_h) {
+  return std::clamp(int(std::lround(overlay_h * 0.3)), CARD_MIN_H, CARD_MAX_H);
+}
+
+void MapScreen::_fit_card() {
+  if (_card) _card->setFixedHeight(card_height(height() > 0 ? height() : 1920));
+}
+
+void MapScreen::resizeEvent(QResizeEvent* e) {
+  ScreenView::resizeEvent(e);
+  _fit_card();
 }
 
 void MapScreen::refresh() {
