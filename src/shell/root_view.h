@@ -127,6 +127,9 @@ class RootView : public ui::CanvasView {
   void close_event();
   void on_combat_closed(bool won, const Json& ctx);
   void on_combat_fled(const Json& ctx);
+  // After a lost fight the first tap (within a moment) is taken by an invisible guard.
+  static constexpr int TAP_GUARD_MS = 2500;
+  QWidget* tap_guard() const;
   Q_INVOKABLE void open_map();
   Q_INVOKABLE void open_growth();
   void SuitScreen_open(const QString& page = {});
@@ -228,6 +231,7 @@ class RootView : public ui::CanvasView {
   void _startup_after_ink();
   void _hide_all_screens();
   void _save_if_playing();
+  void _guard_taps();
   void _splash(const QString& title, const QString& line, const char* sfx, double seconds);
   // Theme and sound choices are written at once: the sound settings file and the run.
   void _persist_settings();
