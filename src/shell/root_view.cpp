@@ -142,6 +142,7 @@ void RootView::show_overlay(ScreenView* s) {
   _hide_all_screens();
   s->show();
   s->raise();
+  _raise_panels();
   _sync_overlay_host();
   _cur_overlay = s;
   _d.ui.wire_button_feedback(s);
@@ -149,6 +150,12 @@ void RootView::show_overlay(ScreenView* s) {
   s->shown();
   const QString& id = s->screen_id();
   _d.audio.set_bgm(id == QLatin1String("combat") ? "battle" : id == QLatin1String("event") ? "event" : "jianghu");
+}
+
+// Panels pushed over everything stay over an overlay shown after them.
+void RootView::_raise_panels() {
+  for (QObject* o : _overlay->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !qobject_cast<ScreenView*>(w) && !w->isHidden()) w->raise();
 }
 
 void RootView::close_overlay() { show_tab(_cur_tab.isEmpty() ? QStringLiteral("main") : _cur_tab); }

@@ -232,6 +232,7 @@ class RootView : public ui::CanvasView {
   void _hide_all_screens();
   void _save_if_playing();
   void _guard_taps();
+  void _raise_panels();
   void _splash(const QString& title, const QString& line, const char* sfx, double seconds);
   // Theme and sound choices are written at once: the sound settings file and the run.
   void _persist_settings();

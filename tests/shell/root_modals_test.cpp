@@ -309,3 +309,38 @@ TEST(Title, ANewGameOverASaveAsksFirstAndTheChosenOriginHolds) {
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "name"), "新人");
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "origin"), "刀客");
 }
+
+// The idle notice stays above the map and answers its buttons there: whether it rose while the
+// map was up, or stood on the home tab when an event took the player back to the map.
+TEST(Idle, TheNoticeOverTheMapAnswersItsButtons) {
+  for (const char* button : {"一键领取", "稍后再领"}) {
+    for (bool offered_at_home : {false, true}) {
+      Shell s;
+      s.new_run();
+      s.game->skip_tutorial();
+      s.view->enter_game(true);
+      if (offered_at_home) {
+        yc::util::game_clock().advance(2 * 3600);
+        s.view->on_app_resumed();
+        ASSERT_TRUE(s.view->idle_popup());
+        s.view->open_map();
+      } else {
+        s.view->open_map();
+        kit::settle();
+        yc::util::game_clock().advance(2 * 3600);
+        s.view->on_app_resumed();
+      }
+      kit::settle();
+      const std::string at = std::string(button) + (offered_at_home ? " offered at home" : " offered on the map");
+      ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map"))) << at;
+      QWidget* popup = s.view->idle_popup();
+      ASSERT_TRUE(popup && popup->isVisible()) << at;
+      const int64_t money = yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money");
+      s.tap(s.button(QString::fromUtf8(button)));
+      EXPECT_FALSE(s.view->idle_popup()) << at;
+      EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map"))) << "still on the map: " << at;
+      if (std::string(button) == "一键领取")
+        EXPECT_GT(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money) << at;
+    }
+  }
+}
