@@ -291,6 +291,13 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
       if (who.empty()) who = get_str(_d.data.sect(rid), "name");
       parts.push_back(who.empty() ? desc : util::fmt("%s——%s", who, desc));
     }
+    // A part's own closing stop gives way to the semicolon that follows it.
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+      for (const char* stop : {"。", "；", "！", "？"})
+        if (parts[i].size() >= 3 && parts[i].compare(parts[i].size() - 3, 3, stop) == 0) {
+          parts[i].resize(parts[i].size() - 3);
+          break;
+        }
     relations = util::join(parts, "；");
   } else if (rel.is_string()) {
     relations = rel.get<std::string>();

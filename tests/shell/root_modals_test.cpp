@@ -344,3 +344,27 @@ TEST(Idle, TheNoticeOverTheMapAnswersItsButtons) {
     }
   }
 }
+
+// The talk panel's relation line: each part names the person or sect, parts are joined by one
+// semicolon and never by a stop and a semicolon together; an unknown id keeps its description.
+TEST(Talk, RelationLinesJoinWithoutDoubledStops) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.view->show_talk(shell::catalogue().npc("zhao"), {QStringLiteral("客官里边请。")});
+  s.view->show_talk({{"name", "过客"},
+                     {"relations", yc::Json::array({yc::Json::array({"liu", "常来买花。"}), yc::Json::array({"nobody", "说不清！"}),
+                                                yc::Json::array({"sword", "多有往来。"})})}},
+                    {QStringLiteral("嗯。")});
+  kit::settle();
+  QStringList lines;
+  for (QLabel* l : s.view->root()->findChildren<QLabel*>())
+    if (l->isVisible() && l->text().startsWith(QStringLiteral("关系："))) lines << l->text();
+  ASSERT_EQ(lines.size(), 2);
+  for (const QString& line : lines)
+    for (const char* doubled : {"。；", "！；", "？；", "；；"})
+      EXPECT_FALSE(line.contains(QString::fromUtf8(doubled))) << line.toStdString();
+  const QString sword = QString::fromStdString(yc::util::get_str(shell::catalogue().sect("sword"), "name"));
+  EXPECT_TRUE(lines.contains(QStringLiteral("关系：柳如烟——常来买花；说不清；") + sword + QStringLiteral("——多有往来。")))
+      << lines.join(QStringLiteral(" | ")).toStdString();
+}
