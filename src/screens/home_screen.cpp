@@ -140,6 +140,7 @@ void HomeScreen::_build_place_card(QWidget* v) {
   _term = plain_text(k.label(QString(), 22, "gold"), true);
   nl->addWidget(_term);
   ui::add(v, node);
+  _card = node;
 
 }
 
@@ -243,6 +244,7 @@ void HomeScreen::refresh() {
   _term->setText(qs(util::fmt("节气·%s：%s", get_str(t, "name"), get_str(t, "desc"))));
   _desc->setText(qs(get_str(node, "desc")));
   _danger->setText(qs(danger_band(get_int(node, "danger"))));
+  _hold_card();
 
   const int64_t reserve = g.ap_reserve();
   _day->setText(qs(util::fmt("第%d日 · 行动点 %d/%d%s", get_int(st, "day", 1), g.ap(), g.ap_max(),
@@ -266,6 +268,18 @@ void HomeScreen::refresh() {
   _refresh_env();
   refresh_world();
   refresh_log();
+}
+
+// The card keeps its whole text on a short canvas: the log below gives up the height instead.
+void HomeScreen::_hold_card() {
+  if (!_card || !_card->layout()) return;
+  const int w = _card->width() > 0 ? _card->width() : std::max(1, width() - 32);
+  _card->setMinimumHeight(_card->layout()->heightForWidth(w));
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* e) {
+  HomeView::resizeEvent(e);
+  _hold_card();
 }
 
 void HomeScreen::_refresh_people() {

@@ -33,7 +33,11 @@ class HomeScreen : public HomeView {
   // The two ambience lines for a weather and a phase of the day.
   static QStringList ambience(const std::string& weather, const std::string& phase);
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
+  void _hold_card();
   // The parts of the page, top to bottom, as `build` lays them.
   void _build_place_card(QWidget* v);
   void _build_actions(QWidget* v);
@@ -49,6 +53,7 @@ class HomeScreen : public HomeView {
   QPointer<QAbstractButton> _map_btn;
   ui::Button* _badge_btn = nullptr;
   ui::Button* _inn_btn = nullptr;
+  QWidget* _card = nullptr;
   QWidget* _seal_holder = nullptr;
   ui::Label* _title = nullptr;
   ui::Label* _danger = nullptr;

@@ -222,3 +222,27 @@ TEST(HomeScreen, TheWeatherLineSpeaksOfTheHour) {
     EXPECT_EQ(line.contains(QStringLiteral("日头")), std::string(phase) == "day") << line.toStdString();
   }
 }
+
+// On the squarest canvas (a wide window) the place card keeps its whole text; the log gives way.
+TEST(HomeScreen, ThePlaceCardKeepsItsTextOnTheSquarestCanvas) {
+  for (QSize window : {QSize(1280, 720), QSize(1200, 1600), QSize(540, 960)}) {
+    shell::Options o;
+    o.window = window;
+    shell::Shell s(o);
+    s.new_run();
+    s.game->skip_tutorial();
+    s.game->state["pos"] = "qingzhou";
+    s.view->show_tab(QStringLiteral("main"));
+    kit::settle();
+    QWidget* card = s.find<QWidget>(QStringLiteral("NodePanel"));
+    ASSERT_TRUE(card);
+    EXPECT_GE(card->height(), card->layout()->heightForWidth(card->width()) - 1) << window.width();
+    for (QLabel* l : card->findChildren<QLabel*>()) {
+      if (!l->isVisible() || l->text().isEmpty() || !l->wordWrap()) continue;
+      EXPECT_GE(l->height(), l->heightForWidth(l->width()) - 1) << l->text().toStdString() << " at " << window.width();
+    }
+    QWidget* log = s.find<QWidget>(QStringLiteral("LogPanel"));
+    ASSERT_TRUE(log);
+    EXPECT_GE(log->height(), 60) << window.width();
+  }
+}
