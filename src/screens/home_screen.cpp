@@ -25,6 +25,8 @@ namespace {
 
 // What a night at 悦来客栈 costs from the home tab: the inn's full-stay price.
 constexpr int64_t INN_FEE = 30;
+// The least height of the log card; below it the page scrolls.
+constexpr int LOG_MIN_H = 180;
 
 QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
 
@@ -96,9 +98,14 @@ void HomeScreen::build() {
   QWidget* col = k.vbox(0);
   col->setObjectName(QStringLiteral("Col"));
   outer->addWidget(col);
+  // On a short canvas the page scrolls rather than crushing its parts; otherwise it fills the
+  // column and the log takes what is left.
+  QScrollArea* page = k.scroll();
+  page->setObjectName(QStringLiteral("HomePage"));
+  ui::add(col, page, 1);
   QWidget* inner = k.margin(16);
   inner->setObjectName(QStringLiteral("Inner"));
-  ui::add(col, inner, 1);
+  ui::add(page, inner);
   QWidget* v = k.vbox(12);
   v->setObjectName(QStringLiteral("V"));
   ui::add(inner, v, 1);
@@ -219,6 +226,7 @@ void HomeScreen::_build_log(QWidget* v) {
   _log->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   _log_scroll->setWidget(_log);
   logp->layout()->addWidget(_log_scroll);
+  logp->setMinimumHeight(LOG_MIN_H);
   ui::add(v, logp, 1);
 
 }
