@@ -38,7 +38,8 @@ CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // A window wider than the squarest canvas shows it centred between margins.
+  setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   setTransformationAnchor(QGraphicsView::NoAnchor);
   setResizeAnchor(QGraphicsView::NoAnchor);
   setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
@@ -196,11 +197,33 @@ bool CanvasView::eventFilter(QObject* obj, QEvent* e) {
   return QGraphicsView::eventFilter(obj, e);
 }
 
+QSize CanvasView::open_size(QSize available) {
+  QSize s(540, 960);
+  if (available.width() <= 0 || available.height() <= 0) return s;
+  const int h = std::min(s.height(), available.height() - WINDOW_FRAME_ALLOWANCE);
+  const int w = std::min(available.width(), int(util::round_half_away(h * 9.0 / 16.0)));
+  if (w <= 0 || h <= 0) return s;
+  return {w, std::min(h, int(util::round_half_away(w * 16.0 / 9.0)))};
+}
+
+QSizeF CanvasView::canvas_for(QSize window, double* k) {
+  const double vw = window.width(), vh = window.height();
+  double h, scale;
+  if (int64_t(window.height()) * 3 < int64_t(window.width()) * 4) {
+    h = CANVAS_MIN_H;
+    scale = vh / CANVAS_MIN_H;
+  } else {
+    h = double(util::round_half_away(vh * CANVAS_W / vw));
+    scale = vw / CANVAS_W;
+  }
+  if (k) *k = scale;
+  return {double(CANVAS_W), h};
+}
+
 void CanvasView::_fit() {
   const QSize vs = viewport()->size();
   if (vs.width() <= 0 || vs.height() <= 0) return;
-  _k = double(vs.width()) / CANVAS_W;
-  const double h = double(util::round_half_away(double(vs.height()) * CANVAS_W / vs.width()));
+  const double h = canvas_for(vs, &_k).height();
   const bool changed = h != _canvas.height() || !_root->size().isValid() || _root->width() != CANVAS_W;
   _canvas = QSizeF(CANVAS_W, h);
   scene()->setSceneRect(0, 0, CANVAS_W, h);

@@ -30,6 +30,11 @@ class CanvasView : public QGraphicsView {
 
  public:
   static constexpr int CANVAS_W = 1080;
+  // The least height of the canvas: a window wider than 3:4 shows a 1080 x 1440 canvas centred,
+  // scaled to the window's height, with margins in the background colour at the sides.
+  static constexpr int CANVAS_MIN_H = 1440;
+  // Room kept on a desktop screen for the window's title bar and frame.
+  static constexpr int WINDOW_FRAME_ALLOWANCE = 48;
   // Stacking of the scene, bottom first.
   enum Layer : int {
     Z_ENV_BACK = 10,
@@ -51,6 +56,11 @@ class CanvasView : public QGraphicsView {
   QGraphicsProxyWidget* modal_proxy() const { return _modal; }
 
   QSizeF canvas_size() const { return _canvas; }
+  // The canvas a window of that size shows, and the scale it is shown at.
+  static QSizeF canvas_for(QSize window, double* k = nullptr);
+  // The size a desktop window opens at on a screen with that free area: portrait 9:16, at most
+  // 540 x 960, within the free height less the frame.
+  static QSize open_size(QSize available);
   double scale_k() const { return _k; }
   QPointF canvas_to_window(QPointF p) const;
   QPointF window_to_canvas(QPointF p) const;

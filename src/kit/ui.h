@@ -138,7 +138,8 @@ class Ui : public QObject {
   static double opacity_of(const QWidget* w);
   QWidget* ink_loading(QWidget* parent, const QString& text = QStringLiteral("正在加载……"));
   void ink_finish(QWidget* layer);
-  ui::FxItem* item_popup(QWidget* parent, const QString& item_name, int count, int slot = 0, bool sfx = true);
+  ui::FxItem* item_popup(QWidget* parent, const QString& item_name, int count, int slot = 0, bool sfx = true,
+                         qreal top = 120);
   ui::FxItem* fullscreen_break(QWidget* parent, const QString& title, const QString& sub = {});
   void emote(QWidget* text_widget, std::string_view kind);
   // The same emotion on a floating effect text.

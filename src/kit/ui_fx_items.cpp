@@ -30,7 +30,7 @@ QAbstractAnimation* after(int ms, QAbstractAnimation* a) {
 
 }  // namespace
 
-ui::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count, int slot, bool sfx) {
+ui::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count, int slot, bool sfx, qreal top) {
   if (!parent) return nullptr;
   QString text = QStringLiteral("获得「%1」").arg(item_name);
   if (count > 1) text += QStringLiteral("×%1").arg(count);
@@ -41,7 +41,7 @@ ui::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count,
   card->setObjectName(QStringLiteral("ItemPopup"));
   // Cards stand 62 apart, or further when a card is taller, so stacked cards never overlap.
   const qreal pitch = std::max<qreal>(62, card->size().height() + 6);
-  const qreal y = 120 + (((slot % 4) + 4) % 4) * pitch;
+  const qreal y = top + (((slot % 4) + 4) % 4) * pitch;
   card->anchor_to(parent, QPointF(pw + 20, y));
   if (sfx) play("item");
   const qreal x_in = card->x() - pw;

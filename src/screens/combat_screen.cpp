@@ -292,15 +292,17 @@ void CombatScreen::_redraw_bars() {
   if (!_me.hp_bar) return;
   Ui& k = main->kit();
   const Fighter& p = _fight.player();
-  k.set_bar(_me.hp_bar, frac(p.hp, p.max_hp), k.c("error"));
-  _me.hp_text->setText(numbers(p.hp, p.max_hp));
+  // A finishing blow may carry the fight's count below nothing; the card never shows less than 0.
+  const int64_t hp = std::max<int64_t>(0, p.hp);
+  k.set_bar(_me.hp_bar, frac(hp, p.max_hp), k.c("error"));
+  _me.hp_text->setText(numbers(hp, p.max_hp));
   k.set_bar(_mp_bar, frac(p.mp, p.max_mp), k.c("secondary"));
   _mp_text->setText(numbers(p.mp, p.max_mp));
   for (size_t i = 0; i < _foes.size() && i < _fight.enemies().size(); ++i) {
     const Fighter& e = _fight.enemies()[i];
-    const int64_t hp = std::max<int64_t>(0, e.hp);
-    k.set_bar(_foes[i].hp_bar, frac(hp, e.max_hp), k.c("error"));
-    _foes[i].hp_text->setText(numbers(hp, e.max_hp));
+    const int64_t foe_hp = std::max<int64_t>(0, e.hp);
+    k.set_bar(_foes[i].hp_bar, frac(foe_hp, e.max_hp), k.c("error"));
+    _foes[i].hp_text->setText(numbers(foe_hp, e.max_hp));
   }
   refresh_status_row(PLAYER);
   for (size_t i = 0; i < _foes.size(); ++i) refresh_status_row(int(i));
@@ -359,10 +361,21 @@ void CombatScreen::speed() {
   Ui& k = main->kit();
   for (size_t i = 0; i < _foes.size() && i < _fight.enemies().size(); ++i)
     k.set_bar(_foes[i].speed_bar, _fight.enemies()[i].bar / core::Fight::BAR_FULL, k.c("text_dim"));
-  k.set_bar(_me.speed_bar, _fight.player().bar / core::Fight::BAR_FULL, k.c("gold"));
+  k.set_bar(_me.speed_bar, player_speed_shown(), k.c("gold"));
 }
 
-void CombatScreen::actions() { refresh_actions(); }
+// The player's bar is spent as the turn begins; while the fight waits on the player it shows
+// full, the mark of the player's own turn.
+double CombatScreen::player_speed_shown() const {
+  return _fight.awaiting_player() ? 1.0 : _fight.player().bar / core::Fight::BAR_FULL;
+}
+
+QString CombatScreen::player_hp_shown() const { return _me.hp_text ? _me.hp_text->text() : QString(); }
+
+void CombatScreen::actions() {
+  refresh_actions();
+  speed();
+}
 
 void CombatScreen::sfx(std::string_view id) { main->kit().play(id); }
 

@@ -64,6 +64,10 @@ class CombatScreen : public CombatView, private core::FightEvents {
   int64_t meditate_heal_amount() const { return _fight.meditate_heal_amount(); }
   double flee_chance() const { return _fight.flee_chance(); }
   bool can_flee() const { return _fight.can_flee(); }
+  // The fill of the player's speed bar as shown (full while the fight waits on the player).
+  double player_speed_shown() const;
+  // The player's vitals as the card shows them.
+  QString player_hp_shown() const;
   // The battle log as shown (rich text).
   ui::Label* log_rt() const { return _log; }
   ui::Button* auto_btn() const { return _auto_btn; }

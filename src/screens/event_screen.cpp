@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSequentialAnimationGroup>
 #include <QTimer>
 
@@ -257,9 +258,20 @@ void EventScreen::_on_option(const Json& option, int index) {
   }
 }
 
+bool EventScreen::is_loss(const QString& line) {
+  static const QRegularExpression minus(QStringLiteral("(^|\\s)-\\d"));
+  return line.startsWith(QStringLiteral("失去")) || line.contains(QStringLiteral("输了")) || minus.match(line).hasMatch();
+}
+
 void EventScreen::_show_result(const Json& result, const QString& option_text) {
   QString html;
-  for (const Json& line : get_list(result, "lines")) html += QStringLiteral("· ") + as_html(qs(util::to_text(line))) + QStringLiteral("<br>");
+  const QString loss = main->kit().c("error").name(QColor::HexRgb);
+  for (const Json& line : get_list(result, "lines")) {
+    const QString text = qs(util::to_text(line));
+    html += QStringLiteral("· ");
+    html += is_loss(text) ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(loss, as_html(text)) : as_html(text);
+    html += QStringLiteral("<br>");
+  }
   if (html.isEmpty()) html = QStringLiteral("（并无动静。）");
   _result->setText(html);
   _card->show();

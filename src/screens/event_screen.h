@@ -46,6 +46,9 @@ class EventScreen : public EventView {
   const QString& prose_typed() const { return _typed; }
   ui::Label* prose() const { return _prose; }
   ui::Label* result() const { return _result; }
+  // A result line that takes something away (a fall in a number, a thing lost, a wager lost);
+  // the result card draws it in the error colour, the rest in the card's own.
+  static bool is_loss(const QString& line);
   QFrame* result_card() const { return _card; }
   const std::vector<QPointer<ui::Button>>& option_btns() const { return _options; }
 

@@ -25,6 +25,8 @@ namespace {
 
 // What a night at 悦来客栈 costs from the home tab: the inn's full-stay price.
 constexpr int64_t INN_FEE = 30;
+// The least height of the log card; below it the page scrolls.
+constexpr int LOG_MIN_H = 180;
 
 QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
 
@@ -59,6 +61,13 @@ std::string danger_band(int64_t d) {
 
 }  // namespace
 
+std::string HomeScreen::weather_flavor(const Data& d, const std::string& weather, const std::string& phase) {
+  // The catalogue's words for a clear sky speak of the sun; after dark the sky says this.
+  if (weather == "sunny" && (phase == "night" || phase == "mid"))
+    return phase == "mid" ? "夜深星稀，月色铺满长街，偶有犬吠一两声。" : "天色已晚，晴空里挂着一弯月，檐下灯笼次第亮起。";
+  return get_str(d.weather(weather), "flavor");
+}
+
 HomeScreen::HomeScreen(RootView* m) : HomeView(m, QStringLiteral("main"), false) {}
 
 QStringList HomeScreen::ambience(const std::string& weather, const std::string& phase) {
@@ -89,9 +98,14 @@ void HomeScreen::build() {
   QWidget* col = k.vbox(0);
   col->setObjectName(QStringLiteral("Col"));
   outer->addWidget(col);
+  // On a short canvas the page scrolls rather than crushing its parts; otherwise it fills the
+  // column and the log takes what is left.
+  QScrollArea* page = k.scroll();
+  page->setObjectName(QStringLiteral("HomePage"));
+  ui::add(col, page, 1);
   QWidget* inner = k.margin(16);
   inner->setObjectName(QStringLiteral("Inner"));
-  ui::add(col, inner, 1);
+  ui::add(page, inner);
   QWidget* v = k.vbox(12);
   v->setObjectName(QStringLiteral("V"));
   ui::add(inner, v, 1);
@@ -133,33 +147,42 @@ void HomeScreen::_build_place_card(QWidget* v) {
   _term = plain_text(k.label(QString(), 22, "gold"), true);
   nl->addWidget(_term);
   ui::add(v, node);
+  _card = node;
 
 }
 
-// The row of actions; the inn's button shows only at the inn.
+// The actions in two rows: the pages to open, then what can be done here (the inn's button
+// shows only at the inn). A button is never narrower than its text, so no label is cut.
 void HomeScreen::_build_actions(QWidget* v) {
   Ui& k = main->kit();
-  QWidget* acts = k.hbox(10);
+  QWidget* acts = k.vbox(10);
+  acts->setObjectName(QStringLiteral("Actions"));
+  QWidget* row = nullptr;
   auto act = [&](const char* text, std::function<void()> cb) {
     ui::Button* b = k.button(QString::fromUtf8(text), std::move(cb), "ink", 24);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setMinimumWidth(0);
-    ui::add(acts, b, 1);
+    ui::add(row, b, 1);
     return b;
   };
+  row = k.hbox(10);
   ui::Button* map = act("舆图", [this] { main->open_map(); });
   map->setObjectName(QStringLiteral("MapBtn"));
   _map_btn = map;
   act("任务", [this] { main->open_quest(); });
   act("见闻录", [this] { main->open_chronicle(); });
-  _badge_btn = act("江湖志", [this] { main->open_growth(); });
+  _badge_btn = act("江湖志 ●", [this] { main->open_growth(); });
+  _badge_btn->setObjectName(QStringLiteral("GrowthBtn"));
+  _badge_btn->setMinimumWidth(_badge_btn->sizeHint().width());
+  _badge_btn->setText(QStringLiteral("江湖志"));
   act("随身", [this] { main->SuitScreen_open(); });
+  ui::add(acts, row);
+  row = k.hbox(10);
   act("探索", [this] { _on_explore(); });
   act("休憩", [this] { _on_rest(); });
   _inn_btn = act("住店", [this] { _on_inn(); });
   _inn_btn->hide();
+  ui::add(acts, row);
   ui::add(v, acts);
-
 }
 
 // The people present, the quest line, the clue line and the ambience box.
@@ -203,6 +226,7 @@ void HomeScreen::_build_log(QWidget* v) {
   _log->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   _log_scroll->setWidget(_log);
   logp->layout()->addWidget(_log_scroll);
+  logp->setMinimumHeight(LOG_MIN_H);
   ui::add(v, logp, 1);
 
 }
@@ -221,12 +245,14 @@ void HomeScreen::refresh() {
   clear_box(_seal_holder);
   QFrame* seal = k.seal(qs(name).left(1), 36);
   _seal_holder->layout()->addWidget(seal);
-  const Json& w = d.weather(get_str(st, "weather", "sunny"));
-  _weather->setText(qs(util::fmt("天气·%s：%s", get_str(w, "name"), get_str(w, "flavor"))));
+  const std::string wid = get_str(st, "weather", "sunny");
+  _weather->setText(qs(util::fmt("天气·%s：%s", get_str(d.weather(wid), "name"),
+                                 weather_flavor(d, wid, get_str(st, "phase", "day")))));
   const Json& t = d.term(get_str(st, "term"));
   _term->setText(qs(util::fmt("节气·%s：%s", get_str(t, "name"), get_str(t, "desc"))));
   _desc->setText(qs(get_str(node, "desc")));
   _danger->setText(qs(danger_band(get_int(node, "danger"))));
+  _hold_card();
 
   const int64_t reserve = g.ap_reserve();
   _day->setText(qs(util::fmt("第%d日 · 行动点 %d/%d%s", get_int(st, "day", 1), g.ap(), g.ap_max(),
@@ -252,10 +278,24 @@ void HomeScreen::refresh() {
   refresh_log();
 }
 
+// The card keeps its whole text on a short canvas: the log below gives up the height instead.
+void HomeScreen::_hold_card() {
+  if (!_card || !_card->layout()) return;
+  const int w = _card->width() > 0 ? _card->width() : std::max(1, width() - 32);
+  _card->setMinimumHeight(_card->layout()->heightForWidth(w));
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* e) {
+  HomeView::resizeEvent(e);
+  _hold_card();
+}
+
 void HomeScreen::_refresh_people() {
   GameState& g = main->game();
   Ui& k = main->kit();
   clear_box(_people);
+  // The stretch that closed the last row goes too, or every refresh would push the row right.
+  while (QLayoutItem* it = lay(_people)->takeAt(0)) delete it;
   int n = 0;
   for (const Json& npc : main->data().table("NPCS")) {
     const std::string id = get_str(npc, "id");

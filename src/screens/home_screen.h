@@ -10,6 +10,7 @@ class QAbstractButton;
 class QScrollArea;
 
 namespace yc {
+class Data;
 namespace ui {
 class Button;
 class Label;
@@ -27,10 +28,16 @@ class HomeScreen : public HomeView {
   void refresh_world();
   void refresh_log();
 
+  // The words for the sky at a weather and a phase of the day (the home card and the map's scene).
+  static std::string weather_flavor(const Data& d, const std::string& weather, const std::string& phase);
   // The two ambience lines for a weather and a phase of the day.
   static QStringList ambience(const std::string& weather, const std::string& phase);
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
+  void _hold_card();
   // The parts of the page, top to bottom, as `build` lays them.
   void _build_place_card(QWidget* v);
   void _build_actions(QWidget* v);
@@ -46,6 +53,7 @@ class HomeScreen : public HomeView {
   QPointer<QAbstractButton> _map_btn;
   ui::Button* _badge_btn = nullptr;
   ui::Button* _inn_btn = nullptr;
+  QWidget* _card = nullptr;
   QWidget* _seal_holder = nullptr;
   ui::Label* _title = nullptr;
   ui::Label* _danger = nullptr;

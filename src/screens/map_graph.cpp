@@ -86,6 +86,21 @@ QSizeF Graph::fit_size() const {
   return size();
 }
 
+// Room kept around the places: above for the tallest name, below for the widest dot with its
+// pulse and ring, at the sides for half the widest name, so every label and dot stays in view.
+Graph::Room Graph::_room() const {
+  double bw = 0, bh = 0;
+  for (const std::string& id : shown_ids()) {
+    const auto it = node_btns.find(id);
+    if (it == node_btns.end()) continue;
+    const QSize s = it->second->minimumSize().expandedTo(it->second->sizeHint());
+    bw = std::max(bw, double(s.width()));
+    bh = std::max(bh, double(s.height()));
+  }
+  const double ring = 15.0 * 1.45 + 7 + 6 + 2;
+  return {std::max(52.0, bh + ring + LABEL_GAP), ring + 14, std::max(84.0, bw / 2 + 4)};
+}
+
 void Graph::relayout() {
   double x0 = 999999, y0 = 999999, x1 = -999999, y1 = -999999;
   const auto ids = shown_ids();
@@ -99,11 +114,13 @@ void Graph::relayout() {
   }
   const QSizeF sz = fit_size();
   const double w = sz.width(), h = sz.height();
-  double s = std::min((w - 168) / std::max(1.0, x1 - x0), (h - 66) / std::max(1.0, y1 - y0));
-  s = std::clamp(s, 0.5, 2.6);
+  const Room m = _room();
+  const double iw = std::max(1.0, w - 2 * m.side), ih = std::max(1.0, h - m.top - m.bottom);
+  double s = std::min(iw / std::max(1.0, x1 - x0), ih / std::max(1.0, y1 - y0));
+  s = std::clamp(s, MIN_SCALE, 2.6);
   const QPointF centre((x0 + x1) / 2, (y0 + y1) / 2);
   _fit.scale = s;
-  _fit.offset = QPointF(84 + (w - 168) / 2, 52 + (h - 66) / 2) - centre * s;
+  _fit.offset = QPointF(m.side + iw / 2, m.top + ih / 2) - centre * s;
 }
 
 double Graph::lscale() const { return std::clamp(_fit.scale, 1.0, 1.35); }
@@ -123,9 +140,10 @@ void Graph::place_buttons() {
   const QString key = QStringLiteral("%1|%2x%3").arg(_region).arg(sz.width()).arg(sz.height());
   if (key == _placed_key) return;
   _placed_key = key;
-  relayout();
   const auto ids = shown_ids();
   const std::set<std::string> shown(ids.begin(), ids.end());
+  // A first fit gives the scale the names are drawn at; the second makes room for them.
+  relayout();
   const double ls = lscale();
   for (auto& [id, b] : node_btns) {
     const bool on = shown.count(id) > 0;
@@ -136,10 +154,16 @@ void Graph::place_buttons() {
     b->setFont(f);
     const QSize min(int(std::lround(112 * ls * 1.25)), int(std::lround(44 * ls * 1.25)));
     b->setMinimumSize(min);
-    const QSize sz_b = min.expandedTo(b->sizeHint());
-    b->resize(sz_b);
-    // Centred over its dot (a long name widens both ways) and kept inside the view.
-    const QPointF at = drawn(id) - QPointF(sz_b.width() / 2.0, 54 * ls * 1.25);
+    b->resize(min.expandedTo(b->sizeHint()));
+  }
+  relayout();
+  const double lift = radius_base() + 6 + LABEL_GAP;
+  for (const std::string& id : ids) {
+    ui::Button* b = node_btns.at(id);
+    const QSize sz_b = b->size();
+    // Centred over its dot (a long name widens both ways), standing clear above the dot's ring,
+    // and kept inside the view.
+    const QPointF at = drawn(id) - QPointF(sz_b.width() / 2.0, lift + sz_b.height());
     const double x = std::clamp(at.x(), 0.0, std::max(0.0, sz.width() - sz_b.width()));
     const double y = std::clamp(at.y(), 0.0, std::max(0.0, sz.height() - sz_b.height()));
     b->move(QPoint(int(std::lround(x)), int(std::lround(y))));
@@ -268,12 +292,16 @@ void Graph::_paint_routes(QPainter& p, const std::set<std::string>& shown) const
   }
 }
 
+// Each name stands on a plate of the background, so that roads pass under it.
 void Graph::_paint_plates(QPainter& p, const std::vector<std::string>& ids) const {
   const QColor plate = with_alpha(_kit.c("bg"), 0.9);
-  const double ls = lscale();
   for (const std::string& id : ids) {
-    const QPointF at = drawn(id);
-    p.fillRect(QRectF(at + QPointF(-76, -46) * ls, at + QPointF(76, -12) * ls), plate);
+    const auto it = node_btns.find(id);
+    if (it == node_btns.end() || it->second->isHidden()) continue;
+    const QRect g = it->second->geometry();
+    const int tw = it->second->fontMetrics().horizontalAdvance(it->second->text());
+    const int th = it->second->fontMetrics().height();
+    p.fillRect(QRectF(g.center().x() - tw / 2.0 - 8, g.center().y() - th / 2.0 - 2, tw + 16, th + 4), plate);
   }
 }
 

@@ -60,6 +60,13 @@ class Graph : public QWidget {
   void hideEvent(QHideEvent* e) override;
 
  private:
+  struct Room {
+    double top, bottom, side;
+  };
+  // Gap between a name and the ring of its dot; the least scale (a view too small still fits).
+  static constexpr double LABEL_GAP = 4;
+  static constexpr double MIN_SCALE = 0.2;
+  Room _room() const;
   void _make_buttons();
   void _dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const;
   void _text(QPainter& p, QPointF at, const QString& t, int px, const QColor& c, double w = 0,

@@ -1,12 +1,16 @@
 #include "screens/map_screen.h"
 
 #include <QBoxLayout>
+#include <QScrollArea>
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "screens/home_screen.h"
 #include "screens/map_graph.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
@@ -110,11 +114,21 @@ void MapScreen::_build_views(QVBoxLayout* outer) {
 }
 
 // The card of the chosen place: name, tag, description, rumour, the journey and the local actions.
+// The card keeps one height, whatever the place offers (its contents scroll), so the graph above
+// never refits as the selection changes.
 void MapScreen::_build_info_card(QVBoxLayout* outer) {
   Ui& k = main->kit();
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("InfoCard"));
-  auto* cl = static_cast<QVBoxLayout*>(card->layout());
+  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* frame = static_cast<QVBoxLayout*>(card->layout());
+  frame->setContentsMargins(0, 0, 0, 0);
+  QScrollArea* sc = k.scroll();
+  sc->setObjectName(QStringLiteral("InfoScroll"));
+  frame->addWidget(sc);
+  QWidget* body = k.vbox(6);
+  ui::add(sc, body);
+  auto* cl = static_cast<QVBoxLayout*>(body->layout());
   cl->setContentsMargins(14, 14, 14, 14);
   cl->setSpacing(6);
   QWidget* nrow = k.hbox(12);
@@ -141,7 +155,23 @@ void MapScreen::_build_info_card(QVBoxLayout* outer) {
   _actions = k.vbox(8);
   _actions->setObjectName(QStringLiteral("MapActions"));
   cl->addWidget(_actions);
+  cl->addStretch(1);
   outer->addWidget(card);
+  _card = card;
+  _fit_card();
+}
+
+int MapScreen::card_height(double overlay_h) {
+  return std::clamp(int(std::lround(overlay_h * 0.3)), CARD_MIN_H, CARD_MAX_H);
+}
+
+void MapScreen::_fit_card() {
+  if (_card) _card->setFixedHeight(card_height(height() > 0 ? height() : 1920));
+}
+
+void MapScreen::resizeEvent(QResizeEvent* e) {
+  ScreenView::resizeEvent(e);
+  _fit_card();
 }
 
 void MapScreen::refresh() {
@@ -156,12 +186,13 @@ void MapScreen::refresh() {
   world_view->update_quest_marks(targets);
   graph->update();
   world_view->update();
+  // The scene's words follow the hour and the sky as they change, not only when its tab is tapped.
+  if (_tab == QLatin1String("scene")) refresh_scene();
   refresh_info();
 }
 
 void MapScreen::_on_tab(const QString& tab) {
   _tab = tab;
-  if (tab == QLatin1String("scene")) refresh_scene();
   graph->setVisible(tab == QLatin1String("region"));
   world_view->setVisible(tab == QLatin1String("world"));
   scene->setVisible(tab == QLatin1String("scene"));
@@ -431,8 +462,10 @@ void MapScreen::refresh_scene() {
   };
   line(util::fmt("%s · %s", get_str(node, "name"), get_str(node, "type")), 32, "text", true);
   line(get_str(node, "desc"), 24, "text_dim");
-  const Json& w = d.weather(get_str(g.state, "weather", "sunny"));
-  line(util::fmt("天时：%s · %s", get_str(w, "name"), get_str(w, "flavor")), 22, "secondary");
+  const std::string wid = get_str(g.state, "weather", "sunny");
+  line(util::fmt("天时：%s · %s", get_str(d.weather(wid), "name"),
+                 HomeScreen::weather_flavor(d, wid, get_str(g.state, "phase", "day"))),
+       22, "secondary");
   const Json& t = d.term(get_str(g.state, "term"));
   line(util::fmt("节气：%s · %s", get_str(t, "name"), get_str(t, "desc")), 22, "gold");
   const Json& ph = d.phase(get_str(g.state, "phase", "day"));

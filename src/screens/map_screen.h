@@ -8,6 +8,7 @@
 #include "shell/screen_view.h"
 
 class QAbstractButton;
+class QFrame;
 class QVBoxLayout;
 
 namespace yc {
@@ -38,7 +39,16 @@ class MapScreen : public ScreenView {
   // The rumour text of a place: the names of its pool's events that may open now.
   QString _pool_text(const std::string& node_id) const;
 
+  // The information card's fixed height for an overlay of that height.
+  static constexpr int CARD_MIN_H = 440;
+  static constexpr int CARD_MAX_H = 620;
+  static int card_height(double overlay_h);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
+  void _fit_card();
   void _on_go();
   void _travel_to(const std::string& id);
   void _on_inn(bool full);
@@ -71,6 +81,7 @@ class MapScreen : public ScreenView {
   ui::Button* go_btn = nullptr;
   ui::Button* _explore_btn = nullptr;
   QWidget* _actions = nullptr;
+  QFrame* _card = nullptr;
 };
 
 }  // namespace yc

@@ -7,6 +7,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include "audio/sound_port.h"
@@ -15,6 +16,7 @@
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "platform/platform.h"
+#include "shell/root_view_toast.h"
 #include "shell/screen_view.h"
 #include "util/fmt.h"
 
@@ -26,6 +28,9 @@ RootView::RootView(Deps deps, QWidget* parent)
   _quit = [](int code) { QCoreApplication::exit(code); };
   _d.ui.attach(this);
   _d.ui.set_health_tip(QString::fromUtf8(Compliance::HEALTH_TIP));
+  // On the desktop the window opens at a portrait size that the screen can hold.
+  if (!_d.platform.is_android())
+    if (QScreen* scr = QGuiApplication::primaryScreen()) resize(open_size(scr->availableGeometry().size()));
 }
 
 // The scene's items go while the view can still hear them leave (held frames, effect counts).
@@ -137,6 +142,7 @@ void RootView::show_overlay(ScreenView* s) {
   _hide_all_screens();
   s->show();
   s->raise();
+  _raise_panels();
   _sync_overlay_host();
   _cur_overlay = s;
   _d.ui.wire_button_feedback(s);
@@ -144,6 +150,12 @@ void RootView::show_overlay(ScreenView* s) {
   s->shown();
   const QString& id = s->screen_id();
   _d.audio.set_bgm(id == QLatin1String("combat") ? "battle" : id == QLatin1String("event") ? "event" : "jianghu");
+}
+
+// Panels pushed over everything stay over an overlay shown after them.
+void RootView::_raise_panels() {
+  for (QObject* o : _overlay->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !qobject_cast<ScreenView*>(w) && !w->isHidden()) w->raise();
 }
 
 void RootView::close_overlay() { show_tab(_cur_tab.isEmpty() ? QStringLiteral("main") : _cur_tab); }
@@ -194,6 +206,7 @@ void RootView::_apply_safe_insets() {
     const int nav_h = NAV_TOP - NAV_BOTTOM;
     _nav->setGeometry(0, int(h - NAV_TOP - _safe_bottom), int(w), nav_h);
   }
+  if (_toast) _toast->setPos(0, _safe_top + ToastLine::TOP);
   _apply_content_inset();
   _update_chrome_mask();
   _place_tut_layer();

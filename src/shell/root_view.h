@@ -127,6 +127,9 @@ class RootView : public ui::CanvasView {
   void close_event();
   void on_combat_closed(bool won, const Json& ctx);
   void on_combat_fled(const Json& ctx);
+  // After a lost fight the first tap (within a moment) is taken by an invisible guard.
+  static constexpr int TAP_GUARD_MS = 2500;
+  QWidget* tap_guard() const;
   Q_INVOKABLE void open_map();
   Q_INVOKABLE void open_growth();
   void SuitScreen_open(const QString& page = {});
@@ -185,6 +188,10 @@ class RootView : public ui::CanvasView {
   ui::Label* status_money() const { return _status_money; }
   QFrame* status_seal() const { return _status_seal; }
   int popup_alive() const { return _popup_alive; }
+  // Item pop-ups stack in four slots just above the navigation, clear of the place card.
+  static constexpr int POPUP_SLOTS = 4;
+  static constexpr int POPUP_PITCH = 70;
+  double popup_top() const;
   bool break_busy() const { return _break_busy; }
   // The term label's pulse scale and tint now (1 and none when still).
   double pulse_scale() const { return _pulse_scale; }
@@ -224,6 +231,8 @@ class RootView : public ui::CanvasView {
   void _startup_after_ink();
   void _hide_all_screens();
   void _save_if_playing();
+  void _guard_taps();
+  void _raise_panels();
   void _splash(const QString& title, const QString& line, const char* sfx, double seconds);
   // Theme and sound choices are written at once: the sound settings file and the run.
   void _persist_settings();

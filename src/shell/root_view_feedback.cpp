@@ -154,13 +154,17 @@ void RootView::_pulse_status(const QColor& tint) {
   a->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+double RootView::popup_top() const {
+  return canvas_size().height() - NAV_TOP - _safe_bottom - POPUP_SLOTS * POPUP_PITCH;
+}
+
 void RootView::_on_item_gained(const QString& item_id, int count) {
   const Json& item = _d.data.item(item_id.toStdString());
   if (item.empty() || _cur_tab == QLatin1String("title")) return;
   if (_popup_alive >= 3) return;
   const std::string name = get_str(item, "name");
   ui::FxItem* pop = _d.ui.item_popup(root(), QString::fromStdString(name.empty() ? item_id.toStdString() : name),
-                                     count, _popup_slot);
+                                     count, _popup_slot, true, popup_top());
   if (!pop) return;
   ++_popup_alive;
   _popup_slot = (_popup_slot + 1) % 4;

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
@@ -21,6 +22,24 @@ using util::get_map;
 using util::get_str;
 
 namespace {
+
+// An invisible layer over the whole view that takes the first tap after a lost fight and then
+// goes, so a tap meant for the fight's last words never lands on the tab bar beneath.
+class TapGuard : public QWidget {
+ public:
+  explicit TapGuard(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TapGuard"));
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    e->accept();
+    hide();
+    deleteLater();
+  }
+};
 
 // A full-view backdrop that takes every touch, so nothing beneath it reacts.
 class Backdrop : public QWidget {
@@ -103,9 +122,24 @@ void RootView::on_combat_fled(const Json&) {
   _d.game.autosave("退走");
 }
 
+QWidget* RootView::tap_guard() const { return modal_root()->findChild<QWidget*>(QStringLiteral("TapGuard")); }
+
+void RootView::_guard_taps() {
+  if (QWidget* old = tap_guard()) old->deleteLater();
+  auto* guard = new TapGuard(modal_root());
+  guard->setGeometry(modal_root()->rect());
+  guard->show();
+  guard->raise();
+  QTimer::singleShot(TAP_GUARD_MS, guard, [guard] {
+    guard->hide();
+    guard->deleteLater();
+  });
+}
+
 void RootView::on_combat_closed(bool won, const Json& ctx) {
   _leave_overlay(QStringLiteral("combat"));
   if (util::get_bool(_d.game.state, "ended", false)) return;
+  if (!won) _guard_taps();
   if (!won && _d.game.settle_defeat(ctx) == GameState::Defeat::trial_failed) {
     // The player stays where they are, and no remembered overlay comes back.
     show_toast(QStringLiteral("心魔未破，气血折损，可再试。"), QStringLiteral("error"));
@@ -257,6 +291,13 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
       if (who.empty()) who = get_str(_d.data.sect(rid), "name");
       parts.push_back(who.empty() ? desc : util::fmt("%s——%s", who, desc));
     }
+    // A part's own closing stop gives way to the semicolon that follows it.
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+      for (const char* stop : {"。", "；", "！", "？"})
+        if (parts[i].size() >= 3 && parts[i].compare(parts[i].size() - 3, 3, stop) == 0) {
+          parts[i].resize(parts[i].size() - 3);
+          break;
+        }
     relations = util::join(parts, "；");
   } else if (rel.is_string()) {
     relations = rel.get<std::string>();

@@ -76,10 +76,9 @@ void ToastLine::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   layout_doc(doc, _text, _kit.font(22), _colour, _width - 120);
   const QSizeF ts = doc.size();
   const QRectF pill((_width - ts.width()) / 2 - 28, (HEIGHT - ts.height()) / 2 - 8, ts.width() + 56, ts.height() + 16);
-  QColor back = _kit.c("surface");
-  back.setAlphaF(0.9f);
+  const QColor back = _kit.c("surface");
   p->setRenderHint(QPainter::Antialiasing);
-  p->setPen(QPen(_kit.c("border"), 2));
+  p->setPen(QPen(_colour, 2));
   p->setBrush(back);
   p->drawRoundedRect(pill, 14, 14);
   p->translate(pill.left() + 28, pill.top() + 8);

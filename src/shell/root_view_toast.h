@@ -1,5 +1,5 @@
 #pragma once
-// The toast line: one centred rich-text line near the top of the window that fades in, holds
+// The toast line: one centred rich-text line at the top of the window, on an opaque pill, that fades in, holds
 // and fades out. It takes no input. Its sequence runs on the game clock, so tests step it.
 #include <QColor>
 #include <QGraphicsObject>
@@ -16,7 +16,8 @@ class ToastLine : public QGraphicsObject {
  public:
   static constexpr double FADE_IN = 0.2;
   static constexpr double FADE_OUT = 0.4;
-  static constexpr double TOP = 118;
+  // Over the top bar, below any notch: it never covers the title or the place card beneath.
+  static constexpr double TOP = 10;
 
   explicit ToastLine(Ui& kit, QGraphicsItem* parent = nullptr);
   QRectF boundingRect() const override;

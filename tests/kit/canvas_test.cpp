@@ -43,6 +43,60 @@ TEST(Canvas, WidthIsAlways1080AndHeightFollowsTheWindow) {
   EXPECT_GE(resized.count(), 5);
 }
 
+// The seven phone sizes of the fit checks keep the window's aspect; a window wider than 3:4
+// shows the squarest canvas, 1080 x 1440, scaled to its height and centred between margins in
+// the theme's background.
+TEST(Canvas, FitSizesKeepTheAspectAndWideWindowsCentreTheSquarestCanvas) {
+  struct Case {
+    QSize window;
+    double height, k, left;
+  } cases[] = {{{1080, 1920}, 1920, 1.0, 0},      {{1080, 2400}, 2400, 1.0, 0},
+               {{1080, 2160}, 2160, 1.0, 0},      {{1080, 2520}, 2520, 1.0, 0},
+               {{1440, 3120}, 2340, 4.0 / 3, 0},  {{720, 1280}, 1920, 2.0 / 3, 0},
+               {{1200, 1600}, 1440, 10.0 / 9, 0}, {{1280, 720}, 1440, 0.5, 370},
+               {{1920, 1080}, 1440, 0.75, 555},   {{1000, 1000}, 1440, 1000.0 / 1440, 125}};
+  auto& ui = kit::fresh_ui();
+  ui.apply_theme("yexing");
+  auto v = kit::view();
+  v->set_background(ui.c("bg"));
+  for (const auto& c : cases) {
+    const QString at = QStringLiteral("%1x%2").arg(c.window.width()).arg(c.window.height());
+    v->resize(c.window);
+    kit::settle();
+    EXPECT_EQ(v->canvas_size(), QSizeF(1080, c.height)) << at.toStdString();
+    EXPECT_EQ(v->root()->size(), QSize(1080, int(c.height))) << at.toStdString();
+    EXPECT_NEAR(v->scale_k(), c.k, 1e-9) << at.toStdString();
+    EXPECT_NEAR(v->canvas_to_window({0, 0}).x(), c.left, 0.5) << at.toStdString();
+    EXPECT_NEAR(v->canvas_to_window({1080, c.height}).x(), c.window.width() - c.left, 0.5) << at.toStdString();
+    EXPECT_NEAR(v->canvas_to_window({0, c.height}).y(), c.window.height(), 0.5) << at.toStdString();
+    const QPointF back = v->window_to_canvas(v->canvas_to_window({540, 700}));
+    EXPECT_NEAR(back.x(), 540, 1e-6);
+    EXPECT_NEAR(back.y(), 700, 1e-6);
+    if (c.left > 2) {
+      const QImage shot = v->capture();
+      EXPECT_EQ(shot.pixelColor(int(c.left / 2), c.window.height() / 2), QColor("#0e0e13")) << at.toStdString();
+      EXPECT_EQ(shot.pixelColor(c.window.width() - int(c.left / 2), c.window.height() / 2), QColor("#0e0e13"));
+    }
+  }
+  ui.apply_theme("shuimo");
+}
+
+// A desktop window opens portrait and within the screen's free height.
+TEST(Canvas, TheDesktopWindowOpensAtASizeTheScreenHolds) {
+  struct Case {
+    QSize available, open;
+  } cases[] = {{{1920, 1040}, {540, 960}}, {{1280, 720}, {378, 672}}, {{1366, 728}, {383, 680}},
+               {{800, 600}, {311, 552}},   {{0, 0}, {540, 960}}};
+  for (const auto& c : cases) {
+    const QSize s = CanvasView::open_size(c.available);
+    EXPECT_EQ(s, c.open) << c.available.width() << "x" << c.available.height();
+    if (c.available.height() > 0) {
+      EXPECT_LE(s.height(), c.available.height() - CanvasView::WINDOW_FRAME_ALLOWANCE);
+    }
+    EXPECT_GT(s.height(), s.width());
+  }
+}
+
 TEST(Canvas, PerformanceSettingsOfTheDesign) {
   auto v = kit::view();
   EXPECT_EQ(v->viewportUpdateMode(), QGraphicsView::NoViewportUpdate);

@@ -255,3 +255,44 @@ TEST(CombatScreen, APictureOfThreeFoesWithStatusesAndNumbersInFlight) {
   ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/combat_three_foes_540x960.png")));
   kit::ui().set_dur_scale(0.0);
 }
+
+// While the fight waits on the player, the player's speed bar stands full: it is their turn.
+TEST(CombatScreen, ThePlayersSpeedBarStandsFullOnTheirTurn) {
+  Fight s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.start_bandit();
+  CombatScreen* c = s.combat();
+  ASSERT_TRUE(s.run_until([&] { return c->awaiting_player(); }));
+  EXPECT_DOUBLE_EQ(c->player_speed_shown(), 1.0);
+  s.tap(c->move_btns()[0]);
+  ASSERT_TRUE(s.run_until([&] { return !c->awaiting_player() || c->ended(); }, 5.0));
+  if (!c->ended() && !c->awaiting_player()) {
+    EXPECT_LT(c->player_speed_shown(), 1.0) << "spent once the move is made";
+  }
+}
+
+// A lost fight shows 气血 at 0, never below; the first tap after the loss is taken by a guard,
+// not by the tab bar beneath, and the tap after it works as ever.
+TEST(CombatScreen, ADefeatShowsNoNegativeVitalsAndItsNextTapIsGuarded) {
+  Fight s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.game->state["inventory"] = Json::object();
+  s.start_bandit();
+  CombatScreen* c = s.combat();
+  c->player().hp = -37;
+  c->_update_bars();
+  EXPECT_EQ(c->player_hp_shown().left(2), QStringLiteral("0/")) << c->player_hp_shown().toStdString();
+  c->_finish(false);
+  EXPECT_FALSE(c->player_hp_shown().startsWith(QLatin1Char('-')));
+  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "hp"), 0);
+  ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() != c; }, 3000));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+  ASSERT_TRUE(s.view->tap_guard());
+  s.tap(s.view->nav_btn(QStringLiteral("bag")));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main")) << "the guard took the tap";
+  EXPECT_FALSE(s.view->tap_guard());
+  s.tap(s.view->nav_btn(QStringLiteral("bag")));
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("bag"));
+}

@@ -203,3 +203,33 @@ TEST(EventScreen, TypingPausesAtPunctuationAndCannotBeSkipped) {
   EXPECT_GE(s.heard.count("text"), 6) << "every character but the line breaks";
   kit::ui().set_dur_scale(0.0);
 }
+
+// What an option takes away is drawn in the colour of losses, what it gives in the card's own.
+TEST(EventScreen, LossesAreDrawnApartFromGains) {
+  struct Case {
+    const char* line;
+    bool loss;
+  } cases[] = {{"银两 -20。", true},         {"银两 +20。", false},       {"失去「铁剑」×1。", true},
+               {"获得「铁剑」×1。", false},   {"庄家使了诈，你输了 5 两。", true}, {"手气正旺，赢了 5 两银子的彩头。", false},
+               {"魔教势力 -3。", true},       {"百姓安定 +2。", false}};
+  for (const Case& c : cases) EXPECT_EQ(EventScreen::is_loss(QString::fromUtf8(c.line)), c.loss) << c.line;
+
+  Story s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.game->add_money(100);
+  s.open(Json{{"id", "t_loss"}, {"name", "试手"}, {"text", {"一局定输赢。"}},
+              {"options", {option("押上", Json::array(), {{"money", -20}, {"item", "huiqi", 1}})}}});
+  EventScreen* e = s.event();
+  s.tap(e->option_btns()[0]);
+  const QString html = e->result()->text();
+  const QString red = kit::ui().c("error").name(QColor::HexRgb);
+  const int at_loss = html.indexOf(QStringLiteral("银两 -20"));
+  const int at_gain = html.indexOf(QStringLiteral("获得"));
+  ASSERT_GE(at_loss, 0) << html.toStdString();
+  ASSERT_GE(at_gain, 0) << html.toStdString();
+  const QString loss_line = html.mid(html.lastIndexOf(QStringLiteral("· "), at_loss), at_loss - html.lastIndexOf(QStringLiteral("· "), at_loss));
+  const QString gain_line = html.mid(html.lastIndexOf(QStringLiteral("· "), at_gain), at_gain - html.lastIndexOf(QStringLiteral("· "), at_gain));
+  EXPECT_TRUE(loss_line.contains(red)) << html.toStdString();
+  EXPECT_FALSE(gain_line.contains(red)) << html.toStdString();
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLayout>
+#include <algorithm>
 
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -144,4 +146,103 @@ TEST(HomeScreen, InnRefusesBeforeTakingMoney) {
   s.view->refresh_all();
   kit::settle();
   EXPECT_FALSE(inn->isVisible());
+}
+
+// The people's row keeps its place however often the page is refreshed: no gap piles up before
+// the first button.
+TEST(HomeScreen, ThePeopleRowKeepsItsLayoutAfterTenRefreshes) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["pos"] = "qingzhou";
+  s.game->state["phase"] = "day";
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  QWidget* row = s.find<QWidget>(QStringLiteral("People"));
+  ASSERT_TRUE(row && row->isVisible());
+  auto lefts = [&] {
+    std::vector<int> out;
+    for (auto* b : row->findChildren<QAbstractButton*>())
+      if (b->isVisible()) out.push_back(b->geometry().left());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<int> first = lefts();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first.front(), 0);
+  const int items = row->layout()->count();
+  for (int i = 0; i < 10; ++i) {
+    s.view->refresh_all();
+    kit::settle();
+  }
+  EXPECT_EQ(lefts(), first);
+  EXPECT_EQ(row->layout()->count(), items);
+}
+
+// Every action button shows its whole label, also at the inn, where the row holds eight, and
+// with the growth page's badge lit.
+TEST(HomeScreen, EveryActionShowsItsWholeLabelAtTheInn) {
+  for (QSize window : {QSize(540, 960), QSize(1080, 1920), QSize(1280, 720)}) {
+    shell::Options o;
+    o.window = window;
+    shell::Shell s(o);
+    s.new_run();
+    s.game->skip_tutorial();
+    s.game->state["pos"] = "inn";
+    s.view->show_tab(QStringLiteral("main"));
+    kit::settle();
+    auto* growth = s.find<QAbstractButton>(QStringLiteral("GrowthBtn"));
+    ASSERT_TRUE(growth);
+    EXPECT_TRUE(growth->text().startsWith(QStringLiteral("江湖志")));
+    int shown = 0;
+    for (auto* b : s.find<QWidget>(QStringLiteral("Actions"))->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible()) continue;
+      ++shown;
+      const int text_w = b->fontMetrics().horizontalAdvance(b->text());
+      EXPECT_GE(b->width(), text_w + 40) << b->text().toStdString() << " at " << window.width();
+    }
+    EXPECT_EQ(shown, 8);
+  }
+}
+
+// After dark the sky is described without the sun.
+TEST(HomeScreen, TheWeatherLineSpeaksOfTheHour) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["weather"] = "sunny";
+  for (const char* phase : {"day", "night", "mid"}) {
+    s.game->state["phase"] = phase;
+    s.view->show_tab(QStringLiteral("main"));
+    kit::settle();
+    QString line;
+    for (QLabel* l : s.find<QWidget>(QStringLiteral("NodePanel"))->findChildren<QLabel*>())
+      if (l->text().startsWith(QStringLiteral("天气·"))) line = l->text();
+    ASSERT_FALSE(line.isEmpty()) << phase;
+    EXPECT_EQ(line.contains(QStringLiteral("日头")), std::string(phase) == "day") << line.toStdString();
+  }
+}
+
+// On the squarest canvas (a wide window) the place card keeps its whole text; the log gives way.
+TEST(HomeScreen, ThePlaceCardKeepsItsTextOnTheSquarestCanvas) {
+  for (QSize window : {QSize(1280, 720), QSize(1200, 1600), QSize(540, 960)}) {
+    shell::Options o;
+    o.window = window;
+    shell::Shell s(o);
+    s.new_run();
+    s.game->skip_tutorial();
+    s.game->state["pos"] = "qingzhou";
+    s.view->show_tab(QStringLiteral("main"));
+    kit::settle();
+    QWidget* card = s.find<QWidget>(QStringLiteral("NodePanel"));
+    ASSERT_TRUE(card);
+    EXPECT_GE(card->height(), card->layout()->heightForWidth(card->width()) - 1) << window.width();
+    for (QLabel* l : card->findChildren<QLabel*>()) {
+      if (!l->isVisible() || l->text().isEmpty() || !l->wordWrap()) continue;
+      EXPECT_GE(l->height(), l->heightForWidth(l->width()) - 1) << l->text().toStdString() << " at " << window.width();
+    }
+    QWidget* log = s.find<QWidget>(QStringLiteral("LogPanel"));
+    ASSERT_TRUE(log);
+    EXPECT_GE(log->height(), 60) << window.width();
+  }
 }

@@ -276,3 +276,69 @@ TEST(MapScreen, TheStallUnfoldsAtQingzhouAndTheSceneNamesThePeople) {
   shot(s, QStringLiteral("map_scene_540x960.png"));
   m->_on_tab(QStringLiteral("region"));
 }
+
+// The scene's words follow the hour and the sky as soon as they change, while its tab stays up.
+TEST(MapScreen, TheSceneTextFollowsAChangeOfTime) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["phase"] = "day";
+  s.game->state["weather"] = "sunny";
+  open_map_at(s, "qingzhou");
+  yc::MapScreen* m = map_of(s);
+  s.tap(s.find<QAbstractButton>(QStringLiteral("MapTab_scene")));
+  auto line = [&](const QString& head) {
+    for (auto* l : m->findChildren<QLabel*>())
+      if (l->isVisible() && l->text().startsWith(head)) return l->text();
+    return QString();
+  };
+  EXPECT_TRUE(line(QStringLiteral("时辰：")).startsWith(QStringLiteral("时辰：白天")));
+  // Waiting an hour on the map passes the phase on: the scene says so at once.
+  const std::string before = yc::util::get_str(s.game->state, "phase");
+  s.game->state["phase"] = "night";
+  s.game->state["weather"] = "rain";
+  Q_EMIT s.game->changed();
+  kit::settle();
+  EXPECT_NE(before, "night");
+  EXPECT_TRUE(line(QStringLiteral("时辰：")).startsWith(QStringLiteral("时辰：夜晚"))) << line(QStringLiteral("时辰：")).toStdString();
+  EXPECT_TRUE(line(QStringLiteral("天时：")).startsWith(QStringLiteral("天时：雨"))) << line(QStringLiteral("天时：")).toStdString();
+  m->_on_tab(QStringLiteral("region"));
+}
+
+// The graph holds still while the card below changes what it offers, and at every size each
+// name stands clear above its dot's ring, inside the view, with the lowest dot whole.
+TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDots) {
+  for (QSize size : {QSize(540, 960), QSize(1080, 1920), QSize(1280, 720), QSize(1200, 1600)}) {
+    shell::Options o;
+    o.window = size;
+    shell::Shell s(o);
+    s.new_run();
+    s.game->skip_tutorial();
+    open_map_at(s, "qingzhou");
+    yc::MapScreen* m = map_of(s);
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    for (const char* tab : {"region", "world"}) {
+      m->_on_tab(QString::fromLatin1(tab));
+      kit::settle();
+      yc::Graph* g = QLatin1String(tab) == QLatin1String("region") ? m->region_graph() : m->world_graph();
+      const QRect before = g->geometry();
+      const auto placed = button_rects(g);
+      for (const char* pick : {"inn", "qingzhou", "temple", "qingzhou"}) {
+        m->select_node(pick);
+        if (QAbstractButton* stall = s.button(QStringLiteral("逛 逛 南 市 杂 货 铺")); stall && stall->isVisible())
+          s.tap(stall);
+        kit::settle();
+        EXPECT_EQ(g->geometry(), before) << tab << " " << pick << " at " << at;
+      }
+      EXPECT_EQ(button_rects(g), placed) << tab << " at " << at;
+      for (const std::string& id : g->shown_ids()) {
+        const QRect b = g->node_btns.at(id)->geometry();
+        const QPointF dot = g->drawn(id);
+        const double ring = g->radius_base() + 6;
+        EXPECT_LE(b.bottom(), dot.y() - ring) << tab << " " << id << " at " << at;
+        EXPECT_TRUE(g->rect().contains(b)) << tab << " " << id << " at " << at;
+        EXPECT_LE(dot.y() + ring + 7, g->height()) << tab << " " << id << " at " << at;
+      }
+    }
+  }
+}

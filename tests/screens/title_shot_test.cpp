@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
 
 #include "root_fixture.h"
 
@@ -33,4 +34,28 @@ TEST(TitleShot, HomeWithTheGuideAfterANewGame) {
   ASSERT_TRUE(s.view->tut_shown());
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
   ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/home_guide_540x960.png")));
+}
+
+// The empty-name message stands above the title, on an opaque pill, where the player reads it.
+TEST(TitleShot, TheEmptyNameMessageStandsAboveTheTitle) {
+  for (QSize size : {QSize(540, 960), QSize(1280, 720)}) {
+    shell::Options o;
+    o.window = size;
+    shell::Shell s(o);
+    s.tap(s.button(QStringLiteral("新 墨 · 初入江湖")));
+    s.tap(s.button(QStringLiteral("入 江 湖")));
+    ASSERT_TRUE(s.toast().isVisible());
+    EXPECT_EQ(s.toast().text(), QStringLiteral("请先写下你的名字。"));
+    QLabel* title = nullptr;
+    for (QLabel* l : s.view->root()->findChildren<QLabel*>())
+      if (l->text() == QStringLiteral("砚 川 行 记") && l->isVisible()) title = l;
+    ASSERT_TRUE(title);
+    const QRectF pill = s.toast().mapRectToScene(s.toast().boundingRect());
+    EXPECT_FALSE(pill.intersects(yc::ui::CanvasView::canvas_rect(title))) << size.width() << "x" << size.height();
+    EXPECT_GE(pill.top(), 0);
+    kit::wait_ms(400);
+    QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+    ASSERT_TRUE(s.view->save_png(
+        QStringLiteral(YC_GALLERY_DIR "/title_no_name_%1x%2.png").arg(size.width()).arg(size.height())));
+  }
 }

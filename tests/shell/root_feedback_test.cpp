@@ -172,3 +172,34 @@ TEST(Feedback, QuickMuteSaysSoAndPersistsAtOnce) {
   EXPECT_EQ(s.toast().text(), QStringLiteral("声音已开启"));
   EXPECT_EQ(s.heard.played, std::vector<std::string>{"click"});
 }
+
+// Toasts and item pop-ups stand clear of the home tab's place card, at a phone and a wide window.
+TEST(Feedback, ToastsAndPopupsLeaveThePlaceCardClear) {
+  for (QSize window : {QSize(540, 960), QSize(1080, 2400), QSize(1280, 720)}) {
+    shell::Options o;
+    o.window = window;
+    Shell s(o);
+    s.new_run();
+    s.view->enter_game(true);
+    s.view->show_tab(QStringLiteral("main"));
+    kit::settle();
+    QWidget* card = s.find<QWidget>(QStringLiteral("NodePanel"));
+    ASSERT_TRUE(card);
+    const QRectF place = yc::ui::CanvasView::canvas_rect(card);
+    s.view->show_toast(QStringLiteral("行动力不足——去休憩"), QStringLiteral("error"));
+    const QRectF toast = s.toast().mapRectToScene(s.toast().boundingRect());
+    EXPECT_LE(toast.bottom(), place.top()) << window.width() << "x" << window.height();
+    EXPECT_GE(toast.top(), 0);
+    kit::ui().set_dur_scale(1.0);
+    for (int i = 0; i < 3; ++i) s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
+    const auto pops = s.view->fx_items(QStringLiteral("ItemPopup"));
+    ASSERT_EQ(pops.size(), 3);
+    const double nav_top = yc::ui::CanvasView::canvas_rect(s.view->nav()).top();
+    for (QGraphicsObject* p : pops) {
+      const QRectF r = p->mapRectToScene(p->boundingRect());
+      EXPECT_FALSE(r.intersects(place)) << window.width() << "x" << window.height();
+      EXPECT_LE(r.bottom(), nav_top);
+    }
+    kit::ui().set_dur_scale(0.0);
+  }
+}

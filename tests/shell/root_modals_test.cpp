@@ -309,3 +309,62 @@ TEST(Title, ANewGameOverASaveAsksFirstAndTheChosenOriginHolds) {
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "name"), "新人");
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "origin"), "刀客");
 }
+
+// The idle notice stays above the map and answers its buttons there: whether it rose while the
+// map was up, or stood on the home tab when an event took the player back to the map.
+TEST(Idle, TheNoticeOverTheMapAnswersItsButtons) {
+  for (const char* button : {"一键领取", "稍后再领"}) {
+    for (bool offered_at_home : {false, true}) {
+      Shell s;
+      s.new_run();
+      s.game->skip_tutorial();
+      s.view->enter_game(true);
+      if (offered_at_home) {
+        yc::util::game_clock().advance(2 * 3600);
+        s.view->on_app_resumed();
+        ASSERT_TRUE(s.view->idle_popup());
+        s.view->open_map();
+      } else {
+        s.view->open_map();
+        kit::settle();
+        yc::util::game_clock().advance(2 * 3600);
+        s.view->on_app_resumed();
+      }
+      kit::settle();
+      const std::string at = std::string(button) + (offered_at_home ? " offered at home" : " offered on the map");
+      ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map"))) << at;
+      QWidget* popup = s.view->idle_popup();
+      ASSERT_TRUE(popup && popup->isVisible()) << at;
+      const int64_t money = yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money");
+      s.tap(s.button(QString::fromUtf8(button)));
+      EXPECT_FALSE(s.view->idle_popup()) << at;
+      EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map"))) << "still on the map: " << at;
+      if (std::string(button) == "一键领取")
+        EXPECT_GT(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money) << at;
+    }
+  }
+}
+
+// The talk panel's relation line: each part names the person or sect, parts are joined by one
+// semicolon and never by a stop and a semicolon together; an unknown id keeps its description.
+TEST(Talk, RelationLinesJoinWithoutDoubledStops) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.view->show_talk(shell::catalogue().npc("zhao"), {QStringLiteral("客官里边请。")});
+  s.view->show_talk({{"name", "过客"},
+                     {"relations", yc::Json::array({yc::Json::array({"liu", "常来买花。"}), yc::Json::array({"nobody", "说不清！"}),
+                                                yc::Json::array({"sword", "多有往来。"})})}},
+                    {QStringLiteral("嗯。")});
+  kit::settle();
+  QStringList lines;
+  for (QLabel* l : s.view->root()->findChildren<QLabel*>())
+    if (l->isVisible() && l->text().startsWith(QStringLiteral("关系："))) lines << l->text();
+  ASSERT_EQ(lines.size(), 2);
+  for (const QString& line : lines)
+    for (const char* doubled : {"。；", "！；", "？；", "；；"})
+      EXPECT_FALSE(line.contains(QString::fromUtf8(doubled))) << line.toStdString();
+  const QString sword = QString::fromStdString(yc::util::get_str(shell::catalogue().sect("sword"), "name"));
+  EXPECT_TRUE(lines.contains(QStringLiteral("关系：柳如烟——常来买花；说不清；") + sword + QStringLiteral("——多有往来。")))
+      << lines.join(QStringLiteral(" | ")).toStdString();
+}
