@@ -114,7 +114,7 @@ void MapScreen::_build_info_card(QVBoxLayout* outer) {
   Ui& k = main->kit();
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("InfoCard"));
-  auto* cl = static_cast<QVBoxLayout*>(card->layout());
+  auto* cl = static_cast<QBoxLayout*>(card->layout());
   cl->setContentsMargins(14, 14, 14, 14);
   cl->setSpacing(6);
   QWidget* nrow = k.hbox(12);

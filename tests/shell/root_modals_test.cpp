@@ -185,6 +185,25 @@ TEST(Quit, PauseAndCloseSaveOnlyARunInPlay) {
   EXPECT_EQ(yc::util::get_int(s.game->state, "day"), 9);
 }
 
+// Closing the window saves; a save that fails keeps the window open with a notice, from which
+// the player may still leave or stay.
+TEST(Quit, ACloseWhoseSaveFailsSaysSoBeforeTheWindowCloses) {
+  Shell s;
+  s.new_run();
+  s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  EXPECT_FALSE(s.view->close());
+  EXPECT_TRUE(s.view->isVisible());
+  EXPECT_EQ(s.modal_title(), QStringLiteral("存档未成"));
+  EXPECT_TRUE(s.quits.empty());
+  s.tap(s.button(QStringLiteral("留下")));
+  EXPECT_TRUE(s.quits.empty());
+  EXPECT_FALSE(s.view->close());
+  s.tap(s.button(QStringLiteral("仍然退出")));
+  EXPECT_EQ(s.quits, std::vector<int>{0});
+  s.game->set_save_step_hook({});
+  EXPECT_TRUE(s.view->close());
+}
+
 TEST(Idle, PopupOffersOnceAndPaysWhatHasAccruedAtTheClaim) {
   Shell s;
   s.new_run();
