@@ -121,7 +121,7 @@ void GameState::add_item(std::string_view item_id, int64_t n) {
   if (n > 0) codex_note("item", item_id);
   if (item_id.empty() || n == 0) return;
   if (n < 0) {
-    core::take_item(state, item_id, -n);
+    core::take_item(state, item_id, n == INT64_MIN ? INT64_MAX : -n);
     return;
   }
   Json& inv = core::obj_member(state, "inventory");

@@ -178,6 +178,7 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     fresh->add_item("huiqi", INT64_MAX);
     fresh->add_item("huiqi", 1);
     fresh->add_item("huiqi", -1);
+    fresh->add_item("jinchuang", INT64_MIN);
     fresh->add_money(INT64_MAX);
     fresh->add_money(INT64_MIN);
     fresh->gain_exp(INT64_MAX);
