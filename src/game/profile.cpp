@@ -29,7 +29,7 @@ constexpr int64_t COUNT_MAX = 1'000'000'000'000;
 // Bound for every number of a read record, whatever its field.
 constexpr int64_t ANY_NUMBER_MAX = 1'000'000'000'000'000;
 
-// The record's whole-number fields and their ranges, beside the blank record they fill.
+// The record's counts, beside the blank record they fill: each is held to [0, COUNT_MAX].
 struct CountRange {
   const char* map;  // "" for a key of the record itself
   const char* key;

@@ -82,6 +82,11 @@ TEST(SecondInstance, SaysTheGameIsRunningExitsCleanlyAndTouchesNoFile) {
   second.start(QStringLiteral(YC_GAME_BINARY), {});
   const bool finished = second.waitForFinished(60000);
   const auto after = files_below(home.filePath("data"));
+  // A self-check works in its own scratch folder and is not locked out.
+  QProcess check;
+  check.setProcessEnvironment(game_env(home));
+  check.start(QStringLiteral(YC_GAME_BINARY), {QStringLiteral("--lvl")});
+  const bool checked = check.waitForFinished(300000);
   first.kill();
   first.waitForFinished(60000);
   ASSERT_TRUE(finished);
@@ -89,6 +94,9 @@ TEST(SecondInstance, SaysTheGameIsRunningExitsCleanlyAndTouchesNoFile) {
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("游戏已在运行")));
   EXPECT_TRUE(before == after) << "the second instance changed a file of the data folder";
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(check.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(check.readAllStandardOutput()).contains(QStringLiteral("[LVL-OK]")));
 }
 
 TEST(SelfCheckScratch, FoldersLeftByKilledRunsAreRemovedAndNoOthers) {
