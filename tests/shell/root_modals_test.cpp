@@ -204,6 +204,27 @@ TEST(Quit, ACloseWhoseSaveFailsSaysSoBeforeTheWindowCloses) {
   EXPECT_TRUE(s.view->close());
 }
 
+// A profile that had to be mended at start-up is named to the player once the window is up.
+TEST(StartUp, AMendedProfileIsNamedOnceTheWindowIsUp) {
+  Options o;
+  o.start = false;
+  Shell s(o);
+  auto put = [&](const char* name, const char* text) {
+    QFile f(s.dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  };
+  put(yc::Profile::PATH, R"({"idle": {"accrued": 0.0, "tick": 0.0}, "endings": []})");
+  put(yc::Profile::BAK, R"({"idle": {"accrued": 0.0, "tick": 0.0}, "endings": {"guiyin": true}})");
+  {
+    yc::util::LogCapture quiet;
+    s.profile->load_profile();
+  }
+  s.start();
+  EXPECT_EQ(s.toast().text(), QStringLiteral("档案曾损坏，已从备份恢复"));
+  EXPECT_TRUE(s.profile->ending_unlocked("guiyin"));
+}
+
 TEST(Idle, PopupOffersOnceAndPaysWhatHasAccruedAtTheClaim) {
   Shell s;
   s.new_run();
