@@ -1,5 +1,10 @@
 // Builds the process-wide services in their fixed order, then the root view, then runs the loop.
 #include <QApplication>
+#include <QLabel>
+#include <QLockFile>
+#include <QTimer>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -60,6 +65,22 @@ void unwire_services(yc::GameState& game, yc::Ui& ui) {
   yc::Services::install_data(nullptr);
 }
 
+// A second game on the same data folder would overwrite the first one's progress: it says so on
+// standard error and in a notice that closes by itself, and leaves without touching a file.
+int refuse_second_instance(QApplication& app) {
+  const char* text = "游戏已在运行";
+  std::fprintf(stderr, "%s\n", text);
+  std::fflush(stderr);
+  QLabel notice(QString::fromUtf8(text));
+  notice.setAlignment(Qt::AlignCenter);
+  notice.setMinimumSize(320, 120);
+  notice.setWindowTitle(QString::fromUtf8(yc::APP_NAME));
+  notice.show();
+  QTimer::singleShot(2500, &app, [] { QCoreApplication::exit(0); });
+  app.exec();
+  return 0;
+}
+
 QStringList check_options() {
   QStringList out;
   for (const yc::verify::Mode& m : yc::verify::modes()) out << QString::fromUtf8(m.option);
@@ -78,6 +99,15 @@ int main(int argc, char** argv) {
   for (const QString& a : qargs) args.push_back(a.toStdString());
   QString scratch;
   if (!enter_scratch_folder(args, scratch)) return 2;
+  // Held for the whole run; a self-check works in a scratch folder of its own and takes none.
+  std::unique_ptr<QLockFile> folder_lock;
+  if (scratch.isEmpty()) {
+    folder_lock = std::make_unique<QLockFile>(yc::util::data_path(QStringLiteral("yanchuan.lock")));
+    if (!folder_lock->tryLock(0)) {
+      if (folder_lock->error() == QLockFile::LockFailedError) return refuse_second_instance(app);
+      yc::util::log_line("[SAVE] 数据目录无法加锁，照常启动");
+    }
+  }
 
   auto data = yc::Data::load();
   yc::Services::install_data(data.get());

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "util/fmt.h"
+#include "util/json_fill.h"
 #include "util/log.h"
 
 namespace yc {
@@ -63,6 +64,13 @@ std::unique_ptr<Data> Data::load(const QString& dir) {
       continue;
     }
     QByteArray bytes = file.readAll();
+    // Far deeper than any table nests; a deeper file would take the loader's walks off the stack.
+    if (util::json_nests_deeper_than(bytes.constData(), static_cast<size_t>(bytes.size()), DATA_MAX_DEPTH)) {
+      std::string e = fmt("[DATA] %s 嵌套超过 %d 层，其中的表按空表处理", origin, static_cast<int64_t>(DATA_MAX_DEPTH));
+      util::log_line(e);
+      d->_load_errors.push_back(e);
+      continue;
+    }
     Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
       std::string e = fmt("[DATA] %s 解析失败（%s），其中的表按空表处理", origin,

@@ -31,6 +31,8 @@ struct ContentProblem {
 
 class Data {
  public:
+  // How deep a content file may nest its lists and maps; a deeper file is refused unread.
+  static constexpr int DATA_MAX_DEPTH = 64;
   // Loads every *.json file of `dir` (by default the compiled-in content), in name order.
   static std::unique_ptr<Data> load(const QString& dir = QStringLiteral(":/data"));
   // Builds the catalogue from an object of tables (fixtures); the merge runs as at start-up.

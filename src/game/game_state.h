@@ -36,6 +36,10 @@ class GameState : public QObject {
  public:
   static constexpr int SAVE_VERSION = 4;
   static constexpr int64_t MONEY_MAX = core::MONEY_MAX;
+  // Bound for a read number without a range of its own: far above any run, far from overflow.
+  static constexpr int64_t NUMBER_MAX = 1'000'000'000'000;
+  // Bound for every number of a read run, whatever its field (time stamps in milliseconds fit).
+  static constexpr int64_t ANY_NUMBER_MAX = 1'000'000'000'000'000;
   static constexpr int64_t AUTOSAVE_GAP_MS = 800;
   static constexpr int LOG_CAP = static_cast<int>(core::LOG_CAP);
   static constexpr int CHRON_CAP = static_cast<int>(core::CHRON_CAP);
@@ -391,7 +395,9 @@ class GameState : public QObject {
   void flush_pending_autosave();
   bool autosave_pending() const { return _autosave_pending; }
   Json default_state() const;
-  Json _migrate(Json& data);
+  // Fills and repairs the document's run; `damaged` (when given) tells whether the run came
+  // without a hero or kept only by replacing values of the wrong kind.
+  Json _migrate(Json& data, bool* damaged = nullptr);
   static QString save_file(const char* name);
   // Test hook passed to the file writer: returning false stops the save after that step.
   void set_save_step_hook(std::function<bool(util::WriteStep)> hook) { _save_step_hook = std::move(hook); }
@@ -506,6 +512,15 @@ class GameState : public QObject {
   void _toast(std::string_view text, std::string_view kind);
   Json _new_run(const std::string& pname, const std::string& origin) const;
   Json _read_save_file(const QString& path) const;
+  // A number field of the run and the range a read save is held to ("" map: a key of the run).
+  struct NumberRange {
+    const char* map;
+    const char* key;
+    int64_t lo;
+    int64_t hi;
+  };
+  // The ranges of the schema's number fields, beside the schema itself.
+  std::vector<NumberRange> _number_ranges() const;
   void _clamp_ranges(Json& run);
   bool _set_aside_main();
   void _arm_autosave_timer(int64_t since_ms);
@@ -526,7 +541,8 @@ class GameState : public QObject {
   std::string _node_label(std::string_view node_id) const;
   std::string _npc_label(std::string_view npc_id) const;
   std::string _enemy_label(std::string_view enemy_id) const;
-  void _deep_fill(Json& target, const Json& defaults);
+  // Answers true when a value of the wrong kind had to be replaced.
+  bool _deep_fill(Json& target, const Json& defaults);
   int64_t _travel_cost_base(std::string_view dest) const;
   // Flag name to its first setter event's id, and to every setter's id (built on first use).
   mutable Json _flag_setter = Json::object();

@@ -61,7 +61,7 @@ void GameState::start_combat(const Json& enemies, const Json& ctx) {
 
   if (has_run()) {
     Json& stats = core::obj_member(state, "stats");
-    stats["fights"] = get_int(stats, "fights") + 1;
+    stats["fights"] = util::sat_add(get_int(stats, "fights"), 1);
   }
   std::vector<std::string> names;
   for (const Json& f : foes) names.push_back(get_str(f, "name"));
@@ -76,7 +76,7 @@ void GameState::on_combat_win(const Json& ctx) {
   const Json foe = foe_id.empty() ? Json::object() : enemy_for(foe_id);
   if (!foe.empty()) {
     Json& stats = core::obj_member(state, "stats");
-    stats["kills"] = get_int(stats, "kills") + 1;
+    stats["kills"] = util::sat_add(get_int(stats, "kills"), 1);
     codex_note("enemy", foe_id);
     track("win");
     const bool unpaid = type == "challenge";
@@ -161,7 +161,7 @@ void GameState::_pay_sect_task(const Json& ctx) {
   state["contrib"] = get_int(state, "contrib") + contrib;
   add_money(money);
   add_log(fmt("门派差事了结：贡献 +%d、银两 +%d。", contrib, money));
-  const int64_t nth = get_int(sect_task_day(), "n") + 1;
+  const int64_t nth = util::sat_add(get_int(sect_task_day(), "n"), 1);
   if (m < 1.0)
     add_log(fmt("一日做上第 %d 趟，门里的盘缠也薄了——这一趟按 %d%% 计。", nth, util::round_half_away(m * 100.0)));
   sect_task_day()["n"] = nth;

@@ -93,7 +93,7 @@ OpResult GameState::companion_upgrade(std::string_view cid) {
   if (lv >= get_int(cost, "max")) return op_refuse("已是极限");
   if (OpResult short_of = _pay_cost(cost); !short_of.empty()) return short_of;
   const std::string id(cid);
-  core::obj_member(state, "companions")[id]["lv"] = lv + 1;
+  core::obj_member(state, "companions")[id]["lv"] = util::sat_add(lv, 1);
   const std::string name = core::name_or_id(companion_row(cid), id);
   _side_done(fmt("「%s」的道行更进一层。", name), fmt("%s 助战精进", name));
   return op_ok();

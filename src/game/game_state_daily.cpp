@@ -25,7 +25,7 @@ int64_t size_of(const Json& v) { return v.is_object() || v.is_array() ? static_c
 void GameState::track(std::string_view kind, int64_t n) {
   if (!has_run()) return;
   Json& counters = core::obj_member(state, "counters");
-  counters[std::string(kind)] = get_int(counters, kind) + n;
+  counters[std::string(kind)] = util::sat_add(get_int(counters, kind), n);
   daily_progress(kind);
   achv_check();
 }
@@ -118,7 +118,7 @@ void GameState::grant_daily(const Json& row) {
   const int64_t exp_gain = get_int(row, "exp");
   if (money > 0) add_money(money);
   if (exp_gain > 0) gain_exp(exp_gain);
-  core::obj_member(state, "counters")["daily"] = counter("daily") + 1;
+  core::obj_member(state, "counters")["daily"] = util::sat_add(counter("daily"), 1);
   const std::string name = get_str(row, "name");
   add_log(util::fmt("每日任务完成：「%s」（银两 +%d、修为 +%d）。", name, money, exp_gain));
   if (get_int(row, "ap") > 0) ap_gain(get_int(row, "ap"), "每日任务");

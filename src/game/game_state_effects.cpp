@@ -115,7 +115,7 @@ void GameState::_effect_purse(const std::string& verb, const Json& e, const std:
     }
   } else if (verb == "contrib") {
     const int64_t n = as_int(e[1]);
-    if (has_run()) state["contrib"] = std::max<int64_t>(0, get_int(state, "contrib") + n);
+    if (has_run()) state["contrib"] = std::max<int64_t>(0, util::sat_add(get_int(state, "contrib"), n));
     lines.push_back(fmt("门派贡献 +%d。", n));
   }
 }
@@ -159,7 +159,7 @@ void GameState::_effect_story(const std::string& verb, const Json& e, const std:
     if (has_run()) state["plot"] = std::max(get_int(state, "plot"), as_int(e[1]));
   } else if (verb == "world") {
     const int64_t n = as_int(e[2]);
-    set_world(ref, world(ref) + n);
+    set_world(ref, util::sat_add(world(ref), n));
     if (n >= WORLD_CHRON_SHIFT || n <= -WORLD_CHRON_SHIFT)
       chron_add("world", world_name(ref), fmt("%+d → %d。%s", n, world(ref), world_band(ref)));
     lines.push_back(fmt("%s %+d。", world_name(ref), n));
@@ -213,7 +213,7 @@ void GameState::boost_random_art(int64_t n) {
   std::advance(it, _rng.below(static_cast<uint32_t>(arts.size())));
   Json& art = it.value();
   if (!art.is_object()) art = Json{{"level", 1}, {"pro", 0}};
-  art["pro"] = std::min<int64_t>(100, get_int(art, "pro") + n);
+  art["pro"] = std::min<int64_t>(100, util::sat_add(get_int(art, "pro"), n));
   add_log(fmt("「%s」熟练度提升。", core::name_or_id(_data.art(it.key()), it.key())));
 }
 

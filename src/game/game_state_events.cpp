@@ -121,12 +121,12 @@ void GameState::add_item(std::string_view item_id, int64_t n) {
   if (n > 0) codex_note("item", item_id);
   if (item_id.empty() || n == 0) return;
   if (n < 0) {
-    core::take_item(state, item_id, -n);
+    core::take_item(state, item_id, n == INT64_MIN ? INT64_MAX : -n);
     return;
   }
   Json& inv = core::obj_member(state, "inventory");
   const int64_t have = count_item(item_id);
-  inv[std::string(item_id)] = n > INT64_MAX - have ? INT64_MAX : have + n;
+  inv[std::string(item_id)] = util::sat_add(have, n);
   Q_EMIT item_gained(QString::fromUtf8(item_id.data(), static_cast<qsizetype>(item_id.size())),
                      static_cast<int>(std::min<int64_t>(n, INT32_MAX)));
 }
@@ -189,7 +189,7 @@ OpResult GameState::choose_option(const Json& ev, size_t index) {
 
   const Json& effects = get_list(option, "effects");
   Json& stats = core::obj_member(state, "stats");
-  stats["choices"] = get_int(stats, "choices") + 1;
+  stats["choices"] = util::sat_add(get_int(stats, "choices"), 1);
   track("choice");
   Json result = apply_effects(effects);
 

@@ -46,7 +46,7 @@ int64_t GameState::home_level(std::string_view room_id) const { return get_int(g
 int64_t GameState::home_total() const {
   if (!has_run()) return 0;
   int64_t total = 0;
-  for (const Json& room : get_list(_data.table("HOME"), "rooms")) total += home_level(get_str(room, "id"));
+  for (const Json& room : get_list(_data.table("HOME"), "rooms")) total = util::sat_add(total, home_level(get_str(room, "id")));
   return total;
 }
 
@@ -69,7 +69,7 @@ OpResult GameState::home_build(std::string_view room_id) {
   if (get_bool(cost, "full")) return op_refuse("已经建到顶了");
   if (OpResult short_of = _pay_cost(cost); !short_of.empty()) return short_of;
   const std::string id(room_id);
-  core::obj_member(state, "home")[id] = get_int(cost, "lv") + 1;
+  core::obj_member(state, "home")[id] = util::sat_add(get_int(cost, "lv"), 1);
   const std::string name = core::name_or_id(room, id);
   _side_done(fmt("别院「%s」又添了几分样子。", name), fmt("%s 已建成", name));
   return op_ok();

@@ -81,10 +81,10 @@ std::string GameState::_use_clause(const Json& clause) {
     core::obj_member(state, "flags")["revive_ready"] = true;
     return "「续命丹」已备于怀中，倒下时自行起效。";
   } else if (key == "atk_perm") {
-    core::set_player(state, "atk_perm", atk_perm() + n);
+    core::set_player(state, "atk_perm", util::sat_add(atk_perm(), n));
     return util::fmt("攻击永久 +%d。", n);
   } else if (key == "mp_max_perm") {
-    core::set_player(state, "mp_max_perm", mp_max_perm() + n);
+    core::set_player(state, "mp_max_perm", util::sat_add(mp_max_perm(), n));
     clamp_vitals();
     return util::fmt("内力上限永久 +%d。", n);
   } else if (key == "exp") {

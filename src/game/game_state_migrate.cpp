@@ -13,49 +13,25 @@ namespace yc {
 using util::fmt;
 
 namespace {
-// Bound for whole numbers without a range of their own: far above any run, far from overflow.
-constexpr int64_t WHOLE_MAX = 1'000'000'000'000;
-
-struct Range {
-  const char* map;  // "" for a key of the run itself
-  const char* key;
-  int64_t lo;
-  int64_t hi;
-};
-
 bool has_value(const Json& map, std::string_view key) { return !util::at(map, key).is_null(); }
 }  // namespace
 
-void GameState::_deep_fill(Json& target, const Json& defaults) {
-  util::fill_from_defaults(target, defaults, [](const std::string& key) {
+bool GameState::_deep_fill(Json& target, const Json& defaults) {
+  bool reset = false;
+  util::fill_from_defaults(target, defaults, [&reset](const std::string& key) {
+    reset = true;
     util::log_line(fmt("[SAVE] 字段「%s」类型异常，已重置为默认结构", key));
   });
+  return reset;
 }
 
 void GameState::_clamp_ranges(Json& run) {
-  const Json& ap = _ap_rules();
-  const auto realms = static_cast<int64_t>(_data.table("REALMS").size());
-  const Range ranges[] = {
-      {"player", "level", 1, 999},
-      {"player", "exp", 0, WHOLE_MAX},
-      {"player", "hp", 0, WHOLE_MAX},
-      {"player", "mp", 0, WHOLE_MAX},
-      {"player", "money", 0, MONEY_MAX},
-      {"player", "realm_idx", 0, realms > 0 ? realms - 1 : WHOLE_MAX},
-      {"", "ap", 0, util::get_int(ap, "cap", 60)},
-      {"", "reserve", 0, util::get_int(ap, "reserve_cap", 30)},
-      {"", "contrib", 0, WHOLE_MAX},
-      {"", "day", 1, WHOLE_MAX},
-      {"", "plot", 0, WHOLE_MAX},
-      {"", "tutorial", 0, WHOLE_MAX},
-      {"", "last_event_day", 0, WHOLE_MAX},
-      {"world", "demon", 0, 100},
-      {"world", "court", 0, 100},
-      {"world", "sect", 0, 100},
-      {"world", "peace", 0, 100},
-      {"world", "fame", 0, 100},
-  };
-  for (const Range& r : ranges) {
+  // Every other number, in maps keyed by content (counts, flags, affinities …), is held far
+  // from overflow first, so that the rules may add to any of them without wrapping.
+  util::clamp_numbers(run, -ANY_NUMBER_MAX, ANY_NUMBER_MAX, [](const std::string& path, const Json& was, int64_t kept) {
+    util::log_line(fmt("[SAVE] 字段「%s」数值越界（%s），已收回到 %d", path, util::to_text(was), kept));
+  });
+  for (const NumberRange& r : _number_ranges()) {
     Json* holder = &run;
     if (*r.map) {
       auto it = run.find(r.map);
@@ -75,17 +51,23 @@ void GameState::_clamp_ranges(Json& run) {
   }
 }
 
-Json GameState::_migrate(Json& data) {
+Json GameState::_migrate(Json& data, bool* damaged) {
+  if (damaged) *damaged = false;
   const int64_t saved_version = util::get_int(data, "save_version", 1);
   auto found = data.is_object() ? data.find("state") : data.end();
   if (!data.is_object() || found == data.end() || !found->is_object()) return Json::object();
   Json& run = *found;
+  // A run without its hero is not a partial save but a broken one: filling it would make a
+  // stranger of the player.
+  const bool heroless = !util::at(run, "player").is_object();
+  if (heroless) util::log_line("[SAVE] 存档缺少主角（player）或类型不对，按损坏处理");
 
   const Json schema = default_state();
   std::vector<std::string> missing;
   for (auto it = schema.begin(); it != schema.end(); ++it)
     if (!run.contains(it.key())) missing.push_back(it.key());
-  _deep_fill(run, schema);
+  const bool reset = _deep_fill(run, schema);
+  if (damaged) *damaged = heroless || reset;
   if (!missing.empty())
     util::log_line(fmt("[SAVE] 旧档（结构 v%d，当前 v%d）缺少字段，已补默认值：%s", saved_version, SAVE_VERSION,
                        util::join(missing, ", ")));

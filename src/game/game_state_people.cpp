@@ -2,6 +2,7 @@
 // five-step tutorial with its one reward per run.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "util/text.h"
 
 namespace yc {
 using util::get_list;
@@ -61,7 +62,7 @@ void GameState::_finish_tutorial(std::string_view line) {
 void GameState::advance_tutorial() {
   if (!has_run() || tutorial_done()) return;
   const int64_t steps = static_cast<int64_t>(_data.table("TUTORIAL").size());
-  const int64_t step = tutorial_current() + 1;
+  const int64_t step = util::sat_add(tutorial_current(), 1);
   state["tutorial"] = step;
   if (step >= steps) _finish_tutorial("新手引导完成：银两 +100、回气丹 ×3。");
   Q_EMIT tutorial_step(static_cast<int>(step));

@@ -11,6 +11,7 @@
 #include "rules/run.h"
 #include "util/clock.h"
 #include "util/fmt.h"
+#include "util/text.h"
 
 namespace yc {
 using util::fmt;
@@ -132,7 +133,7 @@ void GameState::codex_note(std::string_view section, std::string_view id) {
   core::obj_member(codex, "enemy");
   Json& sec = core::obj_member(codex, section);
   const std::string key(id);
-  sec[key] = get_int(sec, key) + 1;
+  sec[key] = util::sat_add(get_int(sec, key), 1);
 }
 
 int64_t GameState::codex_enemy_count(std::string_view enemy_id) const {

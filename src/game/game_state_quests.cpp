@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "rules/run.h"
 #include "util/fmt.h"
+#include "util/text.h"
 
 namespace yc {
 using util::fmt;
@@ -88,7 +89,7 @@ void GameState::quest_advance(std::string_view quest_id) {
   const std::string id(quest_id);
   const Json& stages = get_list(q, "stages");
   const int64_t n = stage_count(q);
-  int64_t stage = quest_stage(id) + 1;
+  int64_t stage = util::sat_add(quest_stage(id), 1);
   while (stage < n && quest_stage_met(stages[static_cast<size_t>(stage)])) ++stage;
   core::obj_member(state, "quests")[id]["stage"] = stage;
   core::obj_member(state, "flags")["qstage_" + id] = stage;

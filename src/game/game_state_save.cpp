@@ -139,24 +139,50 @@ bool GameState::load_game() {
     last_load_error = "missing";
     return false;
   }
-  Json doc = main_exists ? _read_save_file(main) : Json::object();
-  const bool from_backup = doc.empty();
-  if (from_backup) {
-    if (bak_exists) doc = _read_save_file(bak);
-    if (doc.empty()) {
+  // A file that reads but loads only as a repair is damaged: a clean backup stands in for it,
+  // and it is loaded itself only when no file loads clean.
+  struct Read {
+    Json doc;
+    Json run;
+    bool read = false;
+    bool damaged = false;
+    bool usable() const { return run.is_object() && !run.empty(); }
+  };
+  auto read = [this](const QString& path, bool exists) {
+    Read r;
+    if (!exists) return r;
+    r.doc = _read_save_file(path);
+    r.read = !r.doc.empty();
+    if (r.read) r.run = _migrate(r.doc, &r.damaged);
+    return r;
+  };
+  Read first = read(main, main_exists);
+  Read chosen;
+  bool from_backup = false, repaired = false;
+  if (first.usable() && !first.damaged) {
+    chosen = std::move(first);
+  } else {
+    Read second = read(bak, bak_exists);
+    if (second.usable() && (!second.damaged || !first.usable())) {
+      chosen = std::move(second);
+      from_backup = true;
+    } else if (first.usable()) {
+      chosen = std::move(first);
+      repaired = true;
+    } else {
       last_load_error = "corrupt";
-      util::log_line("[SAVE] 存档损坏且无可用备份");
-      _toast("存档已损坏，无法读取", "error");
+      if (first.read || second.read) {
+        util::log_line("[SAVE] 存档结构非法，拒绝载入");
+        _toast("存档结构异常，无法读取", "error");
+      } else {
+        util::log_line("[SAVE] 存档损坏且无可用备份");
+        _toast("存档已损坏，无法读取", "error");
+      }
       return false;
     }
   }
-  Json run = _migrate(doc);
-  if (!run.is_object() || run.empty()) {
-    last_load_error = "corrupt";
-    util::log_line("[SAVE] 存档结构非法，拒绝载入");
-    _toast("存档结构异常，无法读取", "error");
-    return false;
-  }
+  Json& doc = chosen.doc;
+  Json run = std::move(chosen.run);
   _main_damaged = false;
   if (from_backup) {
     last_load_recovered = true;
@@ -167,6 +193,11 @@ bool GameState::load_game() {
       util::log_line("[SAVE] 正式档缺失，已从备份恢复");
     }
     _toast("存档曾损坏，已从备份恢复", "error");
+  } else if (repaired) {
+    // The backup is kept as it is: the first save of the repaired run does not rotate over it.
+    util::log_line("[SAVE] 正式档部分损坏且无完好备份，已修补后载入，备份保留不动");
+    _main_damaged = true;
+    _toast("存档部分损坏，已修补后载入", "error");
   }
 
   state = std::move(run);

@@ -67,6 +67,43 @@ Json GameState::default_state() const {
   return s;
 }
 
+std::vector<GameState::NumberRange> GameState::_number_ranges() const {
+  const Json& ap = _ap_rules();
+  const auto realms = static_cast<int64_t>(_data.table("REALMS").size());
+  return {
+      {"player", "level", 1, 999},
+      {"player", "exp", 0, NUMBER_MAX},
+      {"player", "hp", 0, NUMBER_MAX},
+      {"player", "mp", 0, NUMBER_MAX},
+      {"player", "money", 0, MONEY_MAX},
+      {"player", "realm_idx", 0, realms > 0 ? realms - 1 : NUMBER_MAX},
+      {"", "ap", 0, util::get_int(ap, "cap", 60)},
+      {"", "reserve", 0, util::get_int(ap, "reserve_cap", 30)},
+      {"", "contrib", 0, NUMBER_MAX},
+      {"", "day", 1, NUMBER_MAX},
+      {"", "plot", 0, NUMBER_MAX},
+      {"", "tutorial", 0, NUMBER_MAX},
+      {"", "last_event_day", 0, NUMBER_MAX},
+      {"world", "demon", 0, 100},
+      {"world", "court", 0, 100},
+      {"world", "sect", 0, 100},
+      {"world", "peace", 0, 100},
+      {"world", "fame", 0, 100},
+      {"home", "shufang", 0, 999},
+      {"home", "danfang", 0, 999},
+      {"home", "yanwu", 0, 999},
+      {"home", "majiu", 0, 999},
+      {"pet", "lv", 1, 999},
+      {"pet", "full", 0, NUMBER_MAX},
+      {"pet", "exp", 0, NUMBER_MAX},
+      {"endless", "wave", 1, NUMBER_MAX},
+      {"endless", "best", 0, NUMBER_MAX},
+      {"stats", "choices", 0, NUMBER_MAX},
+      {"stats", "fights", 0, NUMBER_MAX},
+      {"stats", "kills", 0, NUMBER_MAX},
+  };
+}
+
 Json GameState::_new_run(const std::string& pname, const std::string& origin) const {
   Json run = default_state();
   run.erase("quest_credit");

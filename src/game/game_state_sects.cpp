@@ -51,7 +51,7 @@ int64_t GameState::sect_task_left() {
 bool GameState::sect_task_ok() { return sect_task_left() > 0; }
 
 double GameState::sect_task_mult() {
-  const int64_t ordinal = sect_task_done_today() + 1;
+  const int64_t ordinal = util::sat_add(sect_task_done_today(), 1);
   double factor = 1.0;
   for (const Json& tier : get_list(_data.table("SECT_TASK"), "tiers")) {
     if (!tier.is_array() || tier.size() < 2) continue;

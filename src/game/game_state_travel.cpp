@@ -8,6 +8,7 @@
 #include "rules/labels.h"
 #include "rules/run.h"
 #include "util/fmt.h"
+#include "util/text.h"
 
 namespace yc {
 using util::fmt;
@@ -112,7 +113,7 @@ OpResult GameState::explore() {
   if (!ap_can(action)) return op_refuse("行动力不足", ap_hint());
   ap_pay(action);
   pet_travel();
-  core::obj_member(state, "probe_count")[pos] = node_probed(pos) + 1;
+  core::obj_member(state, "probe_count")[pos] = util::sat_add(node_probed(pos), 1);
   track("explore");
   Q_EMIT changed();
   quest_check("explore", pos);

@@ -134,7 +134,7 @@ void GameState::endless_advance() {
   add_log(line);
   _toast(fmt("无尽第 %d 层已过", wave), "ok");
   Json& after = core::obj_member(state, "endless");
-  after["wave"] = wave + 1;
+  after["wave"] = util::sat_add(wave, 1);
   after["best"] = std::max(endless_best(), wave);
   track_max("endless_max", wave);
   Q_EMIT changed();

@@ -26,6 +26,38 @@ constexpr int MAX_DEPTH = 32;
 // Bound for the record's counters, far from overflow.
 constexpr int64_t COUNT_MAX = 1'000'000'000'000;
 
+// Bound for every number of a read record, whatever its field.
+constexpr int64_t ANY_NUMBER_MAX = 1'000'000'000'000'000;
+
+// The record's counts, beside the blank record they fill: each is held to [0, COUNT_MAX].
+struct CountRange {
+  const char* map;  // "" for a key of the record itself
+  const char* key;
+};
+constexpr CountRange COUNTS[] = {{"signin", "streak"}, {"signin", "total"}, {"", "ngplus"}};
+
+// Holds a read record's numbers to their ranges, so that the counts can grow without wrapping.
+void clamp_record(Json& rec) {
+  auto report = [](const std::string& path, const Json& was, int64_t kept) {
+    util::log_line(fmt("[PROFILE] 字段「%s」数值越界（%s），已收回到 %d", path, util::to_text(was), kept));
+  };
+  util::clamp_numbers(rec, -ANY_NUMBER_MAX, ANY_NUMBER_MAX, report);
+  for (const CountRange& r : COUNTS) {
+    Json* holder = &rec;
+    if (*r.map) {
+      auto it = rec.find(r.map);
+      if (it == rec.end() || !it->is_object()) continue;
+      holder = &*it;
+    }
+    auto slot = holder->find(r.key);
+    if (slot == holder->end() || !slot->is_number()) continue;
+    const int64_t v = util::as_int(*slot);
+    const int64_t kept = std::clamp<int64_t>(v, 0, COUNT_MAX);
+    if (kept != v) report(*r.map ? std::string(r.map) + "." + r.key : std::string(r.key), *slot, kept);
+    if (kept != v || !util::is_int(*slot)) *slot = kept;
+  }
+}
+
 QString file_of(const char* name) { return util::data_path(QString::fromUtf8(name)); }
 
 int64_t next_count(const Json& map, std::string_view key) {
@@ -56,33 +88,50 @@ Json Profile::blank_record() const {
   return r;
 }
 
-bool Profile::_accept(const QString& path, Json& out) const {
+Profile::Read Profile::_read(const QString& path, const Json& blank, Json& out) const {
   auto bytes = util::read_file(path, MAX_BYTES);
   if (!bytes || util::json_nests_deeper_than(bytes->constData(), static_cast<size_t>(bytes->size()), MAX_DEPTH))
-    return false;
+    return Read::Unusable;
   Json j = Json::parse(bytes->constData(), bytes->constData() + bytes->size(), nullptr, false);
-  if (!j.is_object() || !j.contains("idle")) return false;
+  if (!j.is_object() || !j.contains("idle")) return Read::Unusable;
+  bool reset = false;
+  util::fill_from_defaults(j, blank, [&reset](const std::string& key) {
+    reset = true;
+    util::log_line(fmt("[PROFILE] 字段「%s」类型异常，已重置为默认值", key));
+  });
+  clamp_record(j);
   out = std::move(j);
-  return true;
+  return reset ? Read::Damaged : Read::Clean;
 }
 
 void Profile::load_profile() {
   const Json blank = blank_record();
   const QString main = file_of(PATH), bak = file_of(BAK);
-  Json rec;
-  if (!_accept(main, rec)) {
-    if (_accept(bak, rec)) {
+  _load_notice.clear();
+  _main_damaged = false;
+  const bool main_exists = QFileInfo::exists(main);
+  Json rec, from_bak;
+  const Read first = _read(main, blank, rec);
+  if (first != Read::Clean) {
+    const Read second = _read(bak, blank, from_bak);
+    if (second == Read::Clean || (second == Read::Damaged && first == Read::Unusable)) {
       util::log_line("[PROFILE] 正式档案不可用，已从 .bak 恢复");
-      if (QFileInfo::exists(main) && !util::move_aside(main, file_of(CORRUPT)))
+      rec = std::move(from_bak);
+      if (main_exists && !util::move_aside(main, file_of(CORRUPT))) {
         util::log_line("[PROFILE] 损坏的正式档案无法移开");
+        _main_damaged = true;
+      }
+      if (main_exists) _load_notice = "档案曾损坏，已从备份恢复";
+    } else if (first == Read::Damaged) {
+      util::log_line("[PROFILE] 正式档案部分损坏且无完好备份，已修补后载入，备份保留不动");
+      _main_damaged = true;
+      _load_notice = "档案部分损坏，已修补后载入";
     } else {
       util::log_line("[PROFILE] 无可用档案，使用空档案（图鉴与签到从头开始）");
       rec = blank;
+      if (main_exists) _load_notice = "档案已损坏，已换用空档案";
     }
   }
-  util::fill_from_defaults(rec, blank, [](const std::string& key) {
-    util::log_line(fmt("[PROFILE] 字段「%s」类型异常，已重置为默认值", key));
-  });
   data = std::move(rec);
   idle_tick();
 }
@@ -90,12 +139,15 @@ void Profile::load_profile() {
 bool Profile::save_profile() {
   const std::string text = data.dump(-1, ' ', false, Json::error_handler_t::replace);
   util::WriteOptions opts;
-  opts.backup_path = file_of(BAK);
+  if (!_main_damaged) opts.backup_path = file_of(BAK);
   opts.verify = [](const QByteArray& b) { return util::is_json_object_text(b.constData(), static_cast<size_t>(b.size())); };
   const util::BackedWrite w =
       util::write_with_backup(file_of(PATH), QByteArray(text.data(), static_cast<qsizetype>(text.size())), opts);
   if (!w.backup_error.empty()) util::log_line(fmt("[PROFILE] 档案备份轮换失败（继续写入）：%s", w.backup_error));
-  if (w.ok) return true;
+  if (w.ok) {
+    _main_damaged = false;
+    return true;
+  }
   if (w.fault == util::WriteFault::ReadBack)
     util::log_line("[PROFILE] 档案回读校验不通过，保留原档案");
   else if (w.fault == util::WriteFault::Rename)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "rules/op_result.h"
 #include "util/json.h"
@@ -40,6 +41,8 @@ class Profile : public QObject {
   Json blank_record() const;
 
   void load_profile();
+  // What the last load has to tell the player ("" when the record loaded clean); taking it clears it.
+  std::string take_load_notice() { return std::exchange(_load_notice, {}); }
   bool save_profile();
 
   void idle_tick();
@@ -61,7 +64,10 @@ class Profile : public QObject {
   void ngplus_enter();
 
  private:
-  bool _accept(const QString& path, Json& out) const;
+  enum class Read { Unusable, Damaged, Clean };
+  // Reads one file into `out`, filled from the blank record and held to its ranges; a file that
+  // loads only by replacing values of the wrong kind is damaged.
+  Read _read(const QString& path, const Json& blank, Json& out) const;
   double _idle_cap_sec() const;
   int _signin_days() const;
   // The streak the next claim gives: kept when claimed today, one more after yesterday, else 1.
@@ -71,6 +77,9 @@ class Profile : public QObject {
 
   const Data& _data;
   QTimer _tick;
+  std::string _load_notice;
+  // The main file was damaged and is still in place: the next save leaves the backup alone.
+  bool _main_damaged = false;
 };
 
 }  // namespace yc

@@ -264,7 +264,7 @@ Json meditate(Run& run, int64_t now) {
   std::string next = phase_next(get_str(run.state, "phase"));
   run.state["phase"] = next;
   if (next == "day") {
-    run.state["day"] = get_int(run.state, "day", 1) + 1;
+    run.state["day"] = util::sat_add(get_int(run.state, "day", 1), 1);
     roll_weather(run);
     update_term(run);
     crossed = true;
@@ -331,7 +331,7 @@ void pass_phases(Run& run, int64_t points) {
     std::string next = phase_next(get_str(run.state, "phase"));
     run.state["phase"] = next;
     if (next != "day") continue;
-    run.state["day"] = get_int(run.state, "day", 1) + 1;
+    run.state["day"] = util::sat_add(get_int(run.state, "day", 1), 1);
     roll_weather(run);
     update_term(run);
     add_log(run, util::fmt("新的一日。%s·%s。", term_name(run.state, run.data), weather_name(run.state, run.data)));

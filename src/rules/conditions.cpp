@@ -167,7 +167,7 @@ void add_favor(Json& state, std::string_view id, int64_t n) {
   Json& rec = npc_record(state, id);
   int64_t change = n;
   if (get_str(get_map(state, "equip"), "trinket") == "yufei") change = util::round_half_away(static_cast<double>(n) * 1.1);
-  rec["favor"] = std::clamp<int64_t>(get_int(rec, "favor") + std::clamp<int64_t>(change, -1000, 1000), -100, 100);
+  rec["favor"] = std::clamp<int64_t>(util::sat_add(get_int(rec, "favor"), std::clamp<int64_t>(change, -1000, 1000)), -100, 100);
 }
 
 void mark_known(Json& state, std::string_view id) { npc_record(state, id)["known"] = true; }

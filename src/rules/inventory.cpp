@@ -1,6 +1,7 @@
 #include "rules/inventory.h"
 
 #include "rules/run.h"
+#include "util/text.h"
 
 namespace yc::core {
 
@@ -11,7 +12,7 @@ int64_t count_item(const Json& state, std::string_view id) {
 void take_item(Json& state, std::string_view id, int64_t n) {
   if (id.empty() || n <= 0) return;
   Json& inv = obj_member(state, "inventory");
-  int64_t left = util::get_int(inv, id) - n;
+  const int64_t left = util::sat_add(util::get_int(inv, id), -n);
   if (left <= 0) inv.erase(std::string(id));
   else inv[std::string(id)] = left;
 }

@@ -117,12 +117,12 @@ void gain_exp(Run& run, int64_t n) {
   if (!run.has_run()) return;
   n = util::round_half_away(static_cast<double>(n) * (1.0 + run.seams.bonus("exp")));
   int64_t e = exp(run.state);
-  e = n > 0 ? (e > INT64_MAX - n ? INT64_MAX : e + n) : std::max<int64_t>(0, e + n);
+  e = std::max<int64_t>(0, util::sat_add(e, n));
   set_player(run.state, "exp", e);
   int64_t gained = 0;
   while (exp(run.state) >= exp_next(run.state) && level(run.state) < realm_cap(run.state, run.data)) {
     set_player(run.state, "exp", exp(run.state) - exp_next(run.state));
-    set_player(run.state, "level", level(run.state) + 1);
+    set_player(run.state, "level", util::sat_add(level(run.state), 1));
     set_player(run.state, "hp", max_hp(run.state, run.data));
     set_player(run.state, "mp", max_mp(run));
     add_log(run, util::fmt("修为精进，踏入「%s」之境。", realm_name(run.state, run.data)));

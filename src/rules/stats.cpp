@@ -25,11 +25,7 @@ using util::get_str;
 namespace {
 constexpr const char* SLOTS[] = {"weapon", "armor", "trinket", "manual"};
 
-int64_t sat_add(int64_t a, int64_t b) {
-  if (b > 0 && a > INT64_MAX - b) return INT64_MAX;
-  if (b < 0 && a < INT64_MIN - b) return INT64_MIN;
-  return a + b;
-}
+using util::sat_add;
 
 // Calls `fn(key, entry)` for every [key, value, ...] entry of the worn items' `fx` lists.
 template <typename Fn>
@@ -71,8 +67,8 @@ Passives passives(const Json& state, const Data& data, const PassiveSources& src
     const Json& row = data.art(it.key());
     if (row.empty()) continue;
     const Json& fx = get_map(row, "fx");
-    p.mp_regen += get_int(fx, "mp_regen");
-    p.hp_regen += get_int(fx, "hp_regen");
+    p.mp_regen = sat_add(p.mp_regen, get_int(fx, "mp_regen"));
+    p.hp_regen = sat_add(p.hp_regen, get_int(fx, "hp_regen"));
     p.atk_pct += get_num(fx, "atk_pct");
     p.dmg_reduce += get_num(fx, "dmg_reduce");
     p.mp_max += get_num(fx, "mp_max");

@@ -38,10 +38,10 @@ ui::Label* plain(Ui& k, const QString& text, int size, std::string_view key, boo
 }
 
 // A named card and its column, with the column's margins (sides : top and bottom) and spacing.
-QVBoxLayout* named_card(Ui& k, const char* name, int side, int ends, int spacing, QFrame** out) {
+QBoxLayout* named_card(Ui& k, const char* name, int side, int ends, int spacing, QFrame** out) {
   QFrame* card = k.card();
   card->setObjectName(QString::fromLatin1(name));
-  auto* lay = static_cast<QVBoxLayout*>(card->layout());
+  auto* lay = static_cast<QBoxLayout*>(card->layout());
   lay->setContentsMargins(side, ends, side, ends);
   lay->setSpacing(spacing);
   *out = card;
@@ -121,7 +121,7 @@ QWidget* CombatScreen::_build_foes() {
   row->setObjectName(QStringLiteral("CombatFoes"));
   for (const Fighter& e : _fight.enemies()) {
     QFrame* card = nullptr;
-    QVBoxLayout* lay = named_card(k, "FoeCard", 14, 12, 6, &card);
+    QBoxLayout* lay = named_card(k, "FoeCard", 14, 12, 6, &card);
     ui::Label* name = plain(k, qs(e.name), 24, "primary", true, Qt::AlignCenter);
     name->set_wrap(true);
     lay->addWidget(name);
@@ -143,7 +143,7 @@ QWidget* CombatScreen::_build_foes() {
 QWidget* CombatScreen::_build_speed() {
   Ui& k = main->kit();
   QFrame* card = nullptr;
-  QVBoxLayout* lay = named_card(k, "CombatSpeed", 18, 12, 8, &card);
+  QBoxLayout* lay = named_card(k, "CombatSpeed", 18, 12, 8, &card);
   auto line = [&](const QString& name, std::string_view key, const QColor& colour) {
     QWidget* row = k.hbox(14);
     ui::Label* l = plain(k, name, 20, key);
@@ -163,7 +163,7 @@ QWidget* CombatScreen::_build_speed() {
 QWidget* CombatScreen::_build_log() {
   Ui& k = main->kit();
   QFrame* card = nullptr;
-  QVBoxLayout* lay = named_card(k, "CombatLogCard", 18, 14, 0, &card);
+  QBoxLayout* lay = named_card(k, "CombatLogCard", 18, 14, 0, &card);
   _log_scroll = k.scroll();
   _log = k.rich(QString(), 22, "text");
   _log->setObjectName(QStringLiteral("CombatLog"));
@@ -175,7 +175,7 @@ QWidget* CombatScreen::_build_log() {
 QWidget* CombatScreen::_build_player() {
   Ui& k = main->kit();
   QFrame* card = nullptr;
-  QVBoxLayout* lay = named_card(k, "CombatPlayer", 22, 16, 10, &card);
+  QBoxLayout* lay = named_card(k, "CombatPlayer", 22, 16, 10, &card);
   QWidget* head = k.hbox(12);
   const Fighter& p = _fight.player();
   ui::add(head, plain(k, qs(util::fmt("%s（%s）", p.name, main->game().realm_name())), 26, "primary", true));

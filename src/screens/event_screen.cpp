@@ -123,7 +123,7 @@ void EventScreen::build() {
 
   _card = k.card();
   _card->setObjectName(QStringLiteral("EventResult"));
-  auto* card_col = static_cast<QVBoxLayout*>(_card->layout());
+  auto* card_col = static_cast<QBoxLayout*>(_card->layout());
   card_col->setContentsMargins(28, 22, 28, 22);
   card_col->setSpacing(16);
   _result = k.rich(QString(), 24, "secondary");
@@ -305,7 +305,7 @@ void EventScreen::_show_hold() {
   _hold->setObjectName(QStringLiteral("EventHoldBtn"));
   _hold->setMinimumSize(220, 84);
   ui::add(_hold_row, _hold);
-  static_cast<QVBoxLayout*>(_card->layout())->addWidget(_hold_row);
+  static_cast<QBoxLayout*>(_card->layout())->addWidget(_hold_row);
   k.wire_button_feedback(_hold_row);
 }
 

@@ -121,14 +121,14 @@ void MapScreen::_build_info_card(QVBoxLayout* outer) {
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("InfoCard"));
   card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  auto* frame = static_cast<QVBoxLayout*>(card->layout());
+  auto* frame = static_cast<QBoxLayout*>(card->layout());
   frame->setContentsMargins(0, 0, 0, 0);
   QScrollArea* sc = k.scroll();
   sc->setObjectName(QStringLiteral("InfoScroll"));
   frame->addWidget(sc);
   QWidget* body = k.vbox(6);
   ui::add(sc, body);
-  auto* cl = static_cast<QVBoxLayout*>(body->layout());
+  auto* cl = static_cast<QBoxLayout*>(body->layout());
   cl->setContentsMargins(14, 14, 14, 14);
   cl->setSpacing(6);
   QWidget* nrow = k.hbox(12);

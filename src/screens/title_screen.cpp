@@ -53,7 +53,7 @@ void TitleScreen::build() {
   _scroll = sc;
   QWidget* page = k.vbox(0);
   ui::add(sc, page);
-  auto* col = static_cast<QVBoxLayout*>(page->layout());
+  auto* col = static_cast<QBoxLayout*>(page->layout());
   col->setContentsMargins(90, 60, 90, 60);
   col->setSpacing(14);
   col->addStretch(1);
@@ -149,7 +149,7 @@ QVBoxLayout* TitleScreen::_clear_panel(QFrame* panel) {
     w->setParent(nullptr);
     w->deleteLater();
   }
-  auto* lay = static_cast<QVBoxLayout*>(panel->layout());
+  auto* lay = static_cast<QBoxLayout*>(panel->layout());
   while (QLayoutItem* it = lay->takeAt(0)) {
     if (QLayout* inner = it->layout())
       delete inner;

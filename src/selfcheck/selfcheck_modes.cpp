@@ -1,5 +1,6 @@
 #include "selfcheck/selfcheck_modes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -71,7 +72,23 @@ Report no_root_report(const Mode& mode) {
   return r;
 }
 
+namespace {
+constexpr const char* SCRATCH_PREFIX = "yanchuan-selfcheck-";
+
+// Removes the scratch folders that killed runs left behind: only folders of our own naming in
+// the temporary folder, untouched for more than a day (a running check's folder is younger).
+void remove_stale_scratch_dirs() {
+  const QDir tmp(QDir::tempPath());
+  const QDateTime day_ago = QDateTime::currentDateTimeUtc().addDays(-1);
+  const QFileInfoList found = tmp.entryInfoList({QString::fromLatin1(SCRATCH_PREFIX) + QStringLiteral("??????")},
+                                                QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+  for (const QFileInfo& info : found)
+    if (info.lastModified().toUTC() < day_ago) remove_scratch_dir(info.filePath());
+}
+}  // namespace
+
 QString make_scratch_dir() {
+  remove_stale_scratch_dirs();
   QByteArray templ = QDir(QDir::tempPath()).filePath(QStringLiteral("yanchuan-selfcheck-XXXXXX")).toLocal8Bit();
   // mkdtemp makes a new folder that did not exist before, so it starts empty and is ours alone.
   if (!::mkdtemp(templ.data())) return {};

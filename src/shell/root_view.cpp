@@ -14,6 +14,7 @@
 #include "fx/env_layer.h"
 #include "game/compliance.h"
 #include "game/game_state.h"
+#include "game/profile.h"
 #include "kit/ui.h"
 #include "platform/platform.h"
 #include "shell/root_view_toast.h"
@@ -72,6 +73,8 @@ void RootView::_startup_after_ink() {
     show_toast(QString::fromStdString(
                    util::fmt("内容数据自检发现 %d 处问题，详见运行日志", static_cast<int>(_d.game.data_warnings.size()))),
                QStringLiteral("error"));
+  if (const std::string notice = _d.profile.take_load_notice(); !notice.empty())
+    show_toast(QString::fromStdString(notice), QStringLiteral("error"));
   compliance_gate();
   if (Compliance::accepted()) _tap_gate();
 }
@@ -247,8 +250,15 @@ void RootView::keyPressEvent(QKeyEvent* e) {
   ui::CanvasView::keyPressEvent(e);
 }
 
+// A close that cannot save says so and stays open; the player may still leave from the notice.
 void RootView::closeEvent(QCloseEvent* e) {
-  _save_if_playing();
+  if (_d.game.started && !_d.game.save()) {
+    e->ignore();
+    _build_modal(QStringLiteral("存档未成"), QStringLiteral("本机存档写不进去，此刻关闭会丢掉未存的进度。"),
+                 {{QStringLiteral("仍然退出"), [this] { _quit(0); }, QStringLiteral("accent")},
+                  {QStringLiteral("留下"), [this] { _drop_modal(); }, QStringLiteral("ink")}});
+    return;
+  }
   ui::CanvasView::closeEvent(e);
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace yc::util {
@@ -20,6 +21,19 @@ constexpr const char* E_STOPPED = "stopped after ";
 bool fail(std::string* error, const char* what) {
   if (error) *error = what;
   return false;
+}
+
+// Flushes the folder that holds `path`, so that a rename into it survives a power cut.
+void flush_folder_of(const QString& path) {
+#ifdef Q_OS_UNIX
+  const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+  const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+#else
+  (void)path;
+#endif
 }
 
 bool flush_to_disk(QFile& f) {
@@ -84,6 +98,7 @@ bool write_file_safely(const QString& path, const QByteArray& bytes, const Write
   // rename() replaces the main file atomically.
   if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
     return fail(error, E_RENAME);
+  flush_folder_of(path);
   if (!step_ok(WriteStep::Renamed)) return fail(error, "stopped after renaming");
   return true;
 }

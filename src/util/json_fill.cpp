@@ -1,5 +1,8 @@
 #include "util/json_fill.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace yc::util {
 namespace {
 bool same_kind(const Json& value, const Json& def) {
@@ -40,6 +43,36 @@ void fill_from_defaults(Json& target, const Json& defaults, const std::function<
       value = clamp_trunc(value.get<double>());
     }
   }
+}
+
+void clamp_numbers(Json& target, int64_t lo, int64_t hi,
+                   const std::function<void(const std::string&, const Json&, int64_t)>& on_clamp,
+                   const std::string& path) {
+  if (target.is_object()) {
+    for (auto it = target.begin(); it != target.end(); ++it)
+      clamp_numbers(it.value(), lo, hi, on_clamp, path.empty() ? it.key() : path + "." + it.key());
+    return;
+  }
+  if (target.is_array()) {
+    for (size_t i = 0; i < target.size(); ++i) clamp_numbers(target[i], lo, hi, on_clamp, path + "." + std::to_string(i));
+    return;
+  }
+  if (!target.is_number()) return;
+  if (target.is_number_float()) {
+    const double d = target.get<double>();
+    if (std::isfinite(d) && d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) return;
+    const double kept = std::isfinite(d) ? std::clamp(d, static_cast<double>(lo), static_cast<double>(hi)) : 0.0;
+    const Json was = target;
+    target = kept;
+    if (on_clamp) on_clamp(path, was, static_cast<int64_t>(kept));
+    return;
+  }
+  const int64_t v = as_int(target);
+  const int64_t kept = std::clamp(v, lo, hi);
+  if (kept == v) return;
+  const Json was = target;
+  target = kept;
+  if (on_clamp) on_clamp(path, was, kept);
 }
 
 bool is_json_object_text(const char* text, size_t size) {

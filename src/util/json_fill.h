@@ -15,6 +15,13 @@ namespace yc::util {
 void fill_from_defaults(Json& target, const Json& defaults, const std::function<void(const std::string&)>& on_reset,
                         const std::string& path = {});
 
+// Holds every number below `target`, at any depth, to [lo, hi]: a whole number is held as a
+// whole number, a fraction as a fraction, and a fraction that is not finite becomes 0. Each
+// changed value is reported to `on_clamp` with its dotted path, its old value and its new one.
+void clamp_numbers(Json& target, int64_t lo, int64_t hi,
+                   const std::function<void(const std::string&, const Json&, int64_t)>& on_clamp,
+                   const std::string& path = {});
+
 // True when the bytes are one well-formed JSON object (checked without building it).
 bool is_json_object_text(const char* text, size_t size);
 

@@ -104,6 +104,12 @@ int64_t div_trunc(int64_t a, int64_t b) {
   return a / b;  // C++ division already cuts toward zero
 }
 
+int64_t sat_add(int64_t a, int64_t b) {
+  int64_t out = 0;
+  if (!__builtin_add_overflow(a, b, &out)) return out;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
 uint32_t fnv1a32(std::string_view s) {
   uint32_t h = 2166136261u;
   for (unsigned char c : s) {

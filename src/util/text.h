@@ -20,6 +20,8 @@ std::string from_u32(std::u32string_view s);
 int64_t round_half_away(double d);
 // Integer division cut toward zero; 0 when dividing by zero.
 int64_t div_trunc(int64_t a, int64_t b);
+// a + b held at the ends of int64_t instead of overflowing.
+int64_t sat_add(int64_t a, int64_t b);
 
 uint32_t fnv1a32(std::string_view s);
 

@@ -172,6 +172,28 @@ TEST(DataLoad, ABrokenFileLeavesItsTablesEmptyAndTheRestLoads) {
   EXPECT_TRUE(cap.contains("data/d.json:/ITEMS"));
 }
 
+// A table nested far deeper than any content (as deep as would overflow the stack of a
+// recursive walk) is refused with a [DATA] line; the other files still load.
+TEST(DataLoad, AFileNestedTooDeeplyIsRefusedAndTheRestLoads) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const int depth : {Data::DATA_MAX_DEPTH + 1, 200000}) {
+    QFile deep(dir.filePath("deep.json"));
+    ASSERT_TRUE(deep.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    deep.write(R"({"ARTS": )" + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + "}");
+    deep.close();
+    QFile ok(dir.filePath("items.json"));
+    ASSERT_TRUE(ok.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ok.write(R"({"ITEMS": [{"id": "huiqi"}]})");
+    ok.close();
+    util::LogCapture cap;
+    auto d = Data::load(dir.path());
+    EXPECT_FALSE(d->item("huiqi").empty()) << depth;
+    EXPECT_TRUE(d->table("ARTS").empty()) << depth;
+    EXPECT_TRUE(cap.contains("[DATA] data/deep.json 嵌套超过")) << depth;
+  }
+}
+
 TEST(DataShipped, LoadsWithoutFileErrors) {
   auto d = Data::load();
   EXPECT_TRUE(d->load_errors().empty());

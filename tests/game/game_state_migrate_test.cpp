@@ -115,6 +115,8 @@ TEST_F(Migrate, ALogOfTheWrongKindGivesOneWarningNamingIt) {
   game->new_game("林照", "剑客");
   game->state["log"] = Json::object();
   ASSERT_TRUE(game->save());
+  // Without a clean backup to stand in, the damaged save itself loads repaired.
+  QFile::remove(file(GameState::SAVE_BAK));
   util::LogCapture cap;
   ASSERT_TRUE(game->load_game());
   EXPECT_EQ(game->state["log"], Json::array());

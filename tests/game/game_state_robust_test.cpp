@@ -136,3 +136,68 @@ TEST_F(Robust, AnOversizedFileIsRefusedAsCorrupt) {
   EXPECT_TRUE(cap.contains("[SAVE] 存档体积异常"));
   EXPECT_EQ(QFileInfo(file(GameState::SAVE_PATH)).size(), big.size());
 }
+
+namespace {
+// Sets every number below `j` to `v`, at any depth.
+void set_every_number(Json& j, const Json& v) {
+  if (j.is_structured()) {
+    for (auto& e : j) set_every_number(e, v);
+  } else if (j.is_number()) {
+    j = v;
+  }
+}
+}  // namespace
+
+// Every number of a save at the ends of its kind is held on load, and each operation that adds
+// to a count afterwards stays in range (the sanitizer build reports any signed overflow here).
+TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
+  const Json extremes[] = {Json(1e300), Json(-1e300), Json(INT64_MIN), Json(INT64_MAX), Json(UINT64_MAX)};
+  for (const Json& v : extremes) {
+    auto g = make_game(shipped());
+    util::LogCapture quiet;
+    g->new_game("极值客", "剑客");
+    Json& s = g->state;
+    s["inventory"]["huiqi"] = 1;
+    s["companions"]["liu"] = Json{{"lv", 1}, {"pro", 0}};
+    s["companion"] = "liu";
+    s["pet"]["id"] = "xuetuan";
+    s["counters"]["daily"] = 1;
+    s["counters"]["fight"] = 1;
+    s["probe_count"]["qingzhou"] = 1;
+    s["npc"]["yu"] = Json{{"favor", 1}};
+    s["flags"]["c1"] = 1;
+    s["endless"]["wave"] = 1;
+    s["stats"] = Json{{"choices", 1}, {"fights", 1}, {"kills", 1}};
+    set_every_number(s, v);
+    ASSERT_TRUE(g->save()) << v;
+
+    auto fresh = make_game(shipped());
+    ASSERT_TRUE(fresh->load_game()) << v;
+    std::string where;
+    EXPECT_TRUE(well_formed(fresh->state, fresh->default_state(), where)) << v << " " << where;
+    fresh->add_item("huiqi", INT64_MAX);
+    fresh->add_item("huiqi", 1);
+    fresh->add_item("huiqi", -1);
+    fresh->add_item("jinchuang", INT64_MIN);
+    fresh->add_money(INT64_MAX);
+    fresh->add_money(INT64_MIN);
+    fresh->gain_exp(INT64_MAX);
+    fresh->gain_exp(INT64_MIN);
+    fresh->add_favor("yu", INT64_MAX);
+    fresh->ap_gain(INT64_MAX);
+    for (const char* kind : {"daily", "fight", "explore", "talk"}) fresh->daily_progress(kind);
+    fresh->daily_ensure();
+    fresh->companion_upgrade("liu");
+    fresh->home_daily();
+    fresh->pet_feed("huiqi");
+    fresh->endless_advance();
+    fresh->grant_idle_claim(INT64_MAX, INT64_MAX);
+    fresh->apply_effects(Json::parse(R"([["money", 9000000000000000000], ["exp", 9000000000000000000],
+                                        ["contrib", 9000000000000000000], ["world", "fame", 9000000000000000000]])"));
+    const int64_t money = util::get_int(fresh->state["player"], "money", -1);
+    EXPECT_TRUE(money >= 0 && money <= GameState::MONEY_MAX) << v;
+    EXPECT_GE(util::get_int(fresh->state["inventory"], "huiqi", -1), 0) << v;
+    EXPECT_GE(util::get_int(fresh->state["player"], "exp", -1), 0) << v;
+    EXPECT_TRUE(fresh->save()) << v;
+  }
+}

@@ -249,3 +249,92 @@ TEST_F(SaveFile, WipeRemovesTheFilesButNotTheRunInMemory) {
   EXPECT_TRUE(game->started);
   EXPECT_EQ(game->state["player"]["name"], "抹档");
 }
+
+// A file that loads only as a repair (no hero, or values of the wrong kind replaced) is damaged:
+// a clean backup stands in and survives the next save; a partial file is not damaged.
+TEST_F(SaveFile, ADamagedMainGivesWayToACleanBackupThatTheNextSaveKeeps) {
+  struct Case {
+    const char* what;
+    const char* main;
+    bool damaged;
+  } cases[] = {
+      {"no hero", R"({"save_version":4,"state":{"pos":"qingzhou"}})", true},
+      {"hero as a list", R"({"save_version":4,"state":{"player":["坏"],"pos":"qingzhou"}})", true},
+      {"hero as null", R"({"save_version":4,"state":{"player":null,"pos":"qingzhou"}})", true},
+      {"legacy without hero", R"({"pos":"qingzhou","day":9})", true},
+      {"money as text", R"({"save_version":4,"state":{"player":{"name":"坏档客","money":"很多"}}})", true},
+      {"inventory as a list", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"inventory":[]}})", true},
+      {"world as a number", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"world":7}})", true},
+      {"partial document", R"({"state":{"player":{"name":"旧档客"},"pos":"inn"}})", false},
+      {"null keys and a fraction", R"({"state":{"player":{"name":"旧档客","money":12.9,"hp":null},"day":null}})", false},
+  };
+  game->new_game("备份客", "剑客");
+  ASSERT_TRUE(game->save());
+  const QByteArray good = slurp(file(GameState::SAVE_PATH));
+  for (const auto& c : cases) {
+    for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_CORRUPT}) QFile::remove(file(n));
+    put(file(GameState::SAVE_PATH), c.main);
+    put(file(GameState::SAVE_BAK), good);
+
+    auto fresh = make_game(shipped());
+    std::vector<std::string> seen;
+    QObject::connect(fresh.get(), &GameState::toast,
+                     [&](const QString& t, const QString& k) { seen.push_back((k + ":" + t).toStdString()); });
+    util::LogCapture cap;
+    ASSERT_TRUE(fresh->load_game()) << c.what;
+    EXPECT_EQ(fresh->last_load_error, "") << c.what;
+    EXPECT_EQ(fresh->last_load_recovered, c.damaged) << c.what;
+    ASSERT_TRUE(fresh->state["player"].is_object()) << c.what;
+    const Json schema = fresh->default_state();
+    for (auto it = schema.begin(); it != schema.end(); ++it) EXPECT_TRUE(fresh->state.contains(it.key())) << c.what;
+    if (!c.damaged) {
+      EXPECT_EQ(seen, std::vector<std::string>{}) << c.what;
+      EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "旧档客") << c.what;
+      EXPECT_FALSE(QFileInfo::exists(file(GameState::SAVE_CORRUPT))) << c.what;
+      continue;
+    }
+    EXPECT_EQ(seen, std::vector<std::string>{"error:存档曾损坏，已从备份恢复"}) << c.what;
+    EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "备份客") << c.what;
+    EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT)), QByteArray(c.main)) << c.what;
+    fresh->state["player"]["name"] = "续写";
+    ASSERT_TRUE(fresh->save()) << c.what;
+    EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "续写") << c.what;
+    EXPECT_EQ(slurp(file(GameState::SAVE_BAK)), good) << c.what;
+  }
+}
+
+// With no clean file, the damaged one loads repaired, the player is told, and the first save
+// keeps the backup that was there.
+TEST_F(SaveFile, ADamagedMainWithoutACleanBackupLoadsRepairedAndKeepsTheBackup) {
+  const QByteArray damaged_main = R"({"save_version":4,"state":{"player":{"name":"残档客","money":"很多"},"day":7}})";
+  struct Case {
+    const char* what;
+    const char* bak;  // nullptr: none
+  } cases[] = {{"no backup", nullptr},
+               {"unreadable backup", "坏档"},
+               {"damaged backup", R"({"save_version":4,"state":{"player":{"name":"旧残客"},"arts":"全"}})"}};
+  for (const auto& c : cases) {
+    for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_CORRUPT}) QFile::remove(file(n));
+    put(file(GameState::SAVE_PATH), damaged_main);
+    if (c.bak) put(file(GameState::SAVE_BAK), c.bak);
+    auto fresh = make_game(shipped());
+    std::vector<std::string> seen;
+    QObject::connect(fresh.get(), &GameState::toast,
+                     [&](const QString& t, const QString& k) { seen.push_back((k + ":" + t).toStdString()); });
+    util::LogCapture cap;
+    ASSERT_TRUE(fresh->load_game()) << c.what;
+    EXPECT_EQ(fresh->last_load_error, "") << c.what;
+    EXPECT_FALSE(fresh->last_load_recovered) << c.what;
+    EXPECT_EQ(seen, std::vector<std::string>{"error:存档部分损坏，已修补后载入"}) << c.what;
+    EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "残档客") << c.what;
+    EXPECT_EQ(util::get_int(fresh->state["player"], "money", -1), 50) << c.what;
+    EXPECT_EQ(util::get_int(fresh->state, "day", -1), 7) << c.what;
+    ASSERT_TRUE(fresh->save()) << c.what;
+    EXPECT_EQ(QFileInfo::exists(file(GameState::SAVE_BAK)), c.bak != nullptr) << c.what;
+    if (c.bak) {
+      EXPECT_EQ(slurp(file(GameState::SAVE_BAK)), QByteArray(c.bak)) << c.what;
+    }
+    ASSERT_TRUE(fresh->save()) << c.what;
+    EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "残档客") << c.what;
+  }
+}

@@ -210,3 +210,72 @@ TEST_F(ProfileTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_TRUE(cap.contains("[PROFILE] 档案写入失败："));
   EXPECT_EQ(slurp(file(Profile::PATH)), before);
 }
+
+// A record that holds `idle` but loads only by replacing values of the wrong kind is damaged:
+// a clean backup stands in, the damaged file is set aside, the player is told, and the backup
+// is still the clean record after the next save. Without a clean backup the record loads repaired
+// and its first save leaves the backup alone.
+TEST_F(ProfileTest, ADamagedRecordGivesWayToACleanBackupThatTheNextSaveKeeps) {
+  const char* damaged[] = {
+      R"({"idle": {"accrued": 0.0, "tick": 0.0}, "endings": []})",
+      R"({"idle": {"accrued": 0.0, "tick": 0.0}, "endings": {"qinglang": true}, "achv": "全"})",
+      R"({"idle": {"accrued": 0.0, "tick": 0.0}, "signin": {"streak": "三", "last": "", "total": 1}})",
+      R"({"idle": [], "endings": {"qinglang": true}})",
+  };
+  const QByteArray clean = R"({"version":1,"endings":{"guiyin":true},"achv":{},"signin":{"streak":0,"last":"","total":0},"idle":{"accrued":0.0,"tick":0.0},"ngplus":0,"created":1.0})";
+  for (const char* damage : damaged) {
+    for (const char* n : {Profile::PATH, Profile::BAK, Profile::CORRUPT}) QFile::remove(file(n));
+    put(file(Profile::PATH), damage);
+    put(file(Profile::BAK), clean);
+    util::LogCapture cap;
+    Profile p(catalogue());
+    EXPECT_EQ(p.take_load_notice(), "档案曾损坏，已从备份恢复") << damage;
+    EXPECT_EQ(p.take_load_notice(), "") << damage;
+    EXPECT_TRUE(p.ending_unlocked("guiyin")) << damage;
+    EXPECT_TRUE(p.ngplus_available()) << damage;
+    EXPECT_EQ(slurp(file(Profile::CORRUPT)), QByteArray(damage)) << damage;
+    ASSERT_TRUE(p.achv_unlock("a_after")) << damage;
+    EXPECT_EQ(slurp(file(Profile::BAK)), clean) << damage;
+  }
+  for (const char* bak : {static_cast<const char*>(nullptr), "{ 坏", damaged[1]}) {
+    for (const char* n : {Profile::PATH, Profile::BAK, Profile::CORRUPT}) QFile::remove(file(n));
+    put(file(Profile::PATH), damaged[0]);
+    if (bak) put(file(Profile::BAK), bak);
+    util::LogCapture cap;
+    Profile p(catalogue());
+    EXPECT_EQ(p.take_load_notice(), "档案部分损坏，已修补后载入");
+    EXPECT_TRUE(p.data["endings"].is_object());
+    ASSERT_TRUE(p.achv_unlock("a_first"));
+    EXPECT_EQ(QFileInfo::exists(file(Profile::BAK)), bak != nullptr);
+    if (bak) {
+      EXPECT_EQ(slurp(file(Profile::BAK)), QByteArray(bak));
+    }
+    ASSERT_TRUE(p.achv_unlock("a_second"));
+    EXPECT_TRUE(Json::parse(slurp(file(Profile::BAK)).toStdString())["achv"].contains("a_first"));
+  }
+}
+
+// Counts at the ends of their number kinds are held to their ranges on load and grow without wrapping.
+TEST_F(ProfileTest, ExtremeNumbersAreHeldAndTheCountsStillGrow) {
+  for (const char* v : {"1e300", "-9223372036854775808", "9223372036854775807", "18446744073709551615"}) {
+    const std::string text = std::string(R"({"idle": {"accrued": )") + v + R"(, "tick": )" + v +
+                             R"(}, "signin": {"streak": )" + v + R"(, "last": "", "total": )" + v +
+                             R"(}, "ngplus": )" + v + R"(, "created": )" + v + "}";
+    put(file(Profile::PATH), QByteArray::fromStdString(text));
+    QFile::remove(file(Profile::BAK));
+    util::LogCapture cap;
+    Profile p(catalogue());
+    for (const char* key : {"streak", "total"}) {
+      const int64_t n = util::get_int(p.data["signin"], key, -1);
+      EXPECT_TRUE(n >= 0 && n <= 1'000'000'000'000) << v << " " << key;
+    }
+    const int64_t ng = util::get_int(p.data, "ngplus", -1);
+    EXPECT_TRUE(ng >= 0 && ng <= 1'000'000'000'000) << v;
+    EXPECT_TRUE(op_succeeded(p.signin_claim())) << v;
+    p.ngplus_enter();
+    EXPECT_GT(util::get_int(p.data, "ngplus", -1), 0) << v;
+    p.idle_tick_at(1e9);
+    p.idle_pending();
+    EXPECT_GE(util::get_num(p.data["idle"], "accrued", -1), 0.0) << v;
+  }
+}

@@ -185,6 +185,46 @@ TEST(Quit, PauseAndCloseSaveOnlyARunInPlay) {
   EXPECT_EQ(yc::util::get_int(s.game->state, "day"), 9);
 }
 
+// Closing the window saves; a save that fails keeps the window open with a notice, from which
+// the player may still leave or stay.
+TEST(Quit, ACloseWhoseSaveFailsSaysSoBeforeTheWindowCloses) {
+  Shell s;
+  s.new_run();
+  s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  EXPECT_FALSE(s.view->close());
+  EXPECT_TRUE(s.view->isVisible());
+  EXPECT_EQ(s.modal_title(), QStringLiteral("存档未成"));
+  EXPECT_TRUE(s.quits.empty());
+  s.tap(s.button(QStringLiteral("留下")));
+  EXPECT_TRUE(s.quits.empty());
+  EXPECT_FALSE(s.view->close());
+  s.tap(s.button(QStringLiteral("仍然退出")));
+  EXPECT_EQ(s.quits, std::vector<int>{0});
+  s.game->set_save_step_hook({});
+  EXPECT_TRUE(s.view->close());
+}
+
+// A profile that had to be mended at start-up is named to the player once the window is up.
+TEST(StartUp, AMendedProfileIsNamedOnceTheWindowIsUp) {
+  Options o;
+  o.start = false;
+  Shell s(o);
+  auto put = [&](const char* name, const char* text) {
+    QFile f(s.dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  };
+  put(yc::Profile::PATH, R"({"idle": {"accrued": 0.0, "tick": 0.0}, "endings": []})");
+  put(yc::Profile::BAK, R"({"idle": {"accrued": 0.0, "tick": 0.0}, "endings": {"guiyin": true}})");
+  {
+    yc::util::LogCapture quiet;
+    s.profile->load_profile();
+  }
+  s.start();
+  EXPECT_EQ(s.toast().text(), QStringLiteral("档案曾损坏，已从备份恢复"));
+  EXPECT_TRUE(s.profile->ending_unlocked("guiyin"));
+}
+
 TEST(Idle, PopupOffersOnceAndPaysWhatHasAccruedAtTheClaim) {
   Shell s;
   s.new_run();

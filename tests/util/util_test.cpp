@@ -6,6 +6,7 @@
 #include "util/clock.h"
 #include "util/fmt.h"
 #include "util/json.h"
+#include "util/json_fill.h"
 #include "util/log.h"
 #include "util/rng.h"
 #include "util/text.h"
@@ -101,6 +102,27 @@ TEST(Text, CodePointsAndRounding) {
   EXPECT_EQ(div_trunc(7, 2), 3);
   EXPECT_EQ(div_trunc(-7, 2), -3);
   EXPECT_EQ(div_trunc(7, 0), 0);
+}
+
+TEST(Text, SaturatingAdditionHoldsAtTheEnds) {
+  constexpr int64_t MAX = std::numeric_limits<int64_t>::max(), MIN = std::numeric_limits<int64_t>::min();
+  const struct {
+    int64_t a, b, want;
+  } cases[] = {{1, 2, 3}, {MAX, 1, MAX}, {MAX, MAX, MAX}, {MIN, -1, MIN}, {MIN, MIN, MIN},
+               {MIN, MAX, -1}, {-5, MAX, MAX - 5}, {MAX - 1, 1, MAX}, {0, MIN, MIN}};
+  for (const auto& c : cases) EXPECT_EQ(sat_add(c.a, c.b), c.want) << c.a << " + " << c.b;
+}
+
+// Every number at any depth is held to the range, keeping its kind; others are left alone.
+TEST(JsonFill, NumbersAreHeldToTheirRangeAtEveryDepth) {
+  Json j = Json::parse(R"({"a": 1e300, "b": -9223372036854775808, "c": 18446744073709551615,
+                           "d": {"e": [5, -1e300, 2.5]}, "f": "text", "g": 7})");
+  std::vector<std::string> seen;
+  clamp_numbers(j, -100, 100, [&](const std::string& path, const Json&, int64_t kept) {
+    seen.push_back(path + "=" + std::to_string(kept));
+  });
+  EXPECT_EQ(j.dump(), R"({"a":100.0,"b":-100,"c":100,"d":{"e":[5,-100.0,2.5]},"f":"text","g":7})");
+  EXPECT_EQ(seen, (std::vector<std::string>{"a=100", "b=-100", "c=100", "d.e.1=-100"}));
 }
 
 TEST(Text, Fnv1a32KnownValues) {
