@@ -233,6 +233,9 @@ class GameState : public QObject {
   // People on the map, talk and the tutorial.
   bool npc_at_node(std::string_view npc_id) const;
   std::vector<std::string> talk(std::string_view npc_id);
+  // What the talk panel shows of a person's secret: the secret itself once favour is high enough
+  // (and it goes into the chronicle), hearsay once they are met and rumours run, else "".
+  std::string hear_secret(const Json& npc);
   int64_t tutorial_current() const;
   bool tutorial_done() const;
   void advance_tutorial();
@@ -512,6 +515,19 @@ class GameState : public QObject {
   void _toast(std::string_view text, std::string_view kind);
   Json _new_run(const std::string& pname, const std::string& origin) const;
   Json _read_save_file(const QString& path) const;
+  // One save file as read: the document, the run migrated from it, whether it read at all and
+  // whether it loaded only as a repair.
+  struct SaveRead {
+    Json doc;
+    Json run;
+    bool read = false;
+    bool damaged = false;
+    bool usable() const { return run.is_object() && !run.empty(); }
+  };
+  enum class SaveSource { main, backup, repaired, none };
+  SaveRead _read_save(const QString& path, bool exists);
+  SaveSource _choose_save(SaveRead& first, bool bak_exists, SaveRead& chosen);
+  void _note_recovery(SaveSource source, bool main_exists);
   // A number field of the run and the range a read save is held to ("" map: a key of the run).
   struct NumberRange {
     const char* map;

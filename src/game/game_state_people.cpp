@@ -2,6 +2,7 @@
 // five-step tutorial with its one reward per run.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "util/fmt.h"
 #include "util/text.h"
 
 namespace yc {
@@ -23,7 +24,23 @@ bool is_fallback(const Json& group) {
   return cond.is_null() || (cond.is_string() && cond.get<std::string>() == "default");
 }
 
+// Favour at which a person tells their secret outright.
+constexpr int64_t SECRET_FAVOR = 60;
+
 }  // namespace
+
+std::string GameState::hear_secret(const Json& npc) {
+  const std::string id = get_str(npc, "id");
+  const std::string secret = get_str(npc, "secret");
+  if (id.empty() || secret.empty()) return "";
+  if (favor(id) >= SECRET_FAVOR) {
+    const std::string name = get_str(npc, "name");
+    chron_add("secret", name.empty() ? id : name, secret);
+    return secret;
+  }
+  if (npc_known(id) && util::get_int(get_map(state, "flags"), "rumor", 0) >= 1) return util::fmt("（传闻：%s）", secret);
+  return "";
+}
 
 bool GameState::npc_at_node(std::string_view npc_id) const {
   const Json& row = _data.npc(npc_id);

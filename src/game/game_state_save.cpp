@@ -130,6 +130,63 @@ bool GameState::_set_aside_main() {
   return false;
 }
 
+GameState::SaveRead GameState::_read_save(const QString& path, bool exists) {
+  SaveRead r;
+  if (!exists) return r;
+  r.doc = _read_save_file(path);
+  r.read = !r.doc.empty();
+  if (r.read) r.run = _migrate(r.doc, &r.damaged);
+  return r;
+}
+
+// A file that reads but loads only as a repair is damaged: a clean backup stands in for it,
+// and it is loaded itself only when no file loads clean.
+GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, SaveRead& chosen) {
+  if (first.usable() && !first.damaged) {
+    chosen = std::move(first);
+    return SaveSource::main;
+  }
+  SaveRead second = _read_save(save_file(SAVE_BAK), bak_exists);
+  if (second.usable() && (!second.damaged || !first.usable())) {
+    chosen = std::move(second);
+    return SaveSource::backup;
+  }
+  if (first.usable()) {
+    chosen = std::move(first);
+    return SaveSource::repaired;
+  }
+  last_load_error = "corrupt";
+  if (first.read || second.read) {
+    util::log_line("[SAVE] 存档结构非法，拒绝载入");
+    _toast("存档结构异常，无法读取", "error");
+  } else {
+    util::log_line("[SAVE] 存档损坏且无可用备份");
+    _toast("存档已损坏，无法读取", "error");
+  }
+  return SaveSource::none;
+}
+
+// Tells the player when the backup stood in or the main file was repaired, and keeps the
+// backup from being rotated over by a damaged main file.
+void GameState::_note_recovery(SaveSource source, bool main_exists) {
+  _main_damaged = false;
+  if (source == SaveSource::backup) {
+    last_load_recovered = true;
+    if (main_exists) {
+      util::log_line("[SAVE] 正式档损坏，已从备份恢复");
+      _main_damaged = !_set_aside_main();
+    } else {
+      util::log_line("[SAVE] 正式档缺失，已从备份恢复");
+    }
+    _toast("存档曾损坏，已从备份恢复", "error");
+  } else if (source == SaveSource::repaired) {
+    // The backup is kept as it is: the first save of the repaired run does not rotate over it.
+    util::log_line("[SAVE] 正式档部分损坏且无完好备份，已修补后载入，备份保留不动");
+    _main_damaged = true;
+    _toast("存档部分损坏，已修补后载入", "error");
+  }
+}
+
 bool GameState::load_game() {
   last_load_error.clear();
   last_load_recovered = false;
@@ -139,69 +196,14 @@ bool GameState::load_game() {
     last_load_error = "missing";
     return false;
   }
-  // A file that reads but loads only as a repair is damaged: a clean backup stands in for it,
-  // and it is loaded itself only when no file loads clean.
-  struct Read {
-    Json doc;
-    Json run;
-    bool read = false;
-    bool damaged = false;
-    bool usable() const { return run.is_object() && !run.empty(); }
-  };
-  auto read = [this](const QString& path, bool exists) {
-    Read r;
-    if (!exists) return r;
-    r.doc = _read_save_file(path);
-    r.read = !r.doc.empty();
-    if (r.read) r.run = _migrate(r.doc, &r.damaged);
-    return r;
-  };
-  Read first = read(main, main_exists);
-  Read chosen;
-  bool from_backup = false, repaired = false;
-  if (first.usable() && !first.damaged) {
-    chosen = std::move(first);
-  } else {
-    Read second = read(bak, bak_exists);
-    if (second.usable() && (!second.damaged || !first.usable())) {
-      chosen = std::move(second);
-      from_backup = true;
-    } else if (first.usable()) {
-      chosen = std::move(first);
-      repaired = true;
-    } else {
-      last_load_error = "corrupt";
-      if (first.read || second.read) {
-        util::log_line("[SAVE] 存档结构非法，拒绝载入");
-        _toast("存档结构异常，无法读取", "error");
-      } else {
-        util::log_line("[SAVE] 存档损坏且无可用备份");
-        _toast("存档已损坏，无法读取", "error");
-      }
-      return false;
-    }
-  }
-  Json& doc = chosen.doc;
-  Json run = std::move(chosen.run);
-  _main_damaged = false;
-  if (from_backup) {
-    last_load_recovered = true;
-    if (main_exists) {
-      util::log_line("[SAVE] 正式档损坏，已从备份恢复");
-      _main_damaged = !_set_aside_main();
-    } else {
-      util::log_line("[SAVE] 正式档缺失，已从备份恢复");
-    }
-    _toast("存档曾损坏，已从备份恢复", "error");
-  } else if (repaired) {
-    // The backup is kept as it is: the first save of the repaired run does not rotate over it.
-    util::log_line("[SAVE] 正式档部分损坏且无完好备份，已修补后载入，备份保留不动");
-    _main_damaged = true;
-    _toast("存档部分损坏，已修补后载入", "error");
-  }
+  SaveRead first = _read_save(main, main_exists);
+  SaveRead chosen;
+  const SaveSource source = _choose_save(first, bak_exists, chosen);
+  if (source == SaveSource::none) return false;
+  _note_recovery(source, main_exists);
 
-  state = std::move(run);
-  merge_settings(settings, util::at(doc, "settings"));
+  state = std::move(chosen.run);
+  merge_settings(settings, util::at(chosen.doc, "settings"));
   started = true;
   _autosave_pending = false;
   _autosave_timer.stop();

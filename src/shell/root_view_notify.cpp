@@ -61,6 +61,30 @@ class Backdrop : public QWidget {
 };
 
 
+// The relations line: each part "name——description" (a sect's or a person's name), joined
+// by one semicolon; a part's own closing stop gives way to the semicolon that follows it.
+std::string relations_text(const Data& data, const Json& npc) {
+  const Json& rel = util::at(npc, "relations");
+  if (rel.is_string()) return rel.get<std::string>();
+  if (!rel.is_array()) return "";
+  std::vector<std::string> parts;
+  for (const Json& r : rel) {
+    if (!r.is_array() || r.size() < 2) continue;
+    const std::string rid = util::to_text(r[0]);
+    const std::string desc = util::to_text(r[1]);
+    std::string who = get_str(data.npc(rid), "name");
+    if (who.empty()) who = get_str(data.sect(rid), "name");
+    parts.push_back(who.empty() ? desc : util::fmt("%s——%s", who, desc));
+  }
+  for (size_t i = 0; i + 1 < parts.size(); ++i)
+    for (const char* stop : {"。", "；", "！", "？"})
+      if (parts[i].size() >= 3 && parts[i].compare(parts[i].size() - 3, 3, stop) == 0) {
+        parts[i].resize(parts[i].size() - 3);
+        break;
+      }
+  return util::join(parts, "；");
+}
+
 }  // namespace
 
 QWidget* RootView::_backdrop(const QColor& shade) { return new Backdrop(shade); }
@@ -267,41 +291,10 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   col->addWidget(k.divider());
   for (const QString& line : lines) plain(line, 24, "text");
 
-  const std::string secret = get_str(npc, "secret");
-  std::string shown;
-  if (!id.empty() && !secret.empty()) {
-    if (_d.game.favor(id) >= 60) {
-      shown = secret;
-      _d.game.chron_add("secret", name.empty() ? id : name, secret);
-    } else if (_d.game.npc_known(id) && get_int(get_map(_d.game.state, "flags"), "rumor", 0) >= 1) {
-      shown = util::fmt("（传闻：%s）", secret);
-    }
-  }
+  const std::string shown = _d.game.hear_secret(npc);
   if (!shown.empty()) plain(qs("秘闻：" + shown), 22, "accent");
 
-  const Json& rel = util::at(npc, "relations");
-  std::string relations;
-  if (rel.is_array()) {
-    std::vector<std::string> parts;
-    for (const Json& r : rel) {
-      if (!r.is_array() || r.size() < 2) continue;
-      const std::string rid = util::to_text(r[0]);
-      const std::string desc = util::to_text(r[1]);
-      std::string who = get_str(_d.data.npc(rid), "name");
-      if (who.empty()) who = get_str(_d.data.sect(rid), "name");
-      parts.push_back(who.empty() ? desc : util::fmt("%s——%s", who, desc));
-    }
-    // A part's own closing stop gives way to the semicolon that follows it.
-    for (size_t i = 0; i + 1 < parts.size(); ++i)
-      for (const char* stop : {"。", "；", "！", "？"})
-        if (parts[i].size() >= 3 && parts[i].compare(parts[i].size() - 3, 3, stop) == 0) {
-          parts[i].resize(parts[i].size() - 3);
-          break;
-        }
-    relations = util::join(parts, "；");
-  } else if (rel.is_string()) {
-    relations = rel.get<std::string>();
-  }
+  const std::string relations = relations_text(_d.data, npc);
   plain(relations.empty() ? QString() : qs("关系：" + relations), 22, "text_dim");
 
   ui::Button* bye = k.button(QStringLiteral("辞 别"), [this, panel] { pop_modal(panel); }, "accent", 26);

@@ -170,3 +170,39 @@ TEST_F(People, SkippingTheTutorialPaysTheSameOnce) {
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(changed, 0);
 }
+
+namespace {
+
+// A person's secret: told outright at favour 60 (and written into the chronicle), as hearsay
+// once they are met and rumours run, and not at all before.
+TEST_F(People, ASecretIsToldByFavourOrHeardAsRumour) {
+  const Json npc = {{"id", "liu"}, {"name", "柳如烟"}, {"secret", "她是江南人。"}};
+  struct Case {
+    const char* what;
+    int64_t favour;
+    bool met;
+    int64_t rumor;
+    const char* shown;
+    bool chronicled;
+  };
+  const Case cases[] = {
+      {"a stranger", 0, false, 1, "", false},
+      {"met, no rumours", 10, true, 0, "", false},
+      {"met, rumours run", 10, true, 1, "（传闻：她是江南人。）", false},
+      {"friend", 60, false, 0, "她是江南人。", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->new_game("沈砚", "剑客");
+    game->state["npc"] = Json::object();
+    if (c.favour) game->add_favor("liu", c.favour);
+    if (c.met) game->mark_known("liu");
+    game->state["flags"]["rumor"] = c.rumor;
+    const int64_t before = game->chron_count("secret");
+    EXPECT_EQ(game->hear_secret(npc), c.shown);
+    EXPECT_EQ(game->chron_count("secret") - before, c.chronicled ? 1 : 0);
+  }
+  EXPECT_EQ(game->hear_secret(Json{{"id", "liu"}, {"name", "柳如烟"}}), "") << "no secret, nothing to tell";
+}
+
+}  // namespace
