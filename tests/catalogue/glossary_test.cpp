@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "util/json.h"
+#include "util/text.h"
 
 using yc::Json;
 
@@ -42,43 +43,6 @@ const std::vector<Allow> kQuoted = {};
 // and goes in the commit that rewrites it (a stale entry fails). None at present.
 const std::vector<Allow> kTemporary = {};
 
-// Decodes UTF-8 into code points; a malformed byte is kept as itself.
-std::u32string decode(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (i + n > s.size()) n = 1;
-    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += n;
-  }
-  return out;
-}
-
-std::string encode(const std::u32string& s) {
-  std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 bool is_han(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
 bool is_word_char(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 bool is_numeral(char32_t c) {
@@ -88,7 +52,7 @@ bool is_numeral(char32_t c) {
 
 // The banned words of one text: wrong-currency money first, then the listed words, then ASCII words.
 std::vector<std::string> banned_words(const std::string& text) {
-  const std::u32string s = decode(text);
+  const std::u32string s = yc::util::to_u32(text);
   std::vector<std::string> out;
   bool han = false;
   for (char32_t c : s) han = han || is_han(c);
@@ -98,10 +62,10 @@ std::vector<std::string> banned_words(const std::string& text) {
     if (s[i] != U'文' && s[i] != U'贯') continue;
     size_t j = i;
     while (j > 0 && s[j - 1] == U' ') --j;
-    if (j > 0 && is_numeral(s[j - 1])) out.push_back(encode(s.substr(j - 1, i - j + 2)));
+    if (j > 0 && is_numeral(s[j - 1])) out.push_back(yc::util::from_u32(s.substr(j - 1, i - j + 2)));
   }
   for (const char32_t* w : {U"金币", U"体力", U"精力", U"经验值", U"兜帽", U"旗标"}) {
-    if (s.find(w) != std::u32string::npos) out.push_back(encode(w));
+    if (s.find(w) != std::u32string::npos) out.push_back(yc::util::from_u32(w));
   }
   // Stand-alone ASCII words: HP, MP, and snake_case ids (lower-case, at least one underscore).
   for (size_t i = 0; i < s.size();) {
@@ -118,7 +82,7 @@ std::vector<std::string> banned_words(const std::string& text) {
       underscore = underscore || c == '_';
     }
     const bool snake = lower && underscore && w.front() != '_' && w.back() != '_' && !(w.front() >= '0' && w.front() <= '9');
-    if (w == U"HP" || w == U"MP" || snake) out.push_back(encode(w));
+    if (w == U"HP" || w == U"MP" || snake) out.push_back(yc::util::from_u32(w));
     i = j;
   }
   return out;
