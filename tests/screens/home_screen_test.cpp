@@ -30,6 +30,15 @@ QString label_text(shell::Shell& s, const char* name) {
   return l ? l->text() : QString();
 }
 
+// A new run past the guide, on the home tab by day.
+void home_by_day(shell::Shell& s) {
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["phase"] = "day";
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+}
+
 }  // namespace
 
 TEST(HomeScreen, ShowsThePeoplePresentAtThePhaseOfTheDay) {
@@ -54,11 +63,7 @@ TEST(HomeScreen, ShowsThePeoplePresentAtThePhaseOfTheDay) {
 
 TEST(HomeScreen, TappingAPersonOpensTheirTalk) {
   shell::Shell s;
-  s.new_run();
-  s.game->skip_tutorial();
-  s.game->state["phase"] = "day";
-  s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  home_by_day(s);
   EXPECT_FALSE(s.game->npc_known("liu"));
   s.tap(s.find<QAbstractButton>(QStringLiteral("Npc_liu")));
   EXPECT_TRUE(s.game->npc_known("liu"));
@@ -73,11 +78,7 @@ TEST(HomeScreen, TappingAPersonOpensTheirTalk) {
 
 TEST(HomeScreen, FillsThePlaceTheThreadsAndTheMeters) {
   shell::Shell s;
-  s.new_run();
-  s.game->skip_tutorial();
-  s.game->state["phase"] = "day";
-  s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  home_by_day(s);
   auto* col = s.find<QWidget>(QStringLiteral("Col"));
   ASSERT_TRUE(col && col->isVisible());
   EXPECT_EQ(label_text(s, "ClueLine"), QStringLiteral("主线 · 线索：青州茶馆里有风声（去青州城逛逛）"));
@@ -97,11 +98,7 @@ TEST(HomeScreen, FillsThePlaceTheThreadsAndTheMeters) {
 
 TEST(HomeScreen, AmbienceStaysUntilPlaceWeatherOrPhaseChange) {
   shell::Shell s;
-  s.new_run();
-  s.game->skip_tutorial();
-  s.game->state["phase"] = "day";
-  s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  home_by_day(s);
   QWidget* env = s.find<QWidget>(QStringLiteral("EnvLines"));
   QLabel* first = env->findChild<QLabel*>(QStringLiteral("EnvLine"));
   s.view->refresh_all();
