@@ -39,6 +39,15 @@ void home_by_day(shell::Shell& s) {
   kit::settle();
 }
 
+// A new run past the guide, standing at `pos`, on the home tab.
+void home_at(shell::Shell& s, const char* pos) {
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["pos"] = pos;
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+}
+
 }  // namespace
 
 TEST(HomeScreen, ShowsThePeoplePresentAtThePhaseOfTheDay) {
@@ -183,11 +192,7 @@ TEST(HomeScreen, EveryActionShowsItsWholeLabelAtTheInn) {
     shell::Options o;
     o.window = window;
     shell::Shell s(o);
-    s.new_run();
-    s.game->skip_tutorial();
-    s.game->state["pos"] = "inn";
-    s.view->show_tab(QStringLiteral("main"));
-    kit::settle();
+    home_at(s, "inn");
     auto* growth = s.find<QAbstractButton>(QStringLiteral("GrowthBtn"));
     ASSERT_TRUE(growth);
     EXPECT_TRUE(growth->text().startsWith(QStringLiteral("江湖志")));
@@ -226,11 +231,7 @@ TEST(HomeScreen, ThePlaceCardKeepsItsTextOnTheSquarestCanvas) {
     shell::Options o;
     o.window = window;
     shell::Shell s(o);
-    s.new_run();
-    s.game->skip_tutorial();
-    s.game->state["pos"] = "qingzhou";
-    s.view->show_tab(QStringLiteral("main"));
-    kit::settle();
+    home_at(s, "qingzhou");
     QWidget* card = s.find<QWidget>(QStringLiteral("NodePanel"));
     ASSERT_TRUE(card);
     EXPECT_GE(card->height(), card->layout()->heightForWidth(card->width()) - 1) << window.width();
