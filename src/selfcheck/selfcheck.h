@@ -36,6 +36,12 @@ class SelfCheck : public QObject {
   // The "[VERIFY-INFO]" line's table sizes.
   void set_info_line(std::function<std::string()> f) { _info = std::move(f); }
   bool has_check(const std::string& name) const { return _checks.count(name) || _root_checks.count(name); }
+  // Runs a registered check by name (nothing when this build lacks it; `ran` tells which).
+  Findings run_named(const std::string& name, QObject* root, bool* ran = nullptr) { return run_check(name, root, ran); }
+  // The deep quest audit's witness that it went through to its end: set as its very last step,
+  // never reset for the life of the process.
+  void mark_deep_quest_audit_done() { _deep_quest_audit_done = true; }
+  bool deep_quest_audit_done() const { return _deep_quest_audit_done; }
 
   // Schedules the mode on the event loop (nothing when no option was given).
   void start();
@@ -58,6 +64,7 @@ class SelfCheck : public QObject {
   std::function<QObject*()> _find_root;
   std::function<void(int)> _quit;
   std::function<std::string()> _info;
+  bool _deep_quest_audit_done = false;
 };
 
 // Whether an object offers an invokable method of that name (any signature).

@@ -1,0 +1,67 @@
+#pragma once
+// The content audits of the full self-check. Each returns its findings in order and prints
+// nothing; those that start throw-away runs leave the last of them in memory, as said below,
+// since the next audit of the aggregator starts from it.
+#include <string>
+#include <string_view>
+
+#include <vector>
+
+#include "selfcheck/selfcheck_modes.h"
+#include "util/json.h"
+
+class QObject;
+
+namespace yc {
+class Data;
+class GameState;
+}  // namespace yc
+
+namespace yc::verify {
+
+class SelfCheck;
+
+// Sizes of the merged tables, the fields every row must carry, and the ranges of arts, items
+// and foes. Reads the catalogue only.
+Findings audit_tables(const Data& data);
+
+// Every event fires once its gate is forced, and stands in its place's pool. One throw-away
+// run ("触发侠") per event; the last stays in memory.
+Findings audit_event_triggerable(GameState& game);
+// Event and option structure: places, phases, weathers, texts, option counts, conditions and
+// effect entries. Starts no run.
+Findings audit_events(GameState& game);
+// Every option's effects show in the run state. One throw-away run ("验效侠") per option; the
+// last, with its effects applied, stays in memory.
+Findings audit_option_results(GameState& game);
+// The flag names an event's `flag_not` excludes: text entries, and the first element of lists.
+std::vector<std::string> audit_flag_not_keys(const Json& flag_not);
+// Whether one effect entry landed, judged on the whole option's totals: a finding, or "".
+std::string audit_effect_landed(const GameState& game, const Json& entry, const Json& before, const Json& after,
+                                const Json& result, const std::string& place);
+// Whether some row of the table has that id.
+bool audit_in_table(const Data& data, std::string_view id, std::string_view table);
+
+// Flag references of the content, as an ordered map of name to count (first met first).
+void audit_note(Json& refs, const std::string& name);
+void audit_walk_cond(const Json& cond, Json& refs);
+void audit_collect_refs(const Data& data, Json& refs);
+// Whether the rules engine's source text writes the flag under that fixed name.
+bool audit_engine_writes(std::string_view source, std::string_view flag);
+// Flags read but never written, places cut off from 青州城 or without events, and quest
+// stages that point at nothing. `source` is the rules engine's packaged source text. Reads
+// the run in memory (flag stages) and changes nothing.
+Findings audit_graph(const GameState& game, std::string_view source);
+
+// Twenty people, each with at least three talk groups, a default one, and every conditional
+// group heard once its condition is forced. One throw-away run ("对话侠") per conditional group.
+Findings audit_dialogs(GameState& game);
+
+// The aggregator: the audits this build carries in their fixed order (the live combat audit
+// only with a root view), the deep quest audit's completion demand, the quest hints, the
+// "[AUDIT-OK]" line when nothing was found, and a closing saved run "收尾" with its tutorial done.
+Findings audit_all(SelfCheck& sc, GameState& game, QObject* root);
+// Registers the content audits this build carries and their aggregator `_audit_all`.
+void register_audits(SelfCheck& sc, const Data& data, GameState& game);
+
+}  // namespace yc::verify
