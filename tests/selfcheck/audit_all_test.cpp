@@ -1,0 +1,64 @@
+// The content audit's aggregator: its fixed order, the deep quest audit's completion demand,
+// the summary line of a clean catalogue and the closing run it leaves behind.
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include "game/game_state.h"
+#include "run_fixture.h"
+#include "selfcheck/audits.h"
+#include "selfcheck/selfcheck.h"
+
+using namespace yc;
+using namespace yc::test;
+using namespace yc::verify;
+
+namespace {
+class Aggregator : public RunWorld {
+ protected:
+  Findings run(SelfCheck& sc, QObject* root) {
+    util::LogCapture quiet;
+    testing::internal::CaptureStdout();
+    Findings f = audit_all(sc, *game, root);
+    printed = testing::internal::GetCapturedStdout();
+    return f;
+  }
+  static SelfCheck::Check says(std::string line) {
+    return [line] { return Findings{line}; };
+  }
+  std::string printed;
+};
+}  // namespace
+
+TEST_F(Aggregator, JoinsTheAuditsInTheirOrderAndDemandsTheDeepQuestAudit) {
+  SelfCheck sc({"--verify"});
+  // Registered out of order: the aggregator's own order decides.
+  sc.add_check("_audit_quest_hints", says("hints"));
+  sc.add_check("_audit_dialogs", says("dialogs"));
+  sc.add_check("_audit_tables", says("tables"));
+  sc.add_root_check("_audit_arts_combat", [](QObject*) { return Findings{"combat"}; });
+  sc.add_root_check("_audit_flow", [](QObject* root) { return Findings{root ? "flow with root" : "flow alone"}; });
+  const Findings want = {"tables", "dialogs", "flow alone", "任务全量推演没有跑完（中途出错），本次任务结论不可信", "hints"};
+  EXPECT_EQ(run(sc, nullptr), want);
+  EXPECT_EQ(printed.find("[AUDIT-OK]"), std::string::npos);
+
+  QObject root;
+  sc.mark_deep_quest_audit_done();
+  const Findings with_root = {"tables", "combat", "dialogs", "flow with root", "hints"};
+  EXPECT_EQ(run(sc, &root), with_root);
+}
+
+TEST_F(Aggregator, ACleanCatalogueIsSummedUpAndLeavesTheClosingRun) {
+  SelfCheck sc({"--verify"});
+  sc.mark_deep_quest_audit_done();
+  game->new_game("玩家", "刀客");
+  EXPECT_EQ(run(sc, nullptr), Findings{});
+  const std::string events = std::to_string(shipped().table("EVENTS").size());
+  EXPECT_NE(printed.find("[AUDIT-OK] 内容总检通过：武学 40（22 门外功实战逐门放招）/ 事件 " + events + "（条件可凑齐且有结果）"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "收尾");
+  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "origin"), "剑客");
+  EXPECT_TRUE(game->tutorial_done());
+  EXPECT_EQ(hero_in(save_path()), "收尾");
+}
