@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "game/game_state.h"
 #include "run_fixture.h"
@@ -115,14 +116,16 @@ TEST_F(AuditContent, TableAuditNamesExactlyTheBrokenSizeFieldOrRange) {
 }
 
 TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
+  const Audit graph = [](GameState& g) { return audit_graph(g, read_src("services/GameState")); };
+  const Audit trigger = audit_event_triggerable, shape = audit_events, landing = audit_option_results, talk = audit_dialogs;
   struct Case {
     const char* what;
-    Audit audit;
+    const Audit* audit;
     Edit edit;
     std::string want;
   } cases[] = {
       {"a flag read in two gates and a talk group, never written",
-       [](GameState& g) { return audit_graph(g, read_src("services/GameState")); },
+       &graph,
        [](Json& t) {
          row_of(t, "EVENTS", "m1_prologue")["flag_req"].push_back(Json::parse(R"(["flag", "ghost_seal", 1])"));
          row_of(t, "EVENTS", "m2_inn_letter")["flag_not"].push_back("ghost_seal");
@@ -130,7 +133,7 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
        },
        "内容引用了从来不会被设置的 flag「ghost_seal」（共 3 处引用），对应剧情永远进不去"},
       {"a place behind a road nothing opens",
-       [](GameState& g) { return audit_graph(g, ""); },
+       &graph,
        [](Json& t) {
          Json isle = row_of(t, "NODES", "inn");
          isle["id"] = "isle";
@@ -140,7 +143,7 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
        },
        "节点「isle（孤屿）」从青州城出发走不到（连通性或隐藏路径闸门有问题）"},
       {"an event with five options",
-       [](GameState& g) { return audit_events(g); },
+       &shape,
        [](Json& t) {
          Json& opts = row_of(t, "EVENTS", "m2_inn_letter")["options"];
          opts.push_back(opts[0]);
@@ -148,7 +151,7 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
        },
        "事件 m2_inn_letter 的选项数为 5，应为 2-4 个"},
       {"a talk group that the one before it hides",
-       [](GameState& g) { return audit_dialogs(g); },
+       &talk,
        [](Json& t) {
          Json& talks = row_of(t, "NPCS", "liu")["talks"];
          Json twin = talks[1];
@@ -157,39 +160,42 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
        },
        "NPC「liu」第 3 组对话被前一组挡住，玩家永远看不到"},
       {"an event missing from its place's pool",
-       [](GameState& g) { return audit_event_triggerable(g); },
+       &trigger,
        [](Json& t) { row_of(t, "NODES", "qingzhou")["pool"].erase(0); },
        "事件 m1_prologue 挂在qingzhou，但该节点的事件池里没有它，探索/抵达时抽不到"},
       {"an event that excludes the flag it needs",
-       [](GameState& g) { return audit_event_triggerable(g); },
+       &trigger,
        [](Json& t) { row_of(t, "EVENTS", "m2_inn_letter")["flag_req"].push_back(Json::parse(R"(["flag", "m2_done", 1])")); },
        "事件 m2_inn_letter（柜底密信）的条件在游戏里凑不齐，永远触发不了"},
       {"an option that takes what a fresh run lacks",
-       [](GameState& g) { return audit_option_results(g); },
+       &landing,
        [](Json& t) { row_of(t, "EVENTS", "m1_prologue")["options"][0]["effects"].push_back(Json::parse(R"(["item", "xuantie", -1])")); },
        "事件 m1_prologue 第 1 个选项 没有扣掉物品「xuantie」"},
       {"an option giving no experience",
-       [](GameState& g) { return audit_option_results(g); },
+       &landing,
        [](Json& t) { row_of(t, "EVENTS", "m1_prologue")["options"][1]["effects"] = Json::parse(R"([["exp", 0]])"); },
        "事件 m1_prologue 第 2 个选项 没有获得经验"},
       {"a fight against no foe",
-       [](GameState& g) { return audit_events(g); },
+       &shape,
        [](Json& t) { row_of(t, "EVENTS", "m1_prologue")["options"][1]["effects"].push_back(Json::parse(R"(["combat", "ghost"])")); },
        "事件 m1_prologue 第 2 个选项 触发的敌人「ghost」不存在"},
       {"a talk group whose condition the rules still reject",
-       [](GameState& g) { return audit_dialogs(g); },
+       &talk,
        [](Json& t) { row_of(t, "NPCS", "liu")["talks"][1]["cond"] = Json::parse(R"(["not", ["plot", 0]])"); },
        "NPC「liu」第 2 组对话：把条件置真之后判定仍不成立：[\"not\", [\"plot\", 0]]"},
       {"a quest stage waiting on a flag nothing sets",
-       [](GameState& g) { return audit_graph(g, ""); },
+       &graph,
        [](Json& t) { row_of(t, "QUESTS", "t1_arts")["stages"].push_back(Json::parse(R"({"kind": "flag", "target": "ghost_stage"})")); },
        "任务 t1_arts 有一个阶段要求 flag「ghost_stage」，但没有任何事件会设置它"},
   };
+  // The unbroken tables' findings, once per audit.
+  std::map<const Audit*, Findings> base;
   for (const Case& c : cases) {
-    EXPECT_FALSE(holds(run(shipped_files(), c.audit), c.want)) << c.what;
+    if (!base.count(c.audit)) base[c.audit] = run(shipped_files(), *c.audit);
+    EXPECT_FALSE(holds(base[c.audit], c.want)) << c.what;
     Json t = shipped_files();
     c.edit(t);
-    const Findings f = run(std::move(t), c.audit);
+    const Findings f = run(std::move(t), *c.audit);
     EXPECT_TRUE(holds(f, c.want)) << c.what << "\n" << testing::PrintToString(f);
   }
 }
