@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -148,6 +149,7 @@ void HomeScreen::_build_place_card(QWidget* v) {
   nl->addWidget(_term);
   ui::add(v, node);
   _card = node;
+  _card->installEventFilter(this);
 
 }
 
@@ -279,15 +281,24 @@ void HomeScreen::refresh() {
 }
 
 // The card keeps its whole text on a short canvas: the log below gives up the height instead.
+// The card is held at the height its text needs at the width it has; until the layout has
+// given it a width (a new widget reports a default one) it is held at the page's width.
 void HomeScreen::_hold_card() {
   if (!_card || !_card->layout()) return;
-  const int w = _card->width() > 0 ? _card->width() : std::max(1, width() - 32);
-  _card->setMinimumHeight(_card->layout()->heightForWidth(w));
+  const int w = _card->testAttribute(Qt::WA_Resized) && _card->width() > 0 ? _card->width()
+                                                                             : std::max(1, width() - 32);
+  const int h = _card->layout()->heightForWidth(w);
+  if (h > 0) _card->setMinimumHeight(h);
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* e) {
   HomeView::resizeEvent(e);
   _hold_card();
+}
+
+bool HomeScreen::eventFilter(QObject* o, QEvent* e) {
+  if (o == _card && e->type() == QEvent::Resize) _hold_card();
+  return HomeView::eventFilter(o, e);
 }
 
 void HomeScreen::_refresh_people() {

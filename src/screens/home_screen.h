@@ -35,6 +35,7 @@ class HomeScreen : public HomeView {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void _hold_card();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFrame>
 #include <QLayout>
 #include <algorithm>
 
@@ -225,19 +226,23 @@ TEST(HomeScreen, TheWeatherLineSpeaksOfTheHour) {
   }
 }
 
-// On the squarest canvas (a wide window) the place card keeps its whole text; the log gives way.
-TEST(HomeScreen, ThePlaceCardKeepsItsTextOnTheSquarestCanvas) {
-  for (QSize window : {QSize(1280, 720), QSize(1200, 1600), QSize(540, 960)}) {
+// At every window the place card is as tall as its text at the width it has: never cut (the
+// squarest canvas gives the log less room instead), and no gaps between its lines.
+TEST(HomeScreen, ThePlaceCardIsAsTallAsItsText) {
+  for (QSize window : {QSize(1280, 720), QSize(1200, 1600), QSize(540, 960), QSize(1080, 1920), QSize(1080, 2400)}) {
     shell::Options o;
     o.window = window;
     shell::Shell s(o);
     home_at(s, "qingzhou");
     QWidget* card = s.find<QWidget>(QStringLiteral("NodePanel"));
     ASSERT_TRUE(card);
-    EXPECT_GE(card->height(), card->layout()->heightForWidth(card->width()) - 1) << window.width();
+    const int need = card->layout()->heightForWidth(card->width());
+    // The card's own border stands outside its layout.
+    const int border = 2 * static_cast<QFrame*>(card)->frameWidth();
+    EXPECT_NEAR(card->height(), need + border, 1) << window.width() << "x" << window.height();
     for (QLabel* l : card->findChildren<QLabel*>()) {
       if (!l->isVisible() || l->text().isEmpty() || !l->wordWrap()) continue;
-      EXPECT_GE(l->height(), l->heightForWidth(l->width()) - 1) << l->text().toStdString() << " at " << window.width();
+      EXPECT_NEAR(l->height(), l->heightForWidth(l->width()), 1) << l->text().toStdString() << " at " << window.width();
     }
     QWidget* log = s.find<QWidget>(QStringLiteral("LogPanel"));
     ASSERT_TRUE(log);
