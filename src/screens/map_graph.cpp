@@ -86,8 +86,9 @@ QSizeF Graph::fit_size() const {
   return size();
 }
 
-// Room kept around the places: above for the tallest name, below for the widest dot with its
-// pulse and ring, at the sides for half the widest name, so every label and dot stays in view.
+// Room kept around the places: above for the map's title and the tallest name, below for the
+// widest dot with its pulse and ring, at the sides for half the widest name, so every label and
+// dot stays in view.
 Graph::Room Graph::_room() const {
   double bw = 0, bh = 0;
   for (const std::string& id : shown_ids()) {
@@ -98,7 +99,7 @@ Graph::Room Graph::_room() const {
     bh = std::max(bh, double(s.height()));
   }
   const double ring = 15.0 * 1.45 + 7 + 6 + 2;
-  return {std::max(52.0, bh + ring + LABEL_GAP), ring + 14, std::max(84.0, bw / 2 + 4)};
+  return {TITLE_BAND + std::max(52.0, bh + ring + LABEL_GAP), ring + 14, std::max(84.0, bw / 2 + 4)};
 }
 
 void Graph::relayout() {
@@ -260,7 +261,8 @@ void Graph::_paint_titles(QPainter& p) const {
     prev_y = y;
     _dashed(p, QPointF(0, y), QPointF(sz.width(), y), with_alpha(_kit.c("secondary"), 0.5));
     _text(p, QPointF(18, y - 10), QString::fromUtf8(bd.pass), 20, _kit.c("secondary"));
-    _text(p, QPointF(18, y + bd.below), QString::fromUtf8(bd.region), 24, _kit.c("accent"));
+    // A region whose name would fall below the graph's foot is not named half-hidden.
+    if (y + bd.below <= sz.height()) _text(p, QPointF(18, y + bd.below), QString::fromUtf8(bd.region), 24, _kit.c("accent"));
   }
   _text(p, QPointF(18, 34), QStringLiteral("青 州"), 24, _kit.c("accent"));
 }
