@@ -26,6 +26,8 @@ class Button;
 class Graph : public QWidget {
   Q_OBJECT
  public:
+  // The band along the top that the map's title ("青州 · 六处", or the world map's first region) keeps.
+  static constexpr double TITLE_BAND = 44;
   struct Fit {
     double scale = 1.0;
     QPointF offset;
@@ -65,8 +67,6 @@ class Graph : public QWidget {
   };
   // Gap between a name and the ring of its dot; the least scale (a view too small still fits).
   static constexpr double LABEL_GAP = 4;
-  // The band along the top that the map's title ("青州 · 六处", or the world map's first region) keeps.
-  static constexpr double TITLE_BAND = 44;
   static constexpr double MIN_SCALE = 0.2;
   Room _room() const;
   void _make_buttons();

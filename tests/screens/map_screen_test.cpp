@@ -307,7 +307,7 @@ TEST(MapScreen, TheSceneTextFollowsAChangeOfTime) {
 
 // The graph holds still while the card below changes what it offers, and at every size each
 // name stands clear above its dot's ring, inside the view, with the lowest dot whole.
-TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDots) {
+TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDotsAndTheTitle) {
   for (QSize size : {QSize(540, 960), QSize(1080, 1920), QSize(1280, 720), QSize(1200, 1600)}) {
     shell::Options o;
     o.window = size;
@@ -337,6 +337,7 @@ TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDots) {
         const double ring = g->radius_base() + 6;
         EXPECT_LE(b.bottom(), dot.y() - ring) << tab << " " << id << " at " << at;
         EXPECT_TRUE(g->rect().contains(b)) << tab << " " << id << " at " << at;
+        EXPECT_GE(b.top(), yc::Graph::TITLE_BAND) << "clear of the map's title: " << tab << " " << id << " at " << at;
         EXPECT_LE(dot.y() + ring + 7, g->height()) << tab << " " << id << " at " << at;
       }
     }
