@@ -63,9 +63,10 @@ std::string danger_band(int64_t d) {
 }  // namespace
 
 std::string HomeScreen::weather_flavor(const Data& d, const std::string& weather, const std::string& phase) {
-  // The catalogue's words for a clear sky speak of the sun; after dark the sky says this.
+  // The catalogue's words for a clear sky speak of the sun; after dark the sky says this, in words
+  // that fit a town and a mountain road alike.
   if (weather == "sunny" && (phase == "night" || phase == "mid"))
-    return phase == "mid" ? "夜深星稀，月色铺满长街，偶有犬吠一两声。" : "天色已晚，晴空里挂着一弯月，檐下灯笼次第亮起。";
+    return phase == "mid" ? "夜深星稀，月色清冷，远处偶有犬吠一两声。" : "天色已晚，晴空里挂着一弯新月，远近亮起零星灯火。";
   return get_str(d.weather(weather), "flavor");
 }
 
@@ -73,23 +74,23 @@ HomeScreen::HomeScreen(RootView* m) : HomeView(m, QStringLiteral("main"), false)
 
 QStringList HomeScreen::ambience(const std::string& weather, const std::string& phase) {
   if (phase == "mid")
-    return {QStringLiteral("更夫的梆子敲过三下，长街空得只剩月光。"),
-            QStringLiteral("远处屋脊上掠过一道黑影，瓦片都没响一声。")};
+    return {QStringLiteral("夜已深了，四下只剩虫声和风声。"),
+            QStringLiteral("远处掠过一道黑影，落地时连草叶都没响一声。")};
   if (phase == "night")
-    return {QStringLiteral("酒旗收了，灯笼一盏盏亮起，照着湿亮的石板。"),
-            QStringLiteral("巷口有人压低了嗓子说话，见你走近便散了。")};
+    return {QStringLiteral("天色暗了下来，远近次第亮起零星灯火。"),
+            QStringLiteral("暮色里有人压低了嗓子说话，见你走近便散了。")};
   if (weather == "rain")
-    return {QStringLiteral("雨脚细密，檐下挤满了避雨的挑夫与书生。"),
-            QStringLiteral("油纸伞一把把撑开，青石路上水光摇晃。")};
+    return {QStringLiteral("雨脚细密，赶路的人纷纷寻地方避雨。"),
+            QStringLiteral("雨水顺着斗笠边缘淌下，脚下的路泛着水光。")};
   if (weather == "snow")
-    return {QStringLiteral("雪压枝头，簌簌落进行人的衣领。"), QStringLiteral("酒肆门前炭火正旺，热汤的香气飘出半条街。")};
+    return {QStringLiteral("雪压枝头，簌簌落进行人的衣领。"), QStringLiteral("呵出的白气转眼就散了，远处有人踏雪而来。")};
   if (weather == "fog")
-    return {QStringLiteral("雾气漫过街口，三丈之外只闻人声不见人。"),
+    return {QStringLiteral("雾气漫过来，三丈之外只闻人声不见人。"),
             QStringLiteral("马蹄声从雾里来，又往雾里去，不知是谁。")};
   if (weather == "wind")
-    return {QStringLiteral("风卷着沙尘扑过长街，招牌吱呀乱摇。"), QStringLiteral("行人按紧斗笠，各自埋头赶路。")};
-  return {QStringLiteral("日头正好，货郎的吆喝一声高过一声。"),
-          QStringLiteral("茶肆里说书人醒木一拍，满堂喝彩。")};
+    return {QStringLiteral("风卷着沙尘扑面而来，衣角猎猎作响。"), QStringLiteral("行人按紧斗笠，各自埋头赶路。")};
+  return {QStringLiteral("日头正好，远处传来几声吆喝。"),
+          QStringLiteral("树影斜斜铺在路上，四下看着太平无事。")};
 }
 
 void HomeScreen::build() {

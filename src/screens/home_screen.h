@@ -30,7 +30,8 @@ class HomeScreen : public HomeView {
 
   // The words for the sky at a weather and a phase of the day (the home card and the map's scene).
   static std::string weather_flavor(const Data& d, const std::string& weather, const std::string& phase);
-  // The two ambience lines for a weather and a phase of the day.
+  // The two ambience lines for a weather and a phase of the day; they show at every place, so they
+  // name no street, eaves or shop.
   static QStringList ambience(const std::string& weather, const std::string& phase);
 
  protected:

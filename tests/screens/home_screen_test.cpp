@@ -86,6 +86,33 @@ TEST(HomeScreen, TappingAPersonOpensTheirTalk) {
   ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/home_talk_540x960.png")));
 }
 
+// Each line of the talk panel (the talk, a secret of two lines, the relations) has the height its
+// wrapped text needs and stands below the one before, at a phone's size and on the squarest canvas.
+TEST(HomeScreen, TheTalkPanelsLinesStandApartAtTheirWholeHeight) {
+  for (QSize window : {QSize(540, 960), QSize(1280, 720)}) {
+    shell::Options o;
+    o.window = window;
+    shell::Shell s(o);
+    home_by_day(s);
+    s.game->add_favor("liu", 100);
+    kit::ui().set_dur_scale(1.0);
+    s.tap(s.find<QAbstractButton>(QStringLiteral("Npc_liu")));
+    kit::wait_ms(1500);
+    kit::ui().set_dur_scale(0.0);
+    QWidget* panel = s.find<QWidget>(QStringLiteral("TalkPanel"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    std::vector<QRect> rows;
+    for (auto* l : panel->findChildren<QLabel*>()) {
+      if (!l->isVisible() || l->text().isEmpty() || !l->wordWrap()) continue;
+      EXPECT_GE(l->height(), l->heightForWidth(l->width()) - 1) << l->text().toStdString();
+      rows.push_back(QRect(l->mapTo(panel, QPoint(0, 0)), l->size()));
+    }
+    ASSERT_GE(rows.size(), 3u) << "talk, secret and relations";
+    std::sort(rows.begin(), rows.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_LE(rows[i - 1].bottom(), rows[i].top()) << i << " at " << window.width();
+  }
+}
+
 TEST(HomeScreen, FillsThePlaceTheThreadsAndTheMeters) {
   shell::Shell s;
   home_by_day(s);
