@@ -338,6 +338,7 @@ TEST(ContentEvents, PostponableRowsReturnUntilSettled) {
   const Row rows[] = {
       {"m5_final_duel", "m5_done"},  // a lost final fight leaves it unset
       {"j5_assembly", "j_end"},      // likewise on 听雨崖
+      {"z5_longmen", "l_end"},       // and before the iron coffin, where the fight alone writes it
       {"s17_ferry_road", "jiang_route"},
       {"s1_zhao_plea", "zhao_daughter"},
       {"s7_sword_quest", "sword_task_done"},
@@ -494,8 +495,9 @@ TEST(ContentEvents, EverythingARowNamesExists) {
         if (v == "quest" || v == "quest_done") EXPECT_FALSE(d.quest(a).empty()) << id << " quest " << a;
         if (v == "favor") EXPECT_FALSE(d.npc(a).empty()) << id << " person " << a;
         if (v == "world") EXPECT_TRUE(standings.count(a)) << id << " standing " << a;
-        // The road into 中原 comes with that region's own tables.
-        const bool road_later = a == "zhongyuan_route" && d.table("EDGES_ZY").empty();
+        // The roads into 中原 and 塞北 come with those regions' own tables.
+        const bool road_later = (a == "zhongyuan_route" && d.table("EDGES_ZY").empty()) ||
+                                (a == "saibei_route" && d.table("EDGES_SB").empty());
         if (v == "unlock_map" && !road_later) EXPECT_TRUE(road_keys.count(a)) << id << " opens no road: " << a;
       }
     }
