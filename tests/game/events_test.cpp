@@ -217,6 +217,7 @@ TEST_F(Events, MaterialSourcesNameShopSectAndEventsInThatOrderEachOnce) {
     "SHOPS": [{"id": "market", "name": "南市", "goods": ["huiqi", "yuntie"]}, {"id": "b", "goods": ["zizhu"]}],
     "SECTS": [{"id": "s1", "name": "剑派", "shop": [{"item": "yuntie", "contrib": 90}], "tasks": [{"desc": "巡山", "drop": "huiqi"}]},
               {"id": "s2", "name": "刀门", "shop": [], "tasks": [{"desc": "押镖", "drop": "yuntie"}]}],
+    "SECTS_ZY": [],
     "EVENTS": [
       {"id": "e1", "name": "甲", "node": "inn", "options": [{"text": "取", "effects": [["item", "yuntie", 0]]}, {"text": "又取", "effects": [["item", "yuntie", 2]]}]},
       {"id": "e2", "name": "乙", "node": "inn", "options": [{"text": "取", "effects": [["money", 5], ["item", "yuntie"]]}]},
