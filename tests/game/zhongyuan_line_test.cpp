@@ -298,3 +298,50 @@ TEST_F(ZhongyuanLine, BondChainsRecruitAndTheirQuestsFollow) {
   set_flag("zhao_daughter", "saved");
   EXPECT_TRUE(game->event_ok(inn));
 }
+
+TEST_F(ZhongyuanLine, TheChapterWaitsForItsFlagAndTheQuestForTheAssembly) {
+  finish_jiangnan();
+  game->quest_tick();
+  EXPECT_TRUE(game->quest_taken("zq1_shore"));
+  EXPECT_EQ(game->quest_stage("zq1_shore"), 0) << "never at the canal yet";
+
+  // The road asked out at the dock, but the assembly's flag unset: no landing scene, and the
+  // night's roadside event still comes.
+  game->state["flags"].erase("zhongyuan_route");
+  place("luoshui", "day");
+  EXPECT_FALSE(game->try_auto_event("luoshui"));
+  place("luoshui", "night");
+  ASSERT_TRUE(game->try_auto_event("luoshui"));
+  EXPECT_EQ(util::get_str(opened.back(), "id"), "zr2_luoshui_cargo");
+}
+
+TEST_F(ZhongyuanLine, AnOptionPaysItsOtherEffectsWhenChosenWhateverItsFightBrings) {
+  finish_jiangnan();
+  place("mangshan", "night");
+  ASSERT_TRUE(game->try_auto_event("mangshan"));
+  const Json r = choose(opened_event("zr1_road_ambush"), 0);
+  EXPECT_TRUE(knows("duanhun_sao"));
+  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+  EXPECT_EQ(util::get_str(fights.back().second, "type"), "event");
+  game->settle_defeat(fights.back().second);
+  EXPECT_TRUE(knows("duanhun_sao")) << "a lost fight takes back nothing";
+
+  // The finale's fourth way stays listed but refused, with its hint, until the page is pocketed.
+  set_flag("z4_done", 1);
+  const Json& fin = shipped().event("z5_longmen");
+  const Json& fourth = util::get_list(fin, "options")[3];
+  EXPECT_FALSE(game->option_gate(fourth).ok);
+  EXPECT_EQ(util::get_str(game->choose_option(fin, 3), "reason"), "需先收起过那页卷宗");
+  set_flag("z_hidden_page", 1);
+  EXPECT_TRUE(game->option_gate(fourth).ok);
+
+  // A boss fight that cannot be paid leaves everything as it was, the finale included.
+  game->state["ap"] = 2;
+  const int64_t before = money();
+  const OpResult refused = game->choose_option(fin, 0);
+  EXPECT_EQ(util::get_str(refused, "reason"), "行动点不足：此战需 3 点。");
+  EXPECT_EQ(money(), before);
+  EXPECT_TRUE(flag("saibei_route").is_null());
+  place("longmen", "mid");
+  EXPECT_TRUE(game->event_ok(fin));
+}
