@@ -81,16 +81,6 @@ const std::set<std::string> ALLOWED = {
     "INN.ap_small", "INN.pct_small",
 };
 
-// The table whose rows an expansion table extends ("SECTS_ZY" extends "SECTS"): its keys are
-// allowed as the base table's are.
-std::string base_table(const std::string& name) {
-  for (const char* suffix : {"_ZY2", "_ZY", "_SB", "_RT", "_CASE", "_COMP2", "_ECHO", "_C3"}) {
-    const std::string s(suffix);
-    if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) return name.substr(0, name.size() - s.size());
-  }
-  return name;
-}
-
 struct Walk {
   const std::set<std::string>& read;
   std::string table;
@@ -103,7 +93,9 @@ struct Walk {
     }
     if (!v.is_object()) return;
     for (auto it = v.begin(); it != v.end(); ++it) {
-      if (!read.count(it.key()) && !ALLOWED.count(base_table(table) + "." + it.key()))
+      // An expansion table ("ENDINGS_ZY") is allowed what the table it joins ("ENDINGS") is.
+      const std::string joins = table.substr(0, table.rfind('_'));
+      if (!read.count(it.key()) && !ALLOWED.count(table + "." + it.key()) && !ALLOWED.count(joins + "." + it.key()))
         found.push_back(file + ":" + at.to_string() + " (row " + id + "): key \"" + it.key() + "\" is read by no code");
       row(file, id, it.value(), at / it.key());
     }

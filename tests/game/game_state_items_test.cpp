@@ -59,7 +59,7 @@ TEST_F(Items, EquippingRefusesWhatCannotBeWorn) {
 }
 
 TEST_F(Items, GearWhoseSlotNamesNoSlotStaysInTheBag) {
-  Json tables = shipped().source_tables();
+  Json tables = shipped().tables();
   tables["ITEMS"].push_back(Json::parse(R"({"id": "yaodai", "name": "腰带", "quality": "普通", "type": "装备",
     "slot": "腰间", "desc": "一条旧腰带。", "fx": [["def", 2]], "use": "equip", "price": 10, "source": "测试"})"));
   const std::unique_ptr<Data> data = catalogue_of(std::move(tables));

@@ -24,7 +24,7 @@ class People : public SideWorld {
  protected:
   // The shipped catalogue with two people of our own: 甲 speaks by flags, 乙 has no fallback.
   void with_test_people() {
-    Json tables = shipped().source_tables();
+    Json tables = shipped().tables();
     tables["NPCS"].push_back(Json::parse(R"({"id": "jia", "name": "甲", "schedule": {"day": "qingzhou", "night": "inn"},
       "talks": [{"cond": "default", "lines": ["平常话。"]},
                 {"cond": [["flag", "a", 1]], "lines": ["甲事。", "甲事又一句。"]},

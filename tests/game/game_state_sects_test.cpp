@@ -107,7 +107,7 @@ TEST_F(Sects, TheShopsGoods) {
   EXPECT_EQ(game->shop_name("market"), "青州南市·杂货铺");
   EXPECT_EQ(game->shop_name("nosuch"), "铺子");
 
-  Json tables = shipped().source_tables();
+  Json tables = shipped().tables();
   tables["SHOPS"] = Json::parse(R"([{"id": "stall", "goods": ["jinchuang", "nosuch", 7]}])");
   const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
   auto g = make_game(*data);

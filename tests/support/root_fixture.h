@@ -60,7 +60,7 @@ inline const yc::Data& catalogue() {
 
 // The shipped catalogue with some of its tables changed by `edit`.
 inline std::unique_ptr<yc::Data> catalogue_edited(const std::function<void(yc::Json& tables)>& edit) {
-  yc::Json tables = catalogue().source_tables();
+  yc::Json tables = catalogue().tables();
   edit(tables);
   yc::util::LogCapture quiet;
   return yc::Data::from_tables(std::move(tables));

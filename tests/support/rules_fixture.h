@@ -16,7 +16,7 @@ namespace yc::test {
 
 // The shipped tables with `extra` tables laid over them.
 inline std::unique_ptr<Data> shipped_with(const Json& extra) {
-  Json t = shipped().source_tables();
+  Json t = shipped().tables();
   for (auto it = extra.begin(); it != extra.end(); ++it) t[it.key()] = it.value();
   util::LogCapture quiet;
   return Data::from_tables(std::move(t));

@@ -12,7 +12,7 @@
 namespace yc::test {
 
 inline std::unique_ptr<Data> calm_with(const Json& extra) {
-  Json t = calm_catalogue().source_tables();
+  Json t = calm_catalogue().tables();
   for (auto it = extra.begin(); it != extra.end(); ++it) t[it.key()] = it.value();
   util::LogCapture quiet;
   return Data::from_tables(std::move(t));
