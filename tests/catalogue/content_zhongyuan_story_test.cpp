@@ -179,14 +179,19 @@ TEST(ContentZhongyuanStory, RowsKeepTheRecordFormsAndNameWhatExists) {
       for (const Json& o : get_list(e, "options")) {
         for (const Json& fx : get_list(o, "effects")) {
           const std::string v = util::to_text(fx[0]), a = fx.size() > 1 ? util::to_text(fx[1]) : "";
-          if (v == "favor") EXPECT_FALSE(cat().npc(a).empty()) << a;
-          if (v == "item") EXPECT_FALSE(cat().item(a).empty()) << a;
-          if (v == "learn") EXPECT_FALSE(cat().art(a).empty()) << a;
-          if (v == "combat") EXPECT_FALSE(cat().enemy(a).empty()) << a;
+          const bool named = v == "favor"  ? !cat().npc(a).empty()
+                             : v == "item"  ? !cat().item(a).empty()
+                             : v == "learn" ? !cat().art(a).empty()
+                             : v == "combat" ? !cat().enemy(a).empty()
+                                            : true;
+          EXPECT_TRUE(named) << v << " " << a;
         }
         // A money condition always says what is missing.
-        for (const Json& c : get_list(o, "cond"))
-          if (util::to_text(c[0]) == "money") EXPECT_EQ(get_str(o, "hint"), "需要银两 " + util::to_text(c[1]));
+        for (const Json& c : get_list(o, "cond")) {
+          if (util::to_text(c[0]) == "money") {
+            EXPECT_EQ(get_str(o, "hint"), "需要银两 " + util::to_text(c[1]));
+          }
+        }
       }
     }
   }

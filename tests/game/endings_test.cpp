@@ -120,7 +120,7 @@ TEST_F(Endings, TheLaterRegionComesFirstAndEachRegionOnlyOnce) {
 TEST_F(Endings, AnEndingWithoutItsRowIsNotShownAndTheNextFlagIsTried) {
   // The calm catalogue without the central plains' endings.
   static const std::unique_ptr<Data> no_zy = [] {
-    Json t = calm_catalogue().source_tables();
+    Json t = calm_catalogue().tables();
     t["ENDINGS_ZY"] = Json::array();
     util::LogCapture quiet;
     return Data::from_tables(std::move(t));
