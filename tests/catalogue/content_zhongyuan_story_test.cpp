@@ -210,3 +210,26 @@ TEST(ContentZhongyuanStory, RowsKeepTheRecordFormsAndNameWhatExists) {
   EXPECT_EQ(util::at(cat().item("yeyu_deng"), "fx").dump(), R"([["atk",16],["hp",90]])");
   EXPECT_EQ(get_str(cat().item("yeyu_deng"), "slot"), "饰品");
 }
+
+// The side quests hang on the earlier chapters' quests, and each companion met here can be won:
+// some option of some event writes her recruit flag.
+TEST(ContentZhongyuanStory, SideQuestsHangOnEarlierChaptersAndBothCompanionsCanBeWon) {
+  const std::pair<const char*, const char*> hooks[] = {{"zq_s4", "s_daughter"},
+                                                       {"zq_s7", "s_bandit"},
+                                                       {"zq_s5", "jq7_mei_promise"},
+                                                       {"zq_s6", "jq5_water_way"},
+                                                       {"zq_sanniang1", "m3_ledger"},
+                                                       {"zq1_shore", "jq3_cliff_meet"}};
+  for (const auto& [q, need] : hooks)
+    EXPECT_EQ(get_str(util::get_map(cat().quest(q), "need"), "quest_done"), need) << q;
+  auto settable = [](const std::string& name) {
+    for (const Json& e : cat().table("EVENTS"))
+      for (const Json& o : get_list(e, "options"))
+        for (const Json& fx : get_list(o, "effects"))
+          if (fx.is_array() && fx.size() >= 3 && fx[0] == "flag" && fx[1] == name) return true;
+    return false;
+  };
+  for (const char* f : {"comp_aman", "comp_sanniang", "z1_done", "z2_done", "z3_done", "z4_done", "l_end"})
+    EXPECT_TRUE(settable(f)) << f;
+  EXPECT_FALSE(settable("z5_open")) << "the boss win writes it, no option";
+}
