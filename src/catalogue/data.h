@@ -41,7 +41,9 @@ class Data {
   // The merged table of that name, or a shared empty list when absent.
   const Json& table(std::string_view name) const;
   bool has_table(std::string_view name) const;
-  const Json& tables() const { return _t; }
+  // The tables as read, before the merge: what a fixture changes and hands to `from_tables`
+  // (the merged tables would be merged a second time there).
+  const Json& tables() const { return _source; }
 
   const Json& quest(std::string_view id) const { return find("QUESTS", id); }
   const Json& daily(std::string_view id) const { return find("DAILIES", id); }

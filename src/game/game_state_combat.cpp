@@ -138,7 +138,7 @@ void GameState::_settle_context(const std::string& type, const Json& ctx) {
   } else if (type == "zhongyuan_boss") {
     set_flag("l_end", "open");
     set_flag("z5_open", 1);
-    add_log("洛水边的恶战终了，对手伏地不起。中原群雄再无一人敢挡你的去路。");
+    add_log("谈无涯半跪在佛前，笑了一声：「价，我开错了。」");
   } else if (type == "saibei_boss") {
     const std::string intent = core::flag_text(flag("s_end_intent"));
     set_flag("s_end", intent.empty() ? "open" : intent);

@@ -338,6 +338,7 @@ TEST(ContentEvents, PostponableRowsReturnUntilSettled) {
   const Row rows[] = {
       {"m5_final_duel", "m5_done"},  // a lost final fight leaves it unset
       {"j5_assembly", "j_end"},      // likewise on 听雨崖
+      {"z5_longmen", "l_end"},       // and before the iron coffin, where the fight alone writes it
       {"s17_ferry_road", "jiang_route"},
       {"s1_zhao_plea", "zhao_daughter"},
       {"s7_sword_quest", "sword_task_done"},
@@ -441,8 +442,15 @@ TEST(ContentEvents, EveryFlagAGateReadsIsWrittenSomewhere) {
       if (!flag_not_name(f).empty()) reads.emplace(flag_not_name(f), id);
     for (const auto& o : util::get_list(e, "options")) note_reads(util::at(o, "cond"), id);
   }
-  for (const auto& p : d.table("NPCS"))
+  // The central plains' people answer to flags of the region's story, which comes in a table
+  // of its own: until it has landed, what they read waits for it.
+  std::set<std::string> story_later;
+  if (d.table("EVENTS_ZY").empty())
+    for (const auto& p : d.table("NPCS_ZY")) story_later.insert(util::get_str(p, "id"));
+  for (const auto& p : d.table("NPCS")) {
+    if (story_later.count(util::get_str(p, "id"))) continue;
     for (const auto& g : util::get_list(p, "talks")) note_reads(util::at(g, "cond"), util::get_str(p, "id"));
+  }
   ASSERT_TRUE(reads.count("jiang_route"));
   for (const auto& [name, where] : reads) {
     bool ok = written.count(name) || by_rules.count(name) || sect_marks.count(name);
@@ -494,8 +502,9 @@ TEST(ContentEvents, EverythingARowNamesExists) {
         if (v == "quest" || v == "quest_done") EXPECT_FALSE(d.quest(a).empty()) << id << " quest " << a;
         if (v == "favor") EXPECT_FALSE(d.npc(a).empty()) << id << " person " << a;
         if (v == "world") EXPECT_TRUE(standings.count(a)) << id << " standing " << a;
-        // The road into 中原 comes with that region's own tables.
-        const bool road_later = a == "zhongyuan_route" && d.table("EDGES_ZY").empty();
+        // The roads into 中原 and 塞北 come with those regions' own tables.
+        const bool road_later = (a == "zhongyuan_route" && d.table("EDGES_ZY").empty()) ||
+                                (a == "saibei_route" && d.table("EDGES_SB").empty());
         if (v == "unlock_map" && !road_later) EXPECT_TRUE(road_keys.count(a)) << id << " opens no road: " << a;
       }
     }

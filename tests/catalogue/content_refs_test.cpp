@@ -167,7 +167,8 @@ TEST(ContentRefs, ArtShapesAgreeWithTheirCharactersAndType) {
     for (auto it = get_map(a, "fx").begin(); it != get_map(a, "fx").end(); ++it)
       EXPECT_TRUE(allowed.count(it.key())) << id << " carries " << it.key();
   }
-  EXPECT_EQ(outer, 10);  // the base rows; the expansions bring the rest of the 22
+  // The base rows and the central plains' six; the northern frontier brings the rest of the 22.
+  EXPECT_EQ(outer, cat().table("ARTS_SB").empty() ? 16 : 22);
 }
 
 TEST(ContentRefs, ValuesStatedTwiceAgree) {

@@ -93,7 +93,9 @@ struct Walk {
     }
     if (!v.is_object()) return;
     for (auto it = v.begin(); it != v.end(); ++it) {
-      if (!read.count(it.key()) && !ALLOWED.count(table + "." + it.key()))
+      // An expansion table ("ENDINGS_ZY") is allowed what the table it joins ("ENDINGS") is.
+      const std::string joins = table.substr(0, table.rfind('_'));
+      if (!read.count(it.key()) && !ALLOWED.count(table + "." + it.key()) && !ALLOWED.count(joins + "." + it.key()))
         found.push_back(file + ":" + at.to_string() + " (row " + id + "): key \"" + it.key() + "\" is read by no code");
       row(file, id, it.value(), at / it.key());
     }

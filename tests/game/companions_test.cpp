@@ -56,7 +56,7 @@ TEST_F(Companions, TheFirstRecruitTravelsAlongUntilThePlayerChoosesAnother) {
   EXPECT_EQ(util::get_str(game->companion_active(), "id"), "tie");
 
   const Json pool = game->companion_pool();
-  ASSERT_EQ(pool.size(), 5u);
+  ASSERT_GE(pool.size(), 5u) << "the five base companions lead the list";
   EXPECT_EQ(util::get_str(pool[3], "id"), "liu");
   EXPECT_TRUE(util::get_bool(pool[3], "owned"));
   EXPECT_FALSE(util::get_bool(pool[3], "active"));

@@ -118,6 +118,15 @@ TEST_F(Endings, TheLaterRegionComesFirstAndEachRegionOnlyOnce) {
 }
 
 TEST_F(Endings, AnEndingWithoutItsRowIsNotShownAndTheNextFlagIsTried) {
+  // The calm catalogue without the central plains' endings.
+  static const std::unique_ptr<Data> no_zy = [] {
+    Json t = calm_catalogue().tables();
+    t["ENDINGS_ZY"] = Json::array();
+    util::LogCapture quiet;
+    return Data::from_tables(std::move(t));
+  }();
+  rebuild(*no_zy);
+  fresh();
   set_flag("l_end", "open");
   util::LogCapture cap;
   game->check_ending();

@@ -241,6 +241,8 @@ TEST_F(MainLine, EachRegionsFinalFightLeavesItsEventOpenUntilTheFightIsWon) {
   const Case cases[] = {
       {"m5_final_duel", "mine", "night", {{"plot", 4}}, "baixiao", "main_boss", "bingli"},
       {"j5_assembly", "jiang_cliff", "day", {{"flags", {{"j4_done", 1}}}}, "mojiao_envoy", "jiang_boss", "mengzhu"},
+      {"z5_longmen", "longmen", "mid", {{"flags", {{"z4_done", 1}, {"_end_j_shown", true}}}}, "tan_wuya",
+       "zhongyuan_boss", "changge"},
   };
   for (const Case& c : cases) {
     fresh();

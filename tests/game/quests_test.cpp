@@ -32,7 +32,10 @@ Json quest(const std::string& id, std::vector<std::pair<std::string, std::string
 
 class Quests : public SideRules {
  protected:
-  void use_quests(Json rows) { use_tables(Json{{"QUESTS", std::move(rows)}}); }
+  // Only these quests: the expansions' quests are left out too.
+  void use_quests(Json rows) {
+    use_tables(Json{{"QUESTS", std::move(rows)}, {"QUESTS_ZY", Json::array()}, {"QUESTS_ZY2", Json::array()}});
+  }
   int64_t stage(const char* id) const { return game->quest_stage(id); }
   int64_t toasts_of(const std::string& text) const {
     int64_t n = 0;
