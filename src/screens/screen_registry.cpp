@@ -5,6 +5,7 @@
 #include "screens/home_screen.h"
 #include "screens/map_screen.h"
 #include "screens/placeholder_screens.h"
+#include "screens/quest_screen.h"
 #include "screens/title_screen.h"
 
 namespace yc {
@@ -26,7 +27,7 @@ const std::vector<ScreenEntry>& screen_entries() {
       {"help", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "help", true, true); }},
       {"ending", [](RootView* m) -> ScreenView* { return new EndingPlaceholder(m); }},
       {"chronicle", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "chronicle", true); }},
-      {"quest", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "quest", true); }},
+      {"quest", [](RootView* m) -> ScreenView* { return new QuestScreen(m); }},
   };
   return entries;
 }
