@@ -6,6 +6,7 @@
 #include "screens/map_screen.h"
 #include "screens/placeholder_screens.h"
 #include "screens/quest_screen.h"
+#include "screens/chronicle_screen.h"
 #include "screens/title_screen.h"
 
 namespace yc {
@@ -26,7 +27,7 @@ const std::vector<ScreenEntry>& screen_entries() {
       {"settings", [](RootView* m) -> ScreenView* { return new SettingsPlaceholder(m); }},
       {"help", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "help", true, true); }},
       {"ending", [](RootView* m) -> ScreenView* { return new EndingPlaceholder(m); }},
-      {"chronicle", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "chronicle", true); }},
+      {"chronicle", [](RootView* m) -> ScreenView* { return new ChronicleScreen(m); }},
       {"quest", [](RootView* m) -> ScreenView* { return new QuestScreen(m); }},
   };
   return entries;
