@@ -6,6 +6,7 @@
 #include "screens/map_screen.h"
 #include "screens/placeholder_screens.h"
 #include "screens/quest_screen.h"
+#include "screens/growth_screen.h"
 #include "screens/chronicle_screen.h"
 #include "screens/title_screen.h"
 
@@ -22,7 +23,7 @@ const std::vector<ScreenEntry>& screen_entries() {
       {"event", [](RootView* m) -> ScreenView* { return new EventScreen(m); }},
       {"combat", [](RootView* m) -> ScreenView* { return new CombatScreen(m); }},
       {"map", [](RootView* m) -> ScreenView* { return new MapScreen(m); }},
-      {"growth", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "growth", true); }},
+      {"growth", [](RootView* m) -> ScreenView* { return new GrowthScreen(m); }},
       {"suit", [](RootView* m) -> ScreenView* { return new SuitPlaceholder(m); }},
       {"settings", [](RootView* m) -> ScreenView* { return new SettingsPlaceholder(m); }},
       {"help", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "help", true, true); }},
