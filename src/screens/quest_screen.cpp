@@ -92,7 +92,7 @@ void QuestScreen::_add_card(const Json& row, const std::string& tracked) {
   ui::add(top, k.label(qs("· " + get_str(row, "kind")), 20, "accent"));
   if (const std::string chain = get_str(row, "chain"); !chain.empty())
     ui::add(top, plain_text(k.label(qs("· " + chain), 20, "text_dim")));
-  ui::add(top, k.spacer(0, false), 1);
+  static_cast<QBoxLayout*>(top->layout())->addStretch(1);
   const bool is_tracked = !id.empty() && id == tracked;
   ui::Label* mark = is_tracked ? k.label(QStringLiteral("◈ 追踪中"), 20, "gold") : k.label(QStringLiteral("点击追踪"), 20, "text_dim");
   mark->setObjectName(QStringLiteral("Mark"));

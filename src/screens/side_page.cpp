@@ -29,7 +29,7 @@ Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& titl
   ui::add(f.head, k.seal(seal, 36));
   f.title = k.label(title, 34, "text", true);
   ui::add(f.head, f.title);
-  ui::add(f.head, k.spacer(0, false), 1);
+  lay(f.head)->addStretch(1);
   f.back = k.button(QStringLiteral("归 来"), std::move(back), "accent", 22);
   f.back->setObjectName(QStringLiteral("Back"));
   f.back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -152,7 +152,7 @@ void SuitScreen::_companion_card(const Json& c) {
     });
   _button(row, QStringLiteral("谈 心"), [this, id] { _on_comp_talk(id); });
   if (g.home_is_lodged(id)) ui::add(row, k.label(QStringLiteral("住别院"), 20, "success"));
-  ui::add(row, k.spacer(0, false), 1);
+  lay(row)->addStretch(1);
   ui::add(body, row);
 }
 
@@ -177,7 +177,11 @@ void SuitScreen::_page_home() {
   side::section(k, _f.list, QStringLiteral("小院烟火"));
   const std::string desc = get_str(rules, "desc");
   side::para(k, _f.list, qs(desc.empty() ? "别院收拾出来，伙伴便能住进来：早饭多几个人，院里也多几分烟火。" : desc));
-  side::para(k, _f.list, qs(fmt("入住名额 %d 位\u3000·\u3000%s", g.home_slots(), get_str(rules, "slot_desc"))), "text", 22);
+  const std::string slot_desc = get_str(rules, "slot_desc");
+  side::para(k, _f.list,
+             qs(slot_desc.empty() ? fmt("入住名额 %d 位", g.home_slots())
+                                  : fmt("入住名额 %d 位\u3000·\u3000%s", g.home_slots(), slot_desc)),
+             "text", 22);
   if (const std::string perk = get_str(rules, "perk_desc") + SP + get_str(rules, "ev_perk_desc"); perk != SP)
     side::para(k, _f.list, qs(perk));
   QWidget* row = k.hbox(12);
@@ -191,7 +195,7 @@ void SuitScreen::_page_home() {
     });
   else
     ui::add(row, k.label(QStringLiteral("今日已歇过"), 22, "text_dim"));
-  ui::add(row, k.spacer(0, false), 1);
+  lay(row)->addStretch(1);
   ui::add(_f.list, row);
   _home_lodgers();
   _home_rooms();
@@ -244,7 +248,7 @@ void SuitScreen::_home_lodgers() {
         _act(main->game().home_lodge(id), "住不下", QStringLiteral("别院多了一副碗筷"));
       });
     }
-    ui::add(row, k.spacer(0, false), 1);
+    lay(row)->addStretch(1);
     ui::add(body, row);
   }
   if (!any) side::para(k, _f.list, QStringLiteral("身边还没有伙伴。先去江南或中原把人认下来，再请进别院。"));
