@@ -42,6 +42,7 @@ class SuitScreen : public SuitView {
   void _page_codex();
   void _page_challenge();
   void _page_endless();
+  QString _points_line() const;
   // Runs an operation: its refusal as an "error" toast, else `ok_toast` (when given); then redraws.
   void _act(const Json& result, const char* fallback, const QString& ok_toast = {});
   ui::Button* _button(QWidget* row, const QString& text, std::function<void()> cb, std::string_view kind = "ink");

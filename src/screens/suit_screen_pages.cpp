@@ -174,6 +174,12 @@ void SuitScreen::_page_codex() {
 
 // ---- 挑战 ----
 
+// Beside a fight's button: the points in hand, or, once they run short, when more come back.
+QString SuitScreen::_points_line() const {
+  GameState& g = main->game();
+  return g.trial_ap_ok() ? qs(fmt("行动点尚有 %d 点。", g.ap())) : qs(g.ap_hint());
+}
+
 void SuitScreen::_page_challenge() {
   Ui& k = main->kit();
   GameState& g = main->game();
@@ -201,7 +207,7 @@ void SuitScreen::_page_challenge() {
     return;
   }
   QWidget* r = k.hbox(12);
-  ui::add(r, plain_text(k.label(qs(g.ap_hint()), 20, "text_dim"), true), 1);
+  ui::add(r, plain_text(k.label(_points_line(), 20, "text_dim"), true), 1);
   _button(r, QStringLiteral("应 战"), [this] { _act(main->game().challenge_start(), "打不了"); }, "accent");
   ui::add(body, r);
 }
@@ -220,7 +226,8 @@ void SuitScreen::_page_endless() {
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _f.list, 8, &card);
   card->setObjectName(QStringLiteral("EndlessCard"));
-  ui::Label* cur = k.label(qs(fmt("当前：第 %d 层%s", wave, wave % 5 == 0 ? "（守关之人）" : "")), 24, "text", true);
+  const bool boss = get_bool(g.endless_enemy(), "boss");
+  ui::Label* cur = k.label(qs(fmt("当前：第 %d 层%s", wave, boss ? "（守关之人）" : "")), 24, "text", true);
   cur->setObjectName(QStringLiteral("EndlessWave"));
   ui::add(body, cur);
   ui::add(body, k.label(qs(fmt("最好成绩：第 %d 层\u3000·\u3000层数上限 %d", g.endless_best(), max)), 22, "gold"));
@@ -231,7 +238,7 @@ void SuitScreen::_page_endless() {
   side::para(k, body, qs(fmt("过关所得：银两 %d · 修为 %d（逐层另按对手加成）", get_int(per, "money"), get_int(per, "exp"))),
              "text", 20);
   QWidget* r = k.hbox(12);
-  ui::add(r, plain_text(k.label(qs(g.ap_hint()), 20, "text_dim"), true), 1);
+  ui::add(r, plain_text(k.label(_points_line(), 20, "text_dim"), true), 1);
   if (wave > max)
     ui::add(r, k.label(QStringLiteral("已至试炼之顶。"), 22, "success"));
   else

@@ -1,5 +1,5 @@
-// Pictures of the side overlays, every page, at a phone's two common sizes, over a run that has
-// something on each page: quests, chronicle entries, a companion, a pet and a trial floor.
+// Pictures of the side overlays, every page, at a phone's two common sizes and on a landscape
+// window, over a run that has something on each page: quests, chronicle entries, a companion and a pet.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -45,8 +45,8 @@ void shot(shell::Shell& s, const QString& name) {
 
 }  // namespace
 
-TEST(SideOverlayShots, EveryPageAtTwoSizes) {
-  for (QSize size : {QSize(540, 960), QSize(1080, 2400)}) {
+TEST(SideOverlayShots, EveryPageAtThreeSizes) {
+  for (QSize size : {QSize(540, 960), QSize(1080, 2400), QSize(1280, 720)}) {
     shell::Options o;
     o.window = size;
     shell::Shell s(o);
