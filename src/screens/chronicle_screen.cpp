@@ -147,6 +147,7 @@ void ChronicleScreen::refresh() {
     for (const Json& e : entries) _add_entry(e);
   }
   lay(_list)->addStretch(1);
+  side::repaint(_scroll);
 }
 
 void ChronicleScreen::_add_world() {

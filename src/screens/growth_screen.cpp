@@ -72,6 +72,7 @@ void GrowthScreen::refresh() {
   }
   lay(_f.list)->addStretch(1);
   main->kit().wire_button_feedback(_f.list);
+  side::repaint(_f.scroll);
 }
 
 void GrowthScreen::_page_idle() {

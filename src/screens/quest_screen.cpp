@@ -77,6 +77,7 @@ void QuestScreen::refresh() {
       ->setObjectName(QStringLiteral("Footer"));
   static_cast<QBoxLayout*>(_f.list->layout())->addStretch(1);
   k.wire_button_feedback(_f.list);
+  side::repaint(_f.scroll);
 }
 
 void QuestScreen::_add_card(const Json& row, const std::string& tracked) {

@@ -90,6 +90,10 @@ void clear(QWidget* list) {
     }
 }
 
+void repaint(QScrollArea* scroll) {
+  if (scroll) scroll->viewport()->update();
+}
+
 QWidget* section(Ui& k, QWidget* list, const QString& text, std::string_view colour, int size) {
   QWidget* row = k.hbox(10);
   row->setObjectName(QStringLiteral("Section"));

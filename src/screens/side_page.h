@@ -48,6 +48,9 @@ void mark_tab(const Frame& f, int index);
 
 // Removes everything from a list column (hidden at once, deleted later).
 void clear(QWidget* list);
+// Marks the whole visible list for repainting after a rebuild: the rectangles of the removed
+// rows alone, scaled down to the window, can leave a stale line of the old page behind.
+void repaint(QScrollArea* scroll);
 
 // A bold heading in a palette colour followed by a thin rule of that colour across the line.
 QWidget* section(Ui& k, QWidget* list, const QString& text, std::string_view colour = "accent", int size = 26);

@@ -69,6 +69,7 @@ void SuitScreen::refresh() {
   }
   lay(_f.list)->addStretch(1);
   main->kit().wire_button_feedback(_f.list);
+  side::repaint(_f.scroll);
 }
 
 void SuitScreen::_act(const Json& result, const char* fallback, const QString& ok_toast) {
