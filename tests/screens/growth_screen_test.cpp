@@ -104,3 +104,19 @@ TEST(GrowthScreen, TheSeventhDayOfTheSignInPaysItsIronSilverAndPoints) {
   EXPECT_EQ(s.toast().text(), QStringLiteral("签到成功：第 1 日 · 回气丹 ×2"));
   EXPECT_EQ(get_int(yc::util::get_map(s.profile->data, "signin"), "streak"), 8);
 }
+
+TEST(GrowthScreen, AchievementsShowTheirProgressCappedAtTheTargetAndTheArtsCollected) {
+  Growth s;
+  s.game->state["counters"]["win"] = 3;
+  s.open("成就");
+  // The first card is the first win, met but not yet checked: it shows 1/1, never 3/1.
+  QWidget* list = s.growth()->list_box();
+  QStringList marks;
+  for (QLabel* l : list->findChildren<QLabel*>())
+    if (l->isVisible() && (l->text() == QStringLiteral("1/1") || l->text() == QStringLiteral("3/1"))) marks << l->text();
+  EXPECT_TRUE(marks.contains(QStringLiteral("1/1")));
+  EXPECT_FALSE(marks.contains(QStringLiteral("3/1")));
+  int learned = 0;
+  for (QLabel* l : list->findChildren<QLabel*>()) learned += l->isVisible() && l->text() == QStringLiteral("已习得");
+  EXPECT_EQ(learned, static_cast<int>(yc::util::get_map(s.game->state, "arts").size()));
+}

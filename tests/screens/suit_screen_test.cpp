@@ -190,3 +190,23 @@ TEST(SuitScreen, WithoutPointsTheChallengeIsRefusedWithTheRegenerationHint) {
   EXPECT_EQ(s.toast().text(), QString::fromStdString("行动力不足：" + s.game->ap_hint()));
   EXPECT_NE(s.view->cur_overlay(), s.combat());
 }
+
+TEST(SuitScreen, ARaisedCompanionStopsAtTheTopAndAFullHomeRefusesOneMore) {
+  Suit s;
+  for (const char* id : {"a_qiao", "lu", "tie"}) s.game->state["companions"][id] = Json{{"lv", 1}, {"pro", 0}};
+  s.game->state["companions"]["a_qiao"]["lv"] = 5;
+  s.game->state["companion"] = "a_qiao";
+  s.open("伙伴");
+  EXPECT_FALSE(s.in(QStringLiteral("Comp_a_qiao"), QStringLiteral("升 阶")));
+  EXPECT_EQ(s.text_in(QStringLiteral("Comp_a_qiao"), "UpCost"), QStringLiteral("<none>"));
+  EXPECT_TRUE(s.in(QStringLiteral("Comp_lu"), QStringLiteral("请 他 随 行")));
+  s.tap(s.in(QStringLiteral("Comp_lu"), QStringLiteral("请 他 随 行")));
+  EXPECT_EQ(get_str(s.game->state, "companion"), "lu");
+
+  s.open("别院");
+  const int64_t slots = s.game->home_slots();
+  ASSERT_EQ(slots, 2);
+  for (int i = 0; i < 3; ++i) s.tap(s.button(QStringLiteral("请 他 住 下")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("别院住不下了：名额 2 个；把别院营建到总级 6 / 12 各添一个位置"));
+  EXPECT_EQ(static_cast<int64_t>(s.game->home_lodged().size()), slots);
+}
