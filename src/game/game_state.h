@@ -374,6 +374,8 @@ class GameState : public QObject {
   const Json& challenge_row(std::string_view challenge_id) const;
   Json challenge_state() const;
   OpResult challenge_start();
+  // Whether the flat point that a challenge or a trial floor costs is in hand.
+  bool trial_ap_ok() const;
   int64_t endless_wave() const;
   int64_t endless_best() const;
   Json endless_enemy() const;

@@ -56,6 +56,8 @@ Json GameState::challenge_state() const {
   return Json{{"id", id}, {"done", stored_today && get_bool(stored, "done")}, {"row", challenge_row(id)}};
 }
 
+bool GameState::trial_ap_ok() const { return ap_ok(TRIAL_AP); }
+
 OpResult GameState::challenge_start() {
   const Json st = challenge_state();
   if (get_bool(st, "done")) return op_refuse("今日挑战已经打过", "明日再来");

@@ -1,10 +1,14 @@
 #include "screens/screen_registry.h"
 
+#include "screens/chronicle_screen.h"
 #include "screens/combat_screen.h"
 #include "screens/event_screen.h"
+#include "screens/growth_screen.h"
 #include "screens/home_screen.h"
 #include "screens/map_screen.h"
 #include "screens/placeholder_screens.h"
+#include "screens/quest_screen.h"
+#include "screens/suit_screen.h"
 #include "screens/title_screen.h"
 
 namespace yc {
@@ -20,13 +24,13 @@ const std::vector<ScreenEntry>& screen_entries() {
       {"event", [](RootView* m) -> ScreenView* { return new EventScreen(m); }},
       {"combat", [](RootView* m) -> ScreenView* { return new CombatScreen(m); }},
       {"map", [](RootView* m) -> ScreenView* { return new MapScreen(m); }},
-      {"growth", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "growth", true); }},
-      {"suit", [](RootView* m) -> ScreenView* { return new SuitPlaceholder(m); }},
+      {"growth", [](RootView* m) -> ScreenView* { return new GrowthScreen(m); }},
+      {"suit", [](RootView* m) -> ScreenView* { return new SuitScreen(m); }},
       {"settings", [](RootView* m) -> ScreenView* { return new SettingsPlaceholder(m); }},
       {"help", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "help", true, true); }},
       {"ending", [](RootView* m) -> ScreenView* { return new EndingPlaceholder(m); }},
-      {"chronicle", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "chronicle", true); }},
-      {"quest", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "quest", true); }},
+      {"chronicle", [](RootView* m) -> ScreenView* { return new ChronicleScreen(m); }},
+      {"quest", [](RootView* m) -> ScreenView* { return new QuestScreen(m); }},
   };
   return entries;
 }

@@ -8,6 +8,7 @@
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/placeholder_screens.h"
+#include "screens/suit_screen.h"
 #include "selfcheck/selfcheck.h"
 
 using shell::Shell;
@@ -121,7 +122,9 @@ TEST(RootSwitch, NavigationMarksTheCurrentTabAndOverlaysReplaceEverything) {
     EXPECT_FALSE(s.view->chrome()->isHidden());
   }
   s.view->SuitScreen_open(QStringLiteral("灵兽"));
-  EXPECT_EQ(static_cast<yc::SuitPlaceholder*>(s.view->screen(QStringLiteral("suit")))->page(), QStringLiteral("灵兽"));
+  auto* suit = qobject_cast<yc::SuitScreen*>(s.view->screen(QStringLiteral("suit")));
+  ASSERT_TRUE(suit);
+  EXPECT_EQ(suit->tab(), QStringLiteral("灵兽"));
 }
 
 TEST(RootSwitch, ClosingAnOverlayReturnsToTheRecordedTab) {

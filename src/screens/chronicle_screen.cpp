@@ -1,0 +1,242 @@
+#include "screens/chronicle_screen.h"
+
+#include <QBoxLayout>
+#include <QScrollArea>
+
+#include <algorithm>
+
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "rules/story_memory.h"
+#include "screens/side_page.h"
+#include "shell/root_view.h"
+#include "util/fmt.h"
+#include "util/text.h"
+
+namespace yc {
+using ui::qs;
+using util::fmt;
+using util::get_int;
+using util::get_str;
+
+namespace {
+
+struct Tab {
+  const char* kind;
+  const char* name;
+};
+constexpr Tab TABS[] = {{"all", "全部"},    {"world", "世势"},  {"choice", "抉择"}, {"meet", "相逢"},
+                        {"secret", "秘闻"}, {"clue", "线索"},   {"echo", "回响"},   {"ending", "结局"}};
+constexpr const char* WORLD_KEYS[] = {"demon", "court", "sect", "peace", "fame"};
+
+QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
+
+QString first_char(const std::string& s) {
+  const QString q = qs(s);
+  return q.isEmpty() ? QStringLiteral("？") : q.left(1);
+}
+
+}  // namespace
+
+ChronicleScreen::ChronicleScreen(RootView* m) : ScreenView(m, QStringLiteral("chronicle"), true) {}
+
+void ChronicleScreen::build() {
+  clear_page(this);
+  Ui& k = main->kit();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  QColor bg = k.c("bg");
+  bg.setAlphaF(0.985);
+  auto* back = new ui::Fill(bg, 0);
+  back->setObjectName(QStringLiteral("ChronBg"));
+  outer->addWidget(back);
+  auto* col = new QVBoxLayout(back);
+  col->setContentsMargins(16, 16, 16, 16);
+  col->setSpacing(12);
+  _build_head();
+  _build_tabs();
+  col->addWidget(k.divider());
+  _scroll = k.scroll();
+  _scroll->setObjectName(QStringLiteral("ChronScroll"));
+  _list = k.vbox(12);
+  _list->setObjectName(QStringLiteral("ListBox"));
+  ui::add(_scroll, _list);
+  col->addWidget(_scroll, 1);
+  mark_built();
+  k.wire_button_feedback(this);
+}
+
+// The seal, the title over the state line, and the way back.
+void ChronicleScreen::_build_head() {
+  Ui& k = main->kit();
+  auto* col = static_cast<QBoxLayout*>(findChild<ui::Fill*>(QStringLiteral("ChronBg"))->layout());
+  QWidget* head = k.hbox(12);
+  head->setObjectName(QStringLiteral("Head"));
+  ui::add(head, k.seal(QStringLiteral("录"), 36));
+  QWidget* titles = k.vbox(2);
+  ui::add(titles, k.label(QStringLiteral("江湖见闻录"), 34, "text", true));
+  _state_line = k.label(QString(), 20, "text_dim");
+  _state_line->setObjectName(QStringLiteral("StateLine"));
+  ui::add(titles, _state_line);
+  ui::add(head, titles, 1);
+  ui::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "accent", 22);
+  back->setObjectName(QStringLiteral("Back"));
+  back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  ui::add(head, back);
+  col->addWidget(head);
+}
+
+// Eight kind tabs in two rows of four; the counts are those of this opening.
+void ChronicleScreen::_build_tabs() {
+  Ui& k = main->kit();
+  GameState& g = main->game();
+  auto* col = static_cast<QBoxLayout*>(findChild<ui::Fill*>(QStringLiteral("ChronBg"))->layout());
+  QWidget* rows = k.vbox(8);
+  rows->setObjectName(QStringLiteral("Tabs"));
+  QWidget* row = nullptr;
+  int i = 0;
+  for (const Tab& t : TABS) {
+    if (i++ % 4 == 0) {
+      row = k.hbox(8);
+      ui::add(rows, row);
+    }
+    const std::string kind = t.kind;
+    std::string label = t.name;
+    if (kind == "clue")
+      label = fmt("%s %d/%d", label, g.clues_count(), static_cast<int64_t>(main->data().table("CLUES").size()));
+    else if (kind != "all" && g.chron_count(kind) > 0)
+      label += fmt(" %d", g.chron_count(kind));
+    const QString id = qs(kind);
+    ui::Button* b = k.button(qs(label), [this, id] { _on_tab(id); }, id == _filter ? "accent" : "ink", 22);
+    b->setObjectName(QStringLiteral("ChronTab_") + id);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ui::add(row, b, 1);
+  }
+  col->addWidget(rows);
+}
+
+void ChronicleScreen::_on_tab(const QString& kind) {
+  _filter = kind;
+  main->kit().play("page");
+  for (const Tab& t : TABS) {
+    if (auto* b = findChild<ui::Button*>(QStringLiteral("ChronTab_") + QLatin1String(t.kind))) {
+      b->setProperty("kind", kind == QLatin1String(t.kind) ? QStringLiteral("accent") : QStringLiteral("ink"));
+      b->style()->unpolish(b);
+      b->style()->polish(b);
+    }
+  }
+  refresh();
+}
+
+void ChronicleScreen::refresh() {
+  if (!_list) return;
+  Ui& k = main->kit();
+  GameState& g = main->game();
+  side::clear(_list);
+  _state_line->setText(qs(fmt("第 %d 日 · %s · %s", get_int(g.state, "day", 1), g.weather_name(), g.phase_name())));
+  const std::string f = _filter.toStdString();
+  if (f == "all" || f == "world") _add_world();
+  if (f == "all" || f == "clue") _add_clues();
+  if (f != "clue") {
+    const Json entries = g.chron_list(f == "all" ? "" : f);
+    if (entries.empty())
+      side::para(k, _list, QStringLiteral("这一页还空着。往江湖里多走几步——做过的事，自己会写上来。"))
+          ->setObjectName(QStringLiteral("EmptyLine"));
+    for (const Json& e : entries) _add_entry(e);
+  }
+  lay(_list)->addStretch(1);
+  side::repaint(_scroll);
+}
+
+void ChronicleScreen::_add_world() {
+  Ui& k = main->kit();
+  GameState& g = main->game();
+  QFrame* card = nullptr;
+  QWidget* body = side::row_card(k, _list, 10, &card);
+  card->setObjectName(QStringLiteral("WorldBlock"));
+  ui::add(body, k.label(QStringLiteral("天下大势"), 26, "text", true));
+  for (const char* key : WORLD_KEYS) {
+    const int64_t v = g.world(key);
+    const int64_t d = g.world_delta(key);
+    QWidget* row = k.hbox(10);
+    ui::Label* name = k.label(qs(GameState::world_name(key)), 22, "text_dim");
+    name->setMinimumWidth(Ui::fs(22) * 5);
+    ui::add(row, name);
+    ui::Label* val = k.label(QString::number(v), 22, d > 0 ? "accent" : d < 0 ? "success" : "text", true);
+    val->setObjectName(QStringLiteral("World_") + QLatin1String(key));
+    val->setMinimumWidth(Ui::fs(22) * 2);
+    ui::add(row, val);
+    ui::Label* delta = k.label(d > 0 ? qs(fmt("↑%d", d)) : d < 0 ? qs(fmt("↓%d", -d)) : QString(), 20,
+                               d > 0 ? "accent" : "success");
+    delta->setObjectName(QStringLiteral("Delta_") + QLatin1String(key));
+    delta->setMinimumWidth(Ui::fs(20) * 2);
+    ui::add(row, delta);
+    ui::BarValue* bar = k.bar_value(std::clamp(static_cast<double>(v) / 100.0, 0.0, 1.0), k.c(d > 0 ? "accent" : "border"), 16);
+    ui::add(row, bar, 1);
+    ui::add(body, row);
+    if (const std::string band = g.world_band(key); !band.empty()) side::para(k, body, qs(band), "text", 20);
+  }
+  side::para(k, body, QStringLiteral("与你开局时相比的涨落。江湖不会告诉你哪样最好——只看你想留下什么。"), "text_dim", 20);
+}
+
+void ChronicleScreen::_add_clues() {
+  Ui& k = main->kit();
+  GameState& g = main->game();
+  const Json& clues = main->data().table("CLUES");
+  const int64_t held = g.clues_count();
+  const int64_t need = core::case_need(main->data());
+  QFrame* card = nullptr;
+  QWidget* body = side::row_card(k, _list, 10, &card);
+  card->setObjectName(QStringLiteral("ClueBlock"));
+  ui::add(body, k.label(qs(fmt("白菊旧案 · 碎片 %d / %d", held, static_cast<int64_t>(clues.size()))), 26, "text", true));
+  ui::Label* st = held >= need ? side::para(k, body, qs(fmt("已够 %d 片，找张客栈的桌子摊开看看。", need)), "success")
+                               : side::para(k, body, qs(fmt("还差 %d 片，才拼得出那件事的全貌。", need - held)));
+  st->setObjectName(QStringLiteral("CaseLine"));
+  if (clues.empty())
+    side::para(k, body, QStringLiteral("旧案的碎片还埋在更远的路上，眼下一片也寻不着。"), "text_dim", 20);
+  for (const Json& c : clues) {
+    const bool got = g.clue_got(get_str(c, "id"));
+    QWidget* row = k.hbox(12);
+    QFrame* seal = k.seal(first_char(get_str(c, "name")), 22, "text", "surface");
+    lay(row)->addWidget(seal, 0, Qt::AlignTop);
+    QWidget* txt = k.vbox(4);
+    ui::add(txt, plain_text(k.label(qs(get_str(c, "name") + " · " + get_str(c, "region")), 22, got ? "text" : "text_dim", true)));
+    if (got)
+      side::para(k, txt, qs(get_str(c, "text")), "text", 20);
+    else
+      side::para(k, txt, QStringLiteral("尚无下落。（线索散在四境的岔路上：主线必得一半，另一半得自己找。）"), "text_dim", 20);
+    ui::add(row, txt, 1);
+    ui::add(body, row);
+  }
+  if (!g.flag("baiju_done").is_null()) {
+    ui::add(body, k.label(QStringLiteral("并案 · 白菊旧案"), 24, "accent", true));
+    const Json& lines = main->data().table("CASE_TEXT");
+    if (lines.is_array())
+      for (const Json& line : lines) side::para(k, body, qs(util::to_text(line)), "text");
+  }
+  ui::add(_list, k.divider());
+}
+
+void ChronicleScreen::_add_entry(const Json& e) {
+  Ui& k = main->kit();
+  const std::string kind = get_str(e, "k");
+  const std::string kind_name = GameState::chron_kind_name(kind);
+  QFrame* card = nullptr;
+  QWidget* body = side::row_card(k, _list, 6, &card);
+  card->setObjectName(QStringLiteral("Entry"));
+  QWidget* row = k.hbox(12);
+  const bool loud = kind == "choice" || kind == "ending";
+  lay(row)->addWidget(k.seal(first_char(kind_name), 22, loud ? "accent" : "text", loud ? "accent" : "surface"), 0, Qt::AlignTop);
+  QWidget* txt = k.vbox(4);
+  ui::add(txt, plain_text(k.label(qs(get_str(e, "t")), 24, "text", true), true));
+  std::string reg = get_str(e, "reg");
+  if (reg.empty()) reg = "江湖";
+  ui::add(txt, plain_text(k.label(qs(fmt("第 %d 日 · 记于%s · %s", get_int(e, "d", 1), reg, kind_name)), 20, "text_dim")));
+  side::para(k, txt, qs(get_str(e, "x")), "text", 22);
+  ui::add(row, txt, 1);
+  ui::add(body, row);
+}
+
+}  // namespace yc

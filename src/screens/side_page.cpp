@@ -1,0 +1,156 @@
+#include "screens/side_page.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QScrollArea>
+
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "shell/screen_view.h"
+
+namespace yc::side {
+using ui::qs;
+
+namespace {
+
+QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
+
+}  // namespace
+
+Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& title, std::function<void()> back,
+                  const QStringList& names, std::function<void(int)> on_tab) {
+  Frame f;
+  auto* outer = new QVBoxLayout(host);
+  outer->setContentsMargins(16, 16, 16, 16);
+  outer->setSpacing(12);
+
+  f.head = k.hbox(12);
+  f.head->setObjectName(QStringLiteral("Head"));
+  ui::add(f.head, k.seal(seal, 36));
+  f.title = k.label(title, 34, "text", true);
+  ui::add(f.head, f.title);
+  lay(f.head)->addStretch(1);
+  f.back = k.button(QStringLiteral("归 来"), std::move(back), "accent", 22);
+  f.back->setObjectName(QStringLiteral("Back"));
+  f.back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  ui::add(f.head, f.back);
+  outer->addWidget(f.head);
+
+  if (!names.isEmpty()) {
+    f.tab_row = k.hbox(8);
+    f.tab_row->setObjectName(QStringLiteral("Tabs"));
+    for (int i = 0; i < names.size(); ++i) {
+      ui::Button* b = k.button(names[i], [on_tab, i] { on_tab(i); }, "ink", 22);
+      b->setObjectName(QStringLiteral("Tab_") + names[i]);
+      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      b->setMinimumWidth(b->sizeHint().width());
+      ui::add(f.tab_row, b, 1);
+      f.tabs.push_back(b);
+    }
+    outer->addWidget(f.tab_row);
+  }
+  outer->addWidget(k.divider());
+
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("ListPanel"));
+  QWidget* pad = k.margin(14);
+  pad->setObjectName(QStringLiteral("Pad"));
+  lay(card)->addWidget(pad);
+  f.scroll = k.scroll();
+  f.scroll->setObjectName(QStringLiteral("ListScroll"));
+  ui::add(pad, f.scroll, 1);
+  f.list = k.vbox(10);
+  f.list->setObjectName(QStringLiteral("ListBox"));
+  f.list->setMinimumWidth(LIST_MIN_W);
+  ui::add(f.scroll, f.list);
+  outer->addWidget(card, 1);
+  return f;
+}
+
+void mark_tab(const Frame& f, int index) {
+  for (size_t i = 0; i < f.tabs.size(); ++i) {
+    ui::Button* b = f.tabs[i];
+    const bool cur = static_cast<int>(i) == index;
+    b->setProperty("kind", cur ? QStringLiteral("accent") : QStringLiteral("ink"));
+    b->style()->unpolish(b);
+    b->style()->polish(b);
+    b->update();
+  }
+}
+
+void clear(QWidget* list) {
+  if (QLayout* l = list->layout())
+    while (QLayoutItem* it = l->takeAt(0)) {
+      if (QWidget* w = it->widget()) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+      }
+      delete it;
+    }
+}
+
+void repaint(QScrollArea* scroll) {
+  if (scroll) scroll->viewport()->update();
+}
+
+QWidget* section(Ui& k, QWidget* list, const QString& text, std::string_view colour, int size) {
+  QWidget* row = k.hbox(10);
+  row->setObjectName(QStringLiteral("Section"));
+  ui::Label* l = k.label(text, size, colour, true);
+  l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  ui::add(row, l);
+  QColor c = k.c(colour);
+  c.setAlphaF(0.45);
+  auto* rule = new ui::Fill(c, 1);
+  rule->setFixedHeight(2);
+  rule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  lay(row)->addWidget(rule, 1, Qt::AlignVCenter);
+  ui::add(list, row);
+  return row;
+}
+
+ui::Label* para(Ui& k, QWidget* into, const QString& text, std::string_view colour, int size) {
+  ui::Label* l = plain_text(k.label(text, size, colour), true);
+  ui::add(into, l);
+  return l;
+}
+
+QWidget* row_card(Ui& k, QWidget* list, int spacing, QFrame** card_out) {
+  QFrame* card = k.card();
+  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  QWidget* inner = k.margin(14);
+  inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  lay(card)->addWidget(inner);
+  QWidget* body = k.vbox(spacing);
+  body->setObjectName(QStringLiteral("Body"));
+  ui::add(inner, body);
+  ui::add(list, card);
+  if (card_out) *card_out = card;
+  return body;
+}
+
+QWidget* head_row(Ui& k, QWidget* into, ui::Label* left, ui::Label* right) {
+  QWidget* row = k.hbox(10);
+  ui::add(row, left, 1);
+  if (right) {
+    right->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    lay(row)->addWidget(right, 0, Qt::AlignRight | Qt::AlignVCenter);
+  }
+  ui::add(into, row);
+  return row;
+}
+
+ui::Button* fixed_button(Ui& k, const QString& text, std::function<void()> cb, std::string_view kind, int size) {
+  ui::Button* b = k.button(text, std::move(cb), kind, size);
+  b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  return b;
+}
+
+QString refusal(const Json& result, const char* fallback) {
+  std::string reason = util::get_str(result, "reason");
+  if (reason.empty()) reason = fallback;
+  return qs(reason + "：" + util::get_str(result, "hint"));
+}
+
+}  // namespace yc::side

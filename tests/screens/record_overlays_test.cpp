@@ -1,0 +1,161 @@
+// The quest log and the chronicle in a whole window: tracking a quest by a tap, a long list
+// dragged without changing the tracked quest, the chronicle's kind tabs and its blocks.
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "kit/widgets.h"
+#include "root_fixture.h"
+#include "screens/chronicle_screen.h"
+#include "screens/quest_screen.h"
+
+namespace {
+
+using yc::Json;
+
+struct Logs : shell::Shell {
+  Logs() {
+    new_run();
+    game->skip_tutorial();
+    view->enter_game(true);
+    kit::settle();
+  }
+  yc::QuestScreen* quests() const { return qobject_cast<yc::QuestScreen*>(view->screen(QStringLiteral("quest"))); }
+  yc::ChronicleScreen* chron() const {
+    return qobject_cast<yc::ChronicleScreen*>(view->screen(QStringLiteral("chronicle")));
+  }
+  // Takes quests as records at their first stage, as the story would have handed them over.
+  void take(std::initializer_list<const char*> ids) {
+    for (const char* id : ids) game->state["quests"][id] = Json{{"stage", 0}, {"done", false}};
+  }
+  QString mark_of(const char* id) const {
+    QWidget* card = find(QStringLiteral("Quest_") + QLatin1String(id));
+    if (!card) return {};
+    auto* l = card->findChild<QLabel*>(QStringLiteral("Mark"));
+    return l ? l->text() : QString();
+  }
+  int visible_named(QWidget* root, const QString& name) const {
+    int n = 0;
+    for (QWidget* w : root->findChildren<QWidget*>(name))
+      if (w->isVisible()) ++n;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST(QuestScreen, ATapTracksAQuestAndOnlyAnOpenOneCarriesTheMark) {
+  Logs s;
+  s.game->state["quests"] = Json::object();
+  s.take({"m1_rumor", "s_bandit"});
+  s.game->state["quests"]["t1_arts"] = Json{{"stage", 1}, {"done", true}};
+  s.game->state["tracked"] = "";
+  s.view->open_quest();
+  kit::settle();
+  ASSERT_EQ(s.view->cur_overlay(), s.quests());
+  EXPECT_EQ(s.mark_of("m1_rumor"), QStringLiteral("◈ 追踪中")) << "the first open quest stands tracked";
+  EXPECT_EQ(s.mark_of("s_bandit"), QStringLiteral("点击追踪"));
+
+  s.tap(s.find(QStringLiteral("Quest_s_bandit")));
+  EXPECT_EQ(yc::util::get_str(s.game->state, "tracked"), "s_bandit");
+  EXPECT_EQ(s.mark_of("s_bandit"), QStringLiteral("◈ 追踪中"));
+  EXPECT_EQ(s.mark_of("m1_rumor"), QStringLiteral("点击追踪"));
+
+  s.tap(s.find(QStringLiteral("Quest_t1_arts")));
+  EXPECT_EQ(yc::util::get_str(s.game->state, "tracked"), "t1_arts") << "recorded";
+  EXPECT_EQ(s.mark_of("t1_arts"), QStringLiteral("点击追踪")) << "a finished quest is never the tracked one";
+  EXPECT_EQ(s.mark_of("m1_rumor"), QStringLiteral("◈ 追踪中"));
+
+  // A kind with nothing taken shows the empty line and the footer only.
+  s.tap(s.button(QStringLiteral("隐藏")));
+  EXPECT_EQ(s.quests()->filter(), QStringLiteral("隐藏"));
+  EXPECT_EQ(s.visible_named(s.quests()->list_box(), QStringLiteral("Footer")), 1);
+  EXPECT_TRUE(s.quests()->list_box()->findChildren<QWidget*>(QStringLiteral("Quest_m1_rumor")).isEmpty() ||
+              !s.find(QStringLiteral("Quest_m1_rumor"))->isVisible());
+  s.tap(s.find(QStringLiteral("Back")));
+  s.view->open_quest();
+  kit::settle();
+  EXPECT_EQ(s.quests()->filter(), QStringLiteral("隐藏")) << "the filter carries over";
+}
+
+TEST(QuestScreen, ALongListScrollsByDraggingOnACardWithoutTracking) {
+  Logs s;
+  s.game->state["quests"] = Json::object();
+  for (const Json& q : s.game->data().table("QUESTS"))
+    s.game->state["quests"][yc::util::get_str(q, "id")] = Json{{"stage", 0}, {"done", false}};
+  s.game->state["tracked"] = "";
+  s.view->open_quest();
+  kit::settle();
+  auto* sc = s.find<QScrollArea>(QStringLiteral("ListScroll"));
+  ASSERT_TRUE(sc);
+  ASSERT_GT(sc->verticalScrollBar()->maximum(), 0) << "every quest of the catalogue is taller than the window";
+  QWidget* card = s.find(QStringLiteral("Quest_t3_inn"));
+  ASSERT_TRUE(card);
+  const QPointF from = yc::ui::CanvasView::canvas_rect(card).center();
+  s.finger().swipe(from, from - QPointF(0, 500));
+  kit::settle();
+  EXPECT_GT(sc->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(yc::util::get_str(s.game->state, "tracked"), "") << "a drag is not a tap";
+}
+
+TEST(ChronicleScreen, TabsShowTheirEntriesAndTheBlocksKeepToTheirPages) {
+  Logs s;
+  s.game->chron_add("choice", "渡口一念", "你把船钱塞给了那个孩子。");
+  s.game->chron_add("meet", "初见", "茶馆里遇见了说书人。");
+  s.game->chron_add("bond", "旧约", "一段交情就此了结。");
+  s.game->chron_add("clue", "白菊", "一枚压扁的白菊。");
+  s.view->open_chronicle();
+  kit::settle();
+  yc::ChronicleScreen* c = s.chron();
+  ASSERT_EQ(s.view->cur_overlay(), c);
+  QWidget* list = c->list_box();
+  EXPECT_EQ(s.visible_named(list, QStringLiteral("WorldBlock")), 1);
+  EXPECT_EQ(s.visible_named(list, QStringLiteral("ClueBlock")), 1);
+  EXPECT_EQ(s.visible_named(list, QStringLiteral("Entry")), 4) << "every kind under 全部, the bond and the clue too";
+  auto* tab = s.find<QAbstractButton>(QStringLiteral("ChronTab_choice"));
+  ASSERT_TRUE(tab);
+  EXPECT_EQ(tab->text(), QStringLiteral("抉择 1"));
+  auto* case_line = s.find<QLabel>(QStringLiteral("CaseLine"));
+  ASSERT_TRUE(case_line);
+  EXPECT_EQ(case_line->text(), QStringLiteral("还差 6 片，才拼得出那件事的全貌。"));
+
+  struct Case {
+    const char* tab;
+    int world, clue, entries, empty;
+  };
+  for (const Case& k : {Case{"choice", 0, 0, 1, 0}, Case{"world", 1, 0, 0, 1}, Case{"clue", 0, 1, 0, 0},
+                        Case{"ending", 0, 0, 0, 1}, Case{"meet", 0, 0, 1, 0}}) {
+    s.tap(s.find(QStringLiteral("ChronTab_") + QLatin1String(k.tab)));
+    EXPECT_EQ(c->filter(), QLatin1String(k.tab));
+    EXPECT_EQ(s.visible_named(list, QStringLiteral("WorldBlock")), k.world) << k.tab;
+    EXPECT_EQ(s.visible_named(list, QStringLiteral("ClueBlock")), k.clue) << k.tab;
+    EXPECT_EQ(s.visible_named(list, QStringLiteral("Entry")), k.entries) << k.tab;
+    EXPECT_EQ(s.visible_named(list, QStringLiteral("EmptyLine")), k.empty) << k.tab;
+  }
+  s.tap(s.find(QStringLiteral("Back")));
+  s.view->open_chronicle();
+  kit::settle();
+  EXPECT_EQ(c->filter(), QStringLiteral("meet")) << "the tab carries over between openings";
+  EXPECT_EQ(s.visible_named(c->list_box(), QStringLiteral("Entry")), 1);
+}
+
+TEST(ChronicleScreen, TheWorldBlockShowsTheDriftSincePlayBegan) {
+  Logs s;
+  const int64_t demon = s.game->world("demon");
+  s.game->set_world("demon", demon + 7);
+  s.game->set_world("peace", s.game->world("peace") - 4);
+  s.view->open_chronicle();
+  kit::settle();
+  auto text_of = [&](const char* name) {
+    auto* l = s.find<yc::ui::Label>(QLatin1String(name));
+    return l ? l->text() : QStringLiteral("<none>");
+  };
+  EXPECT_EQ(text_of("World_demon"), QString::number(demon + 7));
+  EXPECT_EQ(text_of("Delta_demon"), QStringLiteral("↑7"));
+  EXPECT_EQ(text_of("Delta_peace"), QStringLiteral("↓4"));
+  EXPECT_EQ(text_of("Delta_court"), QString());
+  EXPECT_EQ(s.find<yc::ui::Label>(QStringLiteral("World_demon"))->color_key(), QStringLiteral("accent"));
+  EXPECT_EQ(s.find<yc::ui::Label>(QStringLiteral("World_peace"))->color_key(), QStringLiteral("success"));
+  EXPECT_EQ(s.find<yc::ui::Label>(QStringLiteral("World_court"))->color_key(), QStringLiteral("text"));
+}

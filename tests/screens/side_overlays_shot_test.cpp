@@ -1,0 +1,74 @@
+// Pictures of the side overlays, every page, at a phone's two common sizes and on a landscape
+// window, over a run that has something on each page: quests, chronicle entries, a companion and a pet.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "root_fixture.h"
+#include "screens/growth_screen.h"
+#include "screens/suit_screen.h"
+
+#ifndef YC_GALLERY_DIR
+#define YC_GALLERY_DIR "gallery"
+#endif
+
+namespace {
+
+using yc::Json;
+
+void fill_run(shell::Shell& s) {
+  s.new_run();
+  s.game->skip_tutorial();
+  s.view->enter_game(true);
+  kit::settle();
+  yc::GameState& g = *s.game;
+  for (const char* id : {"m1_rumor", "s_bandit", "s_ferry", "jq1_jiang_guest"})
+    g.state["quests"][id] = Json{{"stage", 0}, {"done", false}};
+  g.state["quests"]["t1_arts"] = Json{{"stage", 1}, {"done", true}};
+  g.chron_add("choice", "渡口一念", "你把船钱塞给了那个孩子，自己走了一夜的山路。");
+  g.chron_add("meet", "茶馆说书人", "说书人醒木一拍，说的却是你昨夜的事。");
+  g.set_world("demon", g.world("demon") + 9);
+  g.set_world("peace", g.world("peace") - 5);
+  g.state["flags"]["comp_aqiao"] = 1;
+  g.companion_recruit("a_qiao");
+  g.home_lodge("a_qiao");
+  g.pet_get("xuetuan");
+  g.add_item("zizhu", 2);
+  kit::settle();
+}
+
+void shot(shell::Shell& s, const QString& name) {
+  kit::settle();
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/") + name));
+}
+
+}  // namespace
+
+TEST(SideOverlayShots, EveryPageAtThreeSizes) {
+  for (QSize size : {QSize(540, 960), QSize(1080, 2400), QSize(1280, 720)}) {
+    shell::Options o;
+    o.window = size;
+    shell::Shell s(o);
+    fill_run(s);
+    const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    s.view->open_quest();
+    shot(s, QStringLiteral("side_quest_%1.png").arg(tag));
+    s.view->open_chronicle();
+    shot(s, QStringLiteral("side_chronicle_%1.png").arg(tag));
+    s.view->open_growth();
+    auto* growth = qobject_cast<yc::GrowthScreen*>(s.view->screen(QStringLiteral("growth")));
+    ASSERT_TRUE(growth);
+    for (int i = 0; i < yc::GrowthScreen::TABS().size(); ++i) {
+      growth->_on_tab(yc::GrowthScreen::TABS()[i]);
+      shot(s, QStringLiteral("side_growth%1_%2.png").arg(i).arg(tag));
+    }
+    s.view->SuitScreen_open();
+    auto* suit = qobject_cast<yc::SuitScreen*>(s.view->screen(QStringLiteral("suit")));
+    ASSERT_TRUE(suit);
+    for (int i = 0; i < yc::SuitScreen::TABS().size(); ++i) {
+      suit->_on_tab(yc::SuitScreen::TABS()[i]);
+      shot(s, QStringLiteral("side_suit%1_%2.png").arg(i).arg(tag));
+    }
+  }
+}
