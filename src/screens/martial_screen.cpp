@@ -317,7 +317,7 @@ void MartialScreen::_on_create() {
   _name_field->setPlaceholderText(QStringLiteral("为你的招式命名（可留空，自动取名）"));
   _name_field->setMaxLength(ART_NAME_CHARS);
   _name_field->setFont(k.font(28));
-  _name_field->setMinimumWidth(420);
+  _name_field->setMinimumWidth(720);
   _name_field->setMinimumHeight(80);
   QWidget* name_row = k.hbox(0);
   lay(name_row)->addStretch(1);
@@ -333,7 +333,10 @@ void MartialScreen::_on_create() {
   undo->setObjectName(QStringLiteral("CreateUndo"));
   ui::Button* cancel = k.button(QStringLiteral("罢了"), [this] { _close_panel(); }, "ink", 26);
   cancel->setObjectName(QStringLiteral("CreateCancel"));
-  for (ui::Button* b : {ok, undo, cancel}) ui::add(btns, b);
+  for (ui::Button* b : {ok, undo, cancel}) {
+    b->setMinimumSize(200, 84);
+    ui::add(btns, b);
+  }
   lay(btns)->addStretch(1);
   ui::add(col, btns);
 

@@ -127,6 +127,7 @@ void SectScreen::_build_member_page(const std::string& sect_id) {
   ui::add(head, k.spacer(0, false), 1);
   ui::Button* leave = k.button(QStringLiteral("退出门派"), [this] { _on_leave(); }, "ink", 22);
   leave->setObjectName(QStringLiteral("SectLeave"));
+  leave->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   ui::add(head, leave);
   ui::add(_box, head);
   const Json& s = d.sect(sect_id);

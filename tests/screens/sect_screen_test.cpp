@@ -151,3 +151,32 @@ TEST(SectScreen, TheStewardRetellsTheLatestRegion) {
   s.game->state["flags"]["j_end"] = "shadow";
   EXPECT_TRUE(gossip().isEmpty());
 }
+
+// The four tabs at a landscape window: every shown button lies whole on the canvas.
+TEST(GrowthTabs, EachFitsALandscapeWindow) {
+  shell::Options o;
+  o.window = QSize(1280, 720);
+  shell::Shell s(o);
+  s.new_run("沈砚");
+  s.game->skip_tutorial();
+  s.game->state["inventory"]["xuantie"] = 2;
+  ASSERT_TRUE(s.game->join_sect("sword"));
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  const QRectF canvas(QPointF(0, 0), QSizeF(s.view->canvas_size()));
+  for (const char* tab : {"character", "martial", "bag", "sect"}) {
+    const QString id = QString::fromLatin1(tab);
+    s.tap(s.view->nav_btn(id));
+    ASSERT_EQ(s.view->cur_tab(), id);
+    for (QAbstractButton* b : s.view->screen(id)->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible()) continue;
+      const QRectF r = yc::ui::CanvasView::canvas_rect(b);
+      // Buttons inside a list may be scrolled away; the rest must be on the canvas.
+      bool in_list = false;
+      for (QWidget* p = b->parentWidget(); p; p = p->parentWidget()) in_list |= p->inherits("QScrollArea");
+      if (!in_list) EXPECT_TRUE(canvas.contains(r)) << tab << " " << b->text().toStdString();
+    }
+    ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/") + id + QStringLiteral("_1280x720.png")));
+  }
+}
