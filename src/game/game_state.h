@@ -231,6 +231,8 @@ class GameState : public QObject {
   double sect_task_mult();
   std::string sect_task_hint();
   Json sect_task(std::string_view sect_id) const;
+  // The lowest level from which the sect offers any task (0 when it offers none).
+  int64_t sect_task_first_level(std::string_view sect_id) const;
   // The action-point key a task is charged at: "sect_hard" from SECT_HARD_LEVEL on.
   static constexpr int64_t SECT_HARD_LEVEL = 16;
   static std::string sect_task_ap_key(const Json& task);

@@ -80,6 +80,15 @@ Json GameState::sect_task(std::string_view sect_id) const {
   return best ? *best : Json::object();
 }
 
+int64_t GameState::sect_task_first_level(std::string_view sect_id) const {
+  int64_t first = 0;
+  for (const Json& task : get_list(_data.sect(sect_id), "tasks")) {
+    const int64_t min = std::max<int64_t>(1, get_int(task, "min_level", 1));
+    if (first == 0 || min < first) first = min;
+  }
+  return first;
+}
+
 std::string GameState::sect_task_ap_key(const Json& task) {
   return get_int(task, "min_level", 1) >= SECT_HARD_LEVEL ? "sect_hard" : "sect_easy";
 }

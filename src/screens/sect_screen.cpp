@@ -226,6 +226,8 @@ void SectScreen::_add_task(const Json& sect) {
   };
   if (task.empty()) {
     line("目下无差事可接。", "text_dim");
+    const int64_t first = g.sect_task_first_level(sid);
+    if (first > g.level()) line(util::fmt("（修为到 %d 级，执事便有差事派下。）", first), "secondary");
   } else {
     line(util::fmt("当前差事：%s（%d 级起）", get_str(task, "desc"), get_int(task, "min_level", 1)), "text_dim");
     const std::string drop = get_str(task, "drop");

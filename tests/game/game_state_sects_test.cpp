@@ -249,6 +249,9 @@ TEST_F(Sects, ATaskFromLevelSixteenOnIsChargedTheDearerKey) {
   } cases[] = {{1, "sect_easy"}, {15, "sect_easy"}, {16, "sect_hard"}, {55, "sect_hard"}};
   for (const auto& c : cases) EXPECT_EQ(GameState::sect_task_ap_key(Json{{"min_level", c.min_level}}), c.key);
   EXPECT_EQ(GameState::sect_task_ap_key(Json::object()), "sect_easy");
+  EXPECT_EQ(game->sect_task_first_level("sword"), 2);
+  EXPECT_EQ(game->sect_task_first_level("huanhua"), 12);
+  EXPECT_EQ(game->sect_task_first_level("nosuch"), 0);
 
   ASSERT_TRUE(game->join_sect("sword"));
   set_player("level", 20);

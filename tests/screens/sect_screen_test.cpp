@@ -69,6 +69,10 @@ TEST(SectScreen, JoiningOpensTheShopAndLeavingClosesIt) {
   auto* buy = s.find<QAbstractButton>(QStringLiteral("SectBuy_huiqi"));
   ASSERT_TRUE(buy);
   EXPECT_FALSE(buy->isEnabled());
+  // At level 1 no task is offered yet; the card says from when on.
+  const QStringList task = texts(s, "SectTask");
+  EXPECT_TRUE(task.contains(QStringLiteral("目下无差事可接。")));
+  EXPECT_TRUE(task.contains(QStringLiteral("（修为到 2 级，执事便有差事派下。）"))) << task.join('|').toStdString();
 
   s.game->state["contrib"] = 60;
   s.view->refresh_all();
