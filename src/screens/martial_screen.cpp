@@ -294,6 +294,16 @@ void MartialScreen::_on_create() {
   _preview = centred(QString(), 22, "text");
   _preview->setObjectName(QStringLiteral("CreatePreview"));
 
+  _build_char_grid(col);
+  _build_name_row(col);
+
+  _panel = panel;
+  main->push_modal(panel);
+}
+
+// One button per catalogue character, six to a row.
+void MartialScreen::_build_char_grid(QWidget* col) {
+  Ui& k = main->kit();
   QWidget* grid_host = new QWidget;
   auto* grid = new QGridLayout(grid_host);
   grid->setContentsMargins(0, 6, 0, 6);
@@ -312,6 +322,11 @@ void MartialScreen::_on_create() {
   }
   ui::add(col, grid_host);
 
+}
+
+// The name field, and the buttons that create, take back a character or close.
+void MartialScreen::_build_name_row(QWidget* col) {
+  Ui& k = main->kit();
   _name_field = new QLineEdit;
   _name_field->setObjectName(QStringLiteral("ArtNameField"));
   _name_field->setPlaceholderText(QStringLiteral("为你的招式命名（可留空，自动取名）"));
@@ -340,8 +355,6 @@ void MartialScreen::_on_create() {
   lay(btns)->addStretch(1);
   ui::add(col, btns);
 
-  _panel = panel;
-  main->push_modal(panel);
 }
 
 void MartialScreen::_close_panel() {

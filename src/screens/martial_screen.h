@@ -41,6 +41,8 @@ class MartialScreen : public ScreenView {
   std::vector<Entry> _entries() const;
   QWidget* _art_card(const Entry& e);
   void _refresh_detail();
+  void _build_char_grid(QWidget* col);
+  void _build_name_row(QWidget* col);
   void _on_char(const QString& ch);
   void _on_back_char();
   void _update_preview();

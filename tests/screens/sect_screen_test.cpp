@@ -179,7 +179,9 @@ TEST(GrowthTabs, EachFitsALandscapeWindow) {
       // Buttons inside a list may be scrolled away; the rest must be on the canvas.
       bool in_list = false;
       for (QWidget* p = b->parentWidget(); p; p = p->parentWidget()) in_list |= p->inherits("QScrollArea");
-      if (!in_list) EXPECT_TRUE(canvas.contains(r)) << tab << " " << b->text().toStdString();
+      if (!in_list) {
+        EXPECT_TRUE(canvas.contains(r)) << tab << " " << b->text().toStdString();
+      }
     }
     ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/") + id + QStringLiteral("_1280x720.png")));
   }
