@@ -208,6 +208,14 @@ class GameState : public QObject {
   bool equip_item(std::string_view item_id);
   // The text the bag shows: "" when nothing was done, "装备" when gear was put on.
   std::string use_item(std::string_view item_id);
+  // The bag's use: `use_item` with its outcome told apart, {ok, text} or a refusal with its
+  // reason (gear that cannot be worn, an item not held, a material with no sect to take it).
+  OpResult use_from_bag(std::string_view item_id);
+  // What a shop pays for one unit: half the catalogue price, cut toward zero.
+  int64_t sale_price(std::string_view item_id) const;
+  // Sells one held unit at `sale_price` ({ok, price}); like the bag's other direct changes it
+  // raises no notification and no save of its own.
+  OpResult sell_item(std::string_view item_id);
   int64_t atk_perm() const;
   int64_t mp_max_perm() const;
   bool join_sect(std::string_view sect_id);
@@ -223,6 +231,15 @@ class GameState : public QObject {
   double sect_task_mult();
   std::string sect_task_hint();
   Json sect_task(std::string_view sect_id) const;
+  // The lowest level from which the sect offers any task (0 when it offers none).
+  int64_t sect_task_first_level(std::string_view sect_id) const;
+  // The action-point key a task is charged at: "sect_hard" from SECT_HARD_LEVEL on.
+  static constexpr int64_t SECT_HARD_LEVEL = 16;
+  static std::string sect_task_ap_key(const Json& task);
+  // Takes the joined sect's task: refuses without a task, below its level, past today's quota,
+  // when its foe is unknown or the points are short (nothing paid then); otherwise pays the
+  // points and starts the fight {type "sect_task", sect, enemy_id}.
+  OpResult sect_task_start();
   Json shop_items(std::string_view shop_id) const;
   std::string shop_name(std::string_view shop_id) const;
   OpResult buy_item(std::string_view item_id);

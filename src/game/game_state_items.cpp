@@ -137,6 +137,33 @@ std::string GameState::use_item(std::string_view item_id) {
   return text;
 }
 
+OpResult GameState::use_from_bag(std::string_view item_id) {
+  if (!has_run()) return op_refuse("尚未开局");
+  const Json& row = _data.item(item_id);
+  if (row.empty() || count_item(item_id) < 1) return op_refuse("行囊里没有这件东西。");
+  if (is_gear(row)) {
+    if (!equip_item(item_id)) return op_refuse(util::fmt("「%s」穿戴不上。", get_str(row, "name", item_id)));
+    return op_ok(Json{{"text", "装备"}});
+  }
+  const int64_t before = count_item(item_id);
+  const std::string text = use_item(item_id);
+  if (count_item(item_id) >= before) return op_refuse(text.empty() ? "此物眼下用不上。" : text);
+  return op_ok(Json{{"text", text}});
+}
+
+int64_t GameState::sale_price(std::string_view item_id) const {
+  return get_int(_data.item(item_id), "price") / 2;
+}
+
+OpResult GameState::sell_item(std::string_view item_id) {
+  if (!has_run()) return op_refuse("尚未开局");
+  if (_data.item(item_id).empty() || count_item(item_id) < 1) return op_refuse("行囊里没有这件东西。");
+  const int64_t price = sale_price(item_id);
+  add_item(item_id, -1);
+  add_money(price);
+  return op_ok(Json{{"price", price}});
+}
+
 int64_t GameState::atk_perm() const { return get_int(get_map(state, "player"), "atk_perm"); }
 
 int64_t GameState::mp_max_perm() const { return get_int(get_map(state, "player"), "mp_max_perm"); }

@@ -80,6 +80,37 @@ Json GameState::sect_task(std::string_view sect_id) const {
   return best ? *best : Json::object();
 }
 
+int64_t GameState::sect_task_first_level(std::string_view sect_id) const {
+  int64_t first = 0;
+  for (const Json& task : get_list(_data.sect(sect_id), "tasks")) {
+    const int64_t min = std::max<int64_t>(1, get_int(task, "min_level", 1));
+    if (first == 0 || min < first) first = min;
+  }
+  return first;
+}
+
+std::string GameState::sect_task_ap_key(const Json& task) {
+  return get_int(task, "min_level", 1) >= SECT_HARD_LEVEL ? "sect_hard" : "sect_easy";
+}
+
+OpResult GameState::sect_task_start() {
+  if (!has_run()) return op_refuse("尚未开局");
+  const std::string sect = get_str(state, "sect");
+  if (sect.empty()) return op_refuse("尚未拜入门派。");
+  const Json task = sect_task(sect);
+  if (task.empty()) return op_refuse("门中暂无差事。");
+  if (level() < get_int(task, "min_level", 1)) return op_refuse("修为尚浅，接不得此差事。");
+  if (!sect_task_ok()) return op_refuse(sect_task_hint());
+  // The foe is looked up before anything is paid: a task whose foe is gone costs nothing.
+  const std::string foe = get_str(task, "enemy");
+  if (foe.empty() || _data.enemy(foe).empty()) return op_refuse("差事要会的那人踪迹全无，这一趟去不成。");
+  const std::string key = sect_task_ap_key(task);
+  if (!ap_can(key)) return op_refuse(util::fmt("行动点不足：这趟差事需 %d 点。", ap_price(key)), ap_hint());
+  if (!ap_pay(key)) return op_refuse(util::fmt("行动点不足：这趟差事需 %d 点。", ap_price(key)), ap_hint());
+  start_combat(Json(foe), Json{{"type", "sect_task"}, {"sect", sect}, {"enemy_id", foe}});
+  return op_ok(Json{{"key", key}});
+}
+
 Json GameState::shop_items(std::string_view shop_id) const {
   Json rows = Json::array();
   const Json* shop = row_with_id(_data.table("SHOPS"), shop_id);

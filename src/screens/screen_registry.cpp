@@ -1,13 +1,17 @@
 #include "screens/screen_registry.h"
 
+#include "screens/bag_screen.h"
+#include "screens/character_screen.h"
 #include "screens/chronicle_screen.h"
 #include "screens/combat_screen.h"
 #include "screens/event_screen.h"
 #include "screens/growth_screen.h"
 #include "screens/home_screen.h"
 #include "screens/map_screen.h"
+#include "screens/martial_screen.h"
 #include "screens/placeholder_screens.h"
 #include "screens/quest_screen.h"
+#include "screens/sect_screen.h"
 #include "screens/suit_screen.h"
 #include "screens/title_screen.h"
 
@@ -17,10 +21,10 @@ const std::vector<ScreenEntry>& screen_entries() {
   static const std::vector<ScreenEntry> entries = {
       {"title", [](RootView* m) -> ScreenView* { return new TitleScreen(m); }},
       {"main", [](RootView* m) -> ScreenView* { return new HomeScreen(m); }},
-      {"martial", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "martial", false); }},
-      {"character", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "character", false); }},
-      {"bag", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "bag", false); }},
-      {"sect", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "sect", false); }},
+      {"martial", [](RootView* m) -> ScreenView* { return new MartialScreen(m); }},
+      {"character", [](RootView* m) -> ScreenView* { return new CharacterScreen(m); }},
+      {"bag", [](RootView* m) -> ScreenView* { return new BagScreen(m); }},
+      {"sect", [](RootView* m) -> ScreenView* { return new SectScreen(m); }},
       {"event", [](RootView* m) -> ScreenView* { return new EventScreen(m); }},
       {"combat", [](RootView* m) -> ScreenView* { return new CombatScreen(m); }},
       {"map", [](RootView* m) -> ScreenView* { return new MapScreen(m); }},

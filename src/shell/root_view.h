@@ -140,6 +140,8 @@ class RootView : public ui::CanvasView {
   // Panels over everything in the overlay host; popping frees the panel.
   void push_modal(QWidget* panel);
   void pop_modal(QWidget* panel);
+  // A full-view layer in a shade that takes every touch: the ground of a screen's own panel.
+  static QWidget* backdrop(const QColor& shade) { return _backdrop(shade); }
   void show_talk(const Json& npc, const QStringList& lines);
 
   // ---- modals, gates, Back, application notifications ----

@@ -213,3 +213,70 @@ TEST_F(Items, JoiningAndLeavingSects) {
   game->state["sect"] = "gone";
   EXPECT_EQ(game->sect_name(), "无门无派");
 }
+
+TEST_F(Items, TheBagsUseTellsARefusalFromASuccess) {
+  struct {
+    const char* id;
+    int64_t n;
+    bool ok;
+    const char* text;  // the toast's text: what was done, or why not
+  } cases[] = {
+      {"qingfeng", 1, true, "装备"},
+      {"xuanjia", 0, false, "行囊里没有这件东西。"},
+      {"nosuch", 1, false, "行囊里没有这件东西。"},
+      {"xuantie", 2, false, "未入门派，无法换取贡献。"},
+      {"jinchuang", 1, true, "使用了「金疮药」。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    hold(c.id, c.n);
+    const OpResult r = game->use_from_bag(c.id);
+    EXPECT_EQ(op_succeeded(r), c.ok);
+    EXPECT_EQ(util::get_str(r, c.ok ? "text" : "reason"), c.text);
+  }
+  EXPECT_EQ(held("xuantie"), 2);
+}
+
+TEST_F(Items, GearThatCannotBeWornIsARefusal) {
+  Json tables = shipped().tables();
+  tables["ITEMS"].push_back(Json::parse(R"({"id": "yaodai", "name": "腰带", "quality": "普通", "type": "装备",
+    "slot": "腰间", "desc": "一条旧腰带。", "fx": [["def", 2]], "use": "equip", "price": 10, "source": "测试"})"));
+  const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
+  auto g = make_game(*data);
+  g->new_game("沈砚", "剑客");
+  g->state["inventory"]["yaodai"] = 1;
+  const OpResult r = g->use_from_bag("yaodai");
+  EXPECT_FALSE(op_succeeded(r));
+  EXPECT_EQ(r["reason"], "「腰带」穿戴不上。");
+  EXPECT_EQ(g->count_item("yaodai"), 1);
+}
+
+TEST_F(Items, SellingPaysHalfThePriceCutDown) {
+  hold("jinchuang", 2);  // price 22
+  set_player("money", 0);
+  changed = 0;
+  const OpResult r = game->sell_item("jinchuang");
+  ASSERT_TRUE(op_succeeded(r));
+  EXPECT_EQ(r["price"], 11);
+  EXPECT_EQ(player("money"), 11);
+  EXPECT_EQ(held("jinchuang"), 1);
+  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(op_succeeded(game->sell_item("xuanjia")));
+  EXPECT_EQ(player("money"), 11);
+
+  Json tables = shipped().tables();
+  tables["ITEMS"].push_back(Json::parse(R"({"id": "shizi", "name": "石子", "quality": "普通", "type": "材料",
+    "slot": "", "desc": "路边的石子。", "fx": [], "use": "none", "price": 25, "source": "测试"})"));
+  tables["ITEMS"].push_back(Json::parse(R"({"id": "caogen", "name": "草根", "quality": "普通", "type": "材料",
+    "slot": "", "desc": "一截草根。", "fx": [], "use": "none", "price": 1, "source": "测试"})"));
+  const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
+  auto g = make_game(*data);
+  g->new_game("沈砚", "剑客");
+  EXPECT_EQ(g->sale_price("shizi"), 12);
+  EXPECT_EQ(g->sale_price("caogen"), 0);
+  g->state["inventory"]["caogen"] = 1;
+  const int64_t money = g->player_money();
+  ASSERT_TRUE(op_succeeded(g->sell_item("caogen")));
+  EXPECT_EQ(g->player_money(), money);
+  EXPECT_EQ(g->count_item("caogen"), 0);
+}

@@ -215,3 +215,72 @@ TEST_F(Sects, TheSectShopTradesContribution) {
   EXPECT_EQ(last_log(), "以 60 贡献换得「回气丹」。");
   EXPECT_EQ(game->counter("shop"), 0);
 }
+
+TEST_F(Sects, TakingTheTaskChecksEverythingBeforeItChargesAPoint) {
+  std::vector<Json> fights;
+  QObject::connect(game.get(), &GameState::combat_started,
+                   [&](const Json& enemies, const Json& ctx) { fights.push_back(Json{{"e", enemies}, {"ctx", ctx}}); });
+  EXPECT_EQ(game->sect_task_start()["reason"], "尚未拜入门派。");
+  ASSERT_TRUE(game->join_sect("sword"));
+  set_player("level", 1);
+  EXPECT_EQ(game->sect_task_start()["reason"], "门中暂无差事。");
+  set_player("level", 5);
+  tasks_done(10);
+  EXPECT_EQ(game->sect_task_start()["reason"], "今日十次差事已做满，明日请早。");
+  tasks_done(0);
+  game->state["ap"] = 0;
+  game->state["reserve"] = 0;
+  EXPECT_EQ(game->sect_task_start()["reason"], "行动点不足：这趟差事需 1 点。");
+  EXPECT_TRUE(fights.empty());
+
+  game->state["ap"] = 10;
+  const OpResult ok = game->sect_task_start();
+  ASSERT_TRUE(op_succeeded(ok));
+  EXPECT_EQ(ok["key"], "sect_easy");
+  EXPECT_EQ(game->ap(), 9);
+  ASSERT_EQ(fights.size(), 1u);
+  EXPECT_EQ(fights[0]["ctx"], (Json{{"type", "sect_task"}, {"sect", "sword"}, {"enemy_id", "bandit"}}));
+}
+
+TEST_F(Sects, ATaskFromLevelSixteenOnIsChargedTheDearerKey) {
+  struct {
+    int64_t min_level;
+    const char* key;
+  } cases[] = {{1, "sect_easy"}, {15, "sect_easy"}, {16, "sect_hard"}, {55, "sect_hard"}};
+  for (const auto& c : cases) EXPECT_EQ(GameState::sect_task_ap_key(Json{{"min_level", c.min_level}}), c.key);
+  EXPECT_EQ(GameState::sect_task_ap_key(Json::object()), "sect_easy");
+  EXPECT_EQ(game->sect_task_first_level("sword"), 2);
+  EXPECT_EQ(game->sect_task_first_level("huanhua"), 12);
+  EXPECT_EQ(game->sect_task_first_level("nosuch"), 0);
+
+  ASSERT_TRUE(game->join_sect("sword"));
+  set_player("level", 20);
+  game->state["ap"] = 10;
+  ASSERT_TRUE(op_succeeded(game->sect_task_start()));
+  EXPECT_EQ(game->ap(), 10 - game->ap_price("sect_hard"));
+  EXPECT_EQ(game->ap_price("sect_hard"), 3);
+}
+
+TEST_F(Sects, ATaskWhoseFoeIsMissingCostsNothing) {
+  Json tables = shipped().tables();
+  for (Json& s : tables["SECTS"])
+    if (s["id"] == "sword")
+      for (Json& t : s["tasks"]) t["enemy"] = "nobody_here";
+  util::LogCapture quiet;
+  const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
+  auto g = make_game(*data);
+  g->new_game("沈砚", "剑客");
+  g->skip_tutorial();
+  ASSERT_TRUE(g->join_sect("sword"));
+  g->state["player"]["level"] = 5;
+  g->state["ap"] = 10;
+  int fights = 0;
+  QObject::connect(g.get(), &GameState::combat_started, [&] { ++fights; });
+  const Json before = g->state;
+  const OpResult r = g->sect_task_start();
+  EXPECT_FALSE(op_succeeded(r));
+  EXPECT_EQ(r["reason"], "差事要会的那人踪迹全无，这一趟去不成。");
+  EXPECT_EQ(g->ap(), 10);
+  EXPECT_EQ(g->state["phase"], before["phase"]);
+  EXPECT_EQ(fights, 0);
+}

@@ -1,0 +1,208 @@
+#include "screens/bag_screen.h"
+
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <algorithm>
+
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "shell/root_view.h"
+#include "util/fmt.h"
+#include "util/text.h"
+
+namespace yc {
+using ui::qs;
+using util::get_int;
+using util::get_map;
+using util::get_str;
+
+namespace {
+
+void clear_box(QWidget* box) {
+  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+  auto* lay = box->layout();
+  while (lay && lay->count() > 0) delete lay->takeAt(0);
+}
+
+const char* quality_key(const std::string& q) {
+  if (q == "普通") return "text_dim";
+  if (q == "精良") return "success";
+  if (q == "稀有") return "secondary";
+  if (q == "绝世") return "gold";
+  return "text";
+}
+
+QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
+
+struct Held {
+  std::string id;
+  const Json* row;
+  int64_t count;
+};
+
+}  // namespace
+
+BagScreen::BagScreen(RootView* m) : ScreenView(m, QStringLiteral("bag"), false) {}
+
+void BagScreen::build() {
+  Ui& k = main->kit();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(16, 16, 16, 16);
+  outer->setSpacing(10);
+  outer->addWidget(k.label(QStringLiteral("背包"), 34, "text", true));
+  outer->addWidget(k.divider());
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("BagListCard"));
+  QScrollArea* sc = k.scroll();
+  sc->setObjectName(QStringLiteral("BagScroll"));
+  lay(card)->addWidget(sc);
+  QWidget* pad = k.margin(10);
+  ui::add(sc, pad);
+  _list = k.vbox(10);
+  _list->setObjectName(QStringLiteral("BagList"));
+  ui::add(pad, _list);
+  lay(pad)->addStretch(1);
+  outer->addWidget(card, 1);
+  _detail = k.vbox(8);
+  _detail->setObjectName(QStringLiteral("BagDetail"));
+  outer->addWidget(_detail);
+  k.wire_button_feedback(this);
+  refresh();
+}
+
+void BagScreen::select(const std::string& id) {
+  _selected = id;
+  _refresh_detail();
+}
+
+void BagScreen::refresh() {
+  if (!_list) return;
+  _refresh_list();
+  _refresh_detail();
+}
+
+void BagScreen::_refresh_list() {
+  Ui& k = main->kit();
+  const GameState& g = main->game();
+  clear_box(_list);
+  std::vector<Held> held;
+  const Json& inv = get_map(g.state, "inventory");
+  for (auto it = inv.begin(); it != inv.end(); ++it) {
+    const Json& row = main->data().item(it.key());
+    const int64_t n = g.count_item(it.key());
+    if (row.empty() || n <= 0) continue;
+    held.push_back({it.key(), &row, n});
+  }
+  // By type, in code order of the type word (丹药, 材料, 秘籍, 装备); the held order within a type.
+  std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+    return qs(get_str(*a.row, "type")) < qs(get_str(*b.row, "type"));
+  });
+  if (held.empty()) ui::add(_list, k.label(QStringLiteral("行囊空空，江湖路远。"), 22, "text_dim"));
+  for (const Held& h : held) {
+    const Json& row = *h.row;
+    const std::string name = get_str(row, "name", h.id);
+    const std::string q = get_str(row, "quality");
+    QFrame* card = k.card();
+    card->setObjectName(QStringLiteral("Item_") + qs(h.id));
+    QWidget* r = k.hbox(14);
+    r->layout()->setContentsMargins(12, 12, 12, 12);
+    lay(card)->addWidget(r);
+    ui::add(r, k.seal(qs(util::cp_slice(name, 0, 1)), 28));
+    QWidget* mid = k.vbox(4);
+    QWidget* top = k.hbox(8);
+    ui::add(top, plain_text(k.label(qs(name), 26, "text", true)));
+    ui::add(top, k.label(qs(q), 18, quality_key(q)));
+    lay(top)->addStretch(1);
+    ui::add(mid, top);
+    ui::add(mid, plain_text(k.label(qs(util::fmt("【%s】%s", get_str(row, "type"), get_str(row, "source"))), 18,
+                                    "text_dim"),
+                            true));
+    ui::add(r, mid, 1);
+    ui::add(r, k.label(qs(util::fmt("×%d", h.count)), 24, "gold", true, Qt::AlignRight | Qt::AlignVCenter));
+    const std::string id = h.id;
+    k.tap_card(card, [this, id] { select(id); });
+    ui::add(_list, card);
+  }
+}
+
+void BagScreen::_refresh_detail() {
+  if (!_detail) return;
+  Ui& k = main->kit();
+  const GameState& g = main->game();
+  clear_box(_detail);
+  if (_selected.empty() || !g.has_item(_selected)) {
+    ui::add(_detail, k.label(QStringLiteral("点击物品查看详情。"), 22, "text_dim"));
+    return;
+  }
+  const Json& row = main->data().item(_selected);
+  const std::string q = get_str(row, "quality");
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("BagDetailCard"));
+  QWidget* col = k.margin(14);
+  lay(col)->setSpacing(6);
+  lay(card)->addWidget(col);
+  QWidget* head = k.hbox(10);
+  ui::add(head, plain_text(k.label(qs(get_str(row, "name", _selected)), 28, "text", true)));
+  ui::add(head, k.label(qs(q), 20, quality_key(q)));
+  lay(head)->addStretch(1);
+  ui::add(col, head);
+  ui::add(col, plain_text(k.label(qs(get_str(row, "desc")), 22, "text_dim"), true));
+  std::string src = util::fmt("来源：%s    售价：%d 两", get_str(row, "source"), g.sale_price(_selected));
+  if (get_str(row, "type") == "材料") {
+    const std::vector<std::string> where = g.material_sources(_selected);
+    if (!where.empty()) {
+      std::string joined;
+      for (const std::string& w : where) joined += (joined.empty() ? "" : "；") + w;
+      src += "\n可在：" + joined;
+    }
+  }
+  ui::Label* src_line = plain_text(k.label(qs(src), 20, "text_dim"), true);
+  src_line->setObjectName(QStringLiteral("BagSource"));
+  ui::add(col, src_line);
+  QWidget* btns = k.hbox(14);
+  const bool gear = get_str(row, "type") == "装备";
+  ui::Button* use = k.button(gear ? QStringLiteral("装 备") : QStringLiteral("使 用"), [this] { _on_use(); }, "accent", 24);
+  use->setObjectName(QStringLiteral("BagUse"));
+  ui::Button* sell = k.button(QStringLiteral("售 出"), [this] { _on_sell(); }, "ink", 24);
+  sell->setObjectName(QStringLiteral("BagSell"));
+  ui::add(btns, use, 1);
+  ui::add(btns, sell, 1);
+  ui::add(col, btns);
+  k.wire_button_feedback(card);
+  ui::add(_detail, card);
+}
+
+void BagScreen::_on_use() {
+  if (_selected.empty()) return;
+  const OpResult r = main->game().use_from_bag(_selected);
+  if (!op_succeeded(r)) {
+    main->show_toast(qs(get_str(r, "reason", "此物眼下用不上。")), QStringLiteral("error"));
+    main->kit().play("error");
+  } else {
+    main->show_toast(qs(get_str(r, "text")), QStringLiteral("success"));
+  }
+  refresh();
+}
+
+void BagScreen::_on_sell() {
+  if (_selected.empty()) return;
+  GameState& g = main->game();
+  const std::string name = get_str(main->data().item(_selected), "name", _selected);
+  const OpResult r = g.sell_item(_selected);
+  if (!op_succeeded(r)) {
+    main->show_toast(qs(get_str(r, "reason")), QStringLiteral("error"));
+    return;
+  }
+  main->kit().play("money");
+  main->show_toast(qs(util::fmt("售出「%s」，得银 %d 两。", name, get_int(r, "price"))), QStringLiteral("success"));
+  if (!g.has_item(_selected)) _selected.clear();
+  refresh();
+}
+
+}  // namespace yc

@@ -1,0 +1,446 @@
+#include "screens/martial_screen.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStyle>
+
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "shell/root_view.h"
+#include "util/fmt.h"
+#include "util/text.h"
+
+namespace yc {
+using ui::qs;
+using util::get_bool;
+using util::get_int;
+using util::get_list;
+using util::get_map;
+using util::get_num;
+using util::get_str;
+
+namespace {
+
+const char* const TYPES[] = {"外功", "内功", "轻功"};
+// The longest name the creation panel takes, in characters.
+constexpr int ART_NAME_CHARS = 10;
+constexpr int COMBO_MAX = 4;
+const QString ERR = QStringLiteral("error");
+
+void clear_box(QWidget* box) {
+  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+  auto* lay = box->layout();
+  while (lay && lay->count() > 0) delete lay->takeAt(0);
+}
+
+const char* quality_key(const std::string& q) {
+  if (q == "普通") return "text_dim";
+  if (q == "精良") return "success";
+  if (q == "稀有") return "secondary";
+  if (q == "绝世") return "gold";
+  return "text";
+}
+
+QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
+
+void set_kind(QAbstractButton* b, const char* kind) {
+  b->setProperty("kind", QString::fromLatin1(kind));
+  b->style()->unpolish(b);
+  b->style()->polish(b);
+}
+
+}  // namespace
+
+MartialScreen::MartialScreen(RootView* m) : ScreenView(m, QStringLiteral("martial"), false) {}
+
+void MartialScreen::build() {
+  Ui& k = main->kit();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(16, 16, 16, 16);
+  outer->setSpacing(10);
+  outer->addWidget(k.label(QStringLiteral("武学"), 34, "text", true));
+  QWidget* types = k.hbox(10);
+  for (const char* t : TYPES) {
+    const QString type = QString::fromUtf8(t);
+    ui::Button* b = k.button(type, [this, type] { set_type(type); }, "ink", 22);
+    b->setObjectName(QStringLiteral("ArtType_") + type);
+    _type_btns.insert(type, b);
+    ui::add(types, b, 1);
+  }
+  outer->addWidget(types);
+  outer->addWidget(k.divider());
+
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("ArtListCard"));
+  QScrollArea* sc = k.scroll();
+  sc->setObjectName(QStringLiteral("ArtScroll"));
+  lay(card)->addWidget(sc);
+  QWidget* pad = k.margin(10);
+  ui::add(sc, pad);
+  _list = k.vbox(10);
+  _list->setObjectName(QStringLiteral("ArtList"));
+  ui::add(pad, _list);
+  lay(pad)->addStretch(1);
+  outer->addWidget(card, 1);
+
+  _detail = k.vbox(8);
+  _detail->setObjectName(QStringLiteral("ArtDetail"));
+  outer->addWidget(_detail);
+  ui::Button* create = k.button(QStringLiteral("＋ 自创招式 · 字为武"), [this] { _on_create(); }, "accent", 26);
+  create->setObjectName(QStringLiteral("CreateArtBtn"));
+  outer->addWidget(create, 0, Qt::AlignHCenter);
+  k.wire_button_feedback(this);
+  refresh();
+}
+
+void MartialScreen::set_type(const QString& type) {
+  _type = type;
+  refresh();
+}
+
+// Learned catalogue arts, then the player's own, then the arts still to be found.
+std::vector<MartialScreen::Entry> MartialScreen::_entries() const {
+  const GameState& g = main->game();
+  const std::string type = _type.toStdString();
+  const Json& arts = get_map(g.state, "arts");
+  std::vector<Entry> learned, custom, unknown;
+  for (const Json& a : main->data().table("ARTS")) {
+    if (get_str(a, "type") != type) continue;
+    (arts.contains(get_str(a, "id")) ? learned : unknown).push_back({a, arts.contains(get_str(a, "id")), false});
+  }
+  for (const Json& a : get_list(g.state, "custom_arts"))
+    if (a.is_object() && get_str(a, "type", "外功") == type) custom.push_back({a, true, true});
+  std::vector<Entry> out = std::move(learned);
+  out.insert(out.end(), custom.begin(), custom.end());
+  out.insert(out.end(), unknown.begin(), unknown.end());
+  return out;
+}
+
+void MartialScreen::refresh() {
+  if (!_list) return;
+  for (auto it = _type_btns.begin(); it != _type_btns.end(); ++it)
+    set_kind(it.value(), it.key() == _type ? "accent" : "ink");
+  clear_box(_list);
+  if (!main->game().has_run()) return;
+  const std::vector<Entry> entries = _entries();
+  bool kept = false;
+  for (const Entry& e : entries) {
+    ui::add(_list, _art_card(e));
+    kept |= get_str(e.art, "id") == _selected;
+  }
+  if (entries.empty()) {
+    ui::add(_list, main->kit().label(QStringLiteral("此门暂无武学，去江湖中寻觅吧。"), 22, "text_dim"));
+    _selected.clear();
+  } else if (!kept) {
+    _selected = get_str(entries.front().art, "id");
+  }
+  main->kit().wire_button_feedback(_list);
+  _refresh_detail();
+}
+
+QWidget* MartialScreen::_art_card(const Entry& e) {
+  Ui& k = main->kit();
+  const Json& a = e.art;
+  const std::string id = get_str(a, "id");
+  const std::string chars = get_str(a, "chars");
+  const std::string q = get_str(a, "quality");
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("Art_") + qs(id));
+  QWidget* row = k.hbox(14);
+  row->layout()->setContentsMargins(12, 12, 12, 12);
+  lay(card)->addWidget(row);
+  ui::add(row, k.seal(e.learned ? qs(util::cp_slice(chars, 0, 1)) : QStringLiteral("？"), 30));
+
+  QWidget* mid = k.vbox(6);
+  QWidget* name_row = k.hbox(8);
+  if (e.learned) ui::add(name_row, plain_text(k.label(qs(get_str(a, "name")), 26, "text", true)));
+  else ui::add(name_row, k.label(QStringLiteral("未识之招"), 26, "text_dim", true));
+  ui::add(name_row, k.label(QStringLiteral("·"), 18, "text_dim"));
+  ui::add(name_row, k.label(qs(q), 18, quality_key(q)));
+  lay(name_row)->addStretch(1);
+  ui::add(mid, name_row);
+  if (e.learned) {
+    QWidget* chips = k.hbox(6);
+    bool first = true;
+    for (const std::string& ch : util::cp_split(chars)) {
+      if (!first) ui::add(chips, k.label(QStringLiteral("+"), 18, "text_dim"));
+      first = false;
+      ui::Label* chip = k.label(qs(ch), 22, "accent", true, Qt::AlignCenter);
+      chip->setFixedSize(Ui::fs(40), Ui::fs(40));
+      ui::add(chips, chip);
+    }
+    lay(chips)->addStretch(1);
+    ui::add(mid, chips);
+  } else {
+    ui::add(mid, k.label(qs(util::fmt("%d 字成招 · 字合未明，须自江湖中寻得传承", util::cp_len(chars))), 18,
+                         "text_dim"));
+  }
+  ui::add(row, mid, 1);
+
+  QWidget* right = k.vbox(4);
+  if (e.learned) {
+    const Json& prog = e.custom ? a : get_map(get_map(main->game().state, "arts"), id);
+    ui::add(right, k.label(qs(util::fmt("等级 %d", get_int(prog, "level", 1))), 20, "gold", true, Qt::AlignRight));
+    ui::add(right, k.label(qs(util::fmt("熟练 %d/100", get_int(prog, "pro", 0))), 16, "text_dim", false,
+                           Qt::AlignRight));
+  } else {
+    ui::add(right, k.label(QStringLiteral("未识"), 20, "text_dim", true, Qt::AlignRight));
+  }
+  ui::add(row, right);
+  k.tap_card(card, [this, id] {
+    _selected = id;
+    _refresh_detail();
+  });
+  return card;
+}
+
+void MartialScreen::_refresh_detail() {
+  Ui& k = main->kit();
+  const GameState& g = main->game();
+  clear_box(_detail);
+  if (_selected.empty()) return;
+  Json art = main->data().art(_selected);
+  bool custom = false;
+  if (art.empty())
+    for (const Json& a : get_list(g.state, "custom_arts"))
+      if (get_str(a, "id") == _selected) {
+        art = a;
+        custom = true;
+      }
+  if (art.empty()) return;
+  const bool learned = custom || get_map(g.state, "arts").contains(_selected);
+  const std::string type = get_str(art, "type");
+  const std::string q = get_str(art, "quality");
+  const std::string chars = get_str(art, "chars");
+
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("ArtDetailCard"));
+  QWidget* col = k.margin(14);
+  lay(col)->setSpacing(6);
+  lay(card)->addWidget(col);
+  QWidget* head = k.hbox(10);
+  ui::add(head, plain_text(k.label(qs(util::fmt("%s · %s", learned ? get_str(art, "name") : "未识之招", type)), 26,
+                                   learned ? "text" : "text_dim", true)));
+  ui::add(head, k.label(qs(q), 20, quality_key(q)));
+  lay(head)->addStretch(1);
+  ui::add(col, head);
+  auto line = [&](const std::string& text, int size, const char* key) {
+    ui::add(col, plain_text(k.label(qs(text), size, key), true));
+  };
+  if (learned) {
+    std::string joined;
+    for (const std::string& ch : util::cp_split(chars)) joined += (joined.empty() ? "" : " + ") + ch;
+    line(util::fmt("字合：%s   系数 %.2f", joined, get_num(art, "coeff")), 22, "secondary");
+    const std::string extra =
+        type == "外功" ? util::fmt("   内力 %d · 冷却 %d", get_int(art, "cost"), get_int(art, "cd")) : std::string();
+    line(util::fmt("效果：%s%s", get_str(art, "effect"), extra), 22, "accent");
+    line(get_str(art, "desc"), 22, "text_dim");
+  } else {
+    line(util::fmt("%d 字成招 · 尚未习得", util::cp_len(chars)), 22, "secondary");
+    line("字合与威力，须待习得后方能参透。", 22, "text_dim");
+  }
+  line(util::fmt("习得途径：%s", get_str(art, "unlock")), 20, "text_dim");
+  ui::add(_detail, card);
+}
+
+// ---- the creation panel ----
+
+void MartialScreen::_on_create() {
+  Ui& k = main->kit();
+  if (_panel) _close_panel();
+  QColor shade = k.c("bg");
+  shade.setAlphaF(0.92f);
+  QWidget* panel = RootView::backdrop(shade);
+  panel->setObjectName(QStringLiteral("CreateModal"));
+  auto* outer = new QVBoxLayout(panel);
+  outer->setContentsMargins(20, 20, 20, 20);
+  outer->addStretch(1);
+  QWidget* holder = k.hbox(0);
+  holder->setObjectName(QStringLiteral("CreateHolder"));
+  outer->addWidget(holder);
+  outer->addStretch(1);
+  lay(holder)->addStretch(1);
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("CreatePanel"));
+  card->setMinimumWidth(880);
+  ui::add(holder, card);
+  lay(holder)->addStretch(1);
+  QWidget* pad = k.margin(20);
+  lay(card)->addWidget(pad);
+  QWidget* col = k.vbox(10);
+  ui::add(pad, col);
+
+  _combo.clear();
+  _char_btns.clear();
+  auto centred = [&](const QString& text, int size, const char* key, bool bold = false) {
+    ui::Label* l = plain_text(k.label(text, size, key, bold, Qt::AlignCenter), true);
+    ui::add(col, l);
+    return l;
+  };
+  centred(QStringLiteral("自创招式 · 字为武，意为招"), 30, "text", true);
+  centred(QStringLiteral("选取 2~4 字组合成招；同字重复可强化，内力消耗亦增。"), 20, "text_dim");
+  _info = centred(QString(), 20, "accent");
+  _info->setObjectName(QStringLiteral("CreateInfo"));
+  _combo_label = centred(QStringLiteral("（尚未选字）"), 26, "gold", true);
+  _combo_label->setObjectName(QStringLiteral("CreateCombo"));
+  _preview = centred(QString(), 22, "text");
+  _preview->setObjectName(QStringLiteral("CreatePreview"));
+
+  _build_char_grid(col);
+  _build_name_row(col);
+
+  _panel = panel;
+  main->push_modal(panel);
+}
+
+// One button per catalogue character, six to a row.
+void MartialScreen::_build_char_grid(QWidget* col) {
+  Ui& k = main->kit();
+  QWidget* grid_host = new QWidget;
+  auto* grid = new QGridLayout(grid_host);
+  grid->setContentsMargins(0, 6, 0, 6);
+  grid->setSpacing(12);
+  int i = 0;
+  for (const Json& c : main->data().table("CHARS")) {
+    const QString ch = qs(get_str(c, "ch"));
+    if (ch.isEmpty()) continue;
+    ui::Button* b = k.button(ch, [this, ch] { _on_char(ch); }, "ink", 30);
+    b->setObjectName(QStringLiteral("Zi_") + ch);
+    b->setMinimumSize(110, 90);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _char_btns.insert(ch, b);
+    grid->addWidget(b, i / 6, i % 6);
+    ++i;
+  }
+  ui::add(col, grid_host);
+
+}
+
+// The name field, and the buttons that create, take back a character or close.
+void MartialScreen::_build_name_row(QWidget* col) {
+  Ui& k = main->kit();
+  _name_field = new QLineEdit;
+  _name_field->setObjectName(QStringLiteral("ArtNameField"));
+  _name_field->setPlaceholderText(QStringLiteral("为你的招式命名（可留空，自动取名）"));
+  _name_field->setMaxLength(ART_NAME_CHARS);
+  _name_field->setFont(k.font(28));
+  _name_field->setMinimumWidth(720);
+  _name_field->setMinimumHeight(80);
+  QWidget* name_row = k.hbox(0);
+  lay(name_row)->addStretch(1);
+  ui::add(name_row, _name_field, 4);
+  lay(name_row)->addStretch(1);
+  ui::add(col, name_row);
+
+  QWidget* btns = k.hbox(16);
+  lay(btns)->addStretch(1);
+  ui::Button* ok = k.button(QStringLiteral("定 招"), [this] { _on_confirm(); }, "accent", 26);
+  ok->setObjectName(QStringLiteral("CreateOk"));
+  ui::Button* undo = k.button(QStringLiteral("退 字"), [this] { _on_back_char(); }, "ink", 26);
+  undo->setObjectName(QStringLiteral("CreateUndo"));
+  ui::Button* cancel = k.button(QStringLiteral("罢了"), [this] { _close_panel(); }, "ink", 26);
+  cancel->setObjectName(QStringLiteral("CreateCancel"));
+  for (ui::Button* b : {ok, undo, cancel}) {
+    b->setMinimumSize(200, 84);
+    ui::add(btns, b);
+  }
+  lay(btns)->addStretch(1);
+  ui::add(col, btns);
+
+}
+
+void MartialScreen::_close_panel() {
+  if (!_panel) return;
+  QWidget* p = _panel;
+  _panel = nullptr;
+  _combo_label = _preview = _info = nullptr;
+  _name_field = nullptr;
+  _char_btns.clear();
+  main->pop_modal(p);
+}
+
+void MartialScreen::_on_char(const QString& ch) {
+  if (!_panel) return;
+  if (_combo.size() >= COMBO_MAX) {
+    main->show_toast(QStringLiteral("四字已是极致。"), QStringLiteral("info"));
+    return;
+  }
+  _combo += ch;
+  _update_preview();
+}
+
+// Takes back the character chosen last.
+void MartialScreen::_on_back_char() {
+  if (!_panel || _combo.isEmpty()) return;
+  _combo.chop(1);
+  _update_preview();
+}
+
+void MartialScreen::_update_preview() {
+  const GameState& g = main->game();
+  for (auto it = _char_btns.begin(); it != _char_btns.end(); ++it)
+    it.value()->setText(it.key() + QString(QStringLiteral("✓")).repeated(int(_combo.count(it.key()))));
+  if (_combo.isEmpty()) {
+    _combo_label->setText(QStringLiteral("（尚未选字）"));
+    _preview->clear();
+    _info->clear();
+    return;
+  }
+  if (_combo.size() == 1) {
+    _combo_label->setText(_combo);
+    _preview->clear();
+    _info->clear();
+    return;
+  }
+  QStringList parts;
+  for (const QChar c : _combo) parts << QString(c);
+  _combo_label->setText(parts.join(QStringLiteral(" + ")));
+  const std::string chars = _combo.toStdString();
+  const Json r = g.resolve_combo(chars);
+  if (get_bool(r, "known")) {
+    const Json& art = util::at(r, "art");
+    _preview->setText(qs(util::fmt("已识招式：「%s」—— %s（系数 %.2f）", get_str(art, "name"), get_str(art, "effect"),
+                                   get_num(art, "coeff"))));
+    _info->setText(QStringLiteral("此字合已有传承，无需命名。"));
+    return;
+  }
+  _preview->setText(qs(util::fmt("新招雏形：系数 %.2f · 内力 %d · 冷却 %d\n%s", get_num(r, "coeff"), get_int(r, "cost"),
+                                 get_int(r, "cd"), g.zi_fx_text(chars))));
+  const int64_t len = _combo.size();
+  _info->setText(g.combo_unlocked(len) ? QString()
+                                       : qs(util::fmt("（%d 字组合尚未解锁：四字需「无字天书」或传承）", len)));
+}
+
+void MartialScreen::_on_confirm() {
+  if (!_panel) return;
+  GameState& g = main->game();
+  Ui& k = main->kit();
+  auto refuse = [&](const QString& text, const char* kind = "error") {
+    main->show_toast(text, QString::fromLatin1(kind));
+    k.play("error");
+  };
+  const int64_t len = _combo.size();
+  if (len < 2) return refuse(QStringLiteral("至少二字成招。"));
+  if (!g.combo_unlocked(len)) return refuse(QStringLiteral("该字数的组合尚未解锁。"));
+  const std::string chars = _combo.toStdString();
+  const Json r = g.resolve_combo(chars);
+  if (get_bool(r, "known"))
+    return refuse(qs(util::fmt("此字合已有传承：「%s」。", get_str(util::at(r, "art"), "name"))), "info");
+  QString name = _name_field->text().trimmed();
+  if (name.isEmpty()) name = QStringLiteral("无名·") + _combo;
+  if (!g.create_custom(chars, name.toStdString())) return refuse(QStringLiteral("未能成招，请重试。"));
+  k.play("break");
+  main->show_toast(qs(util::fmt("自创武学「%s」成！", name.toStdString())), QStringLiteral("success"));
+  _close_panel();
+  refresh();
+}
+
+}  // namespace yc

@@ -1,0 +1,68 @@
+#pragma once
+// The tab "武学": the arts of one type at a time (known ones first, the rest as veiled cards),
+// the chosen art's detail, and the panel in which the player composes an art of their own from
+// two to four characters, with the move the characters would make shown while composing.
+#include <QMap>
+#include <QPointer>
+#include <QString>
+
+#include "shell/screen_view.h"
+
+class QLineEdit;
+
+namespace yc {
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+class MartialScreen : public ScreenView {
+  Q_OBJECT
+ public:
+  explicit MartialScreen(RootView* main);
+  void build() override;
+  bool offers_refresh() const override { return true; }
+  void refresh() override;
+
+  // Builds the creation panel afresh and pushes it.
+  void _on_create();
+  void set_type(const QString& type);
+  const QString& current_type() const { return _type; }
+  const std::string& selected_id() const { return _selected; }
+  QWidget* create_panel() const { return _panel; }
+  const QString& combo() const { return _combo; }
+
+ private:
+  struct Entry {
+    Json art;
+    bool learned = false;
+    bool custom = false;
+  };
+  std::vector<Entry> _entries() const;
+  QWidget* _art_card(const Entry& e);
+  void _refresh_detail();
+  void _build_char_grid(QWidget* col);
+  void _build_name_row(QWidget* col);
+  void _on_char(const QString& ch);
+  void _on_back_char();
+  void _update_preview();
+  void _on_confirm();
+  void _close_panel();
+
+  QString _type = QStringLiteral("外功");
+  std::string _selected;
+  QWidget* _list = nullptr;
+  QWidget* _detail = nullptr;
+  QMap<QString, ui::Button*> _type_btns;
+
+  // The creation panel of this opening (none while closed).
+  QPointer<QWidget> _panel;
+  QString _combo;
+  ui::Label* _combo_label = nullptr;
+  ui::Label* _preview = nullptr;
+  ui::Label* _info = nullptr;
+  QLineEdit* _name_field = nullptr;
+  QMap<QString, ui::Button*> _char_btns;
+};
+
+}  // namespace yc

@@ -1,0 +1,291 @@
+#include "screens/sect_screen.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QScrollArea>
+
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "kit/ui.h"
+#include "kit/widgets.h"
+#include "shell/root_view.h"
+#include "util/fmt.h"
+#include "util/text.h"
+
+namespace yc {
+using ui::qs;
+using util::get_int;
+using util::get_list;
+using util::get_str;
+
+namespace {
+
+void clear_box(QWidget* box) {
+  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+  auto* lay = box->layout();
+  while (lay && lay->count() > 0) delete lay->takeAt(0);
+}
+
+const char* quality_key(const std::string& q) {
+  if (q == "普通") return "text_dim";
+  if (q == "精良") return "success";
+  if (q == "稀有") return "secondary";
+  if (q == "绝世") return "gold";
+  return "text";
+}
+
+const char* stance_key(const std::string& stance) { return stance == "正派" ? "success" : "gold"; }
+
+QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
+
+const QString ERR = QStringLiteral("error");
+const QString OK = QStringLiteral("success");
+
+}  // namespace
+
+SectScreen::SectScreen(RootView* m) : ScreenView(m, QStringLiteral("sect"), false) {}
+
+void SectScreen::build() {
+  Ui& k = main->kit();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  QScrollArea* page = k.scroll();
+  page->setObjectName(QStringLiteral("SectPage"));
+  outer->addWidget(page);
+  QWidget* inner = k.margin(16);
+  ui::add(page, inner);
+  QWidget* v = k.vbox(10);
+  ui::add(inner, v);
+  lay(inner)->addStretch(1);
+  ui::add(v, k.label(QStringLiteral("门派"), 34, "text", true));
+  ui::add(v, k.divider());
+  _box = k.vbox(12);
+  _box->setObjectName(QStringLiteral("SectBox"));
+  ui::add(v, _box);
+  refresh();
+}
+
+void SectScreen::refresh() {
+  if (!_box) return;
+  clear_box(_box);
+  const GameState& g = main->game();
+  if (!g.has_run()) return;
+  const std::string sect = get_str(g.state, "sect");
+  if (sect.empty()) _build_join_page();
+  else _build_member_page(sect);
+  main->kit().wire_button_feedback(_box);
+}
+
+// Every sect of the catalogue, two to a row, each with its stance, its foe and a way in.
+void SectScreen::_build_join_page() {
+  Ui& k = main->kit();
+  const Data& d = main->data();
+  ui::add(_box, k.label(QStringLiteral("你行走江湖，尚未拜入任何门派。"), 22, "text_dim"));
+  auto* grid_host = new QWidget;
+  grid_host->setObjectName(QStringLiteral("SectGrid"));
+  auto* grid = new QGridLayout(grid_host);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(12);
+  int i = 0;
+  for (const Json& s : d.table("SECTS")) {
+    const std::string id = get_str(s, "id");
+    const std::string stance = get_str(s, "stance");
+    QFrame* card = k.card();
+    card->setObjectName(QStringLiteral("SectCard_") + qs(id));
+    QWidget* col = k.margin(14);
+    lay(col)->setSpacing(6);
+    lay(card)->addWidget(col);
+    ui::add(col, plain_text(k.label(qs(get_str(s, "name", id)), 26, "text", true), true));
+    std::string line = util::fmt("【%s】", stance);
+    const std::string foe = get_str(s, "hostile");
+    if (!foe.empty()) line += util::fmt(" 敌：%s", get_str(d.sect(foe), "name", foe));
+    ui::add(col, plain_text(k.label(qs(line), 20, stance_key(stance)), true));
+    lay(col)->addStretch(1);
+    ui::Button* join = k.button(QStringLiteral("拜 入"), [this, id] { _on_join(id); }, "accent", 22);
+    join->setObjectName(QStringLiteral("Join_") + qs(id));
+    ui::add(col, join);
+    grid->addWidget(card, i / 2, i % 2);
+    ++i;
+  }
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  ui::add(_box, grid_host);
+}
+
+void SectScreen::_build_member_page(const std::string& sect_id) {
+  Ui& k = main->kit();
+  const GameState& g = main->game();
+  const Data& d = main->data();
+  QWidget* head = k.hbox(10);
+  ui::Label* contrib = k.label(qs(util::fmt("贡献：%d", get_int(g.state, "contrib"))), 26, "gold", true);
+  contrib->setObjectName(QStringLiteral("SectContrib"));
+  ui::add(head, contrib);
+  ui::add(head, k.spacer(0, false), 1);
+  ui::Button* leave = k.button(QStringLiteral("退出门派"), [this] { _on_leave(); }, "ink", 22);
+  leave->setObjectName(QStringLiteral("SectLeave"));
+  leave->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  ui::add(head, leave);
+  ui::add(_box, head);
+  const Json& s = d.sect(sect_id);
+  if (s.empty()) return;
+
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("SectInfo"));
+  QWidget* row = k.hbox(14);
+  row->layout()->setContentsMargins(14, 14, 14, 14);
+  lay(card)->addWidget(row);
+  const std::string name = get_str(s, "name", sect_id);
+  QWidget* seal_col = k.vbox(0);
+  ui::add(seal_col, k.seal(qs(util::cp_slice(name, 0, 1)), 34));
+  lay(seal_col)->addStretch(1);
+  ui::add(row, seal_col);
+  QWidget* col = k.vbox(6);
+  const std::string stance = get_str(s, "stance");
+  QWidget* name_row = k.hbox(10);
+  ui::add(name_row, plain_text(k.label(qs(name), 28, "text", true)));
+  ui::add(name_row, k.label(qs(util::fmt("【%s】", stance)), 20, stance_key(stance)));
+  lay(name_row)->addStretch(1);
+  ui::add(col, name_row);
+  ui::add(col, plain_text(k.label(qs(get_str(s, "desc")), 21, "text_dim"), true));
+  ui::add(col, plain_text(k.label(qs(util::fmt("关系：%s", get_str(s, "relations"))), 21, "accent"), true));
+  const std::string foe = get_str(s, "hostile");
+  if (!foe.empty())
+    ui::add(col, plain_text(k.label(qs(util::fmt("敌对：%s", get_str(d.sect(foe), "name", foe))), 21, "error"), true));
+  ui::add(row, col, 1);
+  ui::add(_box, card);
+
+  _add_gossip();
+  _add_shop(s);
+  _add_task(s);
+}
+
+// The steward's retelling of the latest regional outcome; nothing until a region has one.
+void SectScreen::_add_gossip() {
+  Ui& k = main->kit();
+  const Json told = main->game().retold_latest();
+  const std::string text = get_str(told, "text");
+  if (text.empty()) return;
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("SectGossip"));
+  QWidget* col = k.margin(14);
+  lay(col)->setSpacing(6);
+  lay(card)->addWidget(col);
+  ui::add(col, plain_text(k.label(qs(util::fmt("执事闲谈 · %s", get_str(told, "region"))), 22, "text_dim", true)));
+  ui::add(col, plain_text(k.label(qs(text), 22, "text"), true));
+  ui::add(_box, card);
+}
+
+void SectScreen::_add_shop(const Json& sect) {
+  Ui& k = main->kit();
+  const Data& d = main->data();
+  const int64_t contrib = get_int(main->game().state, "contrib");
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("SectShop"));
+  QWidget* col = k.margin(14);
+  lay(col)->setSpacing(8);
+  lay(card)->addWidget(col);
+  ui::add(col, k.label(QStringLiteral("贡献商店"), 26, "text", true));
+  for (const Json& r : get_list(sect, "shop")) {
+    const std::string id = get_str(r, "item");
+    const Json& item = d.item(id);
+    const std::string q = get_str(item, "quality");
+    const int64_t price = get_int(r, "contrib");
+    QWidget* row = k.hbox(12);
+    ui::add(row, plain_text(k.label(qs(util::fmt("%s（%s）", get_str(item, "name", id), q)), 22, quality_key(q)), true),
+            1);
+    ui::add(row, k.label(qs(util::fmt("贡献 %d", price)), 22, "gold", true));
+    ui::Button* buy = k.button(QStringLiteral("兑换"), [this, id] { _on_buy(id); }, "ink", 22);
+    buy->setObjectName(QStringLiteral("SectBuy_") + qs(id));
+    buy->setEnabled(contrib >= price);
+    ui::add(row, buy);
+    ui::add(col, row);
+  }
+  ui::add(_box, card);
+}
+
+void SectScreen::_add_task(const Json& sect) {
+  Ui& k = main->kit();
+  GameState& g = main->game();
+  const Data& d = main->data();
+  const std::string sid = get_str(sect, "id");
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("SectTask"));
+  QWidget* col = k.margin(14);
+  lay(col)->setSpacing(8);
+  lay(card)->addWidget(col);
+  ui::add(col, k.label(QStringLiteral("门派任务"), 26, "text", true));
+  const Json task = g.sect_task(sid);
+  auto line = [&](const std::string& text, const char* key) {
+    ui::Label* l = plain_text(k.label(qs(text), 21, key), true);
+    ui::add(col, l);
+    return l;
+  };
+  if (task.empty()) {
+    line("目下无差事可接。", "text_dim");
+    const int64_t first = g.sect_task_first_level(sid);
+    if (first > g.level()) line(util::fmt("（修为到 %d 级，执事便有差事派下。）", first), "secondary");
+  } else {
+    line(util::fmt("当前差事：%s（%d 级起）", get_str(task, "desc"), get_int(task, "min_level", 1)), "text_dim");
+    const std::string drop = get_str(task, "drop");
+    line(util::fmt("报酬：贡献 %d、银两 %d、另给「%s」×1", get_int(task, "contrib"), get_int(task, "money"),
+                   get_str(d.item(drop), "name", drop)),
+         "gold");
+  }
+  const bool again = g.flag_val(sid + "_task_done") != 0;
+  if (again) line("（此差事一日可做十次：头三次照旧，其后递减）", "secondary");
+  const bool ok = g.sect_task_ok();
+  ui::Label* hint = line(g.sect_task_hint(), ok ? "gold" : "text_dim");
+  hint->setObjectName(QStringLiteral("SectTaskHint"));
+  if (!task.empty()) {
+    const std::string key = GameState::sect_task_ap_key(task);
+    line(util::fmt("这趟差事耗行动点 %d 点。", g.ap_price(key)), "text_dim");
+  }
+  ui::Button* go = k.button(again ? QStringLiteral("再 接 此 差 事") : QStringLiteral("接 下 差 事"),
+                            [this] { _on_task(); }, "accent", 24);
+  go->setObjectName(QStringLiteral("SectTaskBtn"));
+  go->setEnabled(ok);
+  ui::add(col, go);
+  ui::add(_box, card);
+}
+
+void SectScreen::_on_join(const std::string& sect_id) {
+  GameState& g = main->game();
+  main->kit().play("gong");
+  if (!g.join_sect(sect_id)) {
+    main->show_toast(QStringLiteral("已有门派在身。"), ERR);
+    return;
+  }
+  main->show_toast(qs(util::fmt("拜入%s门下，贡献商店开启。", g.sect_name())), OK);
+  refresh();
+}
+
+void SectScreen::_on_leave() {
+  main->game().leave_sect();
+  refresh();
+}
+
+void SectScreen::_on_buy(const std::string& item_id) {
+  Ui& k = main->kit();
+  k.play("money");
+  if (!main->game().buy_from_sect(item_id)) {
+    main->show_toast(QStringLiteral("贡献不足。"), ERR);
+    k.play("error");
+    return;
+  }
+  main->show_toast(QStringLiteral("兑换成功。"), OK);
+  refresh();
+}
+
+void SectScreen::_on_task() {
+  const OpResult r = main->game().sect_task_start();
+  if (!op_succeeded(r)) {
+    main->show_toast(qs(get_str(r, "reason", "门中暂无差事。")), ERR);
+    main->kit().play("error");
+  }
+}
+
+}  // namespace yc

@@ -1,0 +1,141 @@
+// The character tab: the sheet read from the run, the breakthrough trial and secluded training.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "kit/widgets.h"
+#include "root_fixture.h"
+#include "screens/character_screen.h"
+
+#ifndef YC_GALLERY_DIR
+#define YC_GALLERY_DIR "gallery"
+#endif
+
+namespace {
+
+QString text_of(shell::Shell& s, const char* name) {
+  auto* l = s.find<QLabel>(QString::fromUtf8(name));
+  return l ? l->text() : QString();
+}
+
+// A run past the guide, on the character tab reached through the navigation.
+void on_character_tab(shell::Shell& s) {
+  s.new_run("沈砚");
+  s.game->skip_tutorial();
+  s.game->state["ap"] = 40;
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  s.tap(s.view->nav_btn(QStringLiteral("character")));
+  ASSERT_EQ(s.view->cur_tab(), QStringLiteral("character"));
+}
+
+}  // namespace
+
+TEST(CharacterScreen, ShowsTheSheetOfTheRun) {
+  shell::Shell s;
+  on_character_tab(s);
+  EXPECT_EQ(text_of(s, "CharName"), QStringLiteral("沈砚 · 剑客"));
+  EXPECT_EQ(text_of(s, "CharRealm"), QStringLiteral("境界：无名小卒（等级 1 / 上限 2）"));
+  EXPECT_EQ(text_of(s, "BreakHead"), QStringLiteral("破境：无名小卒 → 江湖新人"));
+  EXPECT_TRUE(text_of(s, "BreakText").startsWith(QStringLiteral("所需：百年灵芝 0/1（缺）\u3000｜\u3000修为未满")))
+      << text_of(s, "BreakText").toStdString() << "\n" << text_of(s, "BreakWhere").toStdString();
+  EXPECT_TRUE(text_of(s, "BreakWhere").startsWith(QStringLiteral("何处可得：百年灵芝 → ")));
+  EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("BreakBtn"))->text(), QStringLiteral("尚 未 具 足"));
+  EXPECT_FALSE(s.find<QAbstractButton>(QStringLiteral("BreakBtn"))->isEnabled());
+  EXPECT_EQ(text_of(s, "ExpNums"), QStringLiteral("0/60"));
+  EXPECT_EQ(text_of(s, "Attr_气血"), QString::fromStdString(std::to_string(s.game->hp()) + "/" +
+                                                             std::to_string(s.game->max_hp())));
+  EXPECT_EQ(text_of(s, "Attr_闪避"), QString::number(qRound(s.game->dodge_pct() * 100)) + QLatin1Char('%'));
+  EXPECT_TRUE(text_of(s, "Passives").startsWith(QStringLiteral("被动：")));
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/character_540x960.png")));
+}
+
+TEST(CharacterScreen, TheSealKeepsTheNameItWasBuiltWith) {
+  shell::Shell s;
+  on_character_tab(s);
+  s.game->state["player"]["name"] = "李青";
+  s.view->refresh_all();
+  EXPECT_EQ(text_of(s, "CharName"), QStringLiteral("李青 · 剑客"));
+  auto* seal = s.find<QFrame>(QStringLiteral("CharSeal"));
+  ASSERT_TRUE(seal);
+  EXPECT_EQ(yc::Ui::seal_glyph(seal)->text(), QStringLiteral("沈"));
+}
+
+TEST(CharacterScreen, ABreakthroughReadyStartsTheTrial) {
+  shell::Shell s;
+  on_character_tab(s);
+  s.game->state["player"]["level"] = 2;
+  s.game->state["inventory"]["lingzhi"] = 1;
+  s.view->refresh_all();
+  EXPECT_TRUE(text_of(s, "BreakText").endsWith(QStringLiteral("材料已备，可与心魔一战")));
+  EXPECT_TRUE(text_of(s, "ExpNums").endsWith(QStringLiteral(" · 已满")));
+  auto* btn = s.find<QAbstractButton>(QStringLiteral("BreakBtn"));
+  ASSERT_TRUE(btn->isEnabled());
+  EXPECT_EQ(btn->text(), QStringLiteral("破 境"));
+  s.tap(btn);
+  EXPECT_EQ(s.toast().text(), QStringLiteral("心魔既起，破境之战开始。"));
+  ASSERT_TRUE(s.view->cur_overlay());
+  EXPECT_EQ(s.view->cur_overlay()->screen_id(), QStringLiteral("combat"));
+  EXPECT_EQ(s.game->count_item("lingzhi"), 0);
+  EXPECT_GE(s.heard.count("gong"), 1);
+}
+
+TEST(CharacterScreen, ABreakthroughWithoutThePointsIsRefused) {
+  shell::Shell s;
+  on_character_tab(s);
+  s.game->state["player"]["level"] = 2;
+  s.game->state["inventory"]["lingzhi"] = 1;
+  s.game->state["ap"] = 0;
+  s.game->state["reserve"] = 0;
+  s.view->refresh_all();
+  s.tap(s.find<QAbstractButton>(QStringLiteral("BreakBtn")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("破境需 5 点行动点，眼下不够。"));
+  EXPECT_EQ(s.game->count_item("lingzhi"), 1);
+  EXPECT_FALSE(s.view->cur_overlay());
+  EXPECT_GE(s.heard.count("error"), 1);
+}
+
+TEST(CharacterScreen, SecludingGrowsOrTellsWhyNot) {
+  shell::Shell s;
+  on_character_tab(s);
+  auto* btn = s.find<QAbstractButton>(QStringLiteral("SecludeBtn"));
+  s.tap(btn);
+  EXPECT_EQ(s.toast().text(), QStringLiteral("闭关结束，修为 +26"));
+  EXPECT_EQ(text_of(s, "ExpNums"), QStringLiteral("26/60"));
+  s.game->state["ap"] = 0;
+  s.game->state["reserve"] = 0;
+  s.tap(btn);
+  EXPECT_TRUE(s.toast().text().startsWith(QStringLiteral("行动力不足——行动点已尽："))) << s.toast().text().toStdString();
+}
+
+TEST(CharacterScreen, TheTopRealmHasNothingToBreak) {
+  shell::Shell s;
+  on_character_tab(s);
+  const int64_t top = int64_t(s.view->data().table("REALMS").size()) - 1;
+  s.game->state["player"]["realm_idx"] = top;
+  s.view->refresh_all();
+  EXPECT_EQ(text_of(s, "BreakHead"), QStringLiteral("破境：已至此界巅峰"));
+  EXPECT_EQ(text_of(s, "BreakText"), QStringLiteral("往上再无名号可求，唯余自证。"));
+  auto* btn = s.find<QAbstractButton>(QStringLiteral("BreakBtn"));
+  EXPECT_EQ(btn->text(), QStringLiteral("无 境 可 破"));
+  EXPECT_FALSE(btn->isEnabled());
+}
+
+TEST(CharacterScreen, TheSlotsShowWhatIsWornAndLeadToTheBag) {
+  shell::Shell s;
+  on_character_tab(s);
+  s.game->state["inventory"]["qingfeng"] = 1;
+  ASSERT_TRUE(s.game->equip_item("qingfeng"));
+  kit::settle();
+  QWidget* slot = s.find<QWidget>(QStringLiteral("Slot_weapon"));
+  ASSERT_TRUE(slot);
+  QStringList texts;
+  for (auto* l : slot->findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains(QStringLiteral("青锋剑")));
+  QStringList empty;
+  for (auto* l : s.find<QWidget>(QStringLiteral("Slot_armor"))->findChildren<QLabel*>()) empty << l->text();
+  EXPECT_TRUE(empty.contains(QStringLiteral("（空）")));
+  s.tap(slot);
+  EXPECT_EQ(s.view->cur_tab(), QStringLiteral("bag"));
+}

@@ -1,0 +1,179 @@
+// The martial-arts tab: arts by type, the veiled cards of arts not yet known, the detail card,
+// and composing an art of one's own with the live preview.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+
+#include "root_fixture.h"
+#include "screens/martial_screen.h"
+
+#ifndef YC_GALLERY_DIR
+#define YC_GALLERY_DIR "gallery"
+#endif
+
+namespace {
+
+yc::MartialScreen* martial(shell::Shell& s) {
+  return qobject_cast<yc::MartialScreen*>(s.view->screen(QStringLiteral("martial")));
+}
+
+void on_martial_tab(shell::Shell& s) {
+  s.new_run("沈砚");
+  s.game->skip_tutorial();
+  s.game->state["ap"] = 40;
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  s.tap(s.view->nav_btn(QStringLiteral("martial")));
+  ASSERT_EQ(s.view->cur_tab(), QStringLiteral("martial"));
+}
+
+// The names of the cards in the list, top to bottom.
+QStringList cards(shell::Shell& s) {
+  QStringList out;
+  QWidget* list = s.find<QWidget>(QStringLiteral("ArtList"));
+  for (QWidget* w : list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isVisible() && w->objectName().startsWith(QStringLiteral("Art_"))) out << w->objectName().mid(4);
+  return out;
+}
+
+QString label(shell::Shell& s, const char* name) {
+  auto* l = s.find<QLabel>(QString::fromLatin1(name));
+  return l ? l->text() : QString();
+}
+
+void tap_chars(shell::Shell& s, const QString& chars) {
+  for (const QChar c : chars) s.tap(s.find<QAbstractButton>(QStringLiteral("Zi_") + c));
+}
+
+}  // namespace
+
+TEST(MartialScreen, ListsKnownArtsFirstAndVeilsTheRest) {
+  shell::Shell s;
+  on_martial_tab(s);
+  const QStringList ids = cards(s);
+  ASSERT_FALSE(ids.isEmpty());
+  EXPECT_EQ(ids.front(), QStringLiteral("lipi"));
+  // Every known art comes before every art still to be found.
+  const auto& arts = s.game->state["arts"];
+  bool veiled = false;
+  for (const QString& id : ids) {
+    const bool known = arts.contains(id.toStdString());
+    EXPECT_FALSE(veiled && known) << id.toStdString();
+    veiled |= !known;
+  }
+  EXPECT_TRUE(veiled);
+  EXPECT_EQ(martial(s)->selected_id(), "lipi");
+  QStringList detail;
+  for (auto* l : s.find<QWidget>(QStringLiteral("ArtDetail"))->findChildren<QLabel*>()) detail << l->text();
+  EXPECT_TRUE(detail.contains(QStringLiteral("字合：劈 + 劈 + 震   系数 1.90"))) << detail.join('|').toStdString();
+
+  // A veiled card's detail hides all but its length and how to learn it.
+  QWidget* last = s.find<QWidget>(QStringLiteral("Art_") + ids.back());
+  s.find<QScrollArea>(QStringLiteral("ArtScroll"))->ensureWidgetVisible(last);
+  s.tap(last);
+  EXPECT_EQ(martial(s)->selected_id(), ids.back().toStdString());
+  detail.clear();
+  for (auto* l : s.find<QWidget>(QStringLiteral("ArtDetail"))->findChildren<QLabel*>()) detail << l->text();
+  EXPECT_TRUE(detail.contains(QStringLiteral("字合与威力，须待习得后方能参透。")));
+  EXPECT_TRUE(detail.front().startsWith(QStringLiteral("未识之招 · ")));
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/martial_540x960.png")));
+}
+
+TEST(MartialScreen, SwitchingTypeKeepsOnlyASelectionOfThatType) {
+  shell::Shell s;
+  on_martial_tab(s);
+  s.tap(s.find<QAbstractButton>(QStringLiteral("ArtType_内功")));
+  EXPECT_EQ(martial(s)->current_type(), QStringLiteral("内功"));
+  const QStringList inner = cards(s);
+  ASSERT_FALSE(inner.isEmpty());
+  EXPECT_EQ(martial(s)->selected_id(), inner.front().toStdString());
+  for (const QString& id : inner) EXPECT_EQ(s.view->data().art(id.toStdString())["type"], "内功");
+}
+
+TEST(MartialScreen, AKnownComboIsPreviewedAndRefused) {
+  shell::Shell s;
+  on_martial_tab(s);
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
+  ASSERT_TRUE(martial(s)->create_panel());
+  tap_chars(s, QStringLiteral("劈"));
+  EXPECT_EQ(label(s, "CreateCombo"), QStringLiteral("劈"));
+  EXPECT_TRUE(label(s, "CreatePreview").isEmpty());
+  tap_chars(s, QStringLiteral("劈震"));
+  EXPECT_EQ(label(s, "CreateCombo"), QStringLiteral("劈 + 劈 + 震"));
+  EXPECT_TRUE(label(s, "CreatePreview").startsWith(QStringLiteral("已识招式：「力劈华山」—— ")));
+  EXPECT_EQ(label(s, "CreateInfo"), QStringLiteral("此字合已有传承，无需命名。"));
+  EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("Zi_劈"))->text(), QStringLiteral("劈✓✓"));
+  QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
+  ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/martial_create_540x960.png")));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("此字合已有传承：「力劈华山」。"));
+  EXPECT_TRUE(martial(s)->create_panel());
+  EXPECT_TRUE(s.game->state["custom_arts"].empty());
+
+  // A fourth character is the most; four are locked at first.
+  tap_chars(s, QStringLiteral("刺"));
+  tap_chars(s, QStringLiteral("刺"));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("四字已是极致。"));
+  EXPECT_EQ(martial(s)->combo(), QStringLiteral("劈劈震刺"));
+  EXPECT_EQ(label(s, "CreateInfo"), QStringLiteral("（4 字组合尚未解锁：四字需「无字天书」或传承）"));
+  EXPECT_TRUE(label(s, "CreatePreview").startsWith(QStringLiteral("新招雏形：系数 ")));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("该字数的组合尚未解锁。"));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateCancel")));
+  EXPECT_FALSE(martial(s)->create_panel());
+}
+
+TEST(MartialScreen, ANewComboBecomesAnArtOfOnesOwn) {
+  shell::Shell s;
+  on_martial_tab(s);
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
+  tap_chars(s, QStringLiteral("刺"));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("至少二字成招。"));
+  tap_chars(s, QStringLiteral("守扫"));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateUndo")));
+  EXPECT_EQ(martial(s)->combo(), QStringLiteral("刺守"));
+  EXPECT_TRUE(label(s, "CreateInfo").isEmpty());
+  auto* field = s.find<QLineEdit>(QStringLiteral("ArtNameField"));
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->maxLength(), 10);
+  field->setText(QStringLiteral("  寒星守  "));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("自创武学「寒星守」成！"));
+  EXPECT_FALSE(martial(s)->create_panel());
+  EXPECT_TRUE(s.game->recent_log(40).size() > 0);
+  bool paid = false;
+  for (const std::string& l : s.game->recent_log(40)) paid |= l == "你创出属于自己的招式：「寒星守」！（耗行动点 5）";
+  EXPECT_TRUE(paid);
+  ASSERT_EQ(s.game->state["custom_arts"].size(), 1u);
+  EXPECT_EQ(s.game->state["custom_arts"][0]["name"], "寒星守");
+  const QStringList ids = cards(s);
+  EXPECT_TRUE(ids.contains(QStringLiteral("custom_0")));
+  // Listed after the known catalogue arts, before the veiled ones.
+  const int at = int(ids.indexOf(QStringLiteral("custom_0")));
+  EXPECT_TRUE(s.game->state["arts"].contains(ids.at(at - 1).toStdString()));
+  EXPECT_FALSE(s.game->state["arts"].contains(ids.at(at + 1).toStdString()));
+  EXPECT_GE(s.heard.count("break"), 1);
+
+  // An empty name takes the characters.
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
+  tap_chars(s, QStringLiteral("点扫"));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("自创武学「无名·点扫」成！"));
+}
+
+TEST(MartialScreen, CreatingWithoutThePointsLeavesThePanelOpen) {
+  shell::Shell s;
+  on_martial_tab(s);
+  s.game->state["ap"] = 0;
+  s.game->state["reserve"] = 0;
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
+  tap_chars(s, QStringLiteral("刺守"));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("未能成招，请重试。"));
+  EXPECT_TRUE(martial(s)->create_panel());
+  EXPECT_TRUE(s.game->state["custom_arts"].empty());
+}
