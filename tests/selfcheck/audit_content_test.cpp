@@ -36,9 +36,12 @@ Json full_tables() {
   const std::pair<const char*, size_t> sizes[] = {{"ARTS", 40},   {"ITEMS", 56},   {"SECTS", 8},   {"NPCS", 20},
                                                   {"NODES", 24},  {"EDGES", 38},   {"ENEMIES", 38}, {"EVENTS", 154},
                                                   {"ENDINGS", 11}, {"QUESTS", 95}, {"COMPANIONS", 9}};
+  // The expansion tables that have landed join their base tables in the merge: pad only the rest.
+  const auto merged = catalogue_of(t);
   for (const auto& [table, n] : sizes) {
     Json& rows = t[table];
-    for (size_t k = 0; rows.size() < n; ++k) {
+    const size_t have = merged->table(table).size();
+    for (size_t k = 0; have + k < n; ++k) {
       Json copy = rows.back();
       if (copy.contains("id")) copy["id"] = util::get_str(copy, "id") + util::fmt("_pad%d", static_cast<int64_t>(k));
       rows.push_back(std::move(copy));
