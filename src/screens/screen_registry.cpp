@@ -1,7 +1,9 @@
 #include "screens/screen_registry.h"
 
 #include "screens/combat_screen.h"
+#include "screens/ending_screen.h"
 #include "screens/event_screen.h"
+#include "screens/help_screen.h"
 #include "screens/home_screen.h"
 #include "screens/map_screen.h"
 #include "screens/placeholder_screens.h"
@@ -23,8 +25,8 @@ const std::vector<ScreenEntry>& screen_entries() {
       {"growth", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "growth", true); }},
       {"suit", [](RootView* m) -> ScreenView* { return new SuitPlaceholder(m); }},
       {"settings", [](RootView* m) -> ScreenView* { return new SettingsPlaceholder(m); }},
-      {"help", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "help", true, true); }},
-      {"ending", [](RootView* m) -> ScreenView* { return new EndingPlaceholder(m); }},
+      {"help", [](RootView* m) -> ScreenView* { return new HelpScreen(m); }},
+      {"ending", [](RootView* m) -> ScreenView* { return new EndingScreen(m); }},
       {"chronicle", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "chronicle", true); }},
       {"quest", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "quest", true); }},
   };
