@@ -28,7 +28,6 @@ constexpr Notice NOTICES[] = {
     {"bag", "背 包", "行囊的绳结还没解开，里头的物件稍后再清点。"},
     {"sect", "门 派", "山门尚未洞开，各派的差事与门规稍后再议。"},
     {"growth", "修 行", "挂机、每日、签到诸般功课，尚在整理簿册。"},
-    {"help", "江 湖 图 鉴", "图鉴尚在编纂，武学字诀与江湖规矩稍后再录。"},
     {"chronicle", "见 闻 录", "见闻录的纸页还空着，你走过的路稍后一一记下。"},
     {"quest", "任 务", "悬赏榜还没贴出，各路委托稍后再看。"},
     {"suit", "伙 伴", "同伴们还在路上，别院、灵兽与挑战稍后再开。"},
@@ -76,41 +75,6 @@ void NoticeScreen::build() {
   add_heading(col, k, QString::fromUtf8(n.heading));
   add_note(col, k, QString::fromUtf8(n.note));
   if (is_overlay()) add_button(col, k, QStringLiteral("合 上"), [this] { main->close_overlay(); });
-}
-
-EndingPlaceholder::EndingPlaceholder(RootView* m) : EndingView(m, QStringLiteral("ending"), true) {}
-
-void EndingPlaceholder::display(const Json& ending) {
-  Ui& k = main->kit();
-  QVBoxLayout* col = fresh_page(this, k);
-  add_heading(col, k, qs(get_str(ending, "name", "结局")));
-  const Json& text = util::at(ending, "text");
-  if (text.is_string()) add_note(col, k, qs(text.get<std::string>()), "text");
-  add_button(col, k, QStringLiteral("回 到 卷 首"), [this] { main->back_to_title(); }, "accent");
-}
-
-SettingsPlaceholder::SettingsPlaceholder(RootView* m) : SettingsView(m, QStringLiteral("settings"), true) { build(); }
-
-void SettingsPlaceholder::build() {
-  ++_builds;
-  Ui& k = main->kit();
-  QVBoxLayout* col = fresh_page(this, k);
-  add_heading(col, k, QStringLiteral("砚 台 · 设置"));
-  col->addWidget(k.label(QStringLiteral("纸色"), 26, "secondary", true));
-  for (const ThemePalette& t : THEME_DEFS()) {
-    const QString id = QString::fromStdString(t.id);
-    const bool cur = t.id == k.current();
-    const QString text = (cur ? QStringLiteral("▸ ") : QString()) + QString::fromStdString(t.icon + " · " + t.name);
-    auto* b = k.button(text, [this, id] { main->apply_theme_global(id); }, cur ? "accent" : "ink", 24);
-    b->setObjectName(QStringLiteral("Theme_") + id);
-    col->addWidget(b);
-  }
-  const bool muted = util::get_bool(main->game().settings, "muted", false);
-  add_button(col, k, muted ? QStringLiteral("声音：已静") : QStringLiteral("声音：已开"), [this] {
-    main->_on_mute_quick();
-    build();
-  });
-  add_button(col, k, QStringLiteral("返 回"), [this] { main->close_overlay(); }, "accent");
 }
 
 SuitPlaceholder::SuitPlaceholder(RootView* m) : SuitView(m, QStringLiteral("suit"), true) {}

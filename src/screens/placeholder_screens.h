@@ -19,25 +19,6 @@ class NoticeScreen : public ScreenView {
   void build() override;
 };
 
-class EndingPlaceholder : public EndingView {
-  Q_OBJECT
- public:
-  explicit EndingPlaceholder(RootView* main);
-  void display(const Json& ending) override;
-};
-
-// The settings overlay: the four themes and the sound switch.
-class SettingsPlaceholder : public SettingsView {
-  Q_OBJECT
- public:
-  explicit SettingsPlaceholder(RootView* main);
-  void build() override;
-  int builds() const { return _builds; }
-
- private:
-  int _builds = 0;
-};
-
 class SuitPlaceholder : public SuitView {
   Q_OBJECT
  public:

@@ -7,6 +7,7 @@
 #include "screens/home_screen.h"
 #include "screens/map_screen.h"
 #include "screens/placeholder_screens.h"
+#include "screens/settings_screen.h"
 #include "screens/title_screen.h"
 
 namespace yc {
@@ -24,7 +25,7 @@ const std::vector<ScreenEntry>& screen_entries() {
       {"map", [](RootView* m) -> ScreenView* { return new MapScreen(m); }},
       {"growth", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "growth", true); }},
       {"suit", [](RootView* m) -> ScreenView* { return new SuitPlaceholder(m); }},
-      {"settings", [](RootView* m) -> ScreenView* { return new SettingsPlaceholder(m); }},
+      {"settings", [](RootView* m) -> ScreenView* { return new SettingsScreen(m); }},
       {"help", [](RootView* m) -> ScreenView* { return new HelpScreen(m); }},
       {"ending", [](RootView* m) -> ScreenView* { return new EndingScreen(m); }},
       {"chronicle", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "chronicle", true); }},
