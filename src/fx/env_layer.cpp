@@ -380,8 +380,16 @@ void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
     if (!_mine(q)) continue;
     p->setOpacity(std::min(q.a, FRONT_MAX_ALPHA));
     if (q.kind == EnvParticle::BAND) {
-      QColor c = q.col;
-      p->fillRect(t.mapRect(QRectF(q.x, q.y, _layout().width(), q.len)), c);
+      // A bank of mist: full inside, fading out at its upper and lower edges.
+      const QRectF r = t.mapRect(QRectF(q.x, q.y, _layout().width(), q.len));
+      QLinearGradient g(r.topLeft(), r.bottomLeft());
+      QColor clear = q.col;
+      clear.setAlpha(0);
+      g.setColorAt(0, clear);
+      g.setColorAt(0.3, q.col);
+      g.setColorAt(0.7, q.col);
+      g.setColorAt(1, clear);
+      p->fillRect(r, g);
       continue;
     }
     const QPixmap& pm = _sprite(q, k);

@@ -127,7 +127,11 @@ void EndingScreen::build() {
     ui::Label* l = centred(k, text, 22, key);
     l->setObjectName(QString::fromLatin1(obj));
     l->set_wrap(true);
-    l->setMinimumWidth(NOTE_MIN_W);
+    // A fixed width and the height its wrapped text needs, so the layout reserves what is drawn.
+    const int w = std::max(NOTE_MIN_W, EPILOGUE_W + 60);
+    l->setFixedWidth(w);
+    const QRect need = QFontMetrics(l->font()).boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, text);
+    l->setMinimumHeight(need.height() + 8);
     col->addWidget(l, 0, Qt::AlignHCenter);
     return l;
   };
