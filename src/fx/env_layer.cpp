@@ -374,6 +374,9 @@ void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   const QRectF dev = t.mapRect(boundingRect());
   const double k = std::sqrt(std::abs(t.determinant()));
   p->resetTransform();
+  // Particles that wandered past the edges stay inside the canvas (a wide window shows margins).
+  p->save();
+  p->setClipRect(dev, Qt::IntersectClip);
   if (_tint.a > 0.002) p->fillRect(dev, tint_color());
   _paint_vignette(p, dev);
   for (const EnvParticle& q : _parts) {
@@ -396,7 +399,7 @@ void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
     const QPointF at = t.map(QPointF(q.x, q.y)) - QPointF(pm.width() / 2.0, pm.height() / 2.0);
     p->drawPixmap(at.toPoint(), pm);
   }
-  p->setOpacity(1.0);
+  p->restore();
   p->setWorldTransform(t);
 }
 
