@@ -1,6 +1,7 @@
 #include "fx/env_layer.h"
 
 #include <QGraphicsScene>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <algorithm>
@@ -353,19 +354,36 @@ const QPixmap& EnvLayer::_sprite(const EnvParticle& q, double k) {
   return _sprites.emplace(key, std::move(pm)).first->second;
 }
 
-void EnvLayer::_paint_vignette(QPainter* p, const QRectF& dev) const {
+// The tint and the darkened edge, laid only over the parts of the window being repainted: a
+// step repaints a scatter of small rectangles, and filling the whole layer under that clip costs
+// far more than filling the rectangles themselves.
+void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev) const {
+  const QRect whole = dev.toAlignedRect();
+  QRegion area = p->paintEngine() ? p->paintEngine()->systemClip() : QRegion();
+  area = area.isEmpty() ? QRegion(whole) : area.intersected(whole);
+  const QColor tint = tint_color();
   const double strength = _back ? std::min(0.11 + 1.4 * _tint.a, 0.3) : std::min(0.07 + 2.2 * _tint.a, 0.3);
   const QSizeF l = _layout();
   const double k = l.width() > 0 ? dev.width() / l.width() : 1.0;
   const double edge = std::max(46.0, 0.09 * std::min(l.width(), l.height())) * k;
   const double th = edge / 10;
+  QRectF strips[40];
+  QColor shades[10];
   for (int i = 0; i < 10; ++i) {
-    const QColor c(0, 0, 0, int(std::lround(255 * strength * (1 - i / 10.0) * 0.5)));
+    shades[i] = QColor(0, 0, 0, int(std::lround(255 * strength * (1 - i / 10.0) * 0.5)));
     const double in = i * th;
-    p->fillRect(QRectF(dev.left(), dev.top() + in, dev.width(), th), c);
-    p->fillRect(QRectF(dev.left(), dev.bottom() - in - th, dev.width(), th), c);
-    p->fillRect(QRectF(dev.left() + in, dev.top(), th, dev.height()), c);
-    p->fillRect(QRectF(dev.right() - in - th, dev.top(), th, dev.height()), c);
+    strips[4 * i] = QRectF(dev.left(), dev.top() + in, dev.width(), th);
+    strips[4 * i + 1] = QRectF(dev.left(), dev.bottom() - in - th, dev.width(), th);
+    strips[4 * i + 2] = QRectF(dev.left() + in, dev.top(), th, dev.height());
+    strips[4 * i + 3] = QRectF(dev.right() - in - th, dev.top(), th, dev.height());
+  }
+  for (const QRect& r : area) {
+    const QRectF rf(r);
+    if (_tint.a > 0.002) p->fillRect(rf, tint);
+    for (int s = 0; s < 40; ++s) {
+      const QRectF part = strips[s].intersected(rf);
+      if (!part.isEmpty()) p->fillRect(part, shades[s / 4]);
+    }
   }
 }
 
@@ -377,8 +395,7 @@ void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   // Particles that wandered past the edges stay inside the canvas (a wide window shows margins).
   p->save();
   p->setClipRect(dev, Qt::IntersectClip);
-  if (_tint.a > 0.002) p->fillRect(dev, tint_color());
-  _paint_vignette(p, dev);
+  _paint_shade(p, dev);
   for (const EnvParticle& q : _parts) {
     if (!_mine(q)) continue;
     p->setOpacity(std::min(q.a, FRONT_MAX_ALPHA));

@@ -94,7 +94,7 @@ class EnvLayer : public QGraphicsObject {
   QRectF _rect_of(const EnvParticle& q) const;
   void _mark_moved(const EnvParticle& before, const EnvParticle& after);
   const QPixmap& _sprite(const EnvParticle& q, double k);
-  void _paint_vignette(QPainter* p, const QRectF& device) const;
+  void _paint_shade(QPainter* p, const QRectF& device) const;
 
   bool _back;
   bool _frozen;
