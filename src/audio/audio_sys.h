@@ -56,9 +56,9 @@ class AudioSys : public QObject, public SoundPort {
   void set_weather_ambient(std::string_view id) override;
   void play_sfx(std::string_view name) override;
 
-  void set_music(double v);
-  void set_sfx(double v);
-  void set_ambient(double v);
+  void set_music(double v) override;
+  void set_sfx(double v) override;
+  void set_ambient(double v) override;
   void set_muted(bool m);
   bool toggle_mute() override;
 

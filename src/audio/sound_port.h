@@ -26,6 +26,10 @@ class SoundPort {
   // Restarts the recorded music with a short fade.
   virtual void start_bgm() {}
   virtual void set_weather_ambient(std::string_view id) {}
+  // Volumes 0..1 of music, effect sounds and ambience, stored in the settings map.
+  virtual void set_music(double v) {}
+  virtual void set_sfx(double v) {}
+  virtual void set_ambient(double v) {}
   // Flips mute and answers the new state.
   virtual bool toggle_mute() { return false; }
 };

@@ -1,17 +1,203 @@
 #include "fx/env_layer.h"
 
-namespace yc {
+#include <QGraphicsScene>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <algorithm>
+#include <cmath>
 
-EnvLayer::EnvLayer(bool back, QGraphicsItem* parent) : QGraphicsObject(parent), _back(back) {
+#include "util/text.h"
+
+namespace yc {
+namespace {
+
+constexpr double TWO_PI = 6.283;
+constexpr double SMALLEST_SIDE = 16.0;
+constexpr double DEFAULT_W = 1080.0, DEFAULT_H = 1920.0;
+
+struct Rgba {
+  double r, g, b, a;
+};
+
+Rgba phase_base(std::string_view phase) {
+  if (phase == "night") return {0.06, 0.1, 0.22, 0.15};
+  if (phase == "mid") return {0.05, 0.09, 0.26, 0.26};
+  return {0.02, 0.02, 0.02, 0.0};
+}
+
+Rgba weather_air(std::string_view weather) {
+  if (weather == "rain") return {0.1, 0.14, 0.18, 0.07};
+  if (weather == "snow") return {0.2, 0.24, 0.3, 0.06};
+  if (weather == "fog") return {0.24, 0.26, 0.28, 0.07};
+  if (weather == "wind") return {0.26, 0.22, 0.14, 0.05};
+  return {0.3, 0.24, 0.1, 0.03};
+}
+
+// Draws one weather's particles into a list, row by row as the weather's table gives them.
+class SetMaker {
+ public:
+  SetMaker(std::string_view weather, QSizeF layout)
+      : _weather(weather), _w(layout.width()), _h(layout.height()) {
+    _rng.seed_with(EnvLayer::SEED + util::fnv1a32(weather));
+  }
+  double u(double lo, double hi) { return _rng.randf_range(lo, hi); }
+  bool chance(double p) { return _rng.randf() < p; }
+  EnvParticle base(EnvParticle::Kind kind, const char* colour, bool front) {
+    EnvParticle q;
+    q.kind = kind;
+    q.col = QColor(QString::fromLatin1(colour));
+    q.front = front;
+    q.weather = _weather;
+    return q;
+  }
+  // Sway phase and amplitude come last in every particle's draws.
+  void finish(EnvParticle& q) {
+    q.ph = u(0, TWO_PI);
+    q.sw = u(6, 26);
+    _out.push_back(q);
+  }
+  std::vector<EnvParticle> build();
+
+ private:
+  void rain();
+  void snow();
+  void fog();
+  void wind();
+  void sun();
+
+  std::string _weather;
+  double _w, _h;
+  util::Rng _rng;
+  std::vector<EnvParticle> _out;
+};
+
+void SetMaker::rain() {
+  const double m = EnvLayer::MARGIN;
+  for (int i = 0; i < 132; ++i) {
+    EnvParticle q = base(EnvParticle::LINE, "#9fc0d8", true);
+    q.x = u(-m, _w + m);
+    q.y = u(-m, _h);
+    const bool far = chance(0.45);
+    q.len = far ? u(22, 46) : u(46, 96);
+    q.w = far ? 1.0 : 1.6;
+    q.vx = -150;
+    q.vy = 15 * q.len;
+    q.a = far ? u(0.05, 0.1) : u(0.1, 0.2);
+    finish(q);
+  }
+}
+
+void SetMaker::snow() {
+  const double m = EnvLayer::MARGIN;
+  for (int i = 0; i < 96; ++i) {
+    EnvParticle q = base(EnvParticle::DOT, "#e8eef2", true);
+    q.x = u(-m, _w + m);
+    q.y = u(-m, _h);
+    const bool big = chance(0.35);
+    q.w = big ? 3.0 : 1.8;
+    q.vx = u(-16, 16);
+    q.vy = u(38, 92);
+    q.a = big ? u(0.16, 0.2) : u(0.08, 0.15);
+    finish(q);
+  }
+}
+
+void SetMaker::fog() {
+  for (int i = 0; i < 8; ++i) {
+    EnvParticle q = base(EnvParticle::BAND, "#b6bcc2", false);
+    q.x = u(-_w, 0);
+    q.y = u(0, _h);
+    q.len = u(110, 260);
+    q.vx = u(14, 42);
+    q.a = u(0.045, 0.095);
+    finish(q);
+  }
+  for (int i = 0; i < 16; ++i) {
+    EnvParticle q = base(EnvParticle::DOT, "#c9cfd4", true);
+    q.x = u(0, _w);
+    q.y = u(0, _h);
+    q.w = 1.4;
+    q.vx = u(-6, 6);
+    q.vy = u(8, 26);
+    q.a = u(0.05, 0.1);
+    finish(q);
+  }
+}
+
+void SetMaker::wind() {
+  for (int i = 0; i < 34; ++i) {
+    EnvParticle q = base(EnvParticle::LINE, "#c9b58a", true);
+    q.x = u(-EnvLayer::MARGIN, _w);
+    q.y = u(0, _h);
+    q.len = u(26, 74);
+    q.w = 1.2;
+    q.vx = u(240, 520);
+    q.vy = u(-40, -8);
+    q.a = u(0.05, 0.11);
+    finish(q);
+  }
+  for (int i = 0; i < 3; ++i) {
+    EnvParticle q = base(EnvParticle::BAND, "#6f6a5c", false);
+    q.x = u(-_w, 0);
+    q.y = u(0, _h);
+    q.len = u(180, 340);
+    q.vx = u(6, 16);
+    q.a = u(0.02, 0.05);
+    finish(q);
+  }
+}
+
+void SetMaker::sun() {
+  for (int i = 0; i < 28; ++i) {
+    EnvParticle q = base(EnvParticle::DOT, "#f0dcae", false);
+    q.x = u(0, _w);
+    q.y = u(0, _h);
+    q.w = u(1.0, 2.2);
+    q.vx = u(-8, 8);
+    q.vy = u(-16, -4);
+    q.a = u(0.04, 0.1);
+    finish(q);
+  }
+}
+
+std::vector<EnvParticle> SetMaker::build() {
+  if (_weather == "rain") rain();
+  else if (_weather == "snow") snow();
+  else if (_weather == "fog") fog();
+  else if (_weather == "wind") wind();
+  else sun();
+  return std::move(_out);
+}
+
+// The unit direction a line is drawn in: along its velocity, straight down when it stands still.
+QPointF line_dir(const EnvParticle& q) {
+  const double s = std::hypot(q.vx, q.vy);
+  if (s < 0.001) return {0, 1};
+  return {q.vx / s, q.vy / s};
+}
+
+}  // namespace
+
+EnvLayer::EnvLayer(bool back, bool frozen, QGraphicsItem* parent)
+    : QGraphicsObject(parent), _back(back), _frozen(frozen) {
   setObjectName(back ? QStringLiteral("EnvBack") : QStringLiteral("EnvFront"));
   setAcceptedMouseButtons(Qt::NoButton);
   setAcceptHoverEvents(false);
+  _rebuild();
+}
+
+void EnvLayer::set_layer_back(bool back) {
+  if (back == _back) return;
+  _back = back;
+  _rebuild();
 }
 
 void EnvLayer::set_layout_size(QSizeF s) {
   if (s == _size) return;
   prepareGeometryChange();
   _size = s;
+  _rebuild();
 }
 
 void EnvLayer::set_env(std::string_view weather, std::string_view phase) {
@@ -19,7 +205,219 @@ void EnvLayer::set_env(std::string_view weather, std::string_view phase) {
   _weather = std::string(weather);
   _phase = std::string(phase);
   ++_changes;
+  _rebuild();
+}
+
+QSizeF EnvLayer::_layout() const {
+  if (_size.width() < SMALLEST_SIDE || _size.height() < SMALLEST_SIDE) return {DEFAULT_W, DEFAULT_H};
+  return _size;
+}
+
+EnvTint EnvLayer::tint_for(std::string_view phase, std::string_view weather) {
+  const Rgba b = phase_base(phase), w = weather_air(weather);
+  const double s = std::max(b.a + w.a, 0.0001);
+  EnvTint t;
+  t.r = (b.r * b.a + w.r * w.a) / s;
+  t.g = (b.g * b.a + w.g * w.a) / s;
+  t.b = (b.b * b.a + w.b * w.a) / s;
+  t.a = std::min(std::min(s, 0.3), TINT_MAX_ALPHA);
+  return t;
+}
+
+std::vector<EnvParticle> EnvLayer::particles_for(std::string_view weather, QSizeF layout) {
+  return SetMaker(weather, layout).build();
+}
+
+void EnvLayer::_rebuild() {
+  _tint = tint_for(_phase, _weather);
+  _tint.a *= _back ? BACK_SHARE : FRONT_SHARE;
+  _parts = particles_for(_weather, _layout());
   update();
+}
+
+QColor EnvLayer::tint_color() const { return QColor::fromRgbF(float(_tint.r), float(_tint.g), float(_tint.b), float(_tint.a)); }
+
+int EnvLayer::front_count() const {
+  return int(std::count_if(_parts.begin(), _parts.end(), [](const EnvParticle& q) { return q.front; }));
+}
+
+double EnvLayer::max_particle_alpha() const {
+  double m = 0;
+  for (const EnvParticle& q : _parts) m = std::max(m, q.a);
+  return m;
+}
+
+bool EnvLayer::bounds_ok() const {
+  const QSizeF l = _layout();
+  const double m = 3 * MARGIN;
+  for (const EnvParticle& q : _parts)
+    if (q.x < -m || q.x > l.width() + m || q.y < -m || q.y > l.height() + m) return false;
+  return true;
+}
+
+bool EnvLayer::direction_ok() const {
+  double fastest_rain = -1;
+  for (const EnvParticle& q : _parts) {
+    if (q.weather == "rain") {
+      if (q.vy <= 0 || std::abs(q.vx) >= q.vy) return false;
+      fastest_rain = std::max(fastest_rain, q.vy);
+    } else if (q.weather == "snow") {
+      if (q.vy <= 0) return false;
+      if (fastest_rain >= 0 && q.vy >= fastest_rain) return false;
+    }
+  }
+  return true;
+}
+
+void EnvLayer::step(double dt) {
+  const double d = std::clamp(dt, 0.0, MAX_STEP);
+  _t += d;
+  const QSizeF l = _layout();
+  const double W = l.width(), H = l.height();
+  const bool drawn = scene() && isVisible();
+  for (EnvParticle& q : _parts) {
+    const EnvParticle before = q;
+    q.x += q.vx * d;
+    q.y += q.vy * d;
+    if (q.kind == EnvParticle::DOT) q.x += std::sin(1.6 * _t + q.ph) * q.sw * d;
+    if (q.y > H + MARGIN) q.y = -MARGIN;
+    else if (q.y < -MARGIN - q.len) q.y = H + MARGIN;
+    if (q.x > W + MARGIN) q.x = -MARGIN;
+    else if (q.x < -MARGIN) q.x = W + MARGIN;
+    if (drawn && _mine(q)) _mark_moved(before, q);
+  }
+}
+
+QRectF EnvLayer::_rect_of(const EnvParticle& q) const {
+  switch (q.kind) {
+    case EnvParticle::BAND:
+      return QRectF(q.x, q.y, _layout().width(), q.len);
+    case EnvParticle::DOT:
+      return QRectF(q.x - q.w, q.y - q.w, 2 * q.w, 2 * q.w).adjusted(-1, -1, 1, 1);
+    case EnvParticle::LINE: {
+      const QPointF dir = line_dir(q) * q.len;
+      const double pad = q.w + 1;
+      return QRectF(QPointF(q.x, q.y), QPointF(q.x + dir.x(), q.y + dir.y())).normalized().adjusted(-pad, -pad, pad, pad);
+    }
+  }
+  return {};
+}
+
+// Only what a particle covered before or covers now is painted again; a band that slid
+// sideways changed only at its two ends.
+void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after) {
+  QGraphicsScene* s = scene();
+  const QRectF a = _rect_of(before), b = _rect_of(after);
+  const bool wrapped = std::abs(after.x - before.x) > 2 * MARGIN || std::abs(after.y - before.y) > 2 * MARGIN;
+  if (after.kind == EnvParticle::BAND && !wrapped && before.y == after.y) {
+    const double x0 = std::min(before.x, after.x), x1 = std::max(before.x, after.x);
+    s->update(mapRectToScene(QRectF(x0 - 1, a.y(), x1 - x0 + 2, a.height())));
+    s->update(mapRectToScene(QRectF(x0 + a.width() - 1, a.y(), x1 - x0 + 2, a.height())));
+    return;
+  }
+  if (wrapped) {
+    s->update(mapRectToScene(a));
+    s->update(mapRectToScene(b));
+  } else {
+    s->update(mapRectToScene(a.united(b)));
+  }
+}
+
+// A sprite of a line or dot at device scale k, drawn once with antialiasing; its origin (the
+// particle's point) sits at the pixmap's centre.
+const QPixmap& EnvLayer::_sprite(const EnvParticle& q, double k) {
+  if (k != _sprite_k) {
+    _sprites.clear();
+    _sprite_k = k;
+  }
+  const QPointF dir = q.kind == EnvParticle::LINE ? line_dir(q) : QPointF();
+  const auto key = std::make_tuple(int(q.kind), int(std::lround(q.len * k)), int(std::lround(q.w * 10)),
+                                   int(std::lround(std::atan2(dir.y(), dir.x()) * 60)), q.col.rgb());
+  auto it = _sprites.find(key);
+  if (it != _sprites.end()) return it->second;
+  const double len = q.len * k, w = std::max(1.0, q.w * k);
+  const int half = int(std::ceil(std::max(len, w) + 2));
+  QPixmap pm(2 * half, 2 * half);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF o(half, half);
+  if (q.kind == EnvParticle::LINE) {
+    p.setPen(QPen(q.col, w, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(o, o + dir * len);
+  } else {
+    p.setPen(Qt::NoPen);
+    p.setBrush(q.col);
+    p.drawEllipse(o, w, w);
+  }
+  p.end();
+  return _sprites.emplace(key, std::move(pm)).first->second;
+}
+
+// The tint and the darkened edge, laid only over the parts of the window being repainted: a
+// step repaints a scatter of small rectangles, and filling the whole layer under that clip costs
+// far more than filling the rectangles themselves.
+void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev) const {
+  const QRect whole = dev.toAlignedRect();
+  QRegion area = p->paintEngine() ? p->paintEngine()->systemClip() : QRegion();
+  area = area.isEmpty() ? QRegion(whole) : area.intersected(whole);
+  const QColor tint = tint_color();
+  const double strength = _back ? std::min(0.11 + 1.4 * _tint.a, 0.3) : std::min(0.07 + 2.2 * _tint.a, 0.3);
+  const QSizeF l = _layout();
+  const double k = l.width() > 0 ? dev.width() / l.width() : 1.0;
+  const double edge = std::max(46.0, 0.09 * std::min(l.width(), l.height())) * k;
+  const double th = edge / 10;
+  QRectF strips[40];
+  QColor shades[10];
+  for (int i = 0; i < 10; ++i) {
+    shades[i] = QColor(0, 0, 0, int(std::lround(255 * strength * (1 - i / 10.0) * 0.5)));
+    const double in = i * th;
+    strips[4 * i] = QRectF(dev.left(), dev.top() + in, dev.width(), th);
+    strips[4 * i + 1] = QRectF(dev.left(), dev.bottom() - in - th, dev.width(), th);
+    strips[4 * i + 2] = QRectF(dev.left() + in, dev.top(), th, dev.height());
+    strips[4 * i + 3] = QRectF(dev.right() - in - th, dev.top(), th, dev.height());
+  }
+  for (const QRect& r : area) {
+    const QRectF rf(r);
+    if (_tint.a > 0.002) p->fillRect(rf, tint);
+    for (int s = 0; s < 40; ++s) {
+      const QRectF part = strips[s].intersected(rf);
+      if (!part.isEmpty()) p->fillRect(part, shades[s / 4]);
+    }
+  }
+}
+
+void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  const QTransform t = p->worldTransform();
+  const QRectF dev = t.mapRect(boundingRect());
+  const double k = std::sqrt(std::abs(t.determinant()));
+  p->resetTransform();
+  // Particles that wandered past the edges stay inside the canvas (a wide window shows margins).
+  p->save();
+  p->setClipRect(dev, Qt::IntersectClip);
+  _paint_shade(p, dev);
+  for (const EnvParticle& q : _parts) {
+    if (!_mine(q)) continue;
+    p->setOpacity(std::min(q.a, FRONT_MAX_ALPHA));
+    if (q.kind == EnvParticle::BAND) {
+      // A bank of mist: full inside, fading out at its upper and lower edges.
+      const QRectF r = t.mapRect(QRectF(q.x, q.y, _layout().width(), q.len));
+      QLinearGradient g(r.topLeft(), r.bottomLeft());
+      QColor clear = q.col;
+      clear.setAlpha(0);
+      g.setColorAt(0, clear);
+      g.setColorAt(0.3, q.col);
+      g.setColorAt(0.7, q.col);
+      g.setColorAt(1, clear);
+      p->fillRect(r, g);
+      continue;
+    }
+    const QPixmap& pm = _sprite(q, k);
+    const QPointF at = t.map(QPointF(q.x, q.y)) - QPointF(pm.width() / 2.0, pm.height() / 2.0);
+    p->drawPixmap(at.toPoint(), pm);
+  }
+  p->restore();
+  p->setWorldTransform(t);
 }
 
 }  // namespace yc

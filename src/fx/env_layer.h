@@ -1,35 +1,113 @@
 #pragma once
 // A full-window weather and time-of-day layer; the root view puts one behind the screens and one
-// in front of them. This one keeps the run's weather and phase and draws nothing yet.
+// in front of them. Both hold the same seeded particle set and draw only their own half of it,
+// over a tint of the phase and weather and a darkened edge. Particles are pre-rendered sprites
+// drawn in device coordinates, and a step repaints only the rectangles the particles crossed.
+#include <QColor>
 #include <QGraphicsObject>
+#include <QPixmap>
 #include <QSizeF>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "util/rng.h"
 
 namespace yc {
+
+// One particle of a weather set.
+struct EnvParticle {
+  enum Kind { LINE, DOT, BAND };
+  Kind kind = DOT;
+  double x = 0, y = 0;
+  double len = 0;  // length of a line, height of a band, 0 for a dot
+  double w = 0;    // width of a line, radius of a dot, 0 for a band
+  double vx = 0, vy = 0;
+  double a = 0;  // opacity
+  bool front = false;
+  QColor col;
+  std::string weather;
+  double ph = 0;  // sway phase
+  double sw = 0;  // sway amplitude
+  bool operator==(const EnvParticle&) const = default;
+};
+
+// The tint of a phase and weather, both layers together (opacity at most TINT_MAX_ALPHA).
+struct EnvTint {
+  double r = 0, g = 0, b = 0, a = 0;
+};
 
 class EnvLayer : public QGraphicsObject {
   Q_OBJECT
 
  public:
-  explicit EnvLayer(bool back, QGraphicsItem* parent = nullptr);
+  static constexpr double FRONT_MAX_ALPHA = 0.22;
+  static constexpr double TINT_MAX_ALPHA = 0.3;
+  static constexpr double MARGIN = 90.0;
+  static constexpr uint32_t SEED = 20260929;
+  static constexpr double BACK_SHARE = 0.3;
+  static constexpr double FRONT_SHARE = 0.7;
+  static constexpr double MAX_STEP = 0.05;
+
+  // A frozen layer moves only when stepped from outside (effects off, or a screenshot series).
+  EnvLayer(bool back, bool frozen = false, QGraphicsItem* parent = nullptr);
   QRectF boundingRect() const override { return QRectF(QPointF(), _size); }
-  void paint(QPainter* p, const QStyleOptionGraphicsItem* opt, QWidget* w) override {}
+  void paint(QPainter* p, const QStyleOptionGraphicsItem* opt, QWidget* w) override;
 
   bool layer_back() const { return _back; }
+  void set_layer_back(bool back);
+  bool frozen() const { return _frozen; }
   void set_layout_size(QSizeF s);
-  // Stores the pair when either differs; the same pair again does nothing.
+  // Stores the pair and rebuilds the set when either differs; the same pair again does nothing.
   void set_env(std::string_view weather, std::string_view phase);
+  // Advances the motion by dt seconds (at most MAX_STEP) and repaints what moved.
+  void step(double dt);
+
+  // ---- queries ----
   const std::string& weather_id() const { return _weather; }
   const std::string& phase_id() const { return _phase; }
+  int particle_count() const { return int(_parts.size()); }
+  int front_count() const;
+  int back_count() const { return particle_count() - front_count(); }
+  double max_particle_alpha() const;
+  // This layer's share of the tint.
+  double tint_alpha() const { return _tint.a; }
+  QColor tint_color() const;
+  bool bounds_ok() const;
+  bool direction_ok() const;
+  double time() const { return _t; }
+  const std::vector<EnvParticle>& particles() const { return _parts; }
   int env_changes() const { return _changes; }
 
+  // The full tint of a phase and weather (both layers together).
+  static EnvTint tint_for(std::string_view phase, std::string_view weather);
+  // The particle set of a weather over a layout size, as every layer builds it.
+  static std::vector<EnvParticle> particles_for(std::string_view weather, QSizeF layout);
+
  private:
+  void _rebuild();
+  QSizeF _layout() const;
+  bool _mine(const EnvParticle& q) const { return q.front != _back; }
+  // The canvas rectangle a particle covers.
+  QRectF _rect_of(const EnvParticle& q) const;
+  void _mark_moved(const EnvParticle& before, const EnvParticle& after);
+  const QPixmap& _sprite(const EnvParticle& q, double k);
+  void _paint_shade(QPainter* p, const QRectF& device) const;
+
   bool _back;
+  bool _frozen;
   QSizeF _size{1080, 1920};
   std::string _weather = "sunny";
   std::string _phase = "day";
+  double _t = 0;
+  std::vector<EnvParticle> _parts;
+  EnvTint _tint;
   int _changes = 0;
+  // Sprites by shape and colour, rendered at the device scale they were made for.
+  double _sprite_k = 0;
+  std::map<std::tuple<int, int, int, int, QRgb>, QPixmap> _sprites;
 };
 
 }  // namespace yc

@@ -1,20 +1,18 @@
 #include "fx/weather_badge.h"
 
-#include <QVBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "kit/ui.h"
-#include "kit/widgets.h"
 
 namespace yc {
 
-WeatherBadge::WeatherBadge(Ui& kit, QWidget* parent) : QWidget(parent) {
+WeatherBadge::WeatherBadge(Ui& kit, bool frozen, QWidget* parent) : QWidget(parent), _kit(kit), _frozen(frozen) {
   setObjectName(QStringLiteral("WeatherBadge"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setMinimumSize(34, 44);
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  _glyph = kit.label(mark(), 24, "secondary", true, Qt::AlignCenter);
-  lay->addWidget(_glyph);
 }
 
 QString WeatherBadge::mark_of(std::string_view weather) {
@@ -25,10 +23,80 @@ QString WeatherBadge::mark_of(std::string_view weather) {
   return QStringLiteral("晴");
 }
 
+QSize WeatherBadge::sizeHint() const {
+  QFont f = _kit.font_med();
+  f.setPixelSize(GLYPH_SIZE);
+  // The glyph, then room for the mark (its widest reach is about 24 pixels).
+  return {int(std::ceil(QFontMetricsF(f).horizontalAdvance(mark()))) + 4 + 24, 44};
+}
+
 void WeatherBadge::set_weather(std::string_view weather) {
   if (weather == _weather) return;
   _weather = std::string(weather);
-  _glyph->setText(mark());
+  updateGeometry();
+  update();
+}
+
+void WeatherBadge::step(double dt) {
+  _t += std::clamp(dt, 0.0, MAX_STEP);
+  update();
+}
+
+void WeatherBadge::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QFont f = _kit.font_med();
+  f.setPixelSize(GLYPH_SIZE);
+  p.setFont(f);
+  p.setPen(_kit.c("text_dim"));
+  const double mid = height() / 2.0;
+  const QString g = mark();
+  p.drawText(QPointF(0, mid + GLYPH_SIZE * 0.36), g);
+  _paint_mark(p, QPointF(QFontMetricsF(f).horizontalAdvance(g) + 4, mid));
+}
+
+void WeatherBadge::_paint_mark(QPainter& p, QPointF o) const {
+  QColor c = _kit.c("accent");
+  const double t = _t;
+  auto pen = [&](double a) {
+    QColor k = c;
+    k.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    p.setPen(QPen(k, 1.4, Qt::SolidLine, Qt::RoundCap));
+  };
+  if (_weather == "rain") {
+    for (int i = 0; i < 3; ++i) {
+      const double y = std::fmod(46 * t + 9 * i, 22);
+      pen(0.8 * (0.75 - y / 30));
+      p.drawLine(o + QPointF(4 * i, y), o + QPointF(4 * i - 3, y + 8));
+    }
+  } else if (_weather == "snow") {
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+      const double y = std::fmod(16 * t + 8 * i, 22);
+      QColor k = c;
+      k.setAlphaF(float(std::clamp(0.75 - y / 40, 0.0, 1.0)));
+      p.setBrush(k);
+      p.drawEllipse(o + QPointF(5 * i, y), 1.6, 1.6);
+    }
+  } else if (_weather == "fog") {
+    pen(0.5);
+    for (int i = 0; i < 3; ++i) {
+      const double x = std::fmod(22 * t + 7 * i, 16);
+      p.drawLine(o + QPointF(x, 5 * i), o + QPointF(x + 6, 5 * i));
+    }
+  } else if (_weather == "wind") {
+    pen(0.65);
+    for (int i = 0; i < 2; ++i) {
+      const double x = std::fmod(60 * t + 9 * i, 18);
+      p.drawLine(o + QPointF(x, 7 * i), o + QPointF(x + 7, 7 * i - 3));
+    }
+  } else {
+    p.setPen(Qt::NoPen);
+    c.setAlphaF(0.7f);
+    p.setBrush(c);
+    const double r = std::max(2 + 1.2 * std::sin(1.8 * t), 0.8);
+    p.drawEllipse(o + QPointF(4, 0), r, r);
+  }
 }
 
 }  // namespace yc

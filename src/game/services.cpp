@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "game/cloud_save.h"
+
 namespace yc {
 namespace {
 Data* g_data = nullptr;
@@ -9,6 +11,7 @@ GameState* g_game = nullptr;
 Profile* g_profile = nullptr;
 AudioSys* g_audio = nullptr;
 Ui* g_ui = nullptr;
+CloudSave* g_cloud = nullptr;
 }  // namespace
 
 Data& Services::data() {
@@ -45,5 +48,11 @@ Ui& Services::ui() {
 }
 bool Services::has_ui() { return g_ui != nullptr; }
 void Services::install_ui(Ui* u) { g_ui = u; }
+
+CloudSave& Services::cloud() {
+  static CloudSave unconnected;
+  return g_cloud ? *g_cloud : unconnected;
+}
+void Services::install_cloud(CloudSave* c) { g_cloud = c; }
 
 }  // namespace yc

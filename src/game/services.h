@@ -8,6 +8,7 @@ class GameState;
 class Profile;
 class AudioSys;
 class Ui;
+class CloudSave;
 
 class Services {
  public:
@@ -26,6 +27,10 @@ class Services {
   static AudioSys& audio();
   static bool has_audio();
   static void install_audio(AudioSys* a);
+
+  // The cloud-save client; without one installed, the client that has no platform bridge.
+  static CloudSave& cloud();
+  static void install_cloud(CloudSave* c);
 
   static Ui& ui();
   static bool has_ui();

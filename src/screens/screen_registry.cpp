@@ -4,14 +4,16 @@
 #include "screens/character_screen.h"
 #include "screens/chronicle_screen.h"
 #include "screens/combat_screen.h"
+#include "screens/ending_screen.h"
 #include "screens/event_screen.h"
 #include "screens/growth_screen.h"
+#include "screens/help_screen.h"
 #include "screens/home_screen.h"
 #include "screens/map_screen.h"
 #include "screens/martial_screen.h"
-#include "screens/placeholder_screens.h"
 #include "screens/quest_screen.h"
 #include "screens/sect_screen.h"
+#include "screens/settings_screen.h"
 #include "screens/suit_screen.h"
 #include "screens/title_screen.h"
 
@@ -30,9 +32,9 @@ const std::vector<ScreenEntry>& screen_entries() {
       {"map", [](RootView* m) -> ScreenView* { return new MapScreen(m); }},
       {"growth", [](RootView* m) -> ScreenView* { return new GrowthScreen(m); }},
       {"suit", [](RootView* m) -> ScreenView* { return new SuitScreen(m); }},
-      {"settings", [](RootView* m) -> ScreenView* { return new SettingsPlaceholder(m); }},
-      {"help", [](RootView* m) -> ScreenView* { return new NoticeScreen(m, "help", true, true); }},
-      {"ending", [](RootView* m) -> ScreenView* { return new EndingPlaceholder(m); }},
+      {"settings", [](RootView* m) -> ScreenView* { return new SettingsScreen(m); }},
+      {"help", [](RootView* m) -> ScreenView* { return new HelpScreen(m); }},
+      {"ending", [](RootView* m) -> ScreenView* { return new EndingScreen(m); }},
       {"chronicle", [](RootView* m) -> ScreenView* { return new ChronicleScreen(m); }},
       {"quest", [](RootView* m) -> ScreenView* { return new QuestScreen(m); }},
   };

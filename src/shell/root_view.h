@@ -251,6 +251,8 @@ class RootView : public ui::CanvasView {
   // A full-view layer in a shade that takes every touch.
   static QWidget* _backdrop(const QColor& shade);
   void _frame_tick(double dt);
+  // The weather layers and badge stand still with effects off and in a screenshot series.
+  bool _weather_frozen() const;
 
   Deps _d;
   std::function<void(int)> _quit;

@@ -69,7 +69,10 @@ void RootView::show_toast(const QString& text, const QString& kind) {
   hold_frames(_toast);
 }
 
-void RootView::_frame_tick(double) {
+void RootView::_frame_tick(double dt) {
+  for (EnvLayer* l : {_env_back, _env_front})
+    if (l && !l->frozen()) l->step(dt);
+  if (_weather_badge && !_weather_badge->frozen() && _weather_badge->isVisible()) _weather_badge->step(dt);
   if (!_toast) return;
   _toast->advance();
   if (!_toast->running()) release_frames(_toast);

@@ -25,19 +25,25 @@ QWidget* layer_widget(QWidget* parent, const char* name) {
 
 }  // namespace
 
+bool RootView::_weather_frozen() const {
+  return _d.ui.dur_scale() <= 0 || _d.args.contains(QStringLiteral("--shotp"));
+}
+
 void RootView::_build_chrome() {
-  _env_back = new EnvLayer(true);
+  _env_back = new EnvLayer(true, _weather_frozen());
   add_layer(_env_back, Z_ENV_BACK);
   _content_host = layer_widget(root(), "Content");
   _chrome = layer_widget(root(), "Chrome");
   _build_top_bar();
   _build_nav();
   _overlay = layer_widget(root(), "Overlay");
-  _env_front = new EnvLayer(false);
+  _env_front = new EnvLayer(false, _weather_frozen());
   add_layer(_env_front, Z_ENV_FRONT);
   _toast = new ToastLine(_d.ui);
   add_layer(_toast, Z_TOAST);
   connect(this, &ui::CanvasView::frame, this, &RootView::_frame_tick);
+  // The weather moves on every frame unless it was made still.
+  if (!_weather_frozen()) hold_frames(_env_back);
   _apply_safe_insets();
 }
 
@@ -53,7 +59,7 @@ void RootView::_build_top_bar() {
   _status_seal = k.seal(QStringLiteral("昼"), 20);
   _status_seal->setObjectName(QStringLiteral("StatusSeal"));
   row->addWidget(_status_seal);
-  _weather_badge = new WeatherBadge(k);
+  _weather_badge = new WeatherBadge(k, _weather_frozen());
   row->addWidget(_weather_badge);
   _status_day = k.label(QString(), 18, "text", true);
   _status_day->setObjectName(QStringLiteral("StatusDay"));

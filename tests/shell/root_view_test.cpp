@@ -7,7 +7,7 @@
 #include "audio/settings.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
-#include "screens/placeholder_screens.h"
+#include "screens/settings_screen.h"
 #include "screens/suit_screen.h"
 #include "selfcheck/selfcheck.h"
 
@@ -355,7 +355,7 @@ TEST(RootTheme, SwitchingRestylesTheViewAndPersistsAtOnce) {
   s.new_run();
   s.view->enter_game(true);
   s.view->open_settings();
-  auto* settings = static_cast<yc::SettingsPlaceholder*>(s.view->screen(QStringLiteral("settings")));
+  auto* settings = static_cast<yc::SettingsScreen*>(s.view->screen(QStringLiteral("settings")));
   const int builds = settings->builds();
   s.tap(s.find<QAbstractButton>(QStringLiteral("Theme_zhusha")));
   EXPECT_EQ(kit::ui().current(), "zhusha");

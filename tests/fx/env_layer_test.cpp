@@ -1,0 +1,149 @@
+// The weather and time-of-day layers and the top bar's badge: the particle sets, the tints,
+// the motion and the badge glyphs.
+#include <gtest/gtest.h>
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "fx/env_layer.h"
+#include "fx/weather_badge.h"
+#include "kit.h"
+
+namespace {
+
+using yc::EnvLayer;
+
+constexpr const char* WEATHERS[] = {"sunny", "rain", "snow", "fog", "wind"};
+constexpr const char* PHASES[] = {"day", "night", "mid"};
+
+struct Pair {
+  EnvLayer back{true}, front{false};
+  void set(const char* w, const char* ph) {
+    back.set_env(w, ph);
+    front.set_env(w, ph);
+  }
+};
+
+TEST(EnvLayer, EachWeatherHasItsSetAndHalves) {
+  struct Case {
+    const char* weather;
+    int count, front;
+  };
+  const Case cases[] = {{"rain", 132, 132}, {"snow", 96, 96}, {"fog", 24, 16},
+                        {"wind", 37, 34},   {"sunny", 28, 0}, {"hail", 28, 0}};
+  for (const Case& c : cases) {
+    Pair p;
+    p.set(c.weather, "day");
+    SCOPED_TRACE(c.weather);
+    EXPECT_EQ(p.back.particle_count(), c.count);
+    EXPECT_EQ(p.front.particle_count(), c.count);
+    EXPECT_EQ(p.front.front_count(), c.front);
+    EXPECT_EQ(p.back.back_count(), c.count - c.front);
+    EXPECT_LE(p.front.max_particle_alpha(), 0.2 + 1e-9);
+    EXPECT_TRUE(p.front.direction_ok());
+    // Both layers hold the very same set.
+    EXPECT_EQ(p.back.particles(), p.front.particles());
+  }
+}
+
+TEST(EnvLayer, TintsByPhaseAndWeatherSplitThreeToSeven) {
+  const double full[3][5] = {{0.03, 0.07, 0.06, 0.07, 0.05},   // day: sunny rain snow fog wind
+                             {0.18, 0.22, 0.21, 0.22, 0.20},   // night
+                             {0.29, 0.30, 0.30, 0.30, 0.30}};  // mid
+  for (int ph = 0; ph < 3; ++ph)
+    for (int w = 0; w < 5; ++w) {
+      Pair p;
+      p.set(WEATHERS[w], PHASES[ph]);
+      SCOPED_TRACE(std::string(WEATHERS[w]) + "/" + PHASES[ph]);
+      const double sum = p.back.tint_alpha() + p.front.tint_alpha();
+      EXPECT_NEAR(sum, full[ph][w], 1e-9);
+      EXPECT_NEAR(p.back.tint_alpha(), 0.3 * full[ph][w], 1e-9);
+      EXPECT_NEAR(p.front.tint_alpha(), 0.7 * full[ph][w], 1e-9);
+      EXPECT_GT(p.front.tint_alpha(), p.back.tint_alpha());
+    }
+  // An unknown phase is the day; an unknown weather colours the air as the sun does.
+  EXPECT_NEAR(EnvLayer::tint_for("dawn", "hail").a, 0.03, 1e-9);
+  const yc::EnvTint t = EnvLayer::tint_for("night", "rain");
+  EXPECT_NEAR(t.r, (0.06 * 0.15 + 0.1 * 0.07) / 0.22, 1e-9);
+}
+
+TEST(EnvLayer, MotionWrapsAndKeepsBothCopiesEqual) {
+  for (const char* w : WEATHERS) {
+    Pair p;
+    p.set(w, "night");
+    for (int i = 0; i < 2000; ++i) {
+      p.front.step(1 / 60.0);
+      p.back.step(1 / 60.0);
+    }
+    SCOPED_TRACE(w);
+    EXPECT_TRUE(p.front.bounds_ok());
+    EXPECT_TRUE(p.back.bounds_ok());
+    EXPECT_EQ(p.front.particles(), p.back.particles());
+    EXPECT_TRUE(p.front.direction_ok());
+  }
+  // A long frame moves by 0.05 s only.
+  EnvLayer l(false);
+  l.set_env("rain", "day");
+  const double y0 = l.particles()[0].y, vy = l.particles()[0].vy;
+  l.step(2.0);
+  EXPECT_DOUBLE_EQ(l.time(), 0.05);
+  if (y0 + vy * 0.05 <= 1920 + EnvLayer::MARGIN) EXPECT_NEAR(l.particles()[0].y, y0 + vy * 0.05, 1e-9);
+}
+
+TEST(EnvLayer, SamePairKeepsPlacesAndAPhaseChangeStartsAfresh) {
+  EnvLayer l(false);
+  l.set_env("snow", "day");
+  const auto start = l.particles();
+  l.step(0.03);
+  const auto moved = l.particles();
+  ASSERT_NE(moved, start);
+  l.set_env("snow", "day");
+  EXPECT_EQ(l.particles(), moved);
+  l.set_env("snow", "night");
+  EXPECT_EQ(l.particles(), start);
+  // A layer too small to lay out uses the portrait default.
+  l.set_layout_size({10, 10});
+  EXPECT_EQ(l.particles(), EnvLayer::particles_for("snow", {1080, 1920}));
+}
+
+// Rain drawn over a white page shows in front only; the sun's motes only behind.
+TEST(EnvLayer, DrawsOnlyItsOwnHalf) {
+  auto ink = [](const char* w, bool back) {
+    EnvLayer l(back);
+    l.set_env(w, "day");
+    QImage img(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    l.paint(&p, nullptr, nullptr);
+    p.end();
+    // Count pixels away from the vignette that the layer changed.
+    int touched = 0;
+    for (int y = 200; y < 1700; y += 2)
+      for (int x = 200; x < 880; x += 2) touched += img.pixel(x, y) != img.pixel(540, 960) ? 1 : 0;
+    return touched;
+  };
+  EXPECT_GT(ink("rain", false), 200);
+  EXPECT_EQ(ink("rain", true), 0);
+  EXPECT_GT(ink("sunny", true), 0);
+  EXPECT_EQ(ink("sunny", false), 0);
+}
+
+TEST(WeatherBadge, GlyphPerWeather) {
+  yc::WeatherBadge b(kit::ui(), true);
+  const std::pair<const char*, const char*> marks[] = {
+      {"sunny", "晴"}, {"rain", "雨"}, {"snow", "雪"}, {"fog", "雾"}, {"wind", "风"}, {"hail", "晴"}};
+  for (auto [w, g] : marks) {
+    b.set_weather(w);
+    EXPECT_EQ(b.weather_id(), w);
+    EXPECT_EQ(b.mark(), QString::fromUtf8(g)) << w;
+  }
+  EXPECT_GE(b.minimumWidth(), 34);
+  EXPECT_GE(b.minimumHeight(), 44);
+  b.step(1.0);
+  EXPECT_DOUBLE_EQ(b.time(), 0.05);
+}
+
+}  // namespace
