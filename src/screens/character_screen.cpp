@@ -25,23 +25,7 @@ namespace {
 
 const QString IDEO_SPACE = QStringLiteral("\u3000");
 
-void clear_box(QWidget* box) {
-  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-  }
-}
-
 // The palette key of a quality word.
-const char* quality_key(const std::string& q) {
-  if (q == "普通") return "text_dim";
-  if (q == "精良") return "success";
-  if (q == "稀有") return "secondary";
-  if (q == "绝世") return "gold";
-  return "text";
-}
-
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {

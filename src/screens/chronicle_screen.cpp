@@ -31,8 +31,6 @@ constexpr Tab TABS[] = {{"all", "全部"},    {"world", "世势"},  {"choice", "
                         {"secret", "秘闻"}, {"clue", "线索"},   {"echo", "回响"},   {"ending", "结局"}};
 constexpr const char* WORLD_KEYS[] = {"demon", "court", "sect", "peace", "fame"};
 
-QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
-
 QString first_char(const std::string& s) {
   const QString q = qs(s);
   return q.isEmpty() ? QStringLiteral("？") : q.left(1);

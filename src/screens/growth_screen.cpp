@@ -29,8 +29,6 @@ constexpr int DAILY_MIN = 3;
 constexpr int DAILY_MAX = 5;
 const char* const SP = "\u3000";
 
-QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
-
 std::string item_name(const Data& d, const std::string& id) {
   const std::string n = get_str(d.item(id), "name");
   return n.empty() ? id : n;

@@ -29,16 +29,6 @@ constexpr int64_t INN_FEE = 30;
 // The least height of the log card; below it the page scrolls.
 constexpr int LOG_MIN_H = 180;
 
-QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
-
-void clear_box(QWidget* box) {
-  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-  }
-}
-
 struct Meter {
   const char* key;
   const char* label;
@@ -305,9 +295,8 @@ bool HomeScreen::eventFilter(QObject* o, QEvent* e) {
 void HomeScreen::_refresh_people() {
   GameState& g = main->game();
   Ui& k = main->kit();
-  clear_box(_people);
   // The stretch that closed the last row goes too, or every refresh would push the row right.
-  while (QLayoutItem* it = lay(_people)->takeAt(0)) delete it;
+  clear_box(_people);
   int n = 0;
   for (const Json& npc : main->data().table("NPCS")) {
     const std::string id = get_str(npc, "id");

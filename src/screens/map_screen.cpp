@@ -26,14 +26,6 @@ using util::get_str;
 namespace {
 
 
-void clear_box(QWidget* box) {
-  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-  }
-}
-
 std::string band(int64_t d) {
   if (d <= 1) return "险低";
   if (d == 2) return "险中";

@@ -31,26 +31,6 @@ constexpr int ART_NAME_CHARS = 10;
 constexpr int COMBO_MAX = 4;
 const QString ERR = QStringLiteral("error");
 
-void clear_box(QWidget* box) {
-  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-  }
-  auto* lay = box->layout();
-  while (lay && lay->count() > 0) delete lay->takeAt(0);
-}
-
-const char* quality_key(const std::string& q) {
-  if (q == "普通") return "text_dim";
-  if (q == "精良") return "success";
-  if (q == "稀有") return "secondary";
-  if (q == "绝世") return "gold";
-  return "text";
-}
-
-QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
-
 void set_kind(QAbstractButton* b, const char* kind) {
   b->setProperty("kind", QString::fromLatin1(kind));
   b->style()->unpolish(b);

@@ -20,27 +20,7 @@ using util::get_str;
 
 namespace {
 
-void clear_box(QWidget* box) {
-  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-  }
-  auto* lay = box->layout();
-  while (lay && lay->count() > 0) delete lay->takeAt(0);
-}
-
-const char* quality_key(const std::string& q) {
-  if (q == "普通") return "text_dim";
-  if (q == "精良") return "success";
-  if (q == "稀有") return "secondary";
-  if (q == "绝世") return "gold";
-  return "text";
-}
-
 const char* stance_key(const std::string& stance) { return stance == "正派" ? "success" : "gold"; }
-
-QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
 
 const QString ERR = QStringLiteral("error");
 const QString OK = QStringLiteral("success");

@@ -33,8 +33,6 @@ struct VolumeRow {
 };
 constexpr VolumeRow VOLUMES[] = {{"music", "琴箫（音乐）"}, {"sfx", "兵刃（音效）"}, {"ambient", "风吟（环境）"}};
 
-QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
-
 ui::Label* note(Ui& k, const QString& text, std::string_view key = "text_dim", int size = 20) {
   ui::Label* l = k.label(text, size, key);
   l->setTextFormat(Qt::PlainText);

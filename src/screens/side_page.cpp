@@ -13,8 +13,6 @@ using ui::qs;
 
 namespace {
 
-QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
-
 }  // namespace
 
 Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& title, std::function<void()> back,

@@ -25,8 +25,6 @@ constexpr const char* ROOMS[] = {"shufang", "danfang", "yanwu", "majiu"};
 // What the page says of a lodger who lives in the compound, after their line of the day.
 constexpr const char* LODGER_LINE = "（如今住在别院里，早晚都能碰上一面。）";
 
-QBoxLayout* lay(QWidget* w) { return static_cast<QBoxLayout*>(w->layout()); }
-
 std::string item_name(const Data& d, const std::string& id) {
   const std::string n = get_str(d.item(id), "name");
   return n.empty() ? id : n;

@@ -29,6 +29,26 @@ ui::Label* plain_text(ui::Label* l, bool wrap) {
   return l;
 }
 
+void clear_box(QWidget* box) {
+  for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+  auto* l = box->layout();
+  while (l && l->count() > 0) delete l->takeAt(0);
+}
+
+QBoxLayout* lay(QWidget* box) { return static_cast<QBoxLayout*>(box->layout()); }
+
+const char* quality_key(const std::string& quality) {
+  if (quality == "普通") return "text_dim";
+  if (quality == "精良") return "success";
+  if (quality == "稀有") return "secondary";
+  if (quality == "绝世") return "gold";
+  return "text";
+}
+
 QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch, QFrame** card_out) {
   auto* outer = new QVBoxLayout(host);
   outer->setContentsMargins(margin, margin, margin, margin);

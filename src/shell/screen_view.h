@@ -8,6 +8,7 @@
 #include "util/json.h"
 
 class QAbstractButton;
+class QBoxLayout;
 class QFrame;
 class QVBoxLayout;
 
@@ -27,6 +28,13 @@ QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch = 1
 void clear_page(QWidget* host);
 // Shows a label's text as plain text (names the player gave, content), optionally wrapped.
 ui::Label* plain_text(ui::Label* l, bool wrap = false);
+// Empties a box for a refill: its child widgets are hidden at once and deleted later, and its
+// layout keeps no spacer of the last fill.
+void clear_box(QWidget* box);
+// The box layout a kit box (`hbox`, `vbox`, `margin`) was built with.
+QBoxLayout* lay(QWidget* box);
+// The palette key that colours an item's or an art's quality ("普通" … "绝世").
+const char* quality_key(const std::string& quality);
 
 class ScreenView : public QWidget {
   Q_OBJECT
