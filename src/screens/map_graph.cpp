@@ -51,7 +51,9 @@ Graph::Graph(Ui& kit, const Data& data, const GameState& game, std::function<voi
     const double t = std::fmod(double(_clock.elapsed()) / 1000.0, 2.0);
     const double u = t < 1.0 ? t : 2.0 - t;
     pulse = (1.0 - std::cos(M_PI * u)) / 2.0;
-    update();
+    // Only the current place's dot moves: the rest of the graph stays as drawn.
+    const QRect r = _pulse_rect();
+    if (!r.isEmpty()) update(r);
   });
   _clock.start();
   _make_buttons();
@@ -127,6 +129,17 @@ double Graph::lscale() const { return std::clamp(_fit.scale, 1.0, 1.35); }
 double Graph::radius_base() const { return 15.0 * std::clamp(_fit.scale, 0.85, 1.45); }
 
 QPointF Graph::drawn(const std::string& node_id) const { return pos_of(_data.node(node_id)) * _fit.scale + _fit.offset; }
+
+// The square the current place's dot, ring and pennant cover at the pulse's widest, with a pixel
+// of antialiasing around; empty when the current place is not shown.
+QRect Graph::_pulse_rect() const {
+  const std::string cur = get_str(_game.state, "pos");
+  if (cur.empty() || _data.node(cur).empty()) return {};
+  if (!_region.isEmpty() && QString::fromStdString(_game.node_region(cur)) != _region) return {};
+  const double half = radius_base() + 7 + 9 + 2;
+  const QPointF at = drawn(cur);
+  return QRectF(at - QPointF(half, half), QSizeF(2 * half, 2 * half)).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
 
 void Graph::set_region(const QString& region) {
   if (region == _region) return;

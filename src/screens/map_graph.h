@@ -67,6 +67,7 @@ class Graph : public QWidget {
   static constexpr double LABEL_GAP = 4;
   static constexpr double MIN_SCALE = 0.2;
   Room _room() const;
+  QRect _pulse_rect() const;
   void _make_buttons();
   void _dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const;
   void _text(QPainter& p, QPointF at, const QString& t, int px, const QColor& c, double w = 0,
