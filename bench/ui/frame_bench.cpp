@@ -61,7 +61,7 @@ class Rain : public QGraphicsObject {
   std::vector<QPointF> _drops;
 };
 
-void frame(benchmark::State& state, bool scrolling, bool rain = true, bool drop_cache = true) {
+void frame(benchmark::State& state, bool scrolling, bool rain = true, bool drop_cache = false) {
   static yc::Ui ui(QStringList{});
   const QSize window(int(state.range(0)), int(state.range(1)));
   yc::ui::CanvasView view;
@@ -92,8 +92,8 @@ void frame(benchmark::State& state, bool scrolling, bool rain = true, bool drop_
   QScrollBar* bar = list->verticalScrollBar();
   if (scrolling && bar->maximum() <= 0) state.SkipWithError("the list does not scroll");
   view.set_scrolling(scrolling);
-  // The comparison the design's rule rests on: the list dragged with the cache kept.
-  if (!drop_cache) view.content_proxy()->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  // The comparison the design's rule rests on: the list dragged with the cache dropped.
+  if (drop_cache) view.content_proxy()->setCacheMode(QGraphicsItem::NoCache);
   for (int i = 0; i < 5; ++i) view.viewport()->repaint();
   int dir = 4;
   // Each frame takes the game's own path: items and widgets mark what changed, the view
@@ -115,17 +115,17 @@ void frame(benchmark::State& state, bool scrolling, bool rain = true, bool drop_
 
 void still_screen(benchmark::State& s) { frame(s, false); }
 void scrolling_list(benchmark::State& s) { frame(s, true); }
-void scrolling_list_cache_kept(benchmark::State& s) { frame(s, true, true, false); }
+void scrolling_list_cache_dropped(benchmark::State& s) { frame(s, true, true, true); }
 void scrolling_list_no_rain(benchmark::State& s) { frame(s, true, false); }
-void scrolling_list_no_rain_cache_kept(benchmark::State& s) { frame(s, true, false, false); }
+void scrolling_list_no_rain_cache_dropped(benchmark::State& s) { frame(s, true, false, true); }
 
 }  // namespace
 
 BENCHMARK(still_screen)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
-BENCHMARK(scrolling_list_cache_kept)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
+BENCHMARK(scrolling_list_cache_dropped)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list_no_rain)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
-BENCHMARK(scrolling_list_no_rain_cache_kept)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
+BENCHMARK(scrolling_list_no_rain_cache_dropped)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

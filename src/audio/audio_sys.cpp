@@ -47,7 +47,8 @@ void AudioSys::init() {
   for (int i = 0; i < SFX_POOL_SIZE; ++i) _sfx_pool.push_back(_backend->make_player());
   // The roaming loop starts at once without being recorded as the current music.
   _start_music(_bgm_stream("jianghu"), 0.0);
-  QTimer::singleShot(0, this, [this] { _prebuild_step(0); });
+  // After the current frame: once the event loop runs, a frame is waited before the first step.
+  QTimer::singleShot(0, this, [this] { QTimer::singleShot(FRAME_MS, this, [this] { _prebuild_step(0); }); });
 }
 
 // Builds the other loops and the sunny ambience one per frame after start-up.
@@ -62,7 +63,7 @@ void AudioSys::_prebuild_step(int step) {
     _amb_cache["sunny"] = _amb_for("sunny");
     return;
   }
-  QTimer::singleShot(0, this, [this, step] { _prebuild_step(step + 1); });
+  QTimer::singleShot(FRAME_MS, this, [this, step] { _prebuild_step(step + 1); });
 }
 
 synth::SoundStream AudioSys::_bgm_stream(std::string_view id) {

@@ -28,6 +28,8 @@ class AudioSys : public QObject, public SoundPort {
  public:
   static constexpr double MIN_DB = -60.0;
   static constexpr int SFX_POOL_SIZE = 6;
+  // One frame of the interface, as the pre-building waits it between its steps.
+  static constexpr int FRAME_MS = 16;
   // The sound settings file, inside the data folder.
   static constexpr const char* SETTINGS_PATH = "audio_settings.json";
   static inline const auto& SFX_ALIAS = synth::SFX_ALIAS;

@@ -155,13 +155,9 @@ void CanvasView::release_frames(QObject* who) {
   if (_holders.isEmpty()) _frame.stop();
 }
 
-void CanvasView::set_scrolling(bool on) {
-  if (on == _scrolling) return;
-  _scrolling = on;
-  // Refreshing part of the cached picture copies all of it, which costs more than drawing the
-  // tree afresh while a list moves under the finger.
-  _content->setCacheMode(on ? QGraphicsItem::NoCache : QGraphicsItem::DeviceCoordinateCache);
-}
+// The content keeps its cached picture while a list moves: refreshing the part that moved costs
+// less than drawing the whole tree afresh each frame (bench/ui/frame_bench.cpp compares the two).
+void CanvasView::set_scrolling(bool on) { _scrolling = on; }
 
 CanvasView* CanvasView::of(const QWidget* w) {
   if (!w) return nullptr;

@@ -87,7 +87,7 @@ class CanvasView : public QGraphicsView {
   void hold_frames(QObject* who);
   void release_frames(QObject* who);
   bool frames_running() const { return _frame.isActive(); }
-  // A list is being dragged: the content proxy's cache is dropped until it stops.
+  // A list is being dragged (the content proxy keeps its cache meanwhile).
   void set_scrolling(bool on);
   bool scrolling() const { return _scrolling; }
 

@@ -2,7 +2,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QRawFont>
+#include <QFile>
+#include <QResource>
 
 #include "audio/sound_port.h"
 #include "kit/canvas_view.h"
@@ -29,9 +30,21 @@ QString darken(std::string_view h, int n) {
   return QColor(ch(c.red()), ch(c.green()), ch(c.blue())).name();
 }
 
-QFont load_face(const char* path, bool medium) {
-  const QString file = QString::fromLatin1(path);
-  const int id = QFontDatabase::addApplicationFont(file);
+// The bytes of a packaged face. The faces are stored uncompressed, so this is a view of the
+// mapped binary and nothing is copied; a compressed entry is read out as a fallback.
+QByteArray face_bytes(const QString& path) {
+  QResource res(path);
+  if (res.isValid() && res.compressionAlgorithm() == QResource::NoCompression && res.data())
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), qsizetype(res.size()));
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The medium face is the family's bold cut, so its weight is known without reading it. It holds
+// only the characters the game itself shows; `then` (the regular family) draws the rest, such as
+// a name the player typed, emboldened.
+QFont load_face(const char* path, bool medium, const QFont& then = QFont()) {
+  const int id = QFontDatabase::addApplicationFontFromData(face_bytes(QString::fromLatin1(path)));
   const QStringList fams = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList{};
   if (fams.isEmpty()) {
     util::log_line(util::fmt("[UI] 字体载入失败：%s，改用系统字体", path));
@@ -40,12 +53,8 @@ QFont load_face(const char* path, bool medium) {
     return f;
   }
   QFont f(fams.first());
-  if (medium) {
-    QRawFont raw(file, 20);
-    f.setWeight(raw.isValid() && raw.weight() > QFont::Normal ? QFont::Weight(raw.weight()) : QFont::DemiBold);
-  } else {
-    f.setWeight(QFont::Normal);
-  }
+  if (medium && then.family() != f.family()) f.setFamilies({fams.first(), then.family()});
+  f.setWeight(medium ? QFont::Bold : QFont::Normal);
   f.setStyleStrategy(QFont::PreferAntialias);
   return f;
 }
@@ -87,7 +96,7 @@ const ThemePalette* find_theme(std::string_view id) {
 
 Ui::Ui(const QStringList& args) {
   _font_reg = load_face(":/assets/fonts/LXGWWenKai-Regular.ttf", false);
-  _font_med = load_face(":/assets/fonts/LXGWWenKai-Medium.ttf", true);
+  _font_med = load_face(":/assets/fonts/LXGWWenKai-Medium.ttf", true, _font_reg);
   _dur_scale = (args.contains(QStringLiteral("--verify")) || args.contains(QStringLiteral("--probe"))) ? 0.0 : 1.0;
   _health_tip = QString::fromUtf8(HEALTH_TIP_DEFAULT);
   if (!qobject_cast<ui::KitStyle*>(QApplication::style())) QApplication::setStyle(new ui::KitStyle);

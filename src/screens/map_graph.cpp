@@ -1,5 +1,6 @@
 #include "screens/map_graph.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "kit/canvas_view.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "util/fmt.h"
@@ -46,16 +48,12 @@ Graph::Graph(Ui& kit, const Data& data, const GameState& game, std::function<voi
              QWidget* parent)
     : QWidget(parent), _kit(kit), _data(data), _game(game), _on_select(std::move(on_select)) {
   _tick.setInterval(33);
-  connect(&_tick, &QTimer::timeout, this, [this] {
-    // 0 → 1 in one second and back in the next, eased like a sine.
-    const double t = std::fmod(double(_clock.elapsed()) / 1000.0, 2.0);
-    const double u = t < 1.0 ? t : 2.0 - t;
-    pulse = (1.0 - std::cos(M_PI * u)) / 2.0;
-    update();
-  });
+  connect(&_tick, &QTimer::timeout, this, &Graph::_step_pulse);
   _clock.start();
   _make_buttons();
 }
+
+Graph::~Graph() { delete _dot.data(); }
 
 void Graph::_make_buttons() {
   for (const Json& n : _data.table("NODES")) {
@@ -128,6 +126,62 @@ double Graph::lscale() const { return std::clamp(_fit.scale, 1.0, 1.35); }
 double Graph::radius_base() const { return 15.0 * std::clamp(_fit.scale, 0.85, 1.45); }
 
 QPointF Graph::drawn(const std::string& node_id) const { return pos_of(_data.node(node_id)) * _fit.scale + _fit.offset; }
+
+// The square the current place's dot, ring and pennant cover at the pulse's widest, with a pixel
+// of antialiasing around; empty when the current place is not shown.
+QRect Graph::_pulse_rect() const {
+  const std::string cur = get_str(_game.state, "pos");
+  if (cur.empty() || _data.node(cur).empty()) return {};
+  if (!_region.isEmpty() && QString::fromStdString(_game.node_region(cur)) != _region) return {};
+  const double half = radius_base() + 7 + 9 + 2;
+  const QPointF at = drawn(cur);
+  return QRectF(at - QPointF(half, half), QSizeF(2 * half, 2 * half)).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void Graph::_step_pulse() {
+  // 0 → 1 in one second and back in the next, eased like a sine.
+  const double t = std::fmod(double(_clock.elapsed()) / 1000.0, 2.0);
+  const double u = t < 1.0 ? t : 2.0 - t;
+  pulse = (1.0 - std::cos(M_PI * u)) / 2.0;
+  _place_dot();
+  if (_dot_in_scene()) {
+    _dot->update();
+    return;
+  }
+  // Only the current place's dot moves: the rest of the graph stays as drawn.
+  const QRect r = _pulse_rect();
+  if (!r.isEmpty()) update(r);
+}
+
+std::string Graph::current_place() const { return get_str(_game.state, "pos"); }
+
+bool Graph::_dot_in_scene() const { return _dot && _dot->isVisible(); }
+
+// The dot stands in the scene while the graph is shown in a canvas view and nothing of the
+// content lies over the current place; otherwise the graph draws it itself.
+void Graph::_place_dot() {
+  auto* view = ui::CanvasView::of(this);
+  const QRect r = _pulse_rect();
+  bool clear = view && isVisible() && !r.isEmpty();
+  QPointF at;
+  if (clear) {
+    const std::string cur = get_str(_game.state, "pos");
+    at = ui::CanvasView::canvas_pos(this, drawn(cur));
+    QWidget* top = view->root()->childAt(at.toPoint());
+    clear = top == this;
+  }
+  if (clear && !_dot && view) {
+    _dot = new PulseDot(*this);
+    view->add_layer(_dot, ui::CanvasView::Z_CONTENT);
+    // Just above the content, below the front weather layer.
+    _dot->setZValue(ui::CanvasView::Z_CONTENT + 0.5);
+  }
+  if (!_dot) return;
+  const bool was = _dot->isVisible();
+  if (clear) _dot->setPos(at);
+  _dot->setVisible(clear);
+  if (was != clear && !r.isEmpty()) update(r);
+}
 
 void Graph::set_region(const QString& region) {
   if (region == _region) return;
@@ -209,9 +263,11 @@ void Graph::showEvent(QShowEvent* e) {
 void Graph::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
   _tick.stop();
+  if (_dot) _dot->hide();
 }
 
 void Graph::_dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const {
+  if (!_hits(QRectF(a, b).normalized())) return;
   p.setPen(QPen(c, 2, Qt::SolidLine, Qt::FlatCap));
   const QPointF d = b - a;
   const double len = std::hypot(d.x(), d.y());
@@ -225,6 +281,9 @@ void Graph::_dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const {
 }
 
 void Graph::_text(QPainter& p, QPointF at, const QString& t, int px, const QColor& c, double w, Qt::Alignment al) const {
+  // A generous box: the text's own extent is only known once it is laid out.
+  const double box_w = w > 0 ? w : px * 1.5 * t.size() + 8;
+  if (!_hits(QRectF(at.x(), at.y() - px * 1.2, box_w, px * 1.8))) return;
   QFont f = _kit.font_reg();
   f.setPixelSize(std::max(1, px));
   p.setFont(f);
@@ -236,7 +295,8 @@ void Graph::_text(QPainter& p, QPointF at, const QString& t, int px, const QColo
 }
 
 // Drawing only: the fit and the buttons were placed when the size or the region last changed.
-void Graph::paintEvent(QPaintEvent*) {
+void Graph::paintEvent(QPaintEvent* e) {
+  _exposed = QRectF(e->rect());
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const auto ids = shown_ids();
@@ -282,7 +342,7 @@ void Graph::_paint_routes(QPainter& p, const std::set<std::string>& shown) const
     const QPointF pa = drawn(a), pb = drawn(b);
     if (!hidden.empty() || kind != "主路") {
       _dashed(p, pa, pb, c);
-    } else {
+    } else if (_hits(QRectF(pa, pb).normalized())) {
       p.setPen(QPen(c, 3));
       p.drawLine(pa, pb);
     }
@@ -301,6 +361,7 @@ void Graph::_paint_plates(QPainter& p, const std::vector<std::string>& ids) cons
     const auto it = node_btns.find(id);
     if (it == node_btns.end() || it->second->isHidden()) continue;
     const QRect g = it->second->geometry();
+    if (!_hits(QRectF(g))) continue;
     const int tw = it->second->fontMetrics().horizontalAdvance(it->second->text());
     const int th = it->second->fontMetrics().height();
     p.fillRect(QRectF(g.center().x() - tw / 2.0 - 8, g.center().y() - th / 2.0 - 2, tw + 16, th + 4), plate);
@@ -309,33 +370,60 @@ void Graph::_paint_plates(QPainter& p, const std::vector<std::string>& ids) cons
 
 void Graph::_paint_dots(QPainter& p, const std::vector<std::string>& ids) const {
   const std::string cur = get_str(_game.state, "pos");
-  const Json& explored = get_map(_game.state, "explored");
+  const bool dot_elsewhere = _dot_in_scene();
   for (const std::string& id : ids) {
+    if (id == cur && dot_elsewhere) continue;
     const QPointF at = drawn(id);
-    const bool here = id == cur;
-    const double r = radius_base() + (here ? 7.0 * pulse : 0.0);
-    const bool seen = get_bool(explored, id);
-    p.setPen(Qt::NoPen);
-    p.setBrush(here ? _kit.c("accent") : seen ? _kit.c("text") : _kit.c("text_dim"));
-    p.drawEllipse(at, r, r);
-    if (!here && !seen) {
-      p.setBrush(_kit.c("bg"));
-      p.drawEllipse(at, r - 4, r - 4);
-    }
-    if (here) {
-      p.setBrush(_kit.c("accent"));
-      p.drawEllipse(at, r - 4, r - 4);
-      p.setBrush(Qt::NoBrush);
-      p.setPen(QPen(with_alpha(_kit.c("accent"), 0.6), 2));
-      p.drawEllipse(at, r + 6, r + 6);
-      p.setPen(Qt::NoPen);
-    }
-    if (id == "qingzhou") {
-      p.setBrush(_kit.c("success"));
-      const QPointF tri[3] = {at + QPointF(r + 9, -18), at + QPointF(r + 9, -2), at + QPointF(r - 5, -10)};
-      p.drawPolygon(tri, 3);
-    }
+    const double r = radius_base() + (id == cur ? 7.0 * pulse : 0.0);
+    // The ring reaches r + 7, the pennant r + 9 to the right.
+    if (!_hits(QRectF(at - QPointF(r + 10, r + 10), QSizeF(2 * r + 20, 2 * r + 20)))) continue;
+    paint_dot(p, id, at);
   }
+}
+
+void Graph::paint_dot(QPainter& p, const std::string& id, QPointF at) const {
+  const std::string cur = get_str(_game.state, "pos");
+  const bool here = id == cur;
+  const double r = radius_base() + (here ? 7.0 * pulse : 0.0);
+  const bool seen = get_bool(get_map(_game.state, "explored"), id);
+  p.setPen(Qt::NoPen);
+  p.setBrush(here ? _kit.c("accent") : seen ? _kit.c("text") : _kit.c("text_dim"));
+  p.drawEllipse(at, r, r);
+  if (!here && !seen) {
+    p.setBrush(_kit.c("bg"));
+    p.drawEllipse(at, r - 4, r - 4);
+  }
+  if (here) {
+    p.setBrush(_kit.c("accent"));
+    p.drawEllipse(at, r - 4, r - 4);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(with_alpha(_kit.c("accent"), 0.6), 2));
+    p.drawEllipse(at, r + 6, r + 6);
+    p.setPen(Qt::NoPen);
+  }
+  if (id == "qingzhou") {
+    p.setBrush(_kit.c("success"));
+    const QPointF tri[3] = {at + QPointF(r + 9, -18), at + QPointF(r + 9, -2), at + QPointF(r - 5, -10)};
+    p.drawPolygon(tri, 3);
+  }
+}
+
+PulseDot::PulseDot(const Graph& graph) : _graph(graph) {
+  setAcceptedMouseButtons(Qt::NoButton);
+  setAcceptHoverEvents(false);
+  setObjectName(QStringLiteral("MapPulse"));
+}
+
+double PulseDot::reach() const { return _graph.radius_base() + 7 + 9 + 3; }
+
+QRectF PulseDot::boundingRect() const {
+  const double h = reach();
+  return {-h, -h, 2 * h, 2 * h};
+}
+
+void PulseDot::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  p->setRenderHint(QPainter::Antialiasing);
+  _graph.paint_dot(*p, _graph.current_place(), QPointF());
 }
 
 }  // namespace yc

@@ -2,7 +2,9 @@
 // A drawn route graph: the places of one region (or of the whole world) as dots with their name
 // buttons, the known roads between them, fitted to the view with one scale on both axes.
 #include <QElapsedTimer>
+#include <QGraphicsObject>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +25,22 @@ namespace ui {
 class Button;
 }
 
+class Graph;
+
+// The current place's pulsing dot, drawn as a scene item just above the cached content, so that
+// its movement repaints neither the graph nor the content's cached picture.
+class PulseDot : public QGraphicsObject {
+ public:
+  explicit PulseDot(const Graph& graph);
+  QRectF boundingRect() const override;
+  void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override;
+  // Half the side of the square the dot covers at the pulse's widest, with room for antialiasing.
+  double reach() const;
+
+ private:
+  const Graph& _graph;
+};
+
 class Graph : public QWidget {
   Q_OBJECT
  public:
@@ -34,6 +52,7 @@ class Graph : public QWidget {
   };
   Graph(Ui& kit, const Data& data, const GameState& game, std::function<void(const std::string&)> on_select,
         QWidget* parent = nullptr);
+  ~Graph() override;
 
   // Region whose places are shown, empty for every place; a change fits and places again.
   void set_region(const QString& region);
@@ -51,6 +70,9 @@ class Graph : public QWidget {
   double lscale() const;
   double radius_base() const;
   const Fit& fit() const { return _fit; }
+  // Draws the dot of a place at a point (the current place's dot pulses with `pulse`).
+  void paint_dot(QPainter& p, const std::string& id, QPointF at) const;
+  std::string current_place() const;
   QPointF drawn(const std::string& node_id) const;
   // The size the fit is computed for (the fallback while the view is not laid out).
   QSizeF fit_size() const;
@@ -69,6 +91,13 @@ class Graph : public QWidget {
   static constexpr double LABEL_GAP = 4;
   static constexpr double MIN_SCALE = 0.2;
   Room _room() const;
+  QRect _pulse_rect() const;
+  void _step_pulse();
+  // The scene item that carries the pulse while the graph stands uncovered in a canvas view.
+  void _place_dot();
+  bool _dot_in_scene() const;
+  // Whether a box of the graph reaches into the part being painted (with room for antialiasing).
+  bool _hits(const QRectF& box) const { return box.adjusted(-3, -3, 3, 3).intersects(_exposed); }
   void _make_buttons();
   void _dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const;
   void _text(QPainter& p, QPointF at, const QString& t, int px, const QColor& c, double w = 0,
@@ -87,6 +116,9 @@ class Graph : public QWidget {
   // Region and size the buttons were last placed for.
   QString _placed_key;
   QTimer _tick;
+  // The part of the graph the current paint covers: the pulse repaints a small square only.
+  QRectF _exposed;
+  QPointer<PulseDot> _dot;
   QElapsedTimer _clock;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -132,7 +133,14 @@ TEST_F(AudioSysTest, InitStartsTheRoamingLoopAndBuildsTheRestOverTheNextFrames) 
   audio->init();  // a second call does nothing
   EXPECT_EQ(audio->bgm_idx(), 1);
 
-  for (int i = 0; i < 20 && !audio->amb_cache().count("sunny"); ++i) QCoreApplication::processEvents();
+  // Nothing more is built before the event loop has run a frame; then one loop per frame.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(audio->bgm_cache().size(), 1u);
+  QElapsedTimer waited;
+  waited.start();
+  while (!audio->amb_cache().count("sunny") && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_GE(waited.elapsed(), 3 * yc::AudioSys::FRAME_MS);
   EXPECT_TRUE(audio->prebuilt());
   EXPECT_EQ(audio->bgm_cache().size(), 3u);
   EXPECT_TRUE(audio->amb_cache().count("sunny"));

@@ -106,8 +106,9 @@ TEST(Canvas, PerformanceSettingsOfTheDesign) {
   EXPECT_LT(v->content_proxy()->zValue(), CanvasView::Z_ENV_FRONT);
   EXPECT_GT(v->content_proxy()->zValue(), CanvasView::Z_ENV_BACK);
   EXPECT_GT(v->modal_proxy()->zValue(), CanvasView::Z_ENV_FRONT);
+  // Measured: keeping the cache while a list is dragged is the faster of the two.
   v->set_scrolling(true);
-  EXPECT_EQ(v->content_proxy()->cacheMode(), QGraphicsItem::NoCache);
+  EXPECT_EQ(v->content_proxy()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
   v->set_scrolling(false);
   EXPECT_EQ(v->content_proxy()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
 }

@@ -124,7 +124,9 @@ TEST(Builders, LabelsAndButtonsCarryTheirScaledFont) {
   EXPECT_EQ(plain->color_key(), QStringLiteral("text"));
   EXPECT_EQ(button->font().pixelSize(), 42);
   EXPECT_EQ(button->property("kind").toString(), QStringLiteral("accent"));
-  EXPECT_EQ(ui.font_reg().family(), ui.font_med().family());
+  // One typeface: the medium cut under its own name, the regular family behind it for what it lacks.
+  EXPECT_TRUE(ui.font_med().family().startsWith(ui.font_reg().family())) << ui.font_med().family().toStdString();
+  EXPECT_EQ(ui.font_med().families().value(1), ui.font_reg().family());
   // A key the palette lacks shows parchment, like `c`.
   std::unique_ptr<yc::ui::Label> odd(ui.label(QStringLiteral("怪"), 24, "nope"));
   EXPECT_EQ(hex(odd->text_color()), "e8e0d0");

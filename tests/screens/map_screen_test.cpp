@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGraphicsObject>
 #include <QPixmap>
 
 #include <cmath>
@@ -342,4 +343,53 @@ TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDotsAndTheTitle) {
       }
     }
   }
+}
+
+// Counts the paints of the widget it watches.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// The current place pulses as a scene item just above the content, where the pulse reaches; the
+// graph itself is not painted again while it pulses. A panel over the place takes the dot back
+// into the graph, so that nothing is drawn over the panel.
+TEST(MapScreen, ThePulseMovesAboveTheContentWithoutRepaintingTheGraph) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  open_map_at(s, "qingzhou");
+  yc::Graph* g = map_of(s)->region_graph();
+  ASSERT_TRUE(g->isVisible());
+  kit::wait_ms(120);
+  const auto dots = s.view->fx_items(QStringLiteral("MapPulse"));
+  ASSERT_EQ(dots.size(), 1);
+  QGraphicsObject* dot = dots.first();
+  EXPECT_TRUE(dot->isVisible());
+  EXPECT_GT(dot->zValue(), yc::ui::CanvasView::Z_CONTENT);
+  EXPECT_LT(dot->zValue(), yc::ui::CanvasView::Z_ENV_FRONT);
+  EXPECT_EQ(dot->pos(), yc::ui::CanvasView::canvas_pos(g, g->drawn("qingzhou")));
+
+  PaintCount count;
+  g->installEventFilter(&count);
+  const double first = g->pulse;
+  kit::wait_ms(300);
+  EXPECT_NE(g->pulse, first);
+  EXPECT_EQ(count.paints, 0);
+
+  auto* cover = new QWidget(s.view->root());
+  cover->setGeometry(QRect(dot->pos().toPoint() - QPoint(60, 60), QSize(120, 120)));
+  cover->show();
+  cover->raise();
+  kit::wait_ms(120);
+  EXPECT_FALSE(dot->isVisible());
+  EXPECT_GT(count.paints, 0);
+  delete cover;
+  kit::wait_ms(120);
+  EXPECT_TRUE(dot->isVisible());
+  g->removeEventFilter(&count);
 }
