@@ -71,7 +71,19 @@ void EndingScreen::build() {
   col->setContentsMargins(60, 40, 60, 40);
   col->setSpacing(14);
   col->addStretch(1);
+  _build_head(col);
+  _build_epilogue(col);
+  _build_buttons(col);
+  _build_notes(col);
+  col->addStretch(1);
+  mark_built();
+  update();
+  if (!_chars.empty()) _typer.start(int(CHAR_GAP * 1000));
+}
 
+// The seal, the ending's name and its subtitle.
+void EndingScreen::_build_head(QBoxLayout* col) {
+  Ui& k = main->kit();
   const QString name = qs(get_str(_ending, "name", "江湖"));
   QFrame* stamp = k.seal(name.left(1), 66);
   auto* stamp_row = new QHBoxLayout;
@@ -84,7 +96,11 @@ void EndingScreen::build() {
   title->setObjectName(QStringLiteral("EndingName"));
   col->addWidget(title);
   col->addWidget(centred(k, qs(util::fmt("—— %s ——", get_str(_ending, "sub"))), 30, "text"));
+}
 
+// The epilogue's box, sized for the whole text before it types, and the run's statistics line.
+void EndingScreen::_build_epilogue(QBoxLayout* col) {
+  Ui& k = main->kit();
   _full.clear();
   for (const Json& line : get_list(_ending, "epilogue"))
     if (line.is_string()) _full += qs(line.get<std::string>()) + QStringLiteral("\n\n");
@@ -106,7 +122,10 @@ void EndingScreen::build() {
   stats->setObjectName(QStringLiteral("EndingStats"));
   stats->set_wrap(true);
   col->addWidget(stats);
+}
 
+void EndingScreen::_build_buttons(QBoxLayout* col) {
+  Ui& k = main->kit();
   auto* row = new QHBoxLayout;
   row->setSpacing(16);
   row->addStretch(1);
@@ -122,7 +141,11 @@ void EndingScreen::build() {
   }
   row->addStretch(1);
   col->addLayout(row);
+}
 
+// The next ending's hint and, after the first ending ever, the new-game-plus notice.
+void EndingScreen::_build_notes(QBoxLayout* col) {
+  Ui& k = main->kit();
   auto note = [&](const QString& text, std::string_view key, const char* obj) {
     ui::Label* l = centred(k, text, 22, key);
     l->setObjectName(QString::fromLatin1(obj));
@@ -137,10 +160,6 @@ void EndingScreen::build() {
   };
   note(qs(main->game().ending_next_hint()), "secondary", "EndingHint");
   _ngplus = main->profile().endings_count() == 1 ? note(QString::fromUtf8(NGPLUS_NOTE), "gold", "EndingNgPlus") : nullptr;
-  col->addStretch(1);
-  mark_built();
-  update();
-  if (!_chars.empty()) _typer.start(int(CHAR_GAP * 1000));
 }
 
 void EndingScreen::_type_next() {

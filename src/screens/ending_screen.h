@@ -8,6 +8,8 @@
 
 #include "shell/screen_view.h"
 
+class QBoxLayout;
+
 namespace yc {
 namespace ui {
 class Label;
@@ -42,6 +44,10 @@ class EndingScreen : public EndingView {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  void _build_head(QBoxLayout* col);
+  void _build_epilogue(QBoxLayout* col);
+  void _build_buttons(QBoxLayout* col);
+  void _build_notes(QBoxLayout* col);
   void _type_next();
   void _on_continue();
 
