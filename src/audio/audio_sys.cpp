@@ -20,7 +20,15 @@ AudioSys::AudioSys(std::unique_ptr<SoundBackend> backend, QObject* parent)
   connect(&_fade_timer, &QTimer::timeout, this, &AudioSys::_on_fade_timer);
 }
 
-AudioSys::~AudioSys() = default;
+// A sound device may run the event loop while it closes: the players go first, with every
+// timer of ours stopped and the steps still queued told to do nothing.
+AudioSys::~AudioSys() {
+  _closing = true;
+  _fade_timer.stop();
+  _sfx_pool.clear();
+  _amb_player.reset();
+  for (auto& p : _bgm_players) p.reset();
+}
 
 void AudioSys::attach_settings(Json* settings) { _settings = settings ? settings : &_own_settings; }
 void AudioSys::set_run_weather(RunWeather probe) { _run_probe = std::move(probe); }
@@ -48,11 +56,14 @@ void AudioSys::init() {
   // The roaming loop starts at once without being recorded as the current music.
   _start_music(_bgm_stream("jianghu"), 0.0);
   // After the current frame: once the event loop runs, a frame is waited before the first step.
-  QTimer::singleShot(0, this, [this] { QTimer::singleShot(FRAME_MS, this, [this] { _prebuild_step(0); }); });
+  QTimer::singleShot(0, this, [this] {
+    if (!_closing) QTimer::singleShot(FRAME_MS, this, [this] { _prebuild_step(0); });
+  });
 }
 
 // Builds the other loops and the sunny ambience one per frame after start-up.
 void AudioSys::_prebuild_step(int step) {
+  if (_closing) return;
   if (step == 0) {
     if (_prebuilt) return;
     _prebuilt = true;

@@ -135,6 +135,8 @@ class AudioSys : public QObject, public SoundPort {
   std::string _cur_bgm;
   bool _inited = false;
   bool _prebuilt = false;
+  // Set once destruction begins.
+  bool _closing = false;
 
   std::array<std::optional<Fade>, 2> _fades;
   QTimer _fade_timer;

@@ -94,7 +94,10 @@ class DevicePlayer : public SoundPlayer {
  public:
   explicit DevicePlayer(QAudioDevice device) : _device(std::move(device)) {}
   ~DevicePlayer() override {
-    if (_sink) _sink->stop();
+    if (!_sink) return;
+    // The sink may still report a state change while it closes; this player is going.
+    QObject::disconnect(_sink.get(), nullptr, nullptr, nullptr);
+    _sink->stop();
   }
   int64_t device_played_us() const override { return _sink ? _sink->processedUSecs() : 0; }
 

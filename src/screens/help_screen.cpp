@@ -91,7 +91,7 @@ void HelpScreen::build() {
   page->setObjectName(QStringLiteral("HelpContent"));
   page->setMinimumWidth(std::min(CONTENT_MIN_W, int(main->canvas_size().width()) - 84));
   ui::add(sc, page);
-  _col = static_cast<QVBoxLayout*>(page->layout());
+  _col = static_cast<QBoxLayout*>(page->layout());
   _col->setContentsMargins(4, 0, 12, 24);
   build_content();
   _col->addStretch(1);

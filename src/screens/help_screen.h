@@ -8,7 +8,7 @@
 #include "shell/screen_view.h"
 #include "util/json.h"
 
-class QVBoxLayout;
+class QBoxLayout;
 
 namespace yc {
 
@@ -35,7 +35,7 @@ class HelpScreen : public ScreenView {
   void _list(const char* table, const std::function<QString(const Json&)>& line);
   void _endings();
 
-  QVBoxLayout* _col = nullptr;
+  QBoxLayout* _col = nullptr;
 };
 
 }  // namespace yc

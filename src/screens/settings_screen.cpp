@@ -76,7 +76,7 @@ void SettingsScreen::build() {
   outer->addWidget(sc);
   QWidget* page = k.vbox(10);
   ui::add(sc, page);
-  auto* col = static_cast<QVBoxLayout*>(page->layout());
+  auto* col = static_cast<QBoxLayout*>(page->layout());
   col->setContentsMargins(48, 28, 48, 40);
 
   auto* head = new QHBoxLayout;
@@ -103,7 +103,7 @@ void SettingsScreen::build() {
   refresh_vals();
 }
 
-void SettingsScreen::_heading(QVBoxLayout* col, const QString& text) {
+void SettingsScreen::_heading(QBoxLayout* col, const QString& text) {
   col->addSpacing(14);
   col->addWidget(main->kit().label(text, 28, "accent", true));
 }
@@ -130,7 +130,7 @@ void SettingsScreen::refresh_themes() {
   }
 }
 
-void SettingsScreen::_build_volumes(QVBoxLayout* col) {
+void SettingsScreen::_build_volumes(QBoxLayout* col) {
   Ui& k = main->kit();
   _heading(col, QStringLiteral("音量"));
   _vols.clear();
@@ -181,7 +181,7 @@ void SettingsScreen::refresh_vals() {
     _mute->setText(util::get_bool(st, "muted", false) ? QStringLiteral("静音：开") : QStringLiteral("静音：关"));
 }
 
-void SettingsScreen::_build_local(QVBoxLayout* col) {
+void SettingsScreen::_build_local(QBoxLayout* col) {
   Ui& k = main->kit();
   _heading(col, QStringLiteral("存档"));
   QWidget* row = k.hbox(12);
@@ -225,7 +225,7 @@ void SettingsScreen::_on_reset() {
   main->back_to_title();
 }
 
-void SettingsScreen::_build_cloud(QVBoxLayout* col) {
+void SettingsScreen::_build_cloud(QBoxLayout* col) {
   Ui& k = main->kit();
   CloudSave& c = _cloud();
   _heading(col, QStringLiteral("云存档"));
@@ -273,7 +273,7 @@ void SettingsScreen::_build_cloud(QVBoxLayout* col) {
                                         "下载会覆盖本机进度（覆盖前自动备份到 save.json.precloud）。")));
 }
 
-void SettingsScreen::_build_notices(QVBoxLayout* col) {
+void SettingsScreen::_build_notices(QBoxLayout* col) {
   Ui& k = main->kit();
   _heading(col, QStringLiteral("核准信息"));
   if (Compliance::is_placeholder(Compliance::ICP_NO)) {

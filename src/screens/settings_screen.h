@@ -10,7 +10,7 @@
 #include "shell/screen_view.h"
 
 class QSlider;
-class QVBoxLayout;
+class QBoxLayout;
 
 namespace yc {
 namespace ui {
@@ -51,11 +51,11 @@ class SettingsScreen : public SettingsView {
   void hideEvent(QHideEvent* e) override;
 
  private:
-  void _heading(QVBoxLayout* col, const QString& text);
-  void _build_volumes(QVBoxLayout* col);
-  void _build_local(QVBoxLayout* col);
-  void _build_cloud(QVBoxLayout* col);
-  void _build_notices(QVBoxLayout* col);
+  void _heading(QBoxLayout* col, const QString& text);
+  void _build_volumes(QBoxLayout* col);
+  void _build_local(QBoxLayout* col);
+  void _build_cloud(QBoxLayout* col);
+  void _build_notices(QBoxLayout* col);
   void _on_save();
   void _on_load();
   void _on_reset();
