@@ -153,6 +153,33 @@ TEST_F(AudioSysTest, InitStartsTheRoamingLoopAndBuildsTheRestOverTheNextFrames) 
   EXPECT_EQ(audio->bgm_cache().size(), 3u);
 }
 
+// A sound device may run the event loop while it closes. Going away with loop builds still
+// queued, nothing of the closing sound system may answer them (the noise they would draw from
+// stays untouched).
+TEST_F(AudioSysTest, ClosingWithLoopBuildsQueuedRunsNoneOfThemWhileTheDeviceCloses) {
+  class ClosingPlayer : public SoundPlayer {
+   public:
+    ~ClosingPlayer() override {
+      QElapsedTimer t;
+      t.start();
+      while (t.elapsed() < 3 * AudioSys::FRAME_MS) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+  };
+  class ClosingBackend : public yc::SoundBackend {
+   public:
+    std::unique_ptr<SoundPlayer> make_player() override { return std::make_unique<ClosingPlayer>(); }
+    bool silent() const override { return true; }
+  };
+  audio = std::make_unique<AudioSys>(std::make_unique<ClosingBackend>());
+  audio->set_noise_source(&noise);
+  audio->init();
+  QCoreApplication::processEvents();  // the first step is now waiting for its frame
+  ASSERT_FALSE(audio->prebuilt());
+  const uint64_t before = noise.state();
+  audio.reset();
+  EXPECT_EQ(noise.state(), before);
+}
+
 TEST_F(AudioSysTest, MusicCrossFadesAndARepeatedIdDoesNothing) {
   audio->init();
   // The first set_bgm cross-fades even for the roaming loop, since init recorded no id.
