@@ -276,6 +276,24 @@ TEST_F(Saibei, AnEndedCentralPlainsRunHearsTheHorsewomansRetellingFirst) {
   EXPECT_EQ(game->talk("tuoba_lin"), want);
 }
 
+TEST_F(Saibei, OfTheRegionsOuterArtsOnlyTheColdPalmGainsALink) {
+  for (const Json& a : game->data().table("ARTS_SB")) {
+    if (util::get_str(a, "type") != "外功") continue;
+    const std::string id = util::get_str(a, "id");
+    const Json move = game->resolve_combo(util::get_str(a, "chars"));
+    ASSERT_EQ(util::get_str(util::get_map(move, "art"), "id"), id);
+    const Json& fx = util::get_map(util::get_map(move, "art"), "fx");
+    if (id == "hanbing_zhang") {
+      // 点 (疾) before 卸 (巧): 游身, one more layer of dodge.
+      EXPECT_NEAR(util::get_num(fx, "dodge"), 0.15, 1e-9);
+      EXPECT_EQ(util::at(fx, "vemo"), Json::array({"游身"}));
+    } else {
+      EXPECT_TRUE(util::at(fx, "vemo").is_null()) << id;
+      EXPECT_EQ(fx, util::get_map(a, "fx")) << id;
+    }
+  }
+}
+
 TEST_F(Saibei, TheRegionsGoodsDoWhatTheirRowsSay) {
   util::LogCapture quiet;
   // Typing 守守引 finds the first region's 寒江独钓, not the frontier's 冰河心法.
