@@ -83,7 +83,9 @@ void EndingScreen::build() {
   ui::Label* title = centred(k, name, 88, "accent", true);
   title->setObjectName(QStringLiteral("EndingName"));
   col->addWidget(title);
-  col->addWidget(centred(k, qs(util::fmt("—— %s ——", get_str(_ending, "sub"))), 30, "text"));
+  ui::Label* sub = centred(k, qs(util::fmt("—— %s ——", get_str(_ending, "sub"))), 30, "text");
+  sub->setObjectName(QStringLiteral("EndingSub"));
+  col->addWidget(sub);
 
   _full.clear();
   for (const Json& line : get_list(_ending, "epilogue"))
