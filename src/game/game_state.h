@@ -473,6 +473,8 @@ class GameState : public QObject {
   void rest();
   void inn_rest();
   std::string _idle_hint(std::string_view node_id) const;
+  // The road event a journey from `from` to `dest` meets, after its rolls, or an empty map.
+  const Json& _road_event(std::string_view from, std::string_view dest);
 
   // Fights: foes scaled to the player, the start, and the pay of a victory by its context.
   Json enemy_for(std::string_view enemy_id) const;

@@ -143,7 +143,7 @@ void GameState::_settle_context(const std::string& type, const Json& ctx) {
     const std::string intent = core::flag_text(flag("s_end_intent"));
     set_flag("s_end", intent.empty() ? "open" : intent);
     set_flag("s5_open", 1);
-    add_log("朔风卷过雪原，最后一个对手倒在风里。关外这桩恩怨，终于有了了断。");
+    add_log("风停了。墙上那些名字，终于有人念完。");
   } else if (type == "main_boss") {
     set_flag("c3", "strike");
     set_flag("m5_done", 1);

@@ -1,6 +1,7 @@
 // Moving over the map one road at a time, exploring the place where the player stands, and
 // resting. Each act costs action points; a journey also pays the ferry, plays the arrival
-// checks, opens the place's due event or rolls a road event, and otherwise says why all is quiet.
+// checks, opens the place's due event or rolls a road event (fog, the mountain road, the frontier's
+// roads), and otherwise says why all is quiet.
 #include <algorithm>
 
 #include "catalogue/data.h"
@@ -24,6 +25,11 @@ constexpr const char* AMBUSH_EVENT = "r1_road_ambush";
 constexpr const char* AMBUSH_ROAD = "road";
 constexpr double FOG_ODDS = 0.5;
 constexpr double AMBUSH_ODDS = 0.4;
+// Journeys between two places of the frontier sometimes meet one of its road events; each is
+// played once, the first of them still open in this order.
+constexpr const char* FRONTIER = "塞北";
+constexpr const char* FRONTIER_ROAD_EVENTS[] = {"sbr1_wind", "sbr5_sandstorm", "sbr6_caravan"};
+constexpr double FRONTIER_ROAD_ODDS = 0.35;
 }  // namespace
 
 const Json& GameState::edge_between(std::string_view a, std::string_view b) const {
@@ -87,16 +93,25 @@ OpResult GameState::travel(std::string_view dest_id) {
   autosave(fmt("抵达%s", dest));
 
   if (try_auto_event(dest)) return op_ok({{"event", Json::object()}});
-  const char* road_event = nullptr;
-  if (get_str(state, "weather") == "fog" && _rng.randf() < FOG_ODDS) road_event = FOG_EVENT;
-  else if (dest == AMBUSH_ROAD && _rng.randf() < AMBUSH_ODDS) road_event = AMBUSH_EVENT;
-  if (road_event) {
-    const Json& ev = _data.event(road_event);
-    if (event_ok(ev)) return op_ok({{"event", ev}});
-  }
+  if (const Json& ev = _road_event(travel_origin, dest); !ev.empty()) return op_ok({{"event", ev}});
   const std::string hint = _idle_hint(dest);
   if (!hint.empty()) add_log(hint);
   return op_ok({{"event", Json::object()}});
+}
+
+const Json& GameState::_road_event(std::string_view from, std::string_view dest) {
+  const char* fixed = nullptr;
+  if (get_str(state, "weather") == "fog" && _rng.randf() < FOG_ODDS) fixed = FOG_EVENT;
+  else if (dest == AMBUSH_ROAD && _rng.randf() < AMBUSH_ODDS) fixed = AMBUSH_EVENT;
+  if (fixed) {
+    const Json& ev = _data.event(fixed);
+    return event_ok(ev) ? ev : util::empty_map();
+  }
+  if (node_region(from) != FRONTIER || node_region(dest) != FRONTIER) return util::empty_map();
+  if (!(_rng.randf() < FRONTIER_ROAD_ODDS)) return util::empty_map();
+  for (const char* id : FRONTIER_ROAD_EVENTS)
+    if (const Json& ev = _data.event(id); event_ok(ev)) return ev;
+  return util::empty_map();
 }
 
 int64_t GameState::node_probed(std::string_view node_id) const { return get_int(get_map(state, "probe_count"), node_id); }

@@ -95,7 +95,9 @@ void EndingScreen::_build_head(QBoxLayout* col) {
   ui::Label* title = centred(k, name, 88, "accent", true);
   title->setObjectName(QStringLiteral("EndingName"));
   col->addWidget(title);
-  col->addWidget(centred(k, qs(util::fmt("—— %s ——", get_str(_ending, "sub"))), 30, "text"));
+  ui::Label* sub = centred(k, qs(util::fmt("—— %s ——", get_str(_ending, "sub"))), 30, "text");
+  sub->setObjectName(QStringLiteral("EndingSub"));
+  col->addWidget(sub);
 }
 
 // The epilogue's box, sized for the whole text before it types, and the run's statistics line.

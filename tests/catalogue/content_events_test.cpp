@@ -442,11 +442,12 @@ TEST(ContentEvents, EveryFlagAGateReadsIsWrittenSomewhere) {
       if (!flag_not_name(f).empty()) reads.emplace(flag_not_name(f), id);
     for (const auto& o : util::get_list(e, "options")) note_reads(util::at(o, "cond"), id);
   }
-  // The central plains' people answer to flags of the region's story, which comes in a table
-  // of its own: until it has landed, what they read waits for it.
+  // The people of the central plains and of the frontier answer to flags of their region's
+  // story, which comes in a table of its own: until it has landed, what they read waits for it.
   std::set<std::string> story_later;
-  if (d.table("EVENTS_ZY").empty())
-    for (const auto& p : d.table("NPCS_ZY")) story_later.insert(util::get_str(p, "id"));
+  for (const auto& [people, story] : {std::pair{"NPCS_ZY", "EVENTS_ZY"}, std::pair{"NPCS_SB", "EVENTS_SB"}})
+    if (d.table(story).empty())
+      for (const auto& p : d.table(people)) story_later.insert(util::get_str(p, "id"));
   for (const auto& p : d.table("NPCS")) {
     if (story_later.count(util::get_str(p, "id"))) continue;
     for (const auto& g : util::get_list(p, "talks")) note_reads(util::at(g, "cond"), util::get_str(p, "id"));

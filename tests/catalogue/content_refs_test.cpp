@@ -74,9 +74,17 @@ TEST(ContentRefs, KeysAreUniqueWithinEachTable) {
   }
   std::set<std::string> rooms;
   for (const Json& r : get_list(cat().table("HOME"), "rooms")) EXPECT_TRUE(rooms.insert(get_str(r, "id")).second);
-  // Art strings are unique too: a composed move finds the first art with its characters.
+  // Art strings are unique too: a composed move finds the first art with its characters. The
+  // frontier's 冰河心法 is the one art typed like another (寒江独钓, which stands first and is
+  // the one a composition finds); it is learned from its manual only.
   std::set<std::string> strings;
-  for (const Json& a : cat().table("ARTS")) EXPECT_TRUE(strings.insert(get_str(a, "chars")).second) << get_str(a, "id");
+  for (const Json& a : cat().table("ARTS")) {
+    if (get_str(a, "id") == "binghe_xinfa") {
+      EXPECT_EQ(get_str(a, "chars"), get_str(cat().art("hanjiang"), "chars"));
+      continue;
+    }
+    EXPECT_TRUE(strings.insert(get_str(a, "chars")).second) << get_str(a, "id");
+  }
 }
 
 TEST(ContentRefs, ItemReferencesResolve) {

@@ -42,6 +42,23 @@ TEST(EndingScreen, StatisticsLineOfASeededRun) {
   EXPECT_EQ(s.find<QLabel>(QStringLiteral("EndingName"))->text(), QStringLiteral("青州清朗"));
 }
 
+// Every ending's subtitle, the longer ones of the later regions too, stands whole on its line.
+TEST(EndingScreen, EveryEndingsSubtitleFitsItsLine) {
+  shell::Shell s;
+  s.new_run();
+  for (const yc::Json& e : shell::catalogue().table("ENDINGS")) {
+    const std::string sub = yc::util::get_str(e, "sub");
+    SCOPED_TRACE(sub);
+    s.view->EndingScreen_show(e);
+    kit::settle();
+    auto* line = s.find<QLabel>(QStringLiteral("EndingSub"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->text().contains(QString::fromStdString(sub)));
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
+    EXPECT_LE(line->mapTo(line->window(), QPoint(line->width(), 0)).x(), line->window()->width());
+  }
+}
+
 // The effects are off in these tests (scale 0), yet the epilogue types one character at a time.
 TEST(EndingScreen, TypesEachEpilogueFromItsFirstCharacter) {
   shell::Shell s;

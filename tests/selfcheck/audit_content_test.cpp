@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "game/game_state.h"
 #include "run_fixture.h"
@@ -235,7 +236,21 @@ TEST_F(AuditContent, ShippedTablesGiveNoFaultOfTheirOwn) {
   // Only the sizes that the later regions fill are short; every other audit finds nothing.
   const Audit audits[] = {audit_event_triggerable, audit_events, audit_option_results,
                           [](GameState& g) { return audit_graph(g, read_src("services/GameState")); }};
-  for (const Audit& a : audits) EXPECT_EQ(run(shipped_files(), a), Findings{});
+  // The frontier's people answer to flags of the region's story, which comes in a table of its
+  // own: until it has landed, the flags they read are the one finding expected.
+  std::set<std::string> waiting;
+  const Json files = shipped_files();
+  if (!files.contains("EVENTS_SB"))
+    for (const Json& p : yc::util::get_list(files, "NPCS_SB"))
+      for (const Json& g : yc::util::get_list(p, "talks"))
+        for (const Json& c : yc::util::get_list(g, "cond"))
+          if (c.is_array() && c.size() >= 2 && c[1].is_string())
+            waiting.insert("内容引用了从来不会被设置的 flag「" + c[1].get<std::string>() + "」");
+  for (const Audit& a : audits) {
+    Findings f = run(shipped_files(), a);
+    std::erase_if(f, [&](const std::string& line) { return waiting.count(line.substr(0, line.find("」") + 3)) > 0; });
+    EXPECT_EQ(f, Findings{});
+  }
   for (const std::string& f : run(shipped_files(), audit_dialogs))
     EXPECT_TRUE(f.starts_with("NPC 应为 20 个")) << f;
   for (const std::string& f : run(shipped_files(), tables_audit)) EXPECT_TRUE(f.starts_with("条数不符：")) << f;

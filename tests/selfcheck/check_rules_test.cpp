@@ -27,7 +27,7 @@ TEST_F(ScratchWorld, RoundThreeNamesEachBrokenRule) {
     "SECT_TASK": {"daily": 5, "tiers": [[3, 1.0], [6, 0.5], [10, 0.35]]},
     "CODEX": {"sections": ["武学", "物品"]},
     "NODES": [{"id": "qingzhou", "name": "青州城"}, {"id": "dock", "name": "望海渡", "region": "东海"}],
-    "NODES_ZY": []
+    "NODES_ZY": [], "NODES_SB": []
   })"));
   auto game = make_game(*data);
   util::LogCapture quiet;
