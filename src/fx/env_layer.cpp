@@ -323,9 +323,10 @@ void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after) 
   }
 }
 
-// A sprite of a line or dot at device scale k, drawn once with antialiasing; its origin (the
-// particle's point) sits at the pixmap's centre.
-const QPixmap& EnvLayer::_sprite(const EnvParticle& q, double k) {
+// A sprite of a line or dot at device scale k, drawn once with antialiasing into a pixmap just
+// large enough to hold it (a sprite is blended whole each frame, so every spare pixel costs); the
+// particle's point sits on a whole pixel of it, so the picture does not depend on the crop.
+const EnvLayer::Sprite& EnvLayer::_sprite(const EnvParticle& q, double k) {
   if (k != _sprite_k) {
     _sprites.clear();
     _sprite_k = k;
@@ -336,22 +337,27 @@ const QPixmap& EnvLayer::_sprite(const EnvParticle& q, double k) {
   auto it = _sprites.find(key);
   if (it != _sprites.end()) return it->second;
   const double len = q.len * k, w = std::max(1.0, q.w * k);
-  const int half = int(std::ceil(std::max(len, w) + 2));
-  QPixmap pm(2 * half, 2 * half);
+  const QPointF end = q.kind == EnvParticle::LINE ? dir * len : QPointF();
+  // Room for the pen's half width or the dot's radius, its round cap and the antialiased fringe.
+  const double pad = (q.kind == EnvParticle::LINE ? w / 2 : w) + 2;
+  const QPoint origin(int(std::ceil(pad - std::min(0.0, end.x()))), int(std::ceil(pad - std::min(0.0, end.y()))));
+  const QSize size(int(std::ceil(origin.x() + std::max(0.0, end.x()) + pad)),
+                   int(std::ceil(origin.y() + std::max(0.0, end.y()) + pad)));
+  QPixmap pm(size);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  const QPointF o(half, half);
+  const QPointF o(origin);
   if (q.kind == EnvParticle::LINE) {
     p.setPen(QPen(q.col, w, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(o, o + dir * len);
+    p.drawLine(o, o + end);
   } else {
     p.setPen(Qt::NoPen);
     p.setBrush(q.col);
     p.drawEllipse(o, w, w);
   }
   p.end();
-  return _sprites.emplace(key, std::move(pm)).first->second;
+  return _sprites.emplace(key, Sprite{std::move(pm), origin}).first->second;
 }
 
 // The tint and the darkened edge, laid only over the parts of the window being repainted: a
@@ -412,9 +418,8 @@ void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
       p->fillRect(r, g);
       continue;
     }
-    const QPixmap& pm = _sprite(q, k);
-    const QPointF at = t.map(QPointF(q.x, q.y)) - QPointF(pm.width() / 2.0, pm.height() / 2.0);
-    p->drawPixmap(at.toPoint(), pm);
+    const Sprite& sp = _sprite(q, k);
+    p->drawPixmap(t.map(QPointF(q.x, q.y)).toPoint() - sp.origin, sp.pm);
   }
   p->restore();
   p->setWorldTransform(t);
