@@ -15,6 +15,18 @@ namespace {
 constexpr double TWO_PI = 6.283;
 constexpr double SMALLEST_SIDE = 16.0;
 constexpr double DEFAULT_W = 1080.0, DEFAULT_H = 1920.0;
+// Rows filled at a time: the raster engine hands a taller fill to its thread pool, and waking
+// the pool for each of a frame's many small rectangles costs more than the fill itself.
+constexpr int FILL_ROWS = 64;
+
+void fill_in_bands(QPainter* p, const QRectF& r, const QColor& c) {
+  if (r.height() <= FILL_ROWS) {
+    p->fillRect(r, c);
+    return;
+  }
+  for (double y = r.top(); y < r.bottom(); y = std::floor(y) + FILL_ROWS)
+    p->fillRect(QRectF(r.left(), y, r.width(), std::min(std::floor(y) + FILL_ROWS, r.bottom()) - y), c);
+}
 
 struct Rgba {
   double r, g, b, a;
@@ -385,10 +397,10 @@ void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev) const {
   }
   for (const QRect& r : area) {
     const QRectF rf(r);
-    if (_tint.a > 0.002) p->fillRect(rf, tint);
+    if (_tint.a > 0.002) fill_in_bands(p, rf, tint);
     for (int s = 0; s < 40; ++s) {
       const QRectF part = strips[s].intersected(rf);
-      if (!part.isEmpty()) p->fillRect(part, shades[s / 4]);
+      if (!part.isEmpty()) fill_in_bands(p, part, shades[s / 4]);
     }
   }
 }
