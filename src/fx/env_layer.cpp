@@ -15,8 +15,8 @@ namespace {
 constexpr double TWO_PI = 6.283;
 constexpr double SMALLEST_SIDE = 16.0;
 constexpr double DEFAULT_W = 1080.0, DEFAULT_H = 1920.0;
-// Rows filled at a time: the raster engine hands a taller fill to its thread pool, and waking
-// the pool for each of a frame's many small rectangles costs more than the fill itself.
+// Rows filled or blended at a time: the raster engine hands a taller fill to its thread pool, and
+// waking the pool for each of a frame's many small rectangles costs more than the fill itself.
 constexpr int FILL_ROWS = 64;
 
 void fill_in_bands(QPainter* p, const QRectF& r, const QColor& c) {
@@ -431,7 +431,9 @@ void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
       continue;
     }
     const Sprite& sp = _sprite(q, k);
-    p->drawPixmap(t.map(QPointF(q.x, q.y)).toPoint() - sp.origin, sp.pm);
+    const QPoint at = t.map(QPointF(q.x, q.y)).toPoint() - sp.origin;
+    for (int y = 0; y < sp.pm.height(); y += FILL_ROWS)
+      p->drawPixmap(at + QPoint(0, y), sp.pm, QRect(0, y, sp.pm.width(), std::min(FILL_ROWS, sp.pm.height() - y)));
   }
   p->restore();
   p->setWorldTransform(t);
