@@ -1,5 +1,6 @@
 // Cost of one frame of the canvas: two weather layers' worth of sprite particles over a still
-// screen and over a list being dragged, at a common and a large phone resolution.
+// screen and over a list being dragged, at a common and a large phone resolution; and a 50-row
+// list dragged under the game's own rain layers at night.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <vector>
 
+#include "fx/env_layer.h"
 #include "kit/canvas_view.h"
 #include "kit/gallery.h"
 #include "kit/ui.h"
@@ -113,6 +115,61 @@ void frame(benchmark::State& state, bool scrolling, bool rain = true, bool drop_
   view.set_scrolling(false);
 }
 
+// A 50-row list dragged a finger's step each frame under the real weather layers (rain by night),
+// both layers stepping as the root view steps them.
+void drag_list_rain(benchmark::State& state) {
+  static yc::Ui ui(QStringList{});
+  yc::ui::CanvasView view;
+  ui.attach(&view);
+  view.resize(int(state.range(0)), int(state.range(1)));
+  view.show();
+  view.set_background(ui.c("bg"));
+  QWidget* page = ui.vbox(0);
+  page->setParent(view.root());
+  page->setGeometry(view.root()->rect());
+  QScrollArea* list = ui.scroll();
+  QWidget* rows = ui.vbox(10);
+  for (int i = 0; i < 50; ++i) {
+    QFrame* card = ui.card();
+    QWidget* in = ui.margin(16);
+    QWidget* row = ui.vbox(4);
+    row->layout()->addWidget(ui.label(QStringLiteral("江湖传闻 其%1").arg(i + 1), 26, "primary", true));
+    auto* body = ui.label(QStringLiteral("渡口的老艄公说，昨夜有人踏水而过，衣不沾湿，身后跟着一盏孤灯。"), 20, "text_dim");
+    body->set_wrap(true);
+    row->layout()->addWidget(body);
+    in->layout()->addWidget(row);
+    card->layout()->addWidget(in);
+    ui.tap_card(card, {});
+    rows->layout()->addWidget(card);
+  }
+  list->setWidget(rows);
+  page->layout()->addWidget(list);
+  page->show();
+  QCoreApplication::processEvents();
+  yc::EnvLayer* layers[] = {new yc::EnvLayer(true, true), new yc::EnvLayer(false, true)};
+  view.add_layer(layers[0], yc::ui::CanvasView::Z_ENV_BACK);
+  view.add_layer(layers[1], yc::ui::CanvasView::Z_ENV_FRONT);
+  for (yc::EnvLayer* l : layers) {
+    l->set_layout_size(view.canvas_size());
+    l->set_env("rain", "night");
+  }
+  QObject weather;
+  view.hold_frames(&weather);
+  QScrollBar* bar = list->verticalScrollBar();
+  if (bar->maximum() <= 0) state.SkipWithError("the list does not scroll");
+  view.set_scrolling(true);
+  for (int i = 0; i < 5; ++i) view.viewport()->repaint();
+  int dir = 12;
+  for (auto _ : state) {
+    for (yc::EnvLayer* l : layers) l->step(1 / 60.0);
+    if (bar->value() + dir > bar->maximum() || bar->value() + dir < 0) dir = -dir;
+    bar->setValue(bar->value() + dir);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  view.set_scrolling(false);
+}
+
 void still_screen(benchmark::State& s) { frame(s, false); }
 void scrolling_list(benchmark::State& s) { frame(s, true); }
 void scrolling_list_cache_dropped(benchmark::State& s) { frame(s, true, true, true); }
@@ -121,6 +178,7 @@ void scrolling_list_no_rain_cache_dropped(benchmark::State& s) { frame(s, true, 
 
 }  // namespace
 
+BENCHMARK(drag_list_rain)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(still_screen)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list_cache_dropped)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);

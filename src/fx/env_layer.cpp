@@ -15,6 +15,18 @@ namespace {
 constexpr double TWO_PI = 6.283;
 constexpr double SMALLEST_SIDE = 16.0;
 constexpr double DEFAULT_W = 1080.0, DEFAULT_H = 1920.0;
+// Rows filled or blended at a time: the raster engine hands a taller fill to its thread pool, and
+// waking the pool for each of a frame's many small rectangles costs more than the fill itself.
+constexpr int FILL_ROWS = 64;
+
+void fill_in_bands(QPainter* p, const QRectF& r, const QColor& c) {
+  if (r.height() <= FILL_ROWS) {
+    p->fillRect(r, c);
+    return;
+  }
+  for (double y = r.top(); y < r.bottom(); y = std::floor(y) + FILL_ROWS)
+    p->fillRect(QRectF(r.left(), y, r.width(), std::min(std::floor(y) + FILL_ROWS, r.bottom()) - y), c);
+}
 
 struct Rgba {
   double r, g, b, a;
@@ -323,9 +335,10 @@ void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after) 
   }
 }
 
-// A sprite of a line or dot at device scale k, drawn once with antialiasing; its origin (the
-// particle's point) sits at the pixmap's centre.
-const QPixmap& EnvLayer::_sprite(const EnvParticle& q, double k) {
+// A sprite of a line or dot at device scale k, drawn once with antialiasing into a pixmap just
+// large enough to hold it (a sprite is blended whole each frame, so every spare pixel costs); the
+// particle's point sits on a whole pixel of it, so the picture does not depend on the crop.
+const EnvLayer::Sprite& EnvLayer::_sprite(const EnvParticle& q, double k) {
   if (k != _sprite_k) {
     _sprites.clear();
     _sprite_k = k;
@@ -336,22 +349,27 @@ const QPixmap& EnvLayer::_sprite(const EnvParticle& q, double k) {
   auto it = _sprites.find(key);
   if (it != _sprites.end()) return it->second;
   const double len = q.len * k, w = std::max(1.0, q.w * k);
-  const int half = int(std::ceil(std::max(len, w) + 2));
-  QPixmap pm(2 * half, 2 * half);
+  const QPointF end = q.kind == EnvParticle::LINE ? dir * len : QPointF();
+  // Room for the pen's half width or the dot's radius, its round cap and the antialiased fringe.
+  const double pad = (q.kind == EnvParticle::LINE ? w / 2 : w) + 2;
+  const QPoint origin(int(std::ceil(pad - std::min(0.0, end.x()))), int(std::ceil(pad - std::min(0.0, end.y()))));
+  const QSize size(int(std::ceil(origin.x() + std::max(0.0, end.x()) + pad)),
+                   int(std::ceil(origin.y() + std::max(0.0, end.y()) + pad)));
+  QPixmap pm(size);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  const QPointF o(half, half);
+  const QPointF o(origin);
   if (q.kind == EnvParticle::LINE) {
     p.setPen(QPen(q.col, w, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(o, o + dir * len);
+    p.drawLine(o, o + end);
   } else {
     p.setPen(Qt::NoPen);
     p.setBrush(q.col);
     p.drawEllipse(o, w, w);
   }
   p.end();
-  return _sprites.emplace(key, std::move(pm)).first->second;
+  return _sprites.emplace(key, Sprite{std::move(pm), origin}).first->second;
 }
 
 // The tint and the darkened edge, laid only over the parts of the window being repainted: a
@@ -379,10 +397,10 @@ void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev) const {
   }
   for (const QRect& r : area) {
     const QRectF rf(r);
-    if (_tint.a > 0.002) p->fillRect(rf, tint);
+    if (_tint.a > 0.002) fill_in_bands(p, rf, tint);
     for (int s = 0; s < 40; ++s) {
       const QRectF part = strips[s].intersected(rf);
-      if (!part.isEmpty()) p->fillRect(part, shades[s / 4]);
+      if (!part.isEmpty()) fill_in_bands(p, part, shades[s / 4]);
     }
   }
 }
@@ -412,9 +430,10 @@ void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
       p->fillRect(r, g);
       continue;
     }
-    const QPixmap& pm = _sprite(q, k);
-    const QPointF at = t.map(QPointF(q.x, q.y)) - QPointF(pm.width() / 2.0, pm.height() / 2.0);
-    p->drawPixmap(at.toPoint(), pm);
+    const Sprite& sp = _sprite(q, k);
+    const QPoint at = t.map(QPointF(q.x, q.y)).toPoint() - sp.origin;
+    for (int y = 0; y < sp.pm.height(); y += FILL_ROWS)
+      p->drawPixmap(at + QPoint(0, y), sp.pm, QRect(0, y, sp.pm.width(), std::min(FILL_ROWS, sp.pm.height() - y)));
   }
   p->restore();
   p->setWorldTransform(t);

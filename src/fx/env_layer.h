@@ -93,7 +93,12 @@ class EnvLayer : public QGraphicsObject {
   // The canvas rectangle a particle covers.
   QRectF _rect_of(const EnvParticle& q) const;
   void _mark_moved(const EnvParticle& before, const EnvParticle& after);
-  const QPixmap& _sprite(const EnvParticle& q, double k);
+  // A pre-rendered particle and the pixel of it where the particle's point lies.
+  struct Sprite {
+    QPixmap pm;
+    QPoint origin;
+  };
+  const Sprite& _sprite(const EnvParticle& q, double k);
   void _paint_shade(QPainter* p, const QRectF& device) const;
 
   bool _back;
@@ -107,7 +112,7 @@ class EnvLayer : public QGraphicsObject {
   int _changes = 0;
   // Sprites by shape and colour, rendered at the device scale they were made for.
   double _sprite_k = 0;
-  std::map<std::tuple<int, int, int, int, QRgb>, QPixmap> _sprites;
+  std::map<std::tuple<int, int, int, int, QRgb>, Sprite> _sprites;
 };
 
 }  // namespace yc

@@ -4,6 +4,8 @@
 #include <QGraphicsObject>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QScrollBar>
 
@@ -166,6 +168,29 @@ CanvasView* CanvasView::of(const QWidget* w) {
   for (QGraphicsView* v : proxy->scene()->views())
     if (auto* cv = qobject_cast<CanvasView*>(v)) return cv;
   return nullptr;
+}
+
+// The background is filled only where the frame repaints, a band of rows at a time: the view's
+// own fill covers the bounding box of every changed rectangle, and the raster engine hands each
+// tall fill to its thread pool, which costs more than the fill for the small rectangles of a
+// weather frame.
+void CanvasView::drawBackground(QPainter* p, const QRectF& rect) {
+  constexpr int ROWS = 64;
+  const QBrush& brush = backgroundBrush();
+  if (brush.style() != Qt::SolidPattern) {
+    QGraphicsView::drawBackground(p, rect);
+    return;
+  }
+  const QTransform t = p->worldTransform();
+  const QRect whole = t.mapRect(rect).toAlignedRect();
+  QRegion area = p->paintEngine() ? p->paintEngine()->systemClip() : QRegion();
+  area = area.isEmpty() ? QRegion(whole) : area.intersected(whole);
+  p->save();
+  p->resetTransform();
+  for (const QRect& r : area)
+    for (int y = r.top(); y <= r.bottom(); y += ROWS)
+      p->fillRect(QRect(r.left(), y, r.width(), std::min(ROWS, r.bottom() + 1 - y)), brush.color());
+  p->restore();
 }
 
 void CanvasView::resizeEvent(QResizeEvent* e) {

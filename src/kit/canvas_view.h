@@ -100,6 +100,7 @@ class CanvasView : public QGraphicsView {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void drawBackground(QPainter* p, const QRectF& rect) override;
   bool eventFilter(QObject* obj, QEvent* e) override;
 
  private:

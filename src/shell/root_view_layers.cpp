@@ -106,7 +106,8 @@ void RootView::_build_nav() {
 void RootView::_build_screens() {
   for (const ScreenEntry& entry : _d.screens) {
     ScreenView* s = entry.make(this);
-    s->setParent(s->is_overlay() ? _overlay : _content_host);
+    QWidget* host = s->is_overlay() ? _overlay : _content_host;
+    if (s->parentWidget() != host) s->setParent(host);
     s->hide();
     _screens.emplace_back(s->screen_id(), s);
   }

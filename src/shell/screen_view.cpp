@@ -5,6 +5,7 @@
 
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "shell/root_view.h"
 
 namespace yc {
 
@@ -12,6 +13,12 @@ ScreenView::ScreenView(RootView* main_view, const QString& id, bool overlay)
     : main(main_view), _id(id), _overlay(overlay) {
   setObjectName((overlay ? QStringLiteral("Ov_") : QStringLiteral("Scr_")) + id);
   setAttribute(Qt::WA_TranslucentBackground);
+  // In its host from the start: a screen that builds its contents as it is made then takes the
+  // view's style and fonts once, instead of laying every label out again when it is moved there.
+  if (QWidget* host = main ? (overlay ? main->overlay() : main->content()) : nullptr) {
+    setParent(host);
+    hide();
+  }
 }
 
 void clear_page(QWidget* host) {
