@@ -19,18 +19,8 @@ namespace {
 
 const Data& cat() { return test::shipped(); }
 
-std::vector<std::string> ids(const Json& rows) {
-  std::vector<std::string> out;
-  for (const Json& r : rows) out.push_back(get_str(r, "id"));
-  return out;
-}
-
-size_t index_of(const char* table, const std::string& id) {
-  const Json& rows = cat().table(table);
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (get_str(rows[i], "id") == id) return i;
-  return rows.size();
-}
+std::vector<std::string> ids(const Json& rows) { return test::row_ids(rows); }
+size_t index_of(const char* table, const std::string& id) { return test::index_of(cat(), table, id); }
 
 bool writes(const Json& option, const Json& entry) {
   for (const Json& fx : get_list(option, "effects"))

@@ -18,19 +18,8 @@ namespace {
 
 const Data& cat() { return test::shipped(); }
 
-std::vector<std::string> ids(const Json& rows) {
-  std::vector<std::string> out;
-  for (const Json& r : rows) out.push_back(get_str(r, "id"));
-  return out;
-}
-
-// Index of the first merged row with `id`, or the table's size.
-size_t index_of(const char* table, const std::string& id) {
-  const Json& rows = cat().table(table);
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (get_str(rows[i], "id") == id) return i;
-  return rows.size();
-}
+std::vector<std::string> ids(const Json& rows) { return test::row_ids(rows); }
+size_t index_of(const char* table, const std::string& id) { return test::index_of(cat(), table, id); }
 
 const std::vector<std::string> kEventsZy = {
     "z1_shore",         "z2_luoyang",        "z3_zhensi",        "z4_mangshan",      "z5_longmen",

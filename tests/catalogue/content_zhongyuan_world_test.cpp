@@ -23,30 +23,9 @@ const Data& cat() { return test::shipped(); }
 
 using V = std::vector<std::string>;
 
-// The listed fields of every row of a table, each row printed as one JSON line.
-V projected(const Json& rows, const V& fields) {
-  V out;
-  for (const Json& r : rows) {
-    Json p = Json::object();
-    for (const std::string& f : fields)
-      if (r.contains(f)) p[f] = r.at(f);
-    out.push_back(p.dump());
-  }
-  return out;
-}
-
-V lines_of(const char* text) {
-  V out;
-  for (const Json& r : Json::parse(text)) out.push_back(r.dump());
-  return out;
-}
-
-// Han characters of a text, punctuation and ASCII left out.
-size_t han_count(const std::string& s) {
-  size_t n = 0;
-  for (char32_t c : util::to_u32(s)) n += (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
-  return n;
-}
+using test::han_count;
+using test::lines_of;
+using test::projected;
 
 }  // namespace
 

@@ -13,17 +13,12 @@
 
 #include "rules_fixture.h"
 #include "run_fixture.h"
-#include "story_fixture.h"
+#include "chapter_fixture.h"
 
 using namespace yc;
 using namespace yc::test;
 
 namespace {
-
-const std::vector<std::string> PHASES = {"day", "night", "mid"};
-int phase_idx(const std::string& p) {
-  return static_cast<int>(std::find(PHASES.begin(), PHASES.end(), p) - PHASES.begin());
-}
 
 const char* const WITH_AMAN = "关外的风停了。回程走的是水路——洛水那边，有人在等一张纸。";
 const char* const WITHOUT_AMAN = "关外的风停了。那三百个名字，终于落在了该在的地方。";
@@ -32,15 +27,8 @@ const char* const DUEL_LINE = "风停了。墙上那些名字，终于有人念�
 // How the boatwoman goes north: not at all, along to the end, or along but left at the gate.
 enum class Aman { none, together, left_at_gate };
 
-class SaibeiLine : public StoryWorld {
+class SaibeiLine : public ChapterWorld {
  protected:
-  void SetUp() override {
-    StoryWorld::SetUp();
-    rebuild(shipped());
-    game->wire_quest_upkeep();
-    fresh();
-  }
-
   // A run that has closed the central plains by the opened coffin and stands behind the Buddha
   // at 子时, so that the long road north brings it to the post station.
   void finish_zhongyuan(bool aman_chain) {
@@ -65,64 +53,8 @@ class SaibeiLine : public StoryWorld {
   }
 
   // Journeys by the open roads of the frontier until the player stands at `dest`, in phase `want`
-  // when one is given; every journey inside the region passes one phase. Events met on the way
-  // stay unanswered.
-  void walk_to(const std::string& dest, const std::string& want = "") {
-    using Step = std::pair<std::string, int>;
-    const Step start{pos(), phase_idx(phase())};
-    std::map<Step, Step> came{{start, start}};
-    std::deque<Step> todo{start};
-    auto in_region = [this](const std::string& id) { return util::get_str(shipped().node(id), "region") == "塞北"; };
-    auto reached = [&](const Step& s) { return s.first == dest && (want.empty() || s.second == phase_idx(want)); };
-    Step goal = start;
-    bool found = false;
-    while (!todo.empty() && !found) {
-      const Step at = todo.front();
-      todo.pop_front();
-      for (const Json& e : shipped().table("EDGES")) {
-        std::string other;
-        if (util::get_str(e, "a") == at.first) other = util::get_str(e, "b");
-        else if (util::get_str(e, "b") == at.first) other = util::get_str(e, "a");
-        const std::string key = util::get_str(e, "hidden");
-        if (other.empty() || !in_region(other) ||
-            (!key.empty() && !util::get_bool(util::get_map(game->state, "map_secrets"), key)))
-          continue;
-        const Step next{other, (at.second + 1) % 3};
-        if (!came.emplace(next, at).second) continue;
-        if (reached(next)) {
-          goal = next;
-          found = true;
-          break;
-        }
-        todo.push_back(next);
-      }
-    }
-    ASSERT_TRUE(found) << "no way to " << dest << " by " << want;
-    std::vector<std::string> route;
-    for (Step s = goal; s != start; s = came[s]) route.insert(route.begin(), s.first);
-    for (const std::string& hop : route) {
-      game->state["ap"] = 60;
-      opened.clear();
-      const OpResult r = game->travel(hop);
-      ASSERT_TRUE(op_succeeded(r)) << hop << ": " << util::get_str(r, "reason");
-    }
-    ASSERT_EQ(pos(), dest);
-  }
-
-  Json opened_event(const char* id) {
-    EXPECT_FALSE(opened.empty()) << "nothing opened, expected " << id;
-    if (opened.empty()) return Json::object();
-    EXPECT_EQ(util::get_str(opened.back(), "id"), id);
-    return opened.back();
-  }
-
-  // Takes option `n`, then asks for the ending as the event overlay does when the event closes.
-  Json choose(const Json& ev, size_t n) {
-    const OpResult r = game->choose_option(ev, n);
-    EXPECT_TRUE(op_succeeded(r)) << util::get_str(ev, "id") << " #" << n << ": " << util::get_str(r, "reason");
-    game->check_ending();
-    return r;
-  }
+  // when one is given.
+  void walk_to(const std::string& dest, const std::string& want = "") { walk_in("塞北", dest, want); }
 
   // Opens a companion beat where the player stands, as the overlay's follow-up or a later
   // arrival would, and answers it.

@@ -6,34 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "story_fixture.h"
+#include "chapter_fixture.h"
 
 using namespace yc;
 using namespace yc::test;
 
 namespace {
 
-class Saibei : public StoryWorld {
+class Saibei : public RegionWorld {
  protected:
-  void SetUp() override {
-    StoryWorld::SetUp();
-    fresh();
-  }
-  void set_level(int64_t lv) { game->state["player"]["level"] = lv; }
-  void know(const char* secret) { game->state["map_secrets"][secret] = true; }
-  bool known(const char* secret) const { return util::get_bool(util::get_map(game->state, "map_secrets"), secret); }
-  // The people the home screen would list at the player's place, in table order.
-  std::vector<std::string> present() const {
-    std::vector<std::string> out;
-    for (const Json& p : game->data().table("NPCS"))
-      if (game->npc_at_node(util::get_str(p, "id"))) out.push_back(util::get_str(p, "name"));
-    return out;
-  }
-  OpResult ask() {
-    util::LogCapture quiet;
-    game->state["ap"] = 30;
-    return game->rumor();
-  }
   // The lines of one of a person's own talk groups, by its place in the region's row.
   std::vector<std::string> own_lines(const char* who, size_t group) const {
     for (const Json& p : game->data().table("NPCS_SB"))

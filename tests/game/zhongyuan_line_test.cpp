@@ -13,27 +13,15 @@
 
 #include "rules_fixture.h"
 #include "run_fixture.h"
-#include "story_fixture.h"
+#include "chapter_fixture.h"
 
 using namespace yc;
 using namespace yc::test;
 
 namespace {
 
-const std::vector<std::string> PHASES = {"day", "night", "mid"};
-int phase_idx(const std::string& p) {
-  return static_cast<int>(std::find(PHASES.begin(), PHASES.end(), p) - PHASES.begin());
-}
-
-class ZhongyuanLine : public StoryWorld {
+class ZhongyuanLine : public ChapterWorld {
  protected:
-  void SetUp() override {
-    StoryWorld::SetUp();
-    rebuild(shipped());
-    game->wire_quest_upkeep();
-    fresh();
-  }
-
   // A run that has finished 江南 at its assembly and stands on the 江南 dock by night, so that
   // the two points of the crossing bring it to the canal by day.
   void finish_jiangnan() {
@@ -53,54 +41,10 @@ class ZhongyuanLine : public StoryWorld {
   }
 
   // Journeys by the open roads of the central plains until the player stands at `dest` in phase
-  // `want`; every journey inside the region passes one phase. Events met on the way stay unanswered.
+  // `want`.
   void walk_to(const std::string& dest, const std::string& want) {
-    using Step = std::pair<std::string, int>;
-    const Step start{pos(), phase_idx(phase())}, goal{dest, phase_idx(want)};
-    std::map<Step, Step> came{{start, start}};
-    std::deque<Step> todo{start};
-    auto in_region = [this](const std::string& id) { return util::get_str(shipped().node(id), "region") == "中原"; };
-    while (!todo.empty() && !came.count(goal)) {
-      const Step at = todo.front();
-      todo.pop_front();
-      for (const Json& e : shipped().table("EDGES")) {
-        std::string other;
-        if (util::get_str(e, "a") == at.first) other = util::get_str(e, "b");
-        else if (util::get_str(e, "b") == at.first) other = util::get_str(e, "a");
-        const std::string key = util::get_str(e, "hidden");
-        if (other.empty() || !in_region(other) ||
-            (!key.empty() && !util::get_bool(util::get_map(game->state, "map_secrets"), key)))
-          continue;
-        const Step next{other, (at.second + 1) % 3};
-        if (came.emplace(next, at).second) todo.push_back(next);
-      }
-    }
-    ASSERT_TRUE(came.count(goal)) << "no way to " << dest << " by " << want;
-    std::vector<std::string> route;
-    for (Step s = goal; s != start; s = came[s]) route.insert(route.begin(), s.first);
-    for (const std::string& hop : route) {
-      game->state["ap"] = 60;
-      opened.clear();
-      const OpResult r = game->travel(hop);
-      ASSERT_TRUE(op_succeeded(r)) << hop << ": " << util::get_str(r, "reason");
-    }
-    ASSERT_EQ(pos(), dest);
+    walk_in("中原", dest, want);
     ASSERT_EQ(phase(), want);
-  }
-
-  Json opened_event(const char* id) {
-    EXPECT_FALSE(opened.empty()) << "nothing opened, expected " << id;
-    if (opened.empty()) return Json::object();
-    EXPECT_EQ(util::get_str(opened.back(), "id"), id);
-    return opened.back();
-  }
-
-  // Takes option `n`, then asks for the ending as the event overlay does when the event closes.
-  Json choose(const Json& ev, size_t n) {
-    const OpResult r = game->choose_option(ev, n);
-    EXPECT_TRUE(op_succeeded(r)) << util::get_str(ev, "id") << " #" << n << ": " << util::get_str(r, "reason");
-    game->check_ending();
-    return r;
   }
 
   // The follow-up beat the overlay offers after `ev`, checked to be `id`, opened and answered.

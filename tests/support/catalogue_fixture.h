@@ -8,9 +8,12 @@
 #include <QFile>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "catalogue/data.h"
 #include "util/json.h"
+#include "util/text.h"
 #include "util/log.h"
 
 namespace yc::test {
@@ -51,6 +54,48 @@ inline Json shipped_files() {
     if (doc.is_object()) all.update(doc);
   }
   return all;
+}
+
+// The listed fields of every row of a table, each row printed as one JSON line.
+inline std::vector<std::string> projected(const Json& rows, const std::vector<std::string>& fields) {
+  std::vector<std::string> out;
+  for (const Json& r : rows) {
+    Json p = Json::object();
+    for (const std::string& f : fields)
+      if (r.contains(f)) p[f] = r.at(f);
+    out.push_back(p.dump());
+  }
+  return out;
+}
+
+// The rows of a JSON list written in a test, each printed as one JSON line (to compare with
+// `projected`).
+inline std::vector<std::string> lines_of(const char* text) {
+  std::vector<std::string> out;
+  for (const Json& r : Json::parse(text)) out.push_back(r.dump());
+  return out;
+}
+
+// Han characters of a text, punctuation and ASCII left out.
+inline size_t han_count(const std::string& s) {
+  size_t n = 0;
+  for (char32_t c : util::to_u32(s)) n += (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
+  return n;
+}
+
+// The ids of `rows` in their order.
+inline std::vector<std::string> row_ids(const Json& rows) {
+  std::vector<std::string> out;
+  for (const Json& r : rows) out.push_back(util::get_str(r, "id"));
+  return out;
+}
+
+// Index of the first merged row of `table` with `id`, or the table's size.
+inline size_t index_of(const Data& data, const char* table, const std::string& id) {
+  const Json& rows = data.table(table);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (util::get_str(rows[i], "id") == id) return i;
+  return rows.size();
 }
 
 }  // namespace yc::test
