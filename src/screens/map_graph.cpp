@@ -174,7 +174,7 @@ void Graph::_place_dot() {
     _dot = new PulseDot(*this);
     view->add_layer(_dot, ui::CanvasView::Z_CONTENT);
     // Just above the content, below the front weather layer.
-    _dot->setZValue(ui::CanvasView::Z_CONTENT + 0.5);
+    _dot->setZValue(static_cast<double>(ui::CanvasView::Z_CONTENT) + 0.5);
   }
   if (!_dot) return;
   const bool was = _dot->isVisible();
