@@ -1,7 +1,9 @@
 // Preloaded into a Qt program on X11, it notes the wall clock each time a frame is sent to the
 // X server, so that any build of any program can be timed to its first frame from outside, the
 // same way for all. The times (microseconds since the epoch, one a line) go to the file that
-// YC_FRAME_CLOCK names; nothing else of the program changes.
+// YC_FRAME_CLOCK names; nothing else of the program changes. With YC_FRAME_CLOCK_EXIT set, the
+// program leaves as soon as its first frame is sent, so that a profiler run over the whole
+// process sees exactly the road to the first frame.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +31,10 @@ void note() {
   char line[32];
   const int n = std::snprintf(line, sizeof line, "%lld\n", us);
   if (n > 0) (void)!::write(out_fd(), line, size_t(n));
+}
+
+void exit_after_first_frame() {
+  if (std::getenv("YC_FRAME_CLOCK_EXIT")) std::_Exit(0);
 }
 
 // The real function: next in the search order, or, where the library was loaded privately with
@@ -61,8 +67,10 @@ Cookie xcb_shm_put_image(xcb_connection_t* c, unsigned int drawable, unsigned in
                         unsigned char, unsigned int, unsigned int);
   static Fn real = next<Fn>("xcb_shm_put_image", "libxcb-shm.so.0");
   note();
-  return real(c, drawable, gc, total_width, total_height, src_x, src_y, src_width, src_height, dst_x, dst_y, depth,
-              format, send_event, shmseg, offset);
+  const Cookie sent = real(c, drawable, gc, total_width, total_height, src_x, src_y, src_width, src_height, dst_x,
+                           dst_y, depth, format, send_event, shmseg, offset);
+  exit_after_first_frame();
+  return sent;
 }
 
 Cookie xcb_put_image(xcb_connection_t* c, unsigned char format, unsigned int drawable, unsigned int gc,
@@ -72,6 +80,8 @@ Cookie xcb_put_image(xcb_connection_t* c, unsigned char format, unsigned int dra
                         short, short, unsigned char, unsigned char, unsigned int, const unsigned char*);
   static Fn real = next<Fn>("xcb_put_image", "libxcb.so.1");
   note();
-  return real(c, format, drawable, gc, width, height, dst_x, dst_y, left_pad, depth, data_len, data);
+  const Cookie sent = real(c, format, drawable, gc, width, height, dst_x, dst_y, left_pad, depth, data_len, data);
+  exit_after_first_frame();
+  return sent;
 }
 }

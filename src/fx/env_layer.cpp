@@ -1,6 +1,7 @@
 #include "fx/env_layer.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -18,6 +19,10 @@ constexpr double DEFAULT_W = 1080.0, DEFAULT_H = 1920.0;
 // Rows filled or blended at a time: the raster engine hands a taller fill to its thread pool, and
 // waking the pool for each of a frame's many small rectangles costs more than the fill itself.
 constexpr int FILL_ROWS = 64;
+// The height of a band of the region a step repaints, and the widest gap between two spans of a
+// band that is repainted rather than kept apart.
+constexpr int DIRTY_ROWS = 32;
+constexpr int SPAN_GAP = 6;
 
 void fill_in_bands(QPainter* p, const QRectF& r, const QColor& c) {
   if (r.height() <= FILL_ROWS) {
@@ -298,6 +303,7 @@ void EnvLayer::step(double dt) {
     else if (q.x < -MARGIN) q.x = W + MARGIN;
     if (drawn && _mine(q)) _mark_moved(before, q);
   }
+  if (drawn) _flush_moved();
 }
 
 QRectF EnvLayer::_rect_of(const EnvParticle& q) const {
@@ -318,21 +324,67 @@ QRectF EnvLayer::_rect_of(const EnvParticle& q) const {
 // Only what a particle covered before or covers now is painted again; a band that slid
 // sideways changed only at its two ends.
 void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after) {
-  QGraphicsScene* s = scene();
   const QRectF a = _rect_of(before), b = _rect_of(after);
   const bool wrapped = std::abs(after.x - before.x) > 2 * MARGIN || std::abs(after.y - before.y) > 2 * MARGIN;
   if (after.kind == EnvParticle::BAND && !wrapped && before.y == after.y) {
     const double x0 = std::min(before.x, after.x), x1 = std::max(before.x, after.x);
-    s->update(mapRectToScene(QRectF(x0 - 1, a.y(), x1 - x0 + 2, a.height())));
-    s->update(mapRectToScene(QRectF(x0 + a.width() - 1, a.y(), x1 - x0 + 2, a.height())));
+    _moved.emplace_back(x0 - 1, a.y(), x1 - x0 + 2, a.height());
+    _moved.emplace_back(x0 + a.width() - 1, a.y(), x1 - x0 + 2, a.height());
     return;
   }
   if (wrapped) {
-    s->update(mapRectToScene(a));
-    s->update(mapRectToScene(b));
+    _moved.push_back(a);
+    _moved.push_back(b);
   } else {
-    s->update(mapRectToScene(a.united(b)));
+    _moved.push_back(a.united(b));
   }
+}
+
+// The step's rectangles go to each view as one region of whole rows: the window is cut into bands
+// of DIRTY_ROWS device rows and, within a band, what the particles crossed is merged into spans.
+// A rain step crosses some hundred and thirty streaks; as loose rectangles their union fell apart
+// into some seven hundred slivers, and every layer paid for each sliver on every frame.
+void EnvLayer::_flush_moved() {
+  QGraphicsScene* s = scene();
+  if (!s || _moved.empty()) {
+    _moved.clear();
+    return;
+  }
+  for (QGraphicsView* v : s->views()) {
+    const QRect clip = v->viewport()->rect();
+    if (clip.isEmpty()) continue;
+    const QTransform t = sceneTransform() * v->viewportTransform();
+    const int bands = clip.height() / DIRTY_ROWS + 1;
+    _spans.assign(size_t(bands), {});
+    for (const QRectF& r : _moved) {
+      // A pixel of room for the antialiased fringe, as the view itself allows.
+      const QRect d = t.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1) & clip;
+      if (d.isEmpty()) continue;
+      for (int band = d.top() / DIRTY_ROWS; band <= d.bottom() / DIRTY_ROWS; ++band)
+        _spans[size_t(band)].emplace_back(d.left(), d.right() + 1);
+    }
+    QList<QRect> rects;
+    for (int band = 0; band < bands; ++band) {
+      auto& row = _spans[size_t(band)];
+      if (row.empty()) continue;
+      std::sort(row.begin(), row.end());
+      const int top = clip.top() + band * DIRTY_ROWS;
+      const int h = std::min(DIRTY_ROWS, clip.bottom() + 1 - top);
+      int x0 = row.front().first, x1 = row.front().second;
+      for (const auto& [l, r] : row) {
+        if (l > x1 + SPAN_GAP) {
+          rects.append(QRect(x0, top, x1 - x0, h));
+          x0 = l;
+        }
+        x1 = std::max(x1, r);
+      }
+      rects.append(QRect(x0, top, x1 - x0, h));
+    }
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+    v->viewport()->update(region);
+  }
+  _moved.clear();
 }
 
 // A sprite of a line or dot at device scale k, drawn once with antialiasing into a pixmap just
@@ -395,9 +447,12 @@ void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev) const {
     strips[4 * i + 2] = QRectF(dev.left() + in, dev.top(), th, dev.height());
     strips[4 * i + 3] = QRectF(dev.right() - in - th, dev.top(), th, dev.height());
   }
+  // Most of a frame's rectangles lie clear of the darkened edge.
+  const QRectF inner = dev.adjusted(edge, edge, -edge, -edge);
   for (const QRect& r : area) {
     const QRectF rf(r);
     if (_tint.a > 0.002) fill_in_bands(p, rf, tint);
+    if (inner.contains(rf)) continue;
     for (int s = 0; s < 40; ++s) {
       const QRectF part = strips[s].intersected(rf);
       if (!part.isEmpty()) fill_in_bands(p, part, shades[s / 4]);

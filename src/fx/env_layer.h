@@ -6,11 +6,13 @@
 #include <QColor>
 #include <QGraphicsObject>
 #include <QPixmap>
+#include <QRectF>
 #include <QSizeF>
 #include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "util/rng.h"
@@ -93,6 +95,7 @@ class EnvLayer : public QGraphicsObject {
   // The canvas rectangle a particle covers.
   QRectF _rect_of(const EnvParticle& q) const;
   void _mark_moved(const EnvParticle& before, const EnvParticle& after);
+  void _flush_moved();
   // A pre-rendered particle and the pixel of it where the particle's point lies.
   struct Sprite {
     QPixmap pm;
@@ -108,6 +111,10 @@ class EnvLayer : public QGraphicsObject {
   std::string _phase = "day";
   double _t = 0;
   std::vector<EnvParticle> _parts;
+  // What the particles of this layer crossed in the current step (scene coordinates), and the
+  // spans of each band of rows while they are merged.
+  std::vector<QRectF> _moved;
+  std::vector<std::vector<std::pair<int, int>>> _spans;
   EnvTint _tint;
   int _changes = 0;
   // Sprites by shape and colour, rendered at the device scale they were made for.

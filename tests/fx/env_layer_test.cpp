@@ -4,6 +4,8 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QBackingStore>
+#include <QPaintEvent>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -129,6 +131,60 @@ TEST(EnvLayer, DrawsOnlyItsOwnHalf) {
   EXPECT_EQ(ink("rain", true), 0);
   EXPECT_GT(ink("sunny", true), 0);
   EXPECT_EQ(ink("sunny", false), 0);
+}
+
+// A step repaints only what its particles crossed, in whole bands of rows, and leaves no trace:
+// after a second of frames painted one by one, the window holds exactly what a fresh paint of
+// the whole window draws.
+TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
+  for (const char* w : {"rain", "snow", "fog", "wind", "sunny"}) {
+    auto v = kit::view(540, 960);
+    v->set_background(QColor(0x33, 0x30, 0x2c));
+    auto* back = new EnvLayer(true, true);
+    auto* front = new EnvLayer(false, true);
+    v->add_layer(back, yc::ui::CanvasView::Z_ENV_BACK);
+    v->add_layer(front, yc::ui::CanvasView::Z_ENV_FRONT);
+    for (EnvLayer* l : {back, front}) {
+      l->set_layout_size(v->canvas_size());
+      l->set_env(w, "night");
+    }
+    kit::settle();
+    QRegion painted;
+    int frames_painted = 0;
+    struct Log : QObject {
+      QRegion* into;
+      int* n;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+          *into += static_cast<QPaintEvent*>(e)->region();
+          ++*n;
+        }
+        return false;
+      }
+    } log;
+    log.into = &painted;
+    log.n = &frames_painted;
+    v->viewport()->installEventFilter(&log);
+    for (int i = 0; i < 60; ++i) {
+      for (EnvLayer* l : {back, front}) l->step(1 / 60.0);
+      kit::settle();
+    }
+    v->viewport()->removeEventFilter(&log);
+    EXPECT_GT(frames_painted, 30) << w;
+    // Whole bands of 32 rows.
+    for (const QRect& r : painted) {
+      EXPECT_EQ(r.top() % 32, 0) << w;
+      EXPECT_TRUE((r.bottom() + 1) % 32 == 0 || r.bottom() == 959) << w;
+    }
+    const QImage kept = static_cast<QImage*>(v->viewport()->backingStore()->paintDevice())->copy(
+        QRect(v->viewport()->mapTo(v.get(), QPoint()), v->viewport()->size()));
+    const QImage fresh = v->viewport()->grab().toImage().convertToFormat(kept.format());
+    ASSERT_EQ(kept.size(), fresh.size()) << w;
+    int differ = 0;
+    for (int y = 0; y < kept.height(); ++y)
+      for (int x = 0; x < kept.width(); ++x) differ += kept.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differ, 0) << w;
+  }
 }
 
 TEST(WeatherBadge, GlyphPerWeather) {
