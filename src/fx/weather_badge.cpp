@@ -5,15 +5,37 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/canvas_view.h"
 #include "kit/ui.h"
 
 namespace yc {
+
+WeatherMark::WeatherMark(const WeatherBadge& badge) : _badge(badge) {
+  setObjectName(QStringLiteral("WeatherMark"));
+  setAcceptedMouseButtons(Qt::NoButton);
+  setAcceptHoverEvents(false);
+}
+
+void WeatherMark::set_size(QSizeF s) {
+  if (s == _size) return;
+  prepareGeometryChange();
+  _size = s;
+}
+
+void WeatherMark::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  p->save();
+  p->setClipRect(boundingRect());
+  _badge.paint_mark(*p);
+  p->restore();
+}
 
 WeatherBadge::WeatherBadge(Ui& kit, bool frozen, QWidget* parent) : QWidget(parent), _kit(kit), _frozen(frozen) {
   setObjectName(QStringLiteral("WeatherBadge"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setMinimumSize(34, 44);
 }
+
+WeatherBadge::~WeatherBadge() { delete _item.data(); }
 
 QString WeatherBadge::mark_of(std::string_view weather) {
   if (weather == "rain") return QStringLiteral("雨");
@@ -35,11 +57,55 @@ void WeatherBadge::set_weather(std::string_view weather) {
   _weather = std::string(weather);
   updateGeometry();
   update();
+  if (_item) _item->update();
 }
 
 void WeatherBadge::step(double dt) {
   _t += std::clamp(dt, 0.0, MAX_STEP);
-  update();
+  _place_mark();
+  if (mark_in_scene())
+    _item->update();
+  else
+    update();
+}
+
+QPointF WeatherBadge::_mark_origin() const {
+  QFont f = _kit.font_med();
+  f.setPixelSize(GLYPH_SIZE);
+  return {QFontMetricsF(f).horizontalAdvance(mark()) + 4, height() / 2.0};
+}
+
+// The item stands over the badge while the badge is shown in a canvas view and the topmost
+// widget at the mark is the badge's own bar (the badge lets taps through, so the bar answers).
+void WeatherBadge::_place_mark() {
+  auto* view = ui::CanvasView::of(this);
+  bool clear = view && isVisible();
+  QPointF at;
+  if (clear) {
+    at = ui::CanvasView::canvas_pos(this);
+    const QPoint probe = (at + _mark_origin()).toPoint();
+    QWidget* top = view->root()->childAt(probe);
+    clear = top && (top == this || top->isAncestorOf(this));
+  }
+  if (clear && !_item) {
+    _item = new WeatherMark(*this);
+    view->add_layer(_item, ui::CanvasView::Z_CONTENT);
+    // Just above the content, below the front weather layer.
+    _item->setZValue(static_cast<double>(ui::CanvasView::Z_CONTENT) + 0.5);
+    // Shown below once placed; the badge still holds the mark it drew itself until then.
+    _item->hide();
+  }
+  if (!_item) return;
+  const bool was = _item->isVisible();
+  if (clear && _item->pos() != at) _item->setPos(at);
+  if (clear) _item->set_size(QSizeF(size()));
+  _item->setVisible(clear);
+  if (was != clear) update();
+}
+
+void WeatherBadge::paint_mark(QPainter& p) const {
+  p.setRenderHint(QPainter::Antialiasing);
+  _paint_mark(p, _mark_origin());
 }
 
 void WeatherBadge::paintEvent(QPaintEvent*) {
@@ -52,7 +118,7 @@ void WeatherBadge::paintEvent(QPaintEvent*) {
   const double mid = height() / 2.0;
   const QString g = mark();
   p.drawText(QPointF(0, mid + GLYPH_SIZE * 0.36), g);
-  _paint_mark(p, QPointF(QFontMetricsF(f).horizontalAdvance(g) + 4, mid));
+  if (!mark_in_scene()) _paint_mark(p, QPointF(QFontMetricsF(f).horizontalAdvance(g) + 4, mid));
 }
 
 void WeatherBadge::_paint_mark(QPainter& p, QPointF o) const {

@@ -1,6 +1,11 @@
 #pragma once
 // The top bar's weather badge: the glyph of the run's weather and a small moving mark beside it
-// (falling streaks, flakes, drifting dashes, gusts, or a pulsing sun).
+// (falling streaks, flakes, drifting dashes, gusts, or a pulsing sun). While nothing of the
+// content lies over the badge, the moving mark is drawn by a small item of the canvas scene just
+// above the content, so that its motion never refreshes the content's cached picture; otherwise
+// the badge draws the mark itself.
+#include <QGraphicsObject>
+#include <QPointer>
 #include <QWidget>
 #include <string>
 #include <string_view>
@@ -8,6 +13,22 @@
 namespace yc {
 
 class Ui;
+class WeatherBadge;
+
+// The badge's moving mark in the canvas scene, over the badge's own rectangle.
+class WeatherMark : public QGraphicsObject {
+  Q_OBJECT
+
+ public:
+  explicit WeatherMark(const WeatherBadge& badge);
+  QRectF boundingRect() const override { return QRectF(QPointF(), _size); }
+  void set_size(QSizeF s);
+  void paint(QPainter* p, const QStyleOptionGraphicsItem* opt, QWidget* w) override;
+
+ private:
+  const WeatherBadge& _badge;
+  QSizeF _size;
+};
 
 class WeatherBadge : public QWidget {
   Q_OBJECT
@@ -18,6 +39,7 @@ class WeatherBadge : public QWidget {
 
   // A frozen badge draws its state and moves only when stepped from outside.
   WeatherBadge(Ui& kit, bool frozen = false, QWidget* parent = nullptr);
+  ~WeatherBadge() override;
   // The glyph of a weather id, "晴" for any id it does not know.
   static QString mark_of(std::string_view weather);
   void set_weather(std::string_view weather);
@@ -28,17 +50,25 @@ class WeatherBadge : public QWidget {
   void step(double dt);
   double time() const { return _t; }
   QSize sizeHint() const override;
+  // Whether the mark is drawn by its scene item at present.
+  bool mark_in_scene() const { return _item && _item->isVisible(); }
+  // Draws the mark in the badge's own coordinates.
+  void paint_mark(QPainter& p) const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
   void _paint_mark(QPainter& p, QPointF o) const;
+  QPointF _mark_origin() const;
+  // Puts the scene item over the badge while nothing covers it, or hands the mark back.
+  void _place_mark();
 
   Ui& _kit;
   bool _frozen;
   double _t = 0;
   std::string _weather = "sunny";
+  QPointer<WeatherMark> _item;
 };
 
 }  // namespace yc

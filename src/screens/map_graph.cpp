@@ -175,6 +175,9 @@ void Graph::_place_dot() {
     view->add_layer(_dot, ui::CanvasView::Z_CONTENT);
     // Just above the content, below the front weather layer.
     _dot->setZValue(static_cast<double>(ui::CanvasView::Z_CONTENT) + 0.5);
+    // Shown below once placed: until then the graph's picture still holds the dot it drew, and
+    // the switch repaints it without.
+    _dot->hide();
   }
   if (!_dot) return;
   const bool was = _dot->isVisible();

@@ -113,6 +113,7 @@ void RootView::show_tab(const QString& id) {
   if (!title) _d.game.quest_check("tab", id.toStdString());
   _cur_overlay = nullptr;
   _hide_all_screens();
+  _place_screen(s);
   s->show();
   s->raise();
   _sync_overlay_host();
@@ -143,6 +144,7 @@ void RootView::show_overlay(ScreenView* s) {
   _chrome->hide();
   _apply_content_inset();
   _hide_all_screens();
+  _place_screen(s);
   s->show();
   s->raise();
   _raise_panels();
@@ -225,15 +227,22 @@ void RootView::_apply_content_inset() {
   }
   _content_host->setGeometry(0, int(top), int(cs.width()), int(std::max(0.0, cs.height() - top - bottom)));
   for (QWidget* host : {_chrome, _overlay}) host->setGeometry(0, 0, int(cs.width()), int(cs.height()));
+  // A hidden screen is placed when it is next shown: a hidden screen given a new size would be
+  // laid out, every label of it measured, by the first paint of the window.
   for (const auto& [sid, s] : _screens)
-    s->setGeometry(s->is_overlay() ? QRect(0, int(_safe_top), int(cs.width()),
-                                           int(std::max(0.0, cs.height() - _safe_top - _safe_bottom)))
-                                   : _content_host->rect());
+    if (!s->isHidden()) _place_screen(s);
   for (QObject* o : _overlay->children())
     if (auto* w = qobject_cast<QWidget*>(o); w && !qobject_cast<ScreenView*>(w)) w->setGeometry(_overlay->rect());
   if (_modal) _modal->setGeometry(0, 0, int(cs.width()), int(cs.height()));
   if (_env_back) _env_back->set_layout_size(cs);
   if (_env_front) _env_front->set_layout_size(cs);
+}
+
+void RootView::_place_screen(ScreenView* s) {
+  const QSizeF cs = canvas_size();
+  s->setGeometry(s->is_overlay() ? QRect(0, int(_safe_top), int(cs.width()),
+                                         int(std::max(0.0, cs.height() - _safe_top - _safe_bottom)))
+                                 : _content_host->rect());
 }
 
 void RootView::resizeEvent(QResizeEvent* e) {

@@ -116,6 +116,9 @@ class RootView : public ui::CanvasView {
   void set_safe_override(double top, double bottom) { _safe_override = {top, bottom}; }
   std::pair<double, double> safe_override() const { return _safe_override; }
   Q_INVOKABLE void _apply_safe_insets();
+  // Gives a screen the rectangle of its host (a tab the content area, an overlay the canvas
+  // within the safe area).
+  void _place_screen(ScreenView* s);
   void _apply_content_inset();
   double safe_top() const { return _safe_top; }
   double safe_bottom() const { return _safe_bottom; }

@@ -202,4 +202,66 @@ TEST(WeatherBadge, GlyphPerWeather) {
   EXPECT_DOUBLE_EQ(b.time(), 0.05);
 }
 
+// While nothing lies over the badge its moving mark is a scene item, so a step repaints neither
+// the badge nor anything of the cached content; covered, the badge draws the mark itself. The
+// mark looks the same either way.
+TEST(WeatherBadge, TheMarkMovesAboveTheContentUnlessSomethingCoversIt) {
+  auto v = kit::view(540, 960);
+  auto* bar = new QWidget(v->root());
+  bar->setGeometry(0, 0, 400, 80);
+  auto* badge = new yc::WeatherBadge(kit::ui(), true, bar);
+  badge->setGeometry(20, 18, 60, 44);
+  badge->set_weather("rain");
+  bar->show();
+  kit::settle();
+  struct Count : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
+  auto settled_after_steps = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      badge->step(1 / 60.0);
+      kit::settle();
+    }
+  };
+  settled_after_steps(2);
+  ASSERT_TRUE(badge->mark_in_scene());
+  const auto items = v->fx_items(QStringLiteral("WeatherMark"));
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items.front()->scenePos(), QPointF(20, 18));
+  badge->installEventFilter(&count);
+  settled_after_steps(10);
+  EXPECT_EQ(count.paints, 0) << "a step repainted the badge inside the content";
+  const QRect area(0, 0, 60, 50);  // the badge at this window's half scale, with room
+  const QImage in_scene = v->capture().copy(area);
+
+  // A panel over the badge (a clear one, so the picture stays comparable) takes the mark back.
+  auto* panel = new QWidget(v->root());
+  panel->setGeometry(0, 0, 540, 200);
+  panel->setAttribute(Qt::WA_TranslucentBackground);
+  panel->show();
+  kit::settle();
+  badge->step(0);
+  kit::settle();
+  EXPECT_FALSE(badge->mark_in_scene());
+  EXPECT_FALSE(items.front()->isVisible());
+  const QImage by_badge = v->capture().copy(area);
+  int differ = 0;
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x) {
+      const QColor a = in_scene.pixelColor(x, y), b = by_badge.pixelColor(x, y);
+      differ += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
+    }
+  EXPECT_LE(differ, 3) << "the mark looks different in the scene and in the badge";
+  const int before = count.paints;
+  settled_after_steps(5);
+  EXPECT_GE(count.paints, before + 4);
+  delete panel;
+  settled_after_steps(1);
+  EXPECT_TRUE(badge->mark_in_scene());
+}
+
 }  // namespace
