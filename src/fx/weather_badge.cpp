@@ -89,11 +89,7 @@ void WeatherBadge::_place_mark() {
   }
   if (clear && !_item) {
     _item = new WeatherMark(*this);
-    view->add_layer(_item, ui::CanvasView::Z_CONTENT);
-    // Just above the content, below the front weather layer.
-    _item->setZValue(static_cast<double>(ui::CanvasView::Z_CONTENT) + 0.5);
-    // Shown below once placed; the badge still holds the mark it drew itself until then.
-    _item->hide();
+    view->add_above_content(_item);
   }
   if (!_item) return;
   const bool was = _item->isVisible();

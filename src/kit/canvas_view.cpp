@@ -126,6 +126,13 @@ void CanvasView::add_layer(QGraphicsItem* item, int z) {
   scene()->addItem(item);
 }
 
+void CanvasView::add_above_content(QGraphicsItem* item) {
+  if (!item) return;
+  add_layer(item, Z_CONTENT);
+  item->setZValue(static_cast<double>(Z_CONTENT) + 0.5);
+  item->hide();
+}
+
 QList<QGraphicsObject*> CanvasView::fx_items(const QString& name) const {
   QList<QGraphicsObject*> out;
   for (QGraphicsItem* it : scene()->items(Qt::AscendingOrder)) {

@@ -75,6 +75,10 @@ class CanvasView : public QGraphicsView {
 
   // Puts a passive item into the scene at a layer.
   void add_layer(QGraphicsItem* item, int z);
+  // Puts a passive item just above the content and below the front weather layer, hidden: a
+  // widget hands a small moving part of its picture to it (so the motion never refreshes the
+  // content's cached picture) and shows it once placed, repainting itself without that part.
+  void add_above_content(QGraphicsItem* item);
   // The live passive effect items with that object name (every one when the name is empty).
   QList<QGraphicsObject*> fx_items(const QString& name = {}) const;
 

@@ -172,12 +172,7 @@ void Graph::_place_dot() {
   }
   if (clear && !_dot && view) {
     _dot = new PulseDot(*this);
-    view->add_layer(_dot, ui::CanvasView::Z_CONTENT);
-    // Just above the content, below the front weather layer.
-    _dot->setZValue(static_cast<double>(ui::CanvasView::Z_CONTENT) + 0.5);
-    // Shown below once placed: until then the graph's picture still holds the dot it drew, and
-    // the switch repaints it without.
-    _dot->hide();
+    view->add_above_content(_dot);
   }
   if (!_dot) return;
   const bool was = _dot->isVisible();
