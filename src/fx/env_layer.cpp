@@ -1,7 +1,6 @@
 #include "fx/env_layer.h"
 
 #include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -19,10 +18,6 @@ constexpr double DEFAULT_W = 1080.0, DEFAULT_H = 1920.0;
 // Rows filled or blended at a time: the raster engine hands a taller fill to its thread pool, and
 // waking the pool for each of a frame's many small rectangles costs more than the fill itself.
 constexpr int FILL_ROWS = 64;
-// The height of a band of the region a step repaints, and the widest gap between two spans of a
-// band that is repainted rather than kept apart.
-constexpr int DIRTY_ROWS = 32;
-constexpr int SPAN_GAP = 6;
 
 void fill_in_bands(QPainter* p, const QRectF& r, const QColor& c) {
   if (r.height() <= FILL_ROWS) {
@@ -340,50 +335,13 @@ void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after) 
   }
 }
 
-// The step's rectangles go to each view as one region of whole rows: the window is cut into bands
-// of DIRTY_ROWS device rows and, within a band, what the particles crossed is merged into spans.
-// A rain step crosses some hundred and thirty streaks; as loose rectangles their union fell apart
-// into some seven hundred slivers, and every layer paid for each sliver on every frame.
+// The step's rectangles go to the scene as they are. (Merged into bands of whole rows they made
+// fewer rectangles, but each painted row costs the raster engine a span, and past some hundred
+// spans a blit is handed to Qt's thread pool: the sun's small motes then cost three times as
+// much at the title.)
 void EnvLayer::_flush_moved() {
-  QGraphicsScene* s = scene();
-  if (!s || _moved.empty()) {
-    _moved.clear();
-    return;
-  }
-  for (QGraphicsView* v : s->views()) {
-    const QRect clip = v->viewport()->rect();
-    if (clip.isEmpty()) continue;
-    const QTransform t = sceneTransform() * v->viewportTransform();
-    const int bands = clip.height() / DIRTY_ROWS + 1;
-    _spans.assign(size_t(bands), {});
-    for (const QRectF& r : _moved) {
-      // A pixel of room for the antialiased fringe, as the view itself allows.
-      const QRect d = t.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1) & clip;
-      if (d.isEmpty()) continue;
-      for (int band = d.top() / DIRTY_ROWS; band <= d.bottom() / DIRTY_ROWS; ++band)
-        _spans[size_t(band)].emplace_back(d.left(), d.right() + 1);
-    }
-    QList<QRect> rects;
-    for (int band = 0; band < bands; ++band) {
-      auto& row = _spans[size_t(band)];
-      if (row.empty()) continue;
-      std::sort(row.begin(), row.end());
-      const int top = clip.top() + band * DIRTY_ROWS;
-      const int h = std::min(DIRTY_ROWS, clip.bottom() + 1 - top);
-      int x0 = row.front().first, x1 = row.front().second;
-      for (const auto& [l, r] : row) {
-        if (l > x1 + SPAN_GAP) {
-          rects.append(QRect(x0, top, x1 - x0, h));
-          x0 = l;
-        }
-        x1 = std::max(x1, r);
-      }
-      rects.append(QRect(x0, top, x1 - x0, h));
-    }
-    QRegion region;
-    region.setRects(rects.constData(), int(rects.size()));
-    v->viewport()->update(region);
-  }
+  if (QGraphicsScene* s = scene())
+    for (const QRectF& r : _moved) s->update(mapRectToScene(r));
   _moved.clear();
 }
 

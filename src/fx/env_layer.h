@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "util/rng.h"
@@ -111,10 +110,8 @@ class EnvLayer : public QGraphicsObject {
   std::string _phase = "day";
   double _t = 0;
   std::vector<EnvParticle> _parts;
-  // What the particles of this layer crossed in the current step (scene coordinates), and the
-  // spans of each band of rows while they are merged.
+  // What the particles of this layer crossed in the current step (scene coordinates).
   std::vector<QRectF> _moved;
-  std::vector<std::vector<std::pair<int, int>>> _spans;
   EnvTint _tint;
   int _changes = 0;
   // Sprites by shape and colour, rendered at the device scale they were made for.

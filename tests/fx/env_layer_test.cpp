@@ -133,9 +133,8 @@ TEST(EnvLayer, DrawsOnlyItsOwnHalf) {
   EXPECT_EQ(ink("sunny", false), 0);
 }
 
-// A step repaints only what its particles crossed, in whole bands of rows, and leaves no trace:
-// after a second of frames painted one by one, the window holds exactly what a fresh paint of
-// the whole window draws.
+// A step repaints what its particles crossed and leaves no trace: after a second of frames
+// painted one by one, the window holds exactly what a fresh paint of the whole window draws.
 TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
   for (const char* w : {"rain", "snow", "fog", "wind", "sunny"}) {
     auto v = kit::view(540, 960);
@@ -149,20 +148,14 @@ TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
       l->set_env(w, "night");
     }
     kit::settle();
-    QRegion painted;
     int frames_painted = 0;
     struct Log : QObject {
-      QRegion* into;
       int* n;
       bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) {
-          *into += static_cast<QPaintEvent*>(e)->region();
-          ++*n;
-        }
+        if (e->type() == QEvent::Paint) ++*n;
         return false;
       }
     } log;
-    log.into = &painted;
     log.n = &frames_painted;
     v->viewport()->installEventFilter(&log);
     for (int i = 0; i < 60; ++i) {
@@ -171,11 +164,6 @@ TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
     }
     v->viewport()->removeEventFilter(&log);
     EXPECT_GT(frames_painted, 30) << w;
-    // Whole bands of 32 rows.
-    for (const QRect& r : painted) {
-      EXPECT_EQ(r.top() % 32, 0) << w;
-      EXPECT_TRUE((r.bottom() + 1) % 32 == 0 || r.bottom() == 959) << w;
-    }
     const QImage kept = static_cast<QImage*>(v->viewport()->backingStore()->paintDevice())->copy(
         QRect(v->viewport()->mapTo(v.get(), QPoint()), v->viewport()->size()));
     const QImage fresh = v->viewport()->grab().toImage().convertToFormat(kept.format());
