@@ -44,11 +44,12 @@ CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent) {
   setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   setTransformationAnchor(QGraphicsView::NoAnchor);
   setResizeAnchor(QGraphicsView::NoAnchor);
-  // The view repaints exactly the rectangles that changed. (Listening to the scene's `changed`
-  // signal instead would switch the scene to its old update path, which reports the whole
-  // bounding rectangle of a cached item for every small update inside it: one blinking mark in
-  // the top bar would repaint the whole window each frame.)
-  setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+  // The view's own updates are off; the scene's change signal says what to repaint. With that
+  // signal connected, the scene reports a cached item's whole rectangle for any change inside
+  // it, so a widget in the content that moves every frame would repaint the whole window: such a
+  // part goes to an item of its own above the content (`add_above_content`). A list dragged
+  // under the weather paints faster this way than as a region of many rectangles.
+  setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
   setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
   setRenderHint(QPainter::SmoothPixmapTransform);
   setBackgroundBrush(QColor(0x1a, 0x1a, 0x1a));
@@ -62,6 +63,7 @@ CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent) {
   _modal->setVisible(false);
   _modal_root->installEventFilter(this);
 
+  connect(scene, &QGraphicsScene::changed, this, &CanvasView::_on_scene_changed);
   _frame.setInterval(16);
   _frame.setTimerType(Qt::PreciseTimer);
   connect(&_frame, &QTimer::timeout, this, &CanvasView::_tick);
@@ -265,6 +267,13 @@ void CanvasView::_fit() {
   verticalScrollBar()->setValue(verticalScrollBar()->minimum());
   viewport()->update();
   if (changed) Q_EMIT canvas_resized(_canvas);
+}
+
+void CanvasView::_on_scene_changed(const QList<QRectF>& rects) {
+  QRegion dirty;
+  const QTransform t = viewportTransform();
+  for (const QRectF& r : rects) dirty += t.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+  if (!dirty.isEmpty()) viewport()->update(dirty);
 }
 
 void CanvasView::_tick() {

@@ -109,6 +109,7 @@ class CanvasView : public QGraphicsView {
 
  private:
   void _fit();
+  void _on_scene_changed(const QList<QRectF>& rects);
   void _tick();
   void _update_modal();
 
