@@ -298,7 +298,6 @@ void EnvLayer::step(double dt) {
     else if (q.x < -MARGIN) q.x = W + MARGIN;
     if (drawn && _mine(q)) _mark_moved(before, q);
   }
-  if (drawn) _flush_moved();
 }
 
 QRectF EnvLayer::_rect_of(const EnvParticle& q) const {
@@ -319,30 +318,21 @@ QRectF EnvLayer::_rect_of(const EnvParticle& q) const {
 // Only what a particle covered before or covers now is painted again; a band that slid
 // sideways changed only at its two ends.
 void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after) {
+  QGraphicsScene* s = scene();
   const QRectF a = _rect_of(before), b = _rect_of(after);
   const bool wrapped = std::abs(after.x - before.x) > 2 * MARGIN || std::abs(after.y - before.y) > 2 * MARGIN;
   if (after.kind == EnvParticle::BAND && !wrapped && before.y == after.y) {
     const double x0 = std::min(before.x, after.x), x1 = std::max(before.x, after.x);
-    _moved.emplace_back(x0 - 1, a.y(), x1 - x0 + 2, a.height());
-    _moved.emplace_back(x0 + a.width() - 1, a.y(), x1 - x0 + 2, a.height());
+    s->update(mapRectToScene(QRectF(x0 - 1, a.y(), x1 - x0 + 2, a.height())));
+    s->update(mapRectToScene(QRectF(x0 + a.width() - 1, a.y(), x1 - x0 + 2, a.height())));
     return;
   }
   if (wrapped) {
-    _moved.push_back(a);
-    _moved.push_back(b);
+    s->update(mapRectToScene(a));
+    s->update(mapRectToScene(b));
   } else {
-    _moved.push_back(a.united(b));
+    s->update(mapRectToScene(a.united(b)));
   }
-}
-
-// The step's rectangles go to the scene as they are. (Merged into bands of whole rows they made
-// fewer rectangles, but each painted row costs the raster engine a span, and past some hundred
-// spans a blit is handed to Qt's thread pool: the sun's small motes then cost three times as
-// much at the title.)
-void EnvLayer::_flush_moved() {
-  if (QGraphicsScene* s = scene())
-    for (const QRectF& r : _moved) s->update(mapRectToScene(r));
-  _moved.clear();
 }
 
 // A sprite of a line or dot at device scale k, drawn once with antialiasing into a pixmap just

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QGraphicsObject>
 #include <QPixmap>
-#include <QRectF>
 #include <QSizeF>
 #include <map>
 #include <string>
@@ -94,7 +93,6 @@ class EnvLayer : public QGraphicsObject {
   // The canvas rectangle a particle covers.
   QRectF _rect_of(const EnvParticle& q) const;
   void _mark_moved(const EnvParticle& before, const EnvParticle& after);
-  void _flush_moved();
   // A pre-rendered particle and the pixel of it where the particle's point lies.
   struct Sprite {
     QPixmap pm;
@@ -110,8 +108,6 @@ class EnvLayer : public QGraphicsObject {
   std::string _phase = "day";
   double _t = 0;
   std::vector<EnvParticle> _parts;
-  // What the particles of this layer crossed in the current step (scene coordinates).
-  std::vector<QRectF> _moved;
   EnvTint _tint;
   int _changes = 0;
   // Sprites by shape and colour, rendered at the device scale they were made for.
