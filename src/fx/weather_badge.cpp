@@ -114,7 +114,7 @@ void WeatherBadge::paintEvent(QPaintEvent*) {
   const double mid = height() / 2.0;
   const QString g = mark();
   p.drawText(QPointF(0, mid + GLYPH_SIZE * 0.36), g);
-  if (!mark_in_scene()) _paint_mark(p, QPointF(QFontMetricsF(f).horizontalAdvance(g) + 4, mid));
+  if (!mark_in_scene()) _paint_mark(p, _mark_origin());
 }
 
 void WeatherBadge::_paint_mark(QPainter& p, QPointF o) const {

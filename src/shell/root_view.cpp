@@ -113,6 +113,7 @@ void RootView::show_tab(const QString& id) {
   if (!title) _d.game.quest_check("tab", id.toStdString());
   _cur_overlay = nullptr;
   _hide_all_screens();
+  // Placed before a first build, which measures its text at the width it is given.
   _place_screen(s);
   s->show();
   s->raise();

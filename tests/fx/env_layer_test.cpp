@@ -5,7 +5,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QBackingStore>
-#include <QPaintEvent>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
