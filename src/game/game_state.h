@@ -558,8 +558,9 @@ class GameState : public QObject {
   };
   // The ranges of the schema's number fields, beside the schema itself.
   std::vector<NumberRange> _number_ranges() const;
-  void _clamp_ranges(Json& run);
-  bool _set_aside_main();
+  // Holds the run's numbers to their ranges; true when one lay outside.
+  bool _clamp_ranges(Json& run);
+  bool _keep_damaged_main(bool move);
   void _arm_autosave_timer(int64_t since_ms);
   const Json& _ap_rules() const;
   // The context the rules work in, over this service's run, catalogue, engine and notifications.

@@ -98,7 +98,6 @@ void GameState::open_event(const Json& ev) {
   if (has_run()) {
     state["last_event"] = id;
     state["last_event_day"] = get_int(state, "day", 1);
-    if (util::get_bool(ev, "once")) core::obj_member(state, "flags")["_once_" + id] = 1;
   }
   Q_EMIT event_opened(ev);
 }
@@ -187,6 +186,9 @@ OpResult GameState::choose_option(const Json& ev, size_t index) {
   const Json option = options[index];
   if (const OptionGate gate = option_gate(option); !gate.ok) return op_refuse(gate.reason, gate.hint);
 
+  // A once-only event is spent when the player answers it, not when it opens: one left for
+  // later stays due at its place.
+  if (util::get_bool(ev, "once")) core::obj_member(state, "flags")["_once_" + get_str(ev, "id")] = 1;
   const Json& effects = get_list(option, "effects");
   Json& stats = core::obj_member(state, "stats");
   stats["choices"] = util::sat_add(get_int(stats, "choices"), 1);

@@ -25,12 +25,15 @@ bool GameState::_deep_fill(Json& target, const Json& defaults) {
   return reset;
 }
 
-void GameState::_clamp_ranges(Json& run) {
+bool GameState::_clamp_ranges(Json& run) {
   // Every other number, in maps keyed by content (counts, flags, affinities …), is held far
   // from overflow first, so that the rules may add to any of them without wrapping.
-  util::clamp_numbers(run, -ANY_NUMBER_MAX, ANY_NUMBER_MAX, [](const std::string& path, const Json& was, int64_t kept) {
-    util::log_line(fmt("[SAVE] 字段「%s」数值越界（%s），已收回到 %d", path, util::to_text(was), kept));
-  });
+  bool clamped = false;
+  util::clamp_numbers(run, -ANY_NUMBER_MAX, ANY_NUMBER_MAX,
+                      [&clamped](const std::string& path, const Json& was, int64_t kept) {
+                        clamped = true;
+                        util::log_line(fmt("[SAVE] 字段「%s」数值越界（%s），已收回到 %d", path, util::to_text(was), kept));
+                      });
   for (const NumberRange& r : _number_ranges()) {
     Json* holder = &run;
     if (*r.map) {
@@ -44,11 +47,13 @@ void GameState::_clamp_ranges(Json& run) {
     const int64_t kept = std::clamp(v, r.lo, std::max(r.lo, r.hi));
     if (kept == v && util::is_int(*slot)) continue;
     if (kept != v) {
+      clamped = true;
       const std::string name = *r.map ? std::string(r.map) + "." + r.key : std::string(r.key);
       util::log_line(fmt("[SAVE] 字段「%s」数值越界（%s），已收回到 %d", name, util::to_text(*slot), kept));
     }
     *slot = kept;
   }
+  return clamped;
 }
 
 Json GameState::_migrate(Json& data, bool* damaged) {
@@ -59,7 +64,8 @@ Json GameState::_migrate(Json& data, bool* damaged) {
   Json& run = *found;
   // A run without its hero is not a partial save but a broken one: filling it would make a
   // stranger of the player.
-  const bool heroless = !util::at(run, "player").is_object();
+  const Json& hero = util::at(run, "player");
+  const bool heroless = !hero.is_object() || !util::at(hero, "name").is_string();
   if (heroless) util::log_line("[SAVE] 存档缺少主角（player）或类型不对，按损坏处理");
 
   const Json schema = default_state();
@@ -67,7 +73,6 @@ Json GameState::_migrate(Json& data, bool* damaged) {
   for (auto it = schema.begin(); it != schema.end(); ++it)
     if (!run.contains(it.key())) missing.push_back(it.key());
   const bool reset = _deep_fill(run, schema);
-  if (damaged) *damaged = heroless || reset;
   if (!missing.empty())
     util::log_line(fmt("[SAVE] 旧档（结构 v%d，当前 v%d）缺少字段，已补默认值：%s", saved_version, SAVE_VERSION,
                        util::join(missing, ", ")));
@@ -76,7 +81,9 @@ Json GameState::_migrate(Json& data, bool* damaged) {
     if (!schema.contains(it.key())) unknown.push_back(it.key());
   if (!unknown.empty())
     util::log_line(fmt("[SAVE] 存档含骨架未登记的字段（多半是忘了同步 default_state）：%s", util::join(unknown, ", ")));
-  _clamp_ranges(run);
+  // A number held back from outside its range is damage too, as a value of the wrong kind is.
+  const bool clamped = _clamp_ranges(run);
+  if (damaged) *damaged = heroless || reset || clamped;
 
   Json& flags = run["flags"];
   Json& secrets = run["map_secrets"];

@@ -8,8 +8,10 @@
 
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
+#include "game/data_notices.h"
 #include "game/game_state.h"
 #include "util/clock.h"
+#include "util/file_io.h"
 #include "util/fmt.h"
 #include "util/json_fill.h"
 #include "util/log.h"
@@ -120,13 +122,16 @@ Json GameState::_read_save_file(const QString& path) const {
   return doc;
 }
 
-bool GameState::_set_aside_main() {
+// Keeps the damaged main file as save.json.corrupt before anything replaces it: moved when the
+// backup stands in (so the next save does not rotate it over the good backup), copied otherwise.
+bool GameState::_keep_damaged_main(bool move) {
   const QString main = save_file(SAVE_PATH), aside = save_file(SAVE_CORRUPT);
-  if (util::move_aside(main, aside)) {
-    util::log_line(fmt("[SAVE] 损坏的正式档已移到 %s", path_text(aside)));
+  if (!QFileInfo::exists(main)) return true;
+  if (util::keep_aside(main, aside, move)) {
+    util::log_line(fmt("[SAVE] 损坏的正式档已留存为 %s", path_text(aside)));
     return true;
   }
-  util::log_line(fmt("[SAVE] 损坏的正式档无法移开，下次存档不再轮换备份：%s", path_text(main)));
+  util::log_line(fmt("[SAVE] 损坏的正式档无法留存，下次存档不再轮换备份：%s", path_text(main)));
   return false;
 }
 
@@ -156,12 +161,13 @@ GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, 
     return SaveSource::repaired;
   }
   last_load_error = "corrupt";
+  _keep_damaged_main(false);
   if (first.read || second.read) {
     util::log_line("[SAVE] 存档结构非法，拒绝载入");
-    _toast("存档结构异常，无法读取", "error");
+    _toast(SAVE_NOTICE_BAD_SHAPE, "error");
   } else {
     util::log_line("[SAVE] 存档损坏且无可用备份");
-    _toast("存档已损坏，无法读取", "error");
+    _toast(SAVE_NOTICE_UNREADABLE, "error");
   }
   return SaveSource::none;
 }
@@ -174,16 +180,18 @@ void GameState::_note_recovery(SaveSource source, bool main_exists) {
     last_load_recovered = true;
     if (main_exists) {
       util::log_line("[SAVE] 正式档损坏，已从备份恢复");
-      _main_damaged = !_set_aside_main();
+      _main_damaged = !_keep_damaged_main(true);
     } else {
       util::log_line("[SAVE] 正式档缺失，已从备份恢复");
     }
-    _toast("存档曾损坏，已从备份恢复", "error");
+    _toast(SAVE_NOTICE_FROM_BACKUP, "error");
   } else if (source == SaveSource::repaired) {
-    // The backup is kept as it is: the first save of the repaired run does not rotate over it.
+    // The backup is kept as it is: the first save of the repaired run does not rotate over it,
+    // and the damaged original stays beside it.
     util::log_line("[SAVE] 正式档部分损坏且无完好备份，已修补后载入，备份保留不动");
+    _keep_damaged_main(false);
     _main_damaged = true;
-    _toast("存档部分损坏，已修补后载入", "error");
+    _toast(SAVE_NOTICE_REPAIRED, "error");
   }
 }
 
@@ -234,6 +242,7 @@ void GameState::wipe_save() {
   _main_damaged = false;
   for (const char* name : {SAVE_PATH, SAVE_BAK, SAVE_TMP, SAVE_CORRUPT}) QFile::remove(save_file(name));
   QFile::remove(save_file(SAVE_BAK) + QStringLiteral(".tmp"));
+  QFile::remove(save_file(SAVE_CORRUPT) + QStringLiteral(".1"));
 }
 
 void GameState::_arm_autosave_timer(int64_t since_ms) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "catalogue/data.h"
+#include "game/data_notices.h"
 #include "util/clock.h"
 #include "util/file_io.h"
 #include "util/fmt.h"
@@ -36,9 +37,12 @@ struct CountRange {
 };
 constexpr CountRange COUNTS[] = {{"signin", "streak"}, {"signin", "total"}, {"", "ngplus"}};
 
-// Holds a read record's numbers to their ranges, so that the counts can grow without wrapping.
-void clamp_record(Json& rec) {
-  auto report = [](const std::string& path, const Json& was, int64_t kept) {
+// Holds a read record's numbers to their ranges, so that the counts can grow without wrapping;
+// true when one lay outside its range.
+bool clamp_record(Json& rec) {
+  bool clamped = false;
+  auto report = [&clamped](const std::string& path, const Json& was, int64_t kept) {
+    clamped = true;
     util::log_line(fmt("[PROFILE] 字段「%s」数值越界（%s），已收回到 %d", path, util::to_text(was), kept));
   };
   util::clamp_numbers(rec, -ANY_NUMBER_MAX, ANY_NUMBER_MAX, report);
@@ -56,6 +60,17 @@ void clamp_record(Json& rec) {
     if (kept != v) report(*r.map ? std::string(r.map) + "." + r.key : std::string(r.key), *slot, kept);
     if (kept != v || !util::is_int(*slot)) *slot = kept;
   }
+  return clamped;
+}
+
+// The record's own keys: an object that holds none of them is some other file, not a damaged record.
+constexpr const char* RECORD_KEYS[] = {"endings", "achv", "signin", "idle", "ngplus"};
+
+bool looks_like_record(const Json& j) {
+  if (!j.is_object()) return false;
+  for (const char* k : RECORD_KEYS)
+    if (j.contains(k)) return true;
+  return false;
 }
 
 QString file_of(const char* name) { return util::data_path(QString::fromUtf8(name)); }
@@ -93,13 +108,15 @@ Profile::Read Profile::_read(const QString& path, const Json& blank, Json& out) 
   if (!bytes || util::json_nests_deeper_than(bytes->constData(), static_cast<size_t>(bytes->size()), MAX_DEPTH))
     return Read::Unusable;
   Json j = Json::parse(bytes->constData(), bytes->constData() + bytes->size(), nullptr, false);
-  if (!j.is_object() || !j.contains("idle")) return Read::Unusable;
-  bool reset = false;
+  if (!looks_like_record(j)) return Read::Unusable;
+  // A record that lost a field is mended field by field, as a run is: its endings and counts stay.
+  bool reset = !j.contains("idle");
+  if (reset) util::log_line("[PROFILE] 档案缺少 idle 字段，已补默认值");
   util::fill_from_defaults(j, blank, [&reset](const std::string& key) {
     reset = true;
     util::log_line(fmt("[PROFILE] 字段「%s」类型异常，已重置为默认值", key));
   });
-  clamp_record(j);
+  if (clamp_record(j)) reset = true;
   out = std::move(j);
   return reset ? Read::Damaged : Read::Clean;
 }
@@ -117,23 +134,35 @@ void Profile::load_profile() {
     if (second == Read::Clean || (second == Read::Damaged && first == Read::Unusable)) {
       util::log_line("[PROFILE] 正式档案不可用，已从 .bak 恢复");
       rec = std::move(from_bak);
-      if (main_exists && !util::move_aside(main, file_of(CORRUPT))) {
-        util::log_line("[PROFILE] 损坏的正式档案无法移开");
-        _main_damaged = true;
-      }
-      if (main_exists) _load_notice = "档案曾损坏，已从备份恢复";
+      if (main_exists && !_keep_damaged_main(true)) _main_damaged = true;
+      if (main_exists) _load_notice = PROFILE_NOTICE_FROM_BACKUP;
     } else if (first == Read::Damaged) {
       util::log_line("[PROFILE] 正式档案部分损坏且无完好备份，已修补后载入，备份保留不动");
+      _keep_damaged_main(false);
       _main_damaged = true;
-      _load_notice = "档案部分损坏，已修补后载入";
+      _load_notice = PROFILE_NOTICE_REPAIRED;
     } else {
       util::log_line("[PROFILE] 无可用档案，使用空档案（图鉴与签到从头开始）");
       rec = blank;
-      if (main_exists) _load_notice = "档案已损坏，已换用空档案";
+      if (main_exists) {
+        // The unreadable file is kept beside the blank record, and is not rotated into the backup.
+        _keep_damaged_main(false);
+        _main_damaged = true;
+        _load_notice = PROFILE_NOTICE_BLANK;
+      }
     }
   }
   data = std::move(rec);
   idle_tick();
+}
+
+bool Profile::_keep_damaged_main(bool move) {
+  if (util::keep_aside(file_of(PATH), file_of(CORRUPT), move)) {
+    util::log_line(fmt("[PROFILE] 损坏的正式档案已留存为 %s", file_of(CORRUPT).toStdString()));
+    return true;
+  }
+  util::log_line("[PROFILE] 损坏的正式档案无法留存");
+  return false;
 }
 
 bool Profile::save_profile() {

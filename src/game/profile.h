@@ -68,6 +68,8 @@ class Profile : public QObject {
   // Reads one file into `out`, filled from the blank record and held to its ranges; a file that
   // loads only by replacing values of the wrong kind is damaged.
   Read _read(const QString& path, const Json& blank, Json& out) const;
+  // Keeps the damaged main file as profile.json.corrupt: moved, or copied when it stays in place.
+  bool _keep_damaged_main(bool move);
   double _idle_cap_sec() const;
   int _signin_days() const;
   // The streak the next claim gives: kept when claimed today, one more after yesterday, else 1.

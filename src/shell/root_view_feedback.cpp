@@ -12,6 +12,7 @@
 #include "kit/fx_items.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "game/data_notices.h"
 #include "shell/root_view.h"
 #include "shell/root_view_toast.h"
 #include "shell/screen_view.h"
@@ -64,8 +65,7 @@ void RootView::show_toast(const QString& text, const QString& kind) {
   if (!_toast) return;
   const ToastLook& look = look_of(kind);
   _toast->set_width(canvas_size().width());
-  _toast->present(text, _d.ui.c(look.color_key), look.hold);
-  _d.ui.play(look.sfx);
+  _toast->post({text, _d.ui.c(look.color_key), look.hold, look.sfx, is_data_notice(text.toStdString())});
   hold_frames(_toast);
 }
 

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "kit/ui.h"
 #include "util/clock.h"
 
@@ -46,10 +48,25 @@ double ToastLine::opacity_at(double t, double hold) {
   return -1;
 }
 
-void ToastLine::present(const QString& text, const QColor& colour, double hold_s) {
-  _text = text;
-  _colour = colour;
-  _hold = hold_s;
+void ToastLine::post(Toast t) {
+  if (!(_running && _held) && _queue.empty()) {
+    _show(std::move(t));
+    return;
+  }
+  if (_queue.size() >= QUEUE_MAX) {
+    auto drop = std::find_if(_queue.begin(), _queue.end(), [](const Toast& q) { return !q.held; });
+    if (drop == _queue.end() && !t.held) return;
+    _queue.erase(drop == _queue.end() ? _queue.begin() : drop);
+  }
+  _queue.push_back(std::move(t));
+}
+
+void ToastLine::_show(Toast t) {
+  _text = std::move(t.text);
+  _colour = t.colour;
+  _hold = t.hold_s;
+  _held = t.held;
+  if (!t.sfx.empty()) _kit.play(t.sfx);
   _start_ms = util::game_clock().mono_ms();
   _running = true;
   setOpacity(0);
@@ -62,7 +79,14 @@ void ToastLine::advance() {
   const double t = double(util::game_clock().mono_ms() - _start_ms) / 1000.0;
   const double a = opacity_at(t, _hold);
   if (a < 0) {
+    if (!_queue.empty()) {
+      Toast next = std::move(_queue.front());
+      _queue.pop_front();
+      _show(std::move(next));
+      return;
+    }
     _running = false;
+    _held = false;
     hide();
     setOpacity(1);
     return;

@@ -5,6 +5,8 @@
 #include <QGraphicsObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
+#include <string>
 
 namespace yc {
 
@@ -23,11 +25,26 @@ class ToastLine : public QGraphicsObject {
   QRectF boundingRect() const override;
   void paint(QPainter* p, const QStyleOptionGraphicsItem* opt, QWidget* w) override;
 
-  // Replaces whatever is shown and starts a fresh sequence with that hold.
-  void present(const QString& text, const QColor& colour, double hold_s);
-  // Brings the opacity up to the clock; hides the line once its sequence is over.
+  // At most this many toasts wait behind a held notice; past it the oldest ordinary one is dropped.
+  static constexpr size_t QUEUE_MAX = 8;
+
+  struct Toast {
+    QString text;
+    QColor colour;
+    double hold_s = 3.0;
+    std::string sfx;     // the sound it plays when it shows ("" for none)
+    bool held = false;   // a notice the player must see: what comes after it waits its turn
+  };
+
+  // Replaces whatever is shown and starts a fresh sequence with that hold, unless a held notice
+  // is on the line or toasts already wait behind one: then it waits its turn.
+  void post(Toast t);
+  void present(const QString& text, const QColor& colour, double hold_s) { post({text, colour, hold_s, {}, false}); }
+  // Brings the opacity up to the clock; once a sequence is over, shows the next waiting toast
+  // or hides the line.
   void advance();
   bool running() const { return _running; }
+  size_t waiting() const { return _queue.size(); }
   const QString& text() const { return _text; }
   QColor colour() const { return _colour; }
   double hold() const { return _hold; }
@@ -36,7 +53,11 @@ class ToastLine : public QGraphicsObject {
   static double opacity_at(double t, double hold);
 
  private:
+  void _show(Toast t);
+
   Ui& _kit;
+  std::deque<Toast> _queue;
+  bool _held = false;
   QString _text;
   QColor _colour;
   double _hold = 0;

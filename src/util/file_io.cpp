@@ -127,10 +127,49 @@ BackedWrite write_with_backup(const QString& path, const QByteArray& bytes, cons
   return r;
 }
 
-bool move_aside(const QString& path, const QString& aside) {
+namespace {
+bool same_bytes(const QString& a, const QString& b) {
+  QFile fa(a), fb(b);
+  if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 CHUNK = 1 << 16;
+  while (!fa.atEnd()) {
+    if (fa.read(CHUNK) != fb.read(CHUNK)) return false;
+  }
+  return true;
+}
+
+// A flushed copy of `from` at `to`, put in place by a rename.
+bool copy_flushed(const QString& from, const QString& to) {
+  const QString tmp = to + QStringLiteral(".tmp");
+  QFile::remove(tmp);
+  if (!QFile::copy(from, tmp)) return false;
+  {
+    QFile f(tmp);
+    if (!f.open(QIODevice::ReadWrite) || !flush_to_disk(f)) {
+      QFile::remove(tmp);
+      return false;
+    }
+  }
+  if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData()) != 0) {
+    QFile::remove(tmp);
+    return false;
+  }
+  flush_folder_of(to);
+  return true;
+}
+}  // namespace
+
+bool keep_aside(const QString& path, const QString& aside, bool move) {
   if (!QFileInfo::exists(path)) return false;
-  QFile::remove(aside);
-  return QFile::rename(path, aside);
+  if (QFileInfo::exists(aside)) {
+    if (same_bytes(path, aside)) return !move || QFile::remove(path);
+    const QString older = aside + QStringLiteral(".1");
+    if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(older).constData()) != 0) return false;
+  }
+  if (!move) return copy_flushed(path, aside);
+  if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) return false;
+  flush_folder_of(aside);
+  return true;
 }
 
 }  // namespace yc::util

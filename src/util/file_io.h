@@ -45,9 +45,11 @@ struct BackedWrite {
 // put in place.
 BackedWrite write_with_backup(const QString& path, const QByteArray& bytes, const WriteOptions& opts);
 
-// Moves a damaged file to `aside` (replacing whatever lies there), so that the next write
-// does not rotate it into the backup. False when it could not be moved.
-bool move_aside(const QString& path, const QString& aside);
+// Keeps a damaged file's bytes at `aside` before anything replaces it: moved there (`move`, so
+// that the next write does not rotate it into the backup) or copied (it stays in place). An
+// older file at `aside` with other bytes is first moved to `aside` + ".1", so the last two
+// damaged files both survive. False when the file could not be kept.
+bool keep_aside(const QString& path, const QString& aside, bool move);
 
 // The whole file, or nothing when it is missing, unreadable or larger than `max_bytes`.
 std::optional<QByteArray> read_file(const QString& path, qint64 max_bytes = 64 * 1024 * 1024);

@@ -39,7 +39,7 @@ const Data& ordered_catalogue() {
     {"id": "ev_c", "name": "丙", "chain": "测", "node": "inn", "flag_req": [], "flag_not": [], "chance": 1.0, "text": ["三"], "options": []},
     {"id": "ev_b", "name": "乙", "chain": "测", "node": "inn", "flag_req": [], "flag_not": [], "text": ["二"], "options": []},
     {"id": "ev_t", "name": "途", "chain": "测", "node": "travel", "flag_req": [], "flag_not": [], "text": ["途"], "options": []},
-    {"once": true, "id": "ev_once", "name": "一回", "node": "road", "flag_req": [], "flag_not": [], "text": ["一"], "options": []},
+    {"once": true, "id": "ev_once", "name": "一回", "node": "road", "flag_req": [], "flag_not": [], "text": ["一"], "options": [{"text": "应下", "effects": []}]},
     {"id": "ev_seven", "name": "七成", "node": "road", "flag_req": [], "flag_not": [], "chance": 0.7, "text": ["七"], "options": []}
   ]})"));
   return *d;
@@ -160,15 +160,23 @@ TEST_F(OrderedEvents, TheNextBeatIsAFixedRowOfTheSamePlaceAndTravelRowsLookWhere
   EXPECT_TRUE(game->next_beat(ordered_catalogue().event("ev_t")).empty()) << "chance rows are never a next beat";
 }
 
-TEST_F(OrderedEvents, OpeningRecordsTheEventAndMarksAOnceOnlyRowForTheRestOfTheRun) {
+// Opening records the event; a once-only row is spent only when the player answers it, so one
+// left without a choice stays due.
+TEST_F(OrderedEvents, OpeningRecordsTheEventAndAnsweringSpendsAOnceOnlyRowForTheRestOfTheRun) {
   const Json& once = ordered_catalogue().event("ev_once");
   game->state["day"] = 3;
   game->open_event(once);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(util::get_str(game->state, "last_event"), "ev_once");
   EXPECT_EQ(util::get_int(game->state, "last_event_day"), 3);
-  EXPECT_EQ(flag("_once_ev_once"), 1);
+  EXPECT_NE(flag("_once_ev_once"), 1) << "opened, not yet answered";
   EXPECT_EQ(last_log(), "〔事件〕一回");
+  EXPECT_TRUE(game->event_ok(once));
+  EXPECT_NE(auto_open("road"), "ev_once") << "not handed over again the day it was opened";
+  game->state["day"] = 4;
+  EXPECT_EQ(auto_open("road"), "ev_once") << "left without a choice, it comes back";
+  ASSERT_TRUE(op_succeeded(game->choose_option(once, 0)));
+  EXPECT_EQ(flag("_once_ev_once"), 1);
   game->state["day"] = 9;
   game->state["last_event"] = "";
   EXPECT_FALSE(game->event_ok(once));

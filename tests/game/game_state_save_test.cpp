@@ -174,10 +174,11 @@ TEST_F(SaveFile, ARecoveredRunNeverRotatesTheBrokenMainIntoTheBackup) {
   put(file(GameState::SAVE_PATH), "坏档");
   QFile::remove(file(GameState::SAVE_CORRUPT));
   QDir().mkpath(file(GameState::SAVE_CORRUPT) + "/keep");
+  QDir().mkpath(file(GameState::SAVE_CORRUPT) + ".1/keep");
   {
     util::LogCapture cap;
     ASSERT_TRUE(game->load_game());
-    EXPECT_TRUE(cap.contains("[SAVE] 损坏的正式档无法移开"));
+    EXPECT_TRUE(cap.contains("[SAVE] 损坏的正式档无法留存"));
   }
   game->state["player"]["name"] = "三写";
   ASSERT_TRUE(game->save());
@@ -265,8 +266,19 @@ TEST_F(SaveFile, ADamagedMainGivesWayToACleanBackupThatTheNextSaveKeeps) {
       {"money as text", R"({"save_version":4,"state":{"player":{"name":"坏档客","money":"很多"}}})", true},
       {"inventory as a list", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"inventory":[]}})", true},
       {"world as a number", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"world":7}})", true},
+      {"hero without a name", R"({"save_version":4,"state":{"player":{},"day":9,"inventory":{"huiqi":3}}})", true},
+      {"level far below", R"({"save_version":4,"state":{"player":{"name":"坏档客","level":-1e300}}})", true},
+      {"level at the least whole number",
+       R"({"save_version":4,"state":{"player":{"name":"坏档客","level":-9223372036854775808}}})", true},
+      {"level far above", R"({"save_version":4,"state":{"player":{"name":"坏档客","level":1e300}}})", true},
+      {"money past the cap", R"({"save_version":4,"state":{"player":{"name":"坏档客","money":18446744073709551615}}})",
+       true},
+      {"day before the first", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"day":-5}})", true},
+      {"a flag past any bound", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"flags":{"c1":1e300}}})", true},
       {"partial document", R"({"state":{"player":{"name":"旧档客"},"pos":"inn"}})", false},
       {"null keys and a fraction", R"({"state":{"player":{"name":"旧档客","money":12.9,"hp":null},"day":null}})", false},
+      {"numbers at the ends of their ranges",
+       R"({"state":{"player":{"name":"旧档客","level":999,"money":99999999},"day":1,"ap":60}})", false},
   };
   game->new_game("备份客", "剑客");
   ASSERT_TRUE(game->save());
@@ -283,7 +295,7 @@ TEST_F(SaveFile, ADamagedMainGivesWayToACleanBackupThatTheNextSaveKeeps) {
     util::LogCapture cap;
     ASSERT_TRUE(fresh->load_game()) << c.what;
     EXPECT_EQ(fresh->last_load_error, "") << c.what;
-    EXPECT_EQ(fresh->last_load_recovered, c.damaged) << c.what;
+    EXPECT_EQ(fresh->last_load_recovered, c.damaged) << c.what << "\n" << util::join(cap.lines(), "\n");
     ASSERT_TRUE(fresh->state["player"].is_object()) << c.what;
     const Json schema = fresh->default_state();
     for (auto it = schema.begin(); it != schema.end(); ++it) EXPECT_TRUE(fresh->state.contains(it.key())) << c.what;
@@ -303,38 +315,84 @@ TEST_F(SaveFile, ADamagedMainGivesWayToACleanBackupThatTheNextSaveKeeps) {
   }
 }
 
-// With no clean file, the damaged one loads repaired, the player is told, and the first save
-// keeps the backup that was there.
-TEST_F(SaveFile, ADamagedMainWithoutACleanBackupLoadsRepairedAndKeepsTheBackup) {
-  const QByteArray damaged_main = R"({"save_version":4,"state":{"player":{"name":"残档客","money":"很多"},"day":7}})";
-  struct Case {
+// With no clean file, the damaged one loads repaired and the player is told; the damaged
+// original is kept as save.json.corrupt and survives the saves after it, and the first save keeps
+// the backup that was there.
+TEST_F(SaveFile, ADamagedMainWithoutACleanBackupLoadsRepairedAndKeepsTheOriginalAndTheBackup) {
+  struct Main {
     const char* what;
-    const char* bak;  // nullptr: none
-  } cases[] = {{"no backup", nullptr},
-               {"unreadable backup", "坏档"},
-               {"damaged backup", R"({"save_version":4,"state":{"player":{"name":"旧残客"},"arts":"全"}})"}};
-  for (const auto& c : cases) {
-    for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_CORRUPT}) QFile::remove(file(n));
-    put(file(GameState::SAVE_PATH), damaged_main);
-    if (c.bak) put(file(GameState::SAVE_BAK), c.bak);
-    auto fresh = make_game(shipped());
-    std::vector<std::string> seen;
-    QObject::connect(fresh.get(), &GameState::toast,
-                     [&](const QString& t, const QString& k) { seen.push_back((k + ":" + t).toStdString()); });
-    util::LogCapture cap;
-    ASSERT_TRUE(fresh->load_game()) << c.what;
-    EXPECT_EQ(fresh->last_load_error, "") << c.what;
-    EXPECT_FALSE(fresh->last_load_recovered) << c.what;
-    EXPECT_EQ(seen, std::vector<std::string>{"error:存档部分损坏，已修补后载入"}) << c.what;
-    EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "残档客") << c.what;
-    EXPECT_EQ(util::get_int(fresh->state["player"], "money", -1), 50) << c.what;
-    EXPECT_EQ(util::get_int(fresh->state, "day", -1), 7) << c.what;
-    ASSERT_TRUE(fresh->save()) << c.what;
-    EXPECT_EQ(QFileInfo::exists(file(GameState::SAVE_BAK)), c.bak != nullptr) << c.what;
-    if (c.bak) {
-      EXPECT_EQ(slurp(file(GameState::SAVE_BAK)), QByteArray(c.bak)) << c.what;
+    const char* text;
+    const char* name;  // the hero it loads with
+    int64_t money;     // and the money
+  } mains[] = {
+      {"money as text", R"({"save_version":4,"state":{"player":{"name":"残档客","money":"很多"},"day":7}})", "残档客", 50},
+      {"money past the cap", R"({"save_version":4,"state":{"player":{"name":"残档客","money":18446744073709551615},"day":7}})",
+       "残档客", GameState::MONEY_MAX},
+      {"level far below", R"({"save_version":4,"state":{"player":{"name":"残档客","level":-1e300},"day":7}})", "残档客", 50},
+      {"hero without a name", R"({"save_version":4,"state":{"player":{},"day":7}})", "侠客", 50},
+  };
+  struct Bak {
+    const char* what;
+    const char* text;  // nullptr: none
+  } baks[] = {{"no backup", nullptr},
+              {"unreadable backup", "坏档"},
+              {"damaged backup", R"({"save_version":4,"state":{"player":{"name":"旧残客"},"arts":"全"}})"}};
+  for (const Main& m : mains) {
+    for (const Bak& b : baks) {
+      const std::string what = std::string(m.what) + ", " + b.what;
+      for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_CORRUPT}) QFile::remove(file(n));
+      QFile::remove(file(GameState::SAVE_CORRUPT) + ".1");
+      put(file(GameState::SAVE_PATH), m.text);
+      if (b.text) put(file(GameState::SAVE_BAK), b.text);
+      auto fresh = make_game(shipped());
+      std::vector<std::string> seen;
+      QObject::connect(fresh.get(), &GameState::toast,
+                       [&](const QString& t, const QString& k) { seen.push_back((k + ":" + t).toStdString()); });
+      util::LogCapture cap;
+      ASSERT_TRUE(fresh->load_game()) << what;
+      EXPECT_EQ(fresh->last_load_error, "") << what;
+      EXPECT_FALSE(fresh->last_load_recovered) << what;
+      ASSERT_FALSE(seen.empty()) << what;
+      EXPECT_EQ(seen.front(), "error:存档部分损坏，已修补后载入") << what;
+      EXPECT_EQ(util::get_str(fresh->state["player"], "name"), m.name) << what;
+      EXPECT_EQ(util::get_int(fresh->state["player"], "money", -1), m.money) << what;
+      EXPECT_EQ(util::get_int(fresh->state, "day", -1), 7) << what;
+      ASSERT_TRUE(fresh->save()) << what;
+      EXPECT_EQ(QFileInfo::exists(file(GameState::SAVE_BAK)), b.text != nullptr) << what;
+      if (b.text) {
+        EXPECT_EQ(slurp(file(GameState::SAVE_BAK)), QByteArray(b.text)) << what;
+      }
+      ASSERT_TRUE(fresh->save()) << what;
+      EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), m.name) << what;
+      EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT)), QByteArray(m.text)) << what << ": the original is still on disk";
     }
-    ASSERT_TRUE(fresh->save()) << c.what;
-    EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "残档客") << c.what;
   }
+}
+
+// A damaged file kept aside never takes the place of an older, different one without keeping it:
+// the older moves to save.json.corrupt.1. The same damaged file met twice is kept once.
+TEST_F(SaveFile, KeepingADamagedFileKeepsTheOneKeptBefore) {
+  const QByteArray first = R"({"save_version":4,"state":{"player":{"name":"一残","money":"很多"}}})";
+  const QByteArray second = R"({"save_version":4,"state":{"player":{"name":"二残","money":"很多"}}})";
+  util::LogCapture quiet;
+  put(file(GameState::SAVE_PATH), first);
+  ASSERT_TRUE(make_game(shipped())->load_game());
+  ASSERT_TRUE(make_game(shipped())->load_game());
+  EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT)), first);
+  EXPECT_FALSE(QFileInfo::exists(file(GameState::SAVE_CORRUPT) + ".1")) << "the same bytes are kept once";
+  put(file(GameState::SAVE_PATH), second);
+  ASSERT_TRUE(make_game(shipped())->load_game());
+  EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT)), second);
+  EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT) + ".1"), first);
+
+  // An unreadable save that nothing loads is kept too, before a new run is written over it.
+  QFile::remove(file(GameState::SAVE_CORRUPT));
+  QFile::remove(file(GameState::SAVE_CORRUPT) + ".1");
+  put(file(GameState::SAVE_PATH), "坏档");
+  auto g = make_game(shipped());
+  EXPECT_FALSE(g->load_game());
+  g->new_game("新客", "剑客");
+  ASSERT_TRUE(g->save());
+  ASSERT_TRUE(g->save());
+  EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT)), QByteArray("坏档"));
 }

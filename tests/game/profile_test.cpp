@@ -221,6 +221,9 @@ TEST_F(ProfileTest, ADamagedRecordGivesWayToACleanBackupThatTheNextSaveKeeps) {
       R"({"idle": {"accrued": 0.0, "tick": 0.0}, "endings": {"qinglang": true}, "achv": "全"})",
       R"({"idle": {"accrued": 0.0, "tick": 0.0}, "signin": {"streak": "三", "last": "", "total": 1}})",
       R"({"idle": [], "endings": {"qinglang": true}})",
+      R"({"idle": {"accrued": 0.0, "tick": 0.0}, "ngplus": 1e300})",
+      R"({"idle": {"accrued": 0.0, "tick": 0.0}, "signin": {"streak": -5, "last": "", "total": 1}})",
+      R"({"endings": {"qinglang": true}, "ngplus": 2})",
   };
   const QByteArray clean = R"({"version":1,"endings":{"guiyin":true},"achv":{},"signin":{"streak":0,"last":"","total":0},"idle":{"accrued":0.0,"tick":0.0},"ngplus":0,"created":1.0})";
   for (const char* damage : damaged) {
@@ -237,21 +240,49 @@ TEST_F(ProfileTest, ADamagedRecordGivesWayToACleanBackupThatTheNextSaveKeeps) {
     ASSERT_TRUE(p.achv_unlock("a_after")) << damage;
     EXPECT_EQ(slurp(file(Profile::BAK)), clean) << damage;
   }
-  for (const char* bak : {static_cast<const char*>(nullptr), "{ 坏", damaged[1]}) {
-    for (const char* n : {Profile::PATH, Profile::BAK, Profile::CORRUPT}) QFile::remove(file(n));
-    put(file(Profile::PATH), damaged[0]);
-    if (bak) put(file(Profile::BAK), bak);
-    util::LogCapture cap;
+  for (const char* main : {damaged[0], damaged[4], damaged[6]}) {
+    for (const char* bak : {static_cast<const char*>(nullptr), "{ 坏", damaged[1]}) {
+      for (const char* n : {Profile::PATH, Profile::BAK, Profile::CORRUPT}) QFile::remove(file(n));
+      put(file(Profile::PATH), main);
+      if (bak) put(file(Profile::BAK), bak);
+      util::LogCapture cap;
+      Profile p(catalogue());
+      EXPECT_EQ(p.take_load_notice(), "档案部分损坏，已修补后载入") << main;
+      EXPECT_TRUE(p.data["endings"].is_object()) << main;
+      ASSERT_TRUE(p.achv_unlock("a_first")) << main;
+      EXPECT_EQ(QFileInfo::exists(file(Profile::BAK)), bak != nullptr) << main;
+      if (bak) {
+        EXPECT_EQ(slurp(file(Profile::BAK)), QByteArray(bak)) << main;
+      }
+      ASSERT_TRUE(p.achv_unlock("a_second")) << main;
+      EXPECT_TRUE(Json::parse(slurp(file(Profile::BAK)).toStdString())["achv"].contains("a_first")) << main;
+      EXPECT_EQ(slurp(file(Profile::CORRUPT)), QByteArray(main)) << main << ": the original is still on disk";
+    }
+  }
+}
+
+// A record that lost only a field keeps what it holds; one that cannot be read at all is
+// replaced by a blank record, and its bytes are kept beside it through the saves that follow.
+TEST_F(ProfileTest, ARecordIsMendedFieldByFieldAndAnUnreadableOneIsKeptAside) {
+  util::LogCapture quiet;
+  put(file(Profile::PATH), R"({"endings": {"qinglang": true}, "achv": {"a1": "2026-01-01"}, "ngplus": 3})");
+  {
     Profile p(catalogue());
     EXPECT_EQ(p.take_load_notice(), "档案部分损坏，已修补后载入");
-    EXPECT_TRUE(p.data["endings"].is_object());
-    ASSERT_TRUE(p.achv_unlock("a_first"));
-    EXPECT_EQ(QFileInfo::exists(file(Profile::BAK)), bak != nullptr);
-    if (bak) {
-      EXPECT_EQ(slurp(file(Profile::BAK)), QByteArray(bak));
-    }
-    ASSERT_TRUE(p.achv_unlock("a_second"));
-    EXPECT_TRUE(Json::parse(slurp(file(Profile::BAK)).toStdString())["achv"].contains("a_first"));
+    EXPECT_TRUE(p.ending_unlocked("qinglang"));
+    EXPECT_TRUE(p.achv_has("a1"));
+    EXPECT_EQ(util::get_int(p.data, "ngplus"), 3);
+    EXPECT_TRUE(p.data["idle"].is_object());
+  }
+  for (const char* unreadable : {"{ 坏", R"({"state": {"player": {}}})", "[1, 2]"}) {
+    for (const char* n : {Profile::PATH, Profile::BAK, Profile::CORRUPT}) QFile::remove(file(n));
+    put(file(Profile::PATH), unreadable);
+    Profile p(catalogue());
+    EXPECT_EQ(p.take_load_notice(), "档案已损坏，已换用空档案") << unreadable;
+    EXPECT_EQ(p.endings_count(), 0) << unreadable;
+    ASSERT_TRUE(p.achv_unlock("a_first")) << unreadable;
+    ASSERT_TRUE(p.achv_unlock("a_second")) << unreadable;
+    EXPECT_EQ(slurp(file(Profile::CORRUPT)), QByteArray(unreadable)) << unreadable;
   }
 }
 

@@ -203,3 +203,51 @@ TEST(Feedback, ToastsAndPopupsLeaveThePlaceCardClear) {
     kit::ui().set_dur_scale(0.0);
   }
 }
+
+// A notice about the player's own save is read in full: the session's toasts that follow it (the
+// action points regained over an hour away, achievements) wait behind it instead of replacing it.
+TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  s.game->state["ap"] = 0;
+  s.game->state["ap_ts"] = static_cast<double>(yc::util::game_clock().unix_now());
+  ASSERT_TRUE(s.game->save());
+  ASSERT_TRUE(s.game->save());  // the backup holds the same run
+  {
+    QFile f(yc::GameState::save_file(yc::GameState::SAVE_PATH));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{ 坏了");
+  }
+  yc::util::game_clock().advance(3600);
+  after(s, 10);
+  ASSERT_FALSE(s.toast().running());
+
+  std::vector<QString> posted;
+  QObject::connect(s.game.get(), &yc::GameState::toast, [&](const QString& t, const QString&) { posted.push_back(t); });
+  {
+    yc::util::LogCapture quiet;
+    ASSERT_TRUE(s.game->load_game());
+  }
+  kit::settle();
+  ASSERT_GE(posted.size(), 2u) << "the recovery and the points regained";
+  EXPECT_EQ(posted.front(), QStringLiteral("存档曾损坏，已从备份恢复"));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("存档曾损坏，已从备份恢复")) << "the later toasts wait";
+  EXPECT_EQ(s.toast().waiting(), posted.size() - 1);
+  after(s, 3.0);
+  EXPECT_EQ(s.toast().text(), QStringLiteral("存档曾损坏，已从备份恢复")) << "held for its whole time";
+  after(s, 0.7);
+  EXPECT_EQ(s.toast().text(), posted[1]) << "then the next one shows";
+  for (size_t i = 2; i < posted.size(); ++i) {
+    after(s, 3.6);
+    EXPECT_EQ(s.toast().text(), posted[i]);
+  }
+  after(s, 3.7);
+  EXPECT_FALSE(s.toast().isVisible());
+
+  // Once the queue is empty, an ordinary toast replaces the one shown at once, as before.
+  s.view->show_toast(QStringLiteral("甲"), QStringLiteral("info"));
+  s.view->show_toast(QStringLiteral("乙"), QStringLiteral("info"));
+  EXPECT_EQ(s.toast().text(), QStringLiteral("乙"));
+  EXPECT_EQ(s.toast().waiting(), 0u);
+}

@@ -408,3 +408,54 @@ TEST(Talk, RelationLinesJoinWithoutDoubledStops) {
   EXPECT_TRUE(lines.contains(QStringLiteral("关系：柳如烟——常来买花；说不清；") + sword + QStringLiteral("——多有往来。")))
       << lines.join(QStringLiteral(" | ")).toStdString();
 }
+
+// An event the player leaves without a choice is not spent: it is due again at its place after a
+// save and a load, until an option is taken; after that it never opens again.
+TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
+  struct Case {
+    const char* id;
+    const char* node;
+    const char* phase;
+  } cases[] = {{"m1_prologue", "qingzhou", "day"}, {"s5_hooded_night", "temple", "night"}, {"h3_mine_deep", "mine", "mid"}};
+  for (const Case& c : cases) {
+    Shell s;
+    s.new_run();
+    s.view->enter_game(true);
+    auto& st = s.game->state;
+    auto place = [&](int day) {
+      st["day"] = day;
+      st["pos"] = c.node;
+      st["phase"] = c.phase;
+      st["weather"] = "sunny";
+    };
+    auto overlay_id = [&] { return s.view->cur_overlay() ? s.view->cur_overlay()->screen_id() : QString(); };
+    auto opened_here = [&] {
+      if (!s.game->try_auto_event(c.node)) return std::string();
+      kit::settle();
+      return yc::util::get_str(st, "last_event");
+    };
+    place(2);
+    ASSERT_EQ(opened_here(), c.id) << c.id;
+    ASSERT_EQ(overlay_id(), QStringLiteral("event")) << c.id;
+    s.view->_on_android_back();
+    EXPECT_EQ(s.modal_title(), QStringLiteral("此事未了，转身要走？")) << c.id;
+    s.tap(s.button(QStringLiteral("暂且离开")));
+    EXPECT_EQ(s.view->cur_overlay(), nullptr) << c.id;
+    s.view->on_app_paused();
+    ASSERT_TRUE(s.game->load_game()) << c.id;
+    kit::settle();
+
+    place(3);
+    ASSERT_EQ(opened_here(), c.id) << c.id << " left for later comes back";
+    ASSERT_TRUE(yc::op_succeeded(s.game->choose_option(s.game->data().event(c.id), 0))) << c.id;
+    s.view->close_event();
+    s.view->on_app_paused();
+    ASSERT_TRUE(s.game->load_game()) << c.id;
+    kit::settle();
+    for (int day = 4; day < 8; ++day) {
+      place(day);
+      EXPECT_NE(opened_here(), c.id) << c.id << " answered, it never opens again";
+      if (s.view->cur_overlay()) s.view->close_event();
+    }
+  }
+}
