@@ -281,12 +281,27 @@ bool EnvLayer::direction_ok() const {
   return true;
 }
 
+namespace {
+// Where a particle's picture lands on the window: its sprite is placed at a whole device pixel,
+// a band spans whole rows.
+QPoint device_spot(const EnvParticle& q, const QTransform& to_device) { return to_device.map(QPointF(q.x, q.y)).toPoint(); }
+
+ui::CanvasView* canvas_of(const QGraphicsScene* s) {
+  if (!s) return nullptr;
+  for (QGraphicsView* v : s->views())
+    if (auto* cv = qobject_cast<ui::CanvasView*>(v)) return cv;
+  return nullptr;
+}
+}  // namespace
+
 void EnvLayer::step(double dt) {
   const double d = std::clamp(dt, 0.0, MAX_STEP);
   _t += d;
   const QSizeF l = _layout();
   const double W = l.width(), H = l.height();
   const bool drawn = scene() && isVisible();
+  ui::CanvasView* view = drawn ? canvas_of(scene()) : nullptr;
+  const QTransform to_device = view ? deviceTransform(view->viewportTransform()) : sceneTransform();
   for (EnvParticle& q : _parts) {
     const EnvParticle before = q;
     q.x += q.vx * d;
@@ -296,7 +311,9 @@ void EnvLayer::step(double dt) {
     else if (q.y < -MARGIN - q.len) q.y = H + MARGIN;
     if (q.x > W + MARGIN) q.x = -MARGIN;
     else if (q.x < -MARGIN) q.x = W + MARGIN;
-    if (drawn && _mine(q)) _mark_moved(before, q);
+    // A particle that moved less than a device pixel looks the same: nothing to repaint.
+    if (drawn && _mine(q) && device_spot(before, to_device) != device_spot(q, to_device))
+      _mark_moved(before, q, view, to_device);
   }
 }
 
@@ -316,22 +333,27 @@ QRectF EnvLayer::_rect_of(const EnvParticle& q) const {
 }
 
 // Only what a particle covered before or covers now is painted again; a band that slid
-// sideways changed only at its two ends.
-void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after) {
-  QGraphicsScene* s = scene();
+// sideways changed only at its two ends. On the game's canvas the rectangles go to the view
+// with the frame; elsewhere to the scene.
+void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after, ui::CanvasView* view,
+                           const QTransform& to_device) {
   const QRectF a = _rect_of(before), b = _rect_of(after);
+  QRectF parts[2];
+  int n = 0;
   const bool wrapped = std::abs(after.x - before.x) > 2 * MARGIN || std::abs(after.y - before.y) > 2 * MARGIN;
   if (after.kind == EnvParticle::BAND && !wrapped && before.y == after.y) {
     const double x0 = std::min(before.x, after.x), x1 = std::max(before.x, after.x);
-    s->update(mapRectToScene(QRectF(x0 - 1, a.y(), x1 - x0 + 2, a.height())));
-    s->update(mapRectToScene(QRectF(x0 + a.width() - 1, a.y(), x1 - x0 + 2, a.height())));
-    return;
-  }
-  if (wrapped) {
-    s->update(mapRectToScene(a));
-    s->update(mapRectToScene(b));
+    parts[n++] = QRectF(x0 - 1, a.y(), x1 - x0 + 2, a.height());
+    parts[n++] = QRectF(x0 + a.width() - 1, a.y(), x1 - x0 + 2, a.height());
+  } else if (wrapped) {
+    parts[n++] = a;
+    parts[n++] = b;
   } else {
-    s->update(mapRectToScene(a.united(b)));
+    parts[n++] = a.united(b);
+  }
+  for (int i = 0; i < n; ++i) {
+    if (view) view->mark_moving(to_device.mapRect(parts[i]).toAlignedRect().adjusted(-1, -1, 1, 1));
+    else scene()->update(mapRectToScene(parts[i]));
   }
 }
 
@@ -375,10 +397,7 @@ const EnvLayer::Sprite& EnvLayer::_sprite(const EnvParticle& q, double k) {
 // The tint and the darkened edge, laid only over the parts of the window being repainted: a
 // step repaints a scatter of small rectangles, and filling the whole layer under that clip costs
 // far more than filling the rectangles themselves.
-void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev) const {
-  const QRect whole = dev.toAlignedRect();
-  QRegion area = p->paintEngine() ? p->paintEngine()->systemClip() : QRegion();
-  area = area.isEmpty() ? QRegion(whole) : area.intersected(whole);
+void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev, const QRegion& area) const {
   const QColor tint = tint_color();
   const double strength = _back ? std::min(0.11 + 1.4 * _tint.a, 0.3) : std::min(0.07 + 2.2 * _tint.a, 0.3);
   const QSizeF l = _layout();
@@ -398,7 +417,8 @@ void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev) const {
   // Most of a frame's rectangles lie clear of the darkened edge.
   const QRectF inner = dev.adjusted(edge, edge, -edge, -edge);
   for (const QRect& r : area) {
-    const QRectF rf(r);
+    const QRectF rf = QRectF(r).intersected(dev);
+    if (rf.isEmpty()) continue;
     if (_tint.a > 0.002) fill_in_bands(p, rf, tint);
     if (inner.contains(rf)) continue;
     for (int s = 0; s < 40; ++s) {
@@ -408,7 +428,53 @@ void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev) const {
   }
 }
 
+void EnvLayer::_paint_particle(QPainter& p, const EnvParticle& q, const QTransform& t, double k) {
+  p.setOpacity(std::min(q.a, FRONT_MAX_ALPHA));
+  if (q.kind == EnvParticle::BAND) {
+    // A bank of mist: full inside, fading out at its upper and lower edges.
+    const QRectF r = t.mapRect(QRectF(q.x, q.y, _layout().width(), q.len));
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    QColor clear = q.col;
+    clear.setAlpha(0);
+    g.setColorAt(0, clear);
+    g.setColorAt(0.3, q.col);
+    g.setColorAt(0.7, q.col);
+    g.setColorAt(1, clear);
+    p.fillRect(r, g);
+    return;
+  }
+  const Sprite& sp = _sprite(q, k);
+  const QPoint at = t.map(QPointF(q.x, q.y)).toPoint() - sp.origin;
+  for (int y = 0; y < sp.pm.height(); y += FILL_ROWS)
+    p.drawPixmap(at + QPoint(0, y), sp.pm, QRect(0, y, sp.pm.width(), std::min(FILL_ROWS, sp.pm.height() - y)));
+}
+
+bool EnvLayer::has_moving() const {
+  return std::any_of(_parts.begin(), _parts.end(), [this](const EnvParticle& q) { return _mine(q); });
+}
+
+void EnvLayer::paint_still(QPainter& p, const QRect& clip, const QTransform& to_device) const {
+  _paint_shade(&p, to_device.mapRect(boundingRect()), QRegion(clip));
+}
+
+void EnvLayer::paint_moving(QPainter& p, const QRect& clip, const QTransform& t) {
+  const double k = std::sqrt(std::abs(t.determinant()));
+  const QRectF dev = t.mapRect(boundingRect());
+  const QRectF area = QRectF(clip).intersected(dev);
+  if (area.isEmpty()) return;
+  p.save();
+  p.setClipRect(area, Qt::IntersectClip);
+  for (const EnvParticle& q : _parts) {
+    if (!_mine(q)) continue;
+    if (!t.mapRect(_rect_of(q)).intersects(area)) continue;
+    _paint_particle(p, q, t, k);
+  }
+  p.restore();
+}
+
 void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  const ui::CanvasView::StillPass pass = ui::CanvasView::still_pass();
+  if (pass == ui::CanvasView::StillPass::Above && _back) return;
   const QTransform t = p->worldTransform();
   const QRectF dev = t.mapRect(boundingRect());
   const double k = std::sqrt(std::abs(t.determinant()));
@@ -416,28 +482,13 @@ void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   // Particles that wandered past the edges stay inside the canvas (a wide window shows margins).
   p->save();
   p->setClipRect(dev, Qt::IntersectClip);
-  _paint_shade(p, dev);
-  for (const EnvParticle& q : _parts) {
-    if (!_mine(q)) continue;
-    p->setOpacity(std::min(q.a, FRONT_MAX_ALPHA));
-    if (q.kind == EnvParticle::BAND) {
-      // A bank of mist: full inside, fading out at its upper and lower edges.
-      const QRectF r = t.mapRect(QRectF(q.x, q.y, _layout().width(), q.len));
-      QLinearGradient g(r.topLeft(), r.bottomLeft());
-      QColor clear = q.col;
-      clear.setAlpha(0);
-      g.setColorAt(0, clear);
-      g.setColorAt(0.3, q.col);
-      g.setColorAt(0.7, q.col);
-      g.setColorAt(1, clear);
-      p->fillRect(r, g);
-      continue;
-    }
-    const Sprite& sp = _sprite(q, k);
-    const QPoint at = t.map(QPointF(q.x, q.y)).toPoint() - sp.origin;
-    for (int y = 0; y < sp.pm.height(); y += FILL_ROWS)
-      p->drawPixmap(at + QPoint(0, y), sp.pm, QRect(0, y, sp.pm.width(), std::min(FILL_ROWS, sp.pm.height() - y)));
-  }
+  QRegion area = p->paintEngine() ? p->paintEngine()->systemClip() : QRegion();
+  const QRect whole = dev.toAlignedRect();
+  area = area.isEmpty() ? QRegion(whole) : area.intersected(whole);
+  _paint_shade(p, dev, area);
+  if (pass == ui::CanvasView::StillPass::None)
+    for (const EnvParticle& q : _parts)
+      if (_mine(q)) _paint_particle(*p, q, t, k);
   p->restore();
   p->setWorldTransform(t);
 }

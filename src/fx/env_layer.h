@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kit/canvas_view.h"
 #include "util/rng.h"
 
 namespace yc {
@@ -39,7 +40,7 @@ struct EnvTint {
   double r = 0, g = 0, b = 0, a = 0;
 };
 
-class EnvLayer : public QGraphicsObject {
+class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   Q_OBJECT
 
  public:
@@ -55,6 +56,11 @@ class EnvLayer : public QGraphicsObject {
   EnvLayer(bool back, bool frozen = false, QGraphicsItem* parent = nullptr);
   QRectF boundingRect() const override { return QRectF(QPointF(), _size); }
   void paint(QPainter* p, const QStyleOptionGraphicsItem* opt, QWidget* w) override;
+
+  // What the view paints over and under its still picture of the scene.
+  bool has_moving() const override;
+  void paint_still(QPainter& p, const QRect& clip, const QTransform& to_device) const override;
+  void paint_moving(QPainter& p, const QRect& clip, const QTransform& to_device) override;
 
   bool layer_back() const { return _back; }
   void set_layer_back(bool back);
@@ -92,14 +98,17 @@ class EnvLayer : public QGraphicsObject {
   bool _mine(const EnvParticle& q) const { return q.front != _back; }
   // The canvas rectangle a particle covers.
   QRectF _rect_of(const EnvParticle& q) const;
-  void _mark_moved(const EnvParticle& before, const EnvParticle& after);
+  // Repaints what a particle covered before and covers now, once its picture on the window moved.
+  void _mark_moved(const EnvParticle& before, const EnvParticle& after, ui::CanvasView* view, const QTransform& to_device);
+  void _paint_particle(QPainter& p, const EnvParticle& q, const QTransform& to_device, double k);
   // A pre-rendered particle and the pixel of it where the particle's point lies.
   struct Sprite {
     QPixmap pm;
     QPoint origin;
   };
   const Sprite& _sprite(const EnvParticle& q, double k);
-  void _paint_shade(QPainter* p, const QRectF& device) const;
+  // The tint and the darkened edge of the layer at `device`, over `area` only.
+  void _paint_shade(QPainter* p, const QRectF& device, const QRegion& area) const;
 
   bool _back;
   bool _frozen;

@@ -53,6 +53,8 @@ CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent) {
   setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
   setRenderHint(QPainter::SmoothPixmapTransform);
   setBackgroundBrush(QColor(0x1a, 0x1a, 0x1a));
+  // Every paint covers what it repaints, so the window's own background fill beneath it is spared.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle(QStringLiteral("砚川行记"));
 
   _root = make_root("CanvasRoot");
@@ -147,6 +149,7 @@ QList<QGraphicsObject*> CanvasView::fx_items(const QString& name) const {
 
 void CanvasView::set_background(const QColor& c) {
   setBackgroundBrush(c);
+  _stale = QRegion(viewport()->rect());
   viewport()->update();
 }
 
@@ -188,6 +191,8 @@ CanvasView* CanvasView::of(const QWidget* w) {
 // weather frame.
 void CanvasView::drawBackground(QPainter* p, const QRectF& rect) {
   constexpr int ROWS = 64;
+  // What lies above the back layer's moving parts is painted without the background beneath.
+  if (_still_pass == StillPass::Above) return;
   const QBrush& brush = backgroundBrush();
   if (brush.style() != Qt::SolidPattern) {
     QGraphicsView::drawBackground(p, rect);
@@ -273,12 +278,17 @@ void CanvasView::_on_scene_changed(const QList<QRectF>& rects) {
   QRegion dirty;
   const QTransform t = viewportTransform();
   for (const QRectF& r : rects) dirty += t.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);
-  if (!dirty.isEmpty()) viewport()->update(dirty);
+  if (dirty.isEmpty()) return;
+  // The still picture no longer matches the scene there.
+  _stale += dirty;
+  for (const QRect& r : dirty) _painted_area += int64_t(r.width()) * r.height();
+  viewport()->update(dirty);
 }
 
 void CanvasView::_tick() {
   const double dt = _clock.isValid() ? _clock.restart() / 1000.0 : 0.016;
   Q_EMIT frame(dt);
+  _flush_moving();
   if (_holders.isEmpty()) _frame.stop();
 }
 

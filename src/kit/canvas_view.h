@@ -6,10 +6,15 @@
 #include <QElapsedTimer>
 #include <QGraphicsObject>
 #include <QGraphicsView>
+#include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QSet>
 #include <QTimer>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 class QGraphicsProxyWidget;
 
@@ -18,6 +23,20 @@ class Platform;
 }
 
 namespace yc::ui {
+
+// A full-window layer whose moving parts the view paints itself, straight onto the window over
+// its cached picture of everything that stands still: the weather's particles. Its item paints
+// only what stands still while the view builds that picture (`CanvasView::still_pass`).
+class MovingLayer {
+ public:
+  virtual ~MovingLayer() = default;
+  // Whether it has moving parts to draw at all (the back layer of rain and snow has none).
+  virtual bool has_moving() const = 0;
+  // What of it stands still (its tint and darkened edge), over `clip` in device pixels.
+  virtual void paint_still(QPainter& p, const QRect& clip, const QTransform& to_device) const = 0;
+  // Its moving parts that touch `clip` (device pixels); `to_device` maps its coordinates to the window's.
+  virtual void paint_moving(QPainter& p, const QRect& clip, const QTransform& to_device) = 0;
+};
 
 // Safe-area insets in canvas pixels.
 struct Insets {
@@ -98,6 +117,23 @@ class CanvasView : public QGraphicsView {
   // The view whose widget tree holds `w`, or none.
   static CanvasView* of(const QWidget* w);
 
+  // The weather layers behind and in front of the content. While nothing stands above the front
+  // layer (no toast, modal or passive effect), the view keeps a picture of the still scene and
+  // paints a frame as that picture with the layers' moving parts over it.
+  void set_moving_layers(QGraphicsItem* back, MovingLayer* back_layer, QGraphicsItem* front, MovingLayer* front_layer);
+  // A moving part changed this device rectangle of the window; repainted with the frame.
+  void mark_moving(const QRect& device);
+  // Which picture the items are being painted for: `None` in an ordinary paint, `Above` while the
+  // view paints the still scene above the back layer's moving parts: then a moving layer paints
+  // only its still part, the back layer and the items above the front layer nothing (the view
+  // draws those over each frame itself), and the background is left out.
+  enum class StillPass { None, Above };
+  static StillPass still_pass() { return _still_pass; }
+  // True while frames are painted from the still picture.
+  bool composing() const;
+  // Device area asked to be repainted since the last call (tests and measurements).
+  int64_t take_painted_area() { return std::exchange(_painted_area, 0); }
+
  Q_SIGNALS:
   void frame(double dt);
   void canvas_resized(QSizeF size);
@@ -105,6 +141,7 @@ class CanvasView : public QGraphicsView {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void drawBackground(QPainter* p, const QRectF& rect) override;
+  void paintEvent(QPaintEvent* e) override;
   bool eventFilter(QObject* obj, QEvent* e) override;
 
  private:
@@ -112,6 +149,10 @@ class CanvasView : public QGraphicsView {
   void _on_scene_changed(const QList<QRectF>& rects);
   void _tick();
   void _update_modal();
+  void _flush_moving();
+  void _refresh_still();
+  void _compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& tops);
+  QList<QGraphicsItem*> _top_items() const;
 
   QWidget* _root = nullptr;
   QWidget* _modal_root = nullptr;
@@ -123,6 +164,22 @@ class CanvasView : public QGraphicsView {
   QElapsedTimer _clock;
   QSet<QObject*> _holders;
   bool _scrolling = false;
+
+  QGraphicsItem* _back_item = nullptr;
+  QGraphicsItem* _front_item = nullptr;
+  MovingLayer* _back_layer = nullptr;
+  MovingLayer* _front_layer = nullptr;
+  // The still scene: everything but the moving parts (with the back layer moving, only what lies
+  // beneath it, and what lies above it in `_above`), and where it no longer matches the scene.
+  QImage _below;
+  QImage _above;
+  QImage _whole;
+  bool _two_pictures = false;
+  bool _was_composing = false;
+  QRegion _stale;
+  std::vector<QRect> _moving;
+  int64_t _painted_area = 0;
+  static inline StillPass _still_pass = StillPass::None;
 };
 
 }  // namespace yc::ui

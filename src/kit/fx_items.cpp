@@ -15,7 +15,11 @@ FxItem::FxItem(QSizeF size, QGraphicsItem* parent) : QGraphicsObject(parent), _s
   setFlag(QGraphicsItem::ItemHasNoContents, false);
 }
 
-void FxItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) { draw(p); }
+void FxItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  // Over the weather the view draws the item itself, after the still scene.
+  if (CanvasView::still_pass() != CanvasView::StillPass::None) return;
+  draw(p);
+}
 
 void FxItem::set_size(QSizeF s) {
   prepareGeometryChange();

@@ -41,6 +41,7 @@ void RootView::_build_chrome() {
   add_layer(_env_front, Z_ENV_FRONT);
   _toast = new ToastLine(_d.ui);
   add_layer(_toast, Z_TOAST);
+  set_moving_layers(_env_back, _env_back, _env_front, _env_front);
   connect(this, &ui::CanvasView::frame, this, &RootView::_frame_tick);
   // The weather moves on every frame unless it was made still.
   if (!_weather_frozen()) hold_frames(_env_back);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "kit/canvas_view.h"
 #include "kit/ui.h"
 #include "util/clock.h"
 
@@ -95,6 +96,8 @@ void ToastLine::advance() {
 }
 
 void ToastLine::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  // Over the weather the view draws the line itself, after the still scene.
+  if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
   if (_text.isEmpty()) return;
   QTextDocument doc;
   layout_doc(doc, _text, _kit.font(22), _colour, _width - 120);

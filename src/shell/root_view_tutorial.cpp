@@ -37,6 +37,8 @@ class TutShade : public QGraphicsObject {
   }
   const QRectF& frame() const { return _frame; }
   void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
+    // Over the weather the view draws the shade itself, after the still scene.
+    if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
     p->fillRect(boundingRect(), QColor(0, 0, 0, int(255 * 0.62)));
     if (_frame.isNull()) return;
     p->setRenderHint(QPainter::Antialiasing);

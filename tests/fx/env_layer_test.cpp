@@ -133,44 +133,65 @@ TEST(EnvLayer, DrawsOnlyItsOwnHalf) {
 }
 
 // A step repaints what its particles crossed and leaves no trace: after a second of frames
-// painted one by one, the window holds exactly what a fresh paint of the whole window draws.
+// painted one by one, the window holds exactly what a fresh paint of the whole window draws by
+// the scene's own path, whether the view painted the frames as the scene or composed them from
+// its still picture and the moving parts (with a card on the content between the two layers).
 TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
-  for (const char* w : {"rain", "snow", "fog", "wind", "sunny"}) {
-    auto v = kit::view(540, 960);
-    v->set_background(QColor(0x33, 0x30, 0x2c));
-    auto* back = new EnvLayer(true, true);
-    auto* front = new EnvLayer(false, true);
-    v->add_layer(back, yc::ui::CanvasView::Z_ENV_BACK);
-    v->add_layer(front, yc::ui::CanvasView::Z_ENV_FRONT);
-    for (EnvLayer* l : {back, front}) {
-      l->set_layout_size(v->canvas_size());
-      l->set_env(w, "night");
-    }
-    kit::settle();
-    int frames_painted = 0;
-    struct Log : QObject {
-      int* n;
-      bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++*n;
-        return false;
+  for (bool composed : {false, true}) {
+    for (const char* w : {"rain", "snow", "fog", "wind", "sunny"}) {
+      const std::string what = std::string(w) + (composed ? ", composed" : ", by the scene");
+      auto v = kit::view(540, 960);
+      v->set_background(QColor(0x33, 0x30, 0x2c));
+      auto* card = new QWidget(v->root());
+      card->setAutoFillBackground(true);
+      QPalette pal = card->palette();
+      pal.setColor(QPalette::Window, QColor(0xe8, 0xe0, 0xd0));
+      card->setPalette(pal);
+      card->setGeometry(120, 300, 700, 500);
+      card->show();
+      auto* back = new EnvLayer(true, true);
+      auto* front = new EnvLayer(false, true);
+      v->add_layer(back, yc::ui::CanvasView::Z_ENV_BACK);
+      v->add_layer(front, yc::ui::CanvasView::Z_ENV_FRONT);
+      if (composed) v->set_moving_layers(back, back, front, front);
+      for (EnvLayer* l : {back, front}) {
+        l->set_layout_size(v->canvas_size());
+        l->set_env(w, "night");
       }
-    } log;
-    log.n = &frames_painted;
-    v->viewport()->installEventFilter(&log);
-    for (int i = 0; i < 60; ++i) {
-      for (EnvLayer* l : {back, front}) l->step(1 / 60.0);
       kit::settle();
+      EXPECT_EQ(v->composing(), composed) << what;
+      int frames_painted = 0;
+      struct Log : QObject {
+        int* n;
+        bool eventFilter(QObject*, QEvent* e) override {
+          if (e->type() == QEvent::Paint) ++*n;
+          return false;
+        }
+      } log;
+      log.n = &frames_painted;
+      v->viewport()->installEventFilter(&log);
+      for (int i = 0; i < 60; ++i) {
+        for (EnvLayer* l : {back, front}) l->step(1 / 60.0);
+        kit::settle();
+      }
+      v->viewport()->removeEventFilter(&log);
+      EXPECT_GT(frames_painted, 30) << what;
+      const QImage kept = static_cast<QImage*>(v->viewport()->backingStore()->paintDevice())->copy(
+          QRect(v->viewport()->mapTo(v.get(), QPoint()), v->viewport()->size()));
+      v->set_moving_layers(nullptr, nullptr, nullptr, nullptr);
+      const QImage fresh = v->viewport()->grab().toImage().convertToFormat(kept.format());
+      ASSERT_EQ(kept.size(), fresh.size()) << what;
+      // Laid over the still picture, the tint and the content blend with a rounding of their own:
+      // a level or two of a channel at most, which no eye tells apart.
+      int worst = 0;
+      for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+          const QRgb a = kept.pixel(x, y), b = fresh.pixel(x, y);
+          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b))});
+        }
+      EXPECT_LE(worst, composed ? 2 : 0) << what;
     }
-    v->viewport()->removeEventFilter(&log);
-    EXPECT_GT(frames_painted, 30) << w;
-    const QImage kept = static_cast<QImage*>(v->viewport()->backingStore()->paintDevice())->copy(
-        QRect(v->viewport()->mapTo(v.get(), QPoint()), v->viewport()->size()));
-    const QImage fresh = v->viewport()->grab().toImage().convertToFormat(kept.format());
-    ASSERT_EQ(kept.size(), fresh.size()) << w;
-    int differ = 0;
-    for (int y = 0; y < kept.height(); ++y)
-      for (int x = 0; x < kept.width(); ++x) differ += kept.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differ, 0) << w;
   }
 }
 
