@@ -244,6 +244,7 @@ void EnvLayer::_rebuild() {
   _tint = tint_for(_phase, _weather);
   _tint.a *= _back ? BACK_SHARE : FRONT_SHARE;
   _parts = particles_for(_weather, _layout());
+  _placed_ok = false;
   update();
 }
 
@@ -302,6 +303,7 @@ void EnvLayer::step(double dt) {
   const bool drawn = scene() && isVisible();
   ui::CanvasView* view = drawn ? canvas_of(scene()) : nullptr;
   const QTransform to_device = view ? deviceTransform(view->viewportTransform()) : sceneTransform();
+  _placed_ok = false;
   for (EnvParticle& q : _parts) {
     const EnvParticle before = q;
     q.x += q.vx * d;
@@ -457,17 +459,66 @@ void EnvLayer::paint_still(QPainter& p, const QRect& clip, const QTransform& to_
   _paint_shade(&p, to_device.mapRect(boundingRect()), QRegion(clip));
 }
 
-void EnvLayer::paint_moving(QPainter& p, const QRect& clip, const QTransform& t) {
+void EnvLayer::_place(const QTransform& t) {
+  if (_placed_ok && t == _placed_t) return;
   const double k = std::sqrt(std::abs(t.determinant()));
-  const QRectF dev = t.mapRect(boundingRect());
-  const QRectF area = QRectF(clip).intersected(dev);
+  _placed.clear();
+  for (int i = 0; i < int(_parts.size()); ++i) {
+    const EnvParticle& q = _parts[size_t(i)];
+    if (!_mine(q)) continue;
+    if (q.kind == EnvParticle::BAND) {
+      _placed.push_back({t.mapRect(QRectF(q.x, q.y, _layout().width(), q.len)).toAlignedRect(), i, nullptr});
+      continue;
+    }
+    const Sprite& sp = _sprite(q, k);
+    _placed.push_back({QRect(t.map(QPointF(q.x, q.y)).toPoint() - sp.origin, sp.pm.size()), i, &sp});
+  }
+  const QRect dev = t.mapRect(boundingRect()).toAlignedRect();
+  const int top = dev.top(), rows = std::max(1, (dev.height() + PLACE_ROWS - 1) / PLACE_ROWS);
+  for (auto& r : _rows) r.clear();
+  _rows.resize(size_t(rows));
+  for (int n = 0; n < int(_placed.size()); ++n) {
+    const QRect& r = _placed[size_t(n)].device;
+    const int a = std::clamp((r.top() - top) / PLACE_ROWS, 0, rows - 1), b = std::clamp((r.bottom() - top) / PLACE_ROWS, 0, rows - 1);
+    if (r.bottom() < top || r.top() > dev.bottom()) continue;
+    for (int y = a; y <= b; ++y) _rows[size_t(y)].push_back(n);
+  }
+  _placed_ok = true;
+  _placed_t = t;
+}
+
+void EnvLayer::paint_moving(QPainter& p, const QRect& clip, const QTransform& t) {
+  const QRect dev = t.mapRect(boundingRect()).toAlignedRect();
+  const QRect area = clip.intersected(dev);
   if (area.isEmpty()) return;
+  _place(t);
+  const int a = std::clamp((area.top() - dev.top()) / PLACE_ROWS, 0, int(_rows.size()) - 1);
+  const int b = std::clamp((area.bottom() - dev.top()) / PLACE_ROWS, 0, int(_rows.size()) - 1);
+  // A particle met in several row bands is drawn once, in list order.
+  _drawn.assign(_placed.size(), false);
+  std::vector<int>& todo = _todo;
+  todo.clear();
+  for (int y = a; y <= b; ++y)
+    for (int n : _rows[size_t(y)])
+      if (!_drawn[size_t(n)] && _placed[size_t(n)].device.intersects(area)) {
+        _drawn[size_t(n)] = true;
+        todo.push_back(n);
+      }
+  if (todo.empty()) return;
+  std::sort(todo.begin(), todo.end());
   p.save();
   p.setClipRect(area, Qt::IntersectClip);
-  for (const EnvParticle& q : _parts) {
-    if (!_mine(q)) continue;
-    if (!t.mapRect(_rect_of(q)).intersects(area)) continue;
-    _paint_particle(p, q, t, k);
+  for (int n : todo) {
+    const Placed& pl = _placed[size_t(n)];
+    const EnvParticle& q = _parts[size_t(pl.index)];
+    if (!pl.sprite) {
+      _paint_particle(p, q, t, std::sqrt(std::abs(t.determinant())));
+      continue;
+    }
+    p.setOpacity(std::min(q.a, FRONT_MAX_ALPHA));
+    const QPixmap& pm = pl.sprite->pm;
+    for (int y = 0; y < pm.height(); y += FILL_ROWS)
+      p.drawPixmap(pl.device.topLeft() + QPoint(0, y), pm, QRect(0, y, pm.width(), std::min(FILL_ROWS, pm.height() - y)));
   }
   p.restore();
 }

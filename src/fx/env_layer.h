@@ -101,6 +101,8 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   // Repaints what a particle covered before and covers now, once its picture on the window moved.
   void _mark_moved(const EnvParticle& before, const EnvParticle& after, ui::CanvasView* view, const QTransform& to_device);
   void _paint_particle(QPainter& p, const EnvParticle& q, const QTransform& to_device, double k);
+  // Where each particle of this layer's half lands on the window, worked out once a step.
+  void _place(const QTransform& to_device);
   // A pre-rendered particle and the pixel of it where the particle's point lies.
   struct Sprite {
     QPixmap pm;
@@ -122,6 +124,19 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   // Sprites by shape and colour, rendered at the device scale they were made for.
   double _sprite_k = 0;
   std::map<std::tuple<int, int, int, int, QRgb>, Sprite> _sprites;
+  struct Placed {
+    QRect device;
+    int index;
+    const Sprite* sprite;  // none for a band
+  };
+  std::vector<Placed> _placed;
+  // For each band of PLACE_ROWS device rows, the placed particles that touch it, in list order.
+  static constexpr int PLACE_ROWS = 32;
+  std::vector<std::vector<int>> _rows;
+  std::vector<bool> _drawn;
+  std::vector<int> _todo;
+  bool _placed_ok = false;
+  QTransform _placed_t;
 };
 
 }  // namespace yc
