@@ -5,7 +5,9 @@
 //
 // It offers the members `nlohmann::basic_json` calls on its object type and behaves as
 // `nlohmann::ordered_map` does: a key that is already present keeps its place and its value on
-// insert, erasing closes the gap in order, iteration and comparison follow insertion order.
+// insert (the parser writes through `operator[]`, so a key repeated in a text takes the last
+// value at the first place), erasing closes the gap in order, iteration and comparison follow
+// insertion order.
 // The vector of members is private, so every change passes through a member that keeps the
 // index in step with it. Keys are text; iterators are those of the vector of members, and a
 // key must never be written through one.
