@@ -27,17 +27,20 @@ struct FlagRun : BenchRun {
 void BM_ParseRunFlags(benchmark::State& state) {
   FlagRun run(state.range(0));
   const std::string text = run.game->state.dump();
+  state.counters["bytes"] = static_cast<double>(text.size());
   for (auto _ : state) benchmark::DoNotOptimize(yc::Json::parse(text));
-  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ParseRunFlags)->Arg(1000)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+// 500k flags come close to the save's size cap.
+BENCHMARK(BM_ParseRunFlags)->Arg(1000)->Arg(10000)->Arg(80000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 // The game's own load: read, check, parse, migrate and start the session.
 void BM_LoadRunFlags(benchmark::State& state) {
   FlagRun run(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(run.game->load_game());
+  for (auto _ : state) {
+    if (!run.game->load_game()) state.SkipWithError("the run did not load");
+  }
 }
-BENCHMARK(BM_LoadRunFlags)->Arg(1000)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRunFlags)->Arg(1000)->Arg(10000)->Arg(80000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 // Start-up with a profile.json whose achievement record holds this many keys.
 void BM_LoadProfileKeys(benchmark::State& state) {
