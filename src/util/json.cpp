@@ -3,8 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace yc::util {
+
+// Members of a map move, never copy, when the map grows or closes a gap.
+static_assert(std::is_nothrow_move_constructible_v<Json::object_t::value_type>);
 
 const Json& empty_list() {
   static const Json v = Json::array();

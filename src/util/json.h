@@ -8,8 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/ordered_hash_map.h"
+
 namespace yc {
-using Json = nlohmann::ordered_json;
+// Objects keep their members in insertion order (row and key order is meaning) and find a key
+// through a hash index, so a map of many keys loads and answers in time that grows with its size.
+using Json = nlohmann::basic_json<util::OrderedHashMap>;
 
 namespace util {
 
