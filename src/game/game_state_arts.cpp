@@ -87,7 +87,7 @@ bool GameState::create_custom(std::string_view chars, const std::string& name) {
   art["pro"] = 0;
   core::list_member(state, "custom_arts").push_back(std::move(art));
 
-  add_log(util::fmt("你创出属于自己的招式：「%s」！（耗行动点 %d）", name, price));
+  add_log(util::fmt("你创出属于自己的招式：「%s」！（耗行动点 %d）", util::isolate(name), price));
   track("custom");
   Q_EMIT changed();
   return true;
