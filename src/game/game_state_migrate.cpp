@@ -4,6 +4,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "rules/player_text.h"
 #include "util/fmt.h"
 #include "util/json_fill.h"
 #include "util/log.h"
@@ -77,6 +78,7 @@ Json GameState::_migrate(Json& data, bool* damaged) {
   if (!unknown.empty())
     util::log_line(fmt("[SAVE] 存档含骨架未登记的字段（多半是忘了同步 default_state）：%s", util::join(unknown, ", ")));
   _clamp_ranges(run);
+  core::hold_run_texts(run);
 
   Json& flags = run["flags"];
   Json& secrets = run["map_secrets"];

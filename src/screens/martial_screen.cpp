@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "rules/player_text.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -26,8 +27,6 @@ using util::get_str;
 namespace {
 
 const char* const TYPES[] = {"外功", "内功", "轻功"};
-// The longest name the creation panel takes, in characters.
-constexpr int ART_NAME_CHARS = 10;
 constexpr int COMBO_MAX = 4;
 const QString ERR = QStringLiteral("error");
 
@@ -310,7 +309,7 @@ void MartialScreen::_build_name_row(QWidget* col) {
   _name_field = new QLineEdit;
   _name_field->setObjectName(QStringLiteral("ArtNameField"));
   _name_field->setPlaceholderText(QStringLiteral("为你的招式命名（可留空，自动取名）"));
-  _name_field->setMaxLength(ART_NAME_CHARS);
+  _name_field->setMaxLength(int(core::ART_NAME_CHARS));
   _name_field->setFont(k.font(28));
   _name_field->setMinimumWidth(720);
   _name_field->setMinimumHeight(80);

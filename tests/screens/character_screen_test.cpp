@@ -152,6 +152,12 @@ qreal x_of(const QLabel* l, QChar ch) {
   return layout.lineAt(0).cursorToX(int(l->text().indexOf(ch)));
 }
 
+std::string times(const std::string& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 }  // namespace
 
 // A name read back from a save shows as the characters it holds: no markup, nothing turned
@@ -165,6 +171,7 @@ TEST(CharacterScreen, ASavedNameShowsAsTypedAndLeavesTheRestOfTheLineInPlace) {
       {"markup", "<b>粗</b>", QStringLiteral("<b>粗</b>"), QStringLiteral("<")},
       {"right-to-left override", "\u202E沈砚", QStringLiteral("\u2068\u202E沈砚\u2069"), QStringLiteral("沈")},
       {"NUL", std::string("\0沈砚", 7), QStringLiteral("沈砚"), QStringLiteral("沈")},
+      {"ten megabytes", times("侠", 10 * 1024 * 1024 / 3), QStringLiteral("侠侠侠侠侠侠侠侠"), QStringLiteral("侠")},
   };
   for (const Case& c : cases) {
     shell::Shell s;
