@@ -25,7 +25,8 @@ QString program_of(qint64 pid) {
 }
 #endif
 
-// False only when the process is surely gone or surely not the program that wrote the lock.
+// False only when the process is surely gone or surely not the game that wrote the lock (another
+// program, or a process of another user).
 bool runs_lock_owner(qint64 pid, const QString& program) {
 #ifdef Q_OS_UNIX
   if (::kill(static_cast<pid_t>(pid), 0) != 0) return errno != ESRCH && errno != EPERM;
