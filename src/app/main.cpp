@@ -20,6 +20,7 @@
 #include "selfcheck/selfcheck.h"
 #include "selfcheck/selfcheck_modes.h"
 #include "shell/root_view.h"
+#include "util/folder_lock.h"
 #include "util/log.h"
 #include "util/paths.h"
 #include "version.h"
@@ -103,10 +104,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<QLockFile> folder_lock;
   if (scratch.isEmpty()) {
     folder_lock = std::make_unique<QLockFile>(yc::util::data_path(QStringLiteral("yanchuan.lock")));
-    if (!folder_lock->tryLock(0)) {
-      if (folder_lock->error() == QLockFile::LockFailedError) return refuse_second_instance(app);
-      yc::util::log_line("[SAVE] 数据目录无法加锁，照常启动");
-    }
+    const yc::util::FolderLock taken = yc::util::take_folder_lock(*folder_lock);
+    if (taken == yc::util::FolderLock::Busy) return refuse_second_instance(app);
+    if (taken == yc::util::FolderLock::Failed) yc::util::log_line("[SAVE] 数据目录无法加锁，照常启动");
   }
 
   auto data = yc::Data::load();

@@ -3,6 +3,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "rules/combo.h"
+#include "rules/player_text.h"
 #include "rules/run.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -50,8 +51,10 @@ bool GameState::combo_unlocked(int64_t len) const {
   return util::get_bool(get_map(state, "combo_unlock"), "len" + std::to_string(len));
 }
 
-bool GameState::create_custom(std::string_view chars, const std::string& name) {
+bool GameState::create_custom(std::string_view chars, const std::string& given_name) {
   if (!has_run()) return false;
+  std::string name = given_name;
+  core::hold_player_text(name, core::ART_NAME_CHARS);
   const auto len = static_cast<int64_t>(util::cp_len(chars));
   if (len < 2 || len > 4) return false;
   for (const auto& ch : util::cp_split(chars))
@@ -87,7 +90,7 @@ bool GameState::create_custom(std::string_view chars, const std::string& name) {
   art["pro"] = 0;
   core::list_member(state, "custom_arts").push_back(std::move(art));
 
-  add_log(util::fmt("你创出属于自己的招式：「%s」！（耗行动点 %d）", name, price));
+  add_log(util::fmt("你创出属于自己的招式：「%s」！（耗行动点 %d）", util::isolate(name), price));
   track("custom");
   Q_EMIT changed();
   return true;

@@ -4,6 +4,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "rules/player_text.h"
 #include "util/fmt.h"
 #include "util/json_fill.h"
 #include "util/log.h"
@@ -81,9 +82,11 @@ Json GameState::_migrate(Json& data, bool* damaged) {
     if (!schema.contains(it.key())) unknown.push_back(it.key());
   if (!unknown.empty())
     util::log_line(fmt("[SAVE] 存档含骨架未登记的字段（多半是忘了同步 default_state）：%s", util::join(unknown, ", ")));
-  // A number held back from outside its range is damage too, as a value of the wrong kind is.
+  // A number held back from outside its range is damage too, as a value of the wrong kind is,
+  // and so is a name longer than the forms allow.
   const bool clamped = _clamp_ranges(run);
-  if (damaged) *damaged = heroless || reset || clamped;
+  const bool cut = core::hold_run_texts(run);
+  if (damaged) *damaged = heroless || reset || clamped || cut;
 
   Json& flags = run["flags"];
   Json& secrets = run["map_secrets"];

@@ -2,6 +2,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/profile.h"
+#include "rules/player_text.h"
 #include "util/clock.h"
 
 namespace yc {
@@ -108,7 +109,9 @@ Json GameState::_new_run(const std::string& pname, const std::string& origin) co
   Json run = default_state();
   run.erase("quest_credit");
   Json& player = run["player"];
-  if (!pname.empty()) player["name"] = pname;
+  std::string name = pname;
+  core::hold_player_text(name, core::HERO_NAME_CHARS);
+  if (!name.empty()) player["name"] = name;
   player["origin"] = origin;
 
   Json inventory = Json::object();

@@ -15,6 +15,8 @@
 
 #include <QObject>
 
+#include "util/text.h"
+
 class QAbstractButton;
 class QFrame;
 class QGraphicsObject;
@@ -183,6 +185,9 @@ namespace ui {
 // Appends a widget to a container's layout (or parents it when the container has none).
 void add(QWidget* container, QWidget* child, int stretch = 0);
 inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+// A text the player typed or a file carried, as it goes among other words into rich text (a
+// toast, a log): isolated (util::isolate) and escaped, so it shows as the very characters typed.
+inline QString player_html(std::string_view s) { return qs(util::isolate(s)).toHtmlEscaped(); }
 }  // namespace ui
 
 }  // namespace yc

@@ -67,7 +67,7 @@ void Fight::_narrate(const Move& m) {
 void Fight::do_move(const Move& m, std::function<void()> done) {
   _awaiting = false;
   if (m.cost > _player.mp) {
-    add_log(fmt("内力不足，无法施展「%s」。", m.label));
+    add_log(fmt("内力不足，无法施展「%s」。", util::isolate(m.label)));
     _busy = false;
     _ev->actions();
     if (done) done();
@@ -87,7 +87,7 @@ void Fight::do_move(const Move& m, std::function<void()> done) {
   }
   if (m.f.parry) {
     _parry = true;
-    add_log(fmt("你摆出「%s」守势，静待破绽。", m.label));
+    add_log(fmt("你摆出「%s」守势，静待破绽。", util::isolate(m.label)));
   }
   auto p = std::make_shared<Play>();
   p->m = m;
@@ -170,11 +170,11 @@ int64_t Fight::_deal_damage(const Move& m, double bonus, Fighter& t, int hit, in
   if (crit) {
     _sfx("bell");
     _float(who, dmg, FloatKind::crit);
-    add_log(fmt("暴击！「%s」对%s造成 %d 点伤害。", m.label, t.name, dmg));
+    add_log(fmt("暴击！「%s」对%s造成 %d 点伤害。", util::isolate(m.label), t.name, dmg));
   } else {
     _sfx("hit");
     _float(who, dmg, FloatKind::normal);
-    add_log(fmt("「%s」击中%s，造成 %d 点伤害。", m.label, t.name, dmg));
+    add_log(fmt("「%s」击中%s，造成 %d 点伤害。", util::isolate(m.label), t.name, dmg));
   }
   return dmg;
 }

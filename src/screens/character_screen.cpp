@@ -35,6 +35,16 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
   return out;
 }
 
+// The first character of a name that shows, for the seal: no invisible mark a name may carry.
+QString seal_char(const std::string& name) {
+  for (const std::string& ch : util::cp_split(name)) {
+    const char32_t c = util::to_u32(ch).front();
+    const QChar::Category cat = QChar::category(c);
+    if (cat != QChar::Other_Control && cat != QChar::Other_Format && cat != QChar::Separator_Space) return qs(ch);
+  }
+  return QStringLiteral("无");
+}
+
 struct Slot {
   const char* key;
   const char* name;
@@ -73,7 +83,7 @@ void CharacterScreen::_build_head(QWidget* v) {
   const GameState& g = main->game();
   QWidget* head = k.hbox(16);
   const std::string name = get_str(get_map(g.state, "player"), "name", "无名");
-  QFrame* seal = k.seal(qs(util::cp_slice(name, 0, 1)), 36);
+  QFrame* seal = k.seal(seal_char(name), 36);
   seal->setObjectName(QStringLiteral("CharSeal"));
   Ui::seal_glyph(seal)->setTextFormat(Qt::PlainText);
   ui::add(head, seal);
@@ -166,7 +176,7 @@ void CharacterScreen::refresh() {
   const GameState& g = main->game();
   if (!g.has_run()) return;
   const Json& player = get_map(g.state, "player");
-  _name->setText(qs(util::fmt("%s · %s", get_str(player, "name"), get_str(player, "origin"))));
+  _name->setText(qs(util::fmt("%s · %s", util::isolate(get_str(player, "name")), get_str(player, "origin"))));
   _realm->setText(qs(util::fmt("境界：%s（等级 %d / 上限 %d）", g.realm_name(), g.level(), g.realm_cap())));
   const Json prog = g.realm_progress();
   _refresh_break(prog);

@@ -14,6 +14,7 @@
 #include "shell/root_view.h"
 #include "util/clock.h"
 #include "util/fmt.h"
+#include "util/text.h"
 
 namespace yc {
 using ui::qs;
@@ -178,7 +179,7 @@ QWidget* CombatScreen::_build_player() {
   QBoxLayout* lay = named_card(k, "CombatPlayer", 22, 16, 10, &card);
   QWidget* head = k.hbox(12);
   const Fighter& p = _fight.player();
-  ui::add(head, plain(k, qs(util::fmt("%s（%s）", p.name, main->game().realm_name())), 26, "primary", true));
+  ui::add(head, plain(k, qs(util::fmt("%s（%s）", util::isolate(p.name), main->game().realm_name())), 26, "primary", true));
   _me.chips = k.hbox(6);
   _me.chips->setMinimumHeight(30);
   ui::add(head, _me.chips, 1);
@@ -246,7 +247,7 @@ void CombatScreen::refresh_actions() {
   };
   add(QStringLiteral("平砍"), core::Move::basic(0.85), _fight.manual_turn());
   for (const core::Move& m : _fight.move_list()) {
-    std::string text = util::fmt("%s·%d", m.label, m.cost);
+    std::string text = util::fmt("%s·%d", util::isolate(m.label), m.cost);
     if (auto it = _fight.cd().find(m.id); it != _fight.cd().end() && it->second > 0) text += util::fmt("(CD%d)", it->second);
     add(qs(text), m, _fight.move_ready(m));
   }

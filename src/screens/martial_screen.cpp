@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "rules/player_text.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -26,8 +27,6 @@ using util::get_str;
 namespace {
 
 const char* const TYPES[] = {"外功", "内功", "轻功"};
-// The longest name the creation panel takes, in characters.
-constexpr int ART_NAME_CHARS = 10;
 constexpr int COMBO_MAX = 4;
 const QString ERR = QStringLiteral("error");
 
@@ -207,8 +206,8 @@ void MartialScreen::_refresh_detail() {
   lay(col)->setSpacing(6);
   lay(card)->addWidget(col);
   QWidget* head = k.hbox(10);
-  ui::add(head, plain_text(k.label(qs(util::fmt("%s · %s", learned ? get_str(art, "name") : "未识之招", type)), 26,
-                                   learned ? "text" : "text_dim", true)));
+  const std::string title = learned ? util::isolate(get_str(art, "name")) : std::string("未识之招");
+  ui::add(head, plain_text(k.label(qs(util::fmt("%s · %s", title, type)), 26, learned ? "text" : "text_dim", true)));
   ui::add(head, k.label(qs(q), 20, quality_key(q)));
   lay(head)->addStretch(1);
   ui::add(col, head);
@@ -310,7 +309,7 @@ void MartialScreen::_build_name_row(QWidget* col) {
   _name_field = new QLineEdit;
   _name_field->setObjectName(QStringLiteral("ArtNameField"));
   _name_field->setPlaceholderText(QStringLiteral("为你的招式命名（可留空，自动取名）"));
-  _name_field->setMaxLength(ART_NAME_CHARS);
+  _name_field->setMaxLength(int(core::ART_NAME_CHARS));
   _name_field->setFont(k.font(28));
   _name_field->setMinimumWidth(720);
   _name_field->setMinimumHeight(80);
@@ -387,8 +386,8 @@ void MartialScreen::_update_preview() {
   const Json r = g.resolve_combo(chars);
   if (get_bool(r, "known")) {
     const Json& art = util::at(r, "art");
-    _preview->setText(qs(util::fmt("已识招式：「%s」—— %s（系数 %.2f）", get_str(art, "name"), get_str(art, "effect"),
-                                   get_num(art, "coeff"))));
+    _preview->setText(qs(util::fmt("已识招式：「%s」—— %s（系数 %.2f）", util::isolate(get_str(art, "name")),
+                                   get_str(art, "effect"), get_num(art, "coeff"))));
     _info->setText(QStringLiteral("此字合已有传承，无需命名。"));
     return;
   }
@@ -413,12 +412,14 @@ void MartialScreen::_on_confirm() {
   const std::string chars = _combo.toStdString();
   const Json r = g.resolve_combo(chars);
   if (get_bool(r, "known"))
-    return refuse(qs(util::fmt("此字合已有传承：「%s」。", get_str(util::at(r, "art"), "name"))), "info");
+    return refuse(QStringLiteral("此字合已有传承：「%1」。").arg(ui::player_html(get_str(util::at(r, "art"), "name"))),
+                  "info");
   QString name = _name_field->text().trimmed();
   if (name.isEmpty()) name = QStringLiteral("无名·") + _combo;
   if (!g.create_custom(chars, name.toStdString())) return refuse(QStringLiteral("未能成招，请重试。"));
   k.play("break");
-  main->show_toast(qs(util::fmt("自创武学「%s」成！", name.toStdString())), QStringLiteral("success"));
+  main->show_toast(QStringLiteral("自创武学「%1」成！").arg(ui::player_html(name.toStdString())),
+                   QStringLiteral("success"));
   _close_panel();
   refresh();
 }

@@ -14,6 +14,7 @@
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "rules/player_text.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -180,7 +181,7 @@ void TitleScreen::_on_new() {
                            20, "gold"));
   auto* field = new QLineEdit;
   field->setObjectName(QStringLiteral("NameField"));
-  field->setMaxLength(NAME_CHARS);
+  field->setMaxLength(int(core::HERO_NAME_CHARS));
   field->setPlaceholderText(QStringLiteral("输入姓名（如：沈孤鸿）"));
   field->setFont(k.font(26));
   field->setMinimumHeight(84);

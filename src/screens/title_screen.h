@@ -23,7 +23,6 @@ class TitleScreen : public ScreenView {
   Q_OBJECT
 
  public:
-  static constexpr int NAME_CHARS = 8;
   explicit TitleScreen(RootView* main);
 
   void build() override;

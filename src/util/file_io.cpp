@@ -44,6 +44,11 @@ bool flush_to_disk(QFile& f) {
   return true;
 #endif
 }
+// Puts a finished copy on disk before it is renamed into place, as the main file is.
+bool flush_copy(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadWrite) && flush_to_disk(f);
+}
 }  // namespace
 
 std::optional<QByteArray> read_file(const QString& path, qint64 max_bytes) {
@@ -87,7 +92,10 @@ bool write_file_safely(const QString& path, const QByteArray& bytes, const Write
     // Copy, never move: the main file stays in place until the new one replaces it.
     const QString bak_tmp = opts.backup_path + QStringLiteral(".tmp");
     QFile::remove(bak_tmp);
-    if (!QFile::copy(path, bak_tmp)) return fail(error, E_COPY_BACKUP);
+    if (!QFile::copy(path, bak_tmp) || !flush_copy(bak_tmp)) {
+      QFile::remove(bak_tmp);
+      return fail(error, E_COPY_BACKUP);
+    }
     if (std::rename(QFile::encodeName(bak_tmp).constData(), QFile::encodeName(opts.backup_path).constData()) != 0) {
       QFile::remove(bak_tmp);
       return fail(error, E_ROTATE_BACKUP);

@@ -1,5 +1,7 @@
 #include "util/text.h"
 
+#include <QChar>
+
 #include <cmath>
 #include <limits>
 
@@ -117,6 +119,44 @@ uint32_t fnv1a32(std::string_view s) {
     h *= 16777619u;
   }
   return h;
+}
+
+namespace {
+constexpr char32_t FSI = 0x2068, PDI = 0x2069;
+
+bool is_isolate_mark(char32_t c) { return c >= 0x2066 && c <= PDI; }
+
+// Whether a code point can change the direction of the text that follows it in a left-to-right line.
+bool turns_direction(char32_t c) {
+  switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+std::string isolate(std::string_view s) {
+  std::u32string kept;
+  bool wrap = false;
+  for (char32_t c : to_u32(s)) {
+    if (c == 0 || is_isolate_mark(c)) continue;
+    wrap = wrap || turns_direction(c);
+    kept.push_back(c);
+  }
+  if (wrap) {
+    kept.insert(kept.begin(), FSI);
+    kept.push_back(PDI);
+  }
+  return from_u32(kept);
 }
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {

@@ -25,6 +25,12 @@ int64_t sat_add(int64_t a, int64_t b);
 
 uint32_t fnv1a32(std::string_view s);
 
+// A text the player typed or a file carried, ready to be joined with other text on one line:
+// NULs and isolate marks dropped, and wrapped in FIRST STRONG ISOLATE … POP DIRECTIONAL ISOLATE
+// when it holds anything that could turn the direction of the words around it (right-to-left
+// letters, direction overrides and embeddings). Other text keeps its characters.
+std::string isolate(std::string_view s);
+
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
 bool starts_with(std::string_view s, std::string_view prefix);
 

@@ -53,6 +53,7 @@ TEST(SafeWrite, FullWriteRotatesBackupAndVerifyCanRefuse) {
   EXPECT_EQ(slurp(main), "two");
   EXPECT_EQ(slurp(bak), "one");
   EXPECT_FALSE(QFile::exists(main + ".tmp"));
+  EXPECT_FALSE(QFile::exists(bak + ".tmp"));  // the flushed copy was renamed into place
 
   o.verify = [](const QByteArray&) { return false; };
   std::string err;

@@ -262,3 +262,15 @@ TEST_F(FightMoves, TheNearDeathCueShowsOncePerFight) {
   fight.check_dying();
   EXPECT_EQ(rec.dying_cues, 1);
 }
+
+// A move the player named goes into the log isolated: a direction mark in its name turns
+// nothing of the line around.
+TEST_F(FightMoves, AMoveNamedWithADirectionMarkStaysInItsQuotes) {
+  const char* name = "\u202E逆风";
+  begin(Json::array({foe("木桩", 10000, 12, 6)}));
+  dice.script({0.99, 0.5});
+  fight.do_move(move(name, 1.6));
+  EXPECT_EQ(fight.log().back(), "「\u2068\u202E逆风\u2069」击中木桩，造成 29 点伤害。");
+  fight.do_move(move(name, 3.0, Json::object(), 500));
+  EXPECT_TRUE(logged("内力不足，无法施展「\u2068\u202E逆风\u2069」。"));
+}

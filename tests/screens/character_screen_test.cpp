@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTextLayout>
 
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -138,4 +139,57 @@ TEST(CharacterScreen, TheSlotsShowWhatIsWornAndLeadToTheBag) {
   EXPECT_TRUE(empty.contains(QStringLiteral("（空）")));
   s.tap(slot);
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("bag"));
+}
+
+namespace {
+
+// Where the cursor stands before the first `ch` of a label's text, laid out on one line.
+qreal x_of(const QLabel* l, QChar ch) {
+  QTextLayout layout(l->text(), l->font());
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  return layout.lineAt(0).cursorToX(int(l->text().indexOf(ch)));
+}
+
+std::string times(const std::string& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+}  // namespace
+
+// A name read back from a save shows as the characters it holds: no markup, nothing turned
+// around after it, no NUL, no more than the form allows.
+TEST(CharacterScreen, ASavedNameShowsAsTypedAndLeavesTheRestOfTheLineInPlace) {
+  struct Case {
+    const char* what;
+    std::string saved;
+    QString shown, seal;
+  } cases[] = {
+      {"markup", "<b>粗</b>", QStringLiteral("<b>粗</b>"), QStringLiteral("<")},
+      {"right-to-left override", "\u202E沈砚", QStringLiteral("\u2068\u202E沈砚\u2069"), QStringLiteral("沈")},
+      {"NUL", std::string("\0沈砚", 7), QStringLiteral("沈砚"), QStringLiteral("沈")},
+      {"ten megabytes", times("侠", 10 * 1024 * 1024 / 3), QStringLiteral("侠侠侠侠侠侠侠侠"), QStringLiteral("侠")},
+  };
+  for (const Case& c : cases) {
+    shell::Shell s;
+    s.new_run("沈砚");
+    s.game->skip_tutorial();
+    s.game->state["player"]["name"] = c.saved;
+    ASSERT_TRUE(s.game->save()) << c.what;
+    s.view->back_to_title();
+    s.tap(s.button(QStringLiteral("续 墨 · 重拾旧梦")));
+    s.tap(s.view->nav_btn(QStringLiteral("character")));
+    ASSERT_EQ(s.view->cur_tab(), QStringLiteral("character")) << c.what;
+    auto* name = s.find<QLabel>(QStringLiteral("CharName"));
+    ASSERT_TRUE(name) << c.what;
+    EXPECT_EQ(name->text().toStdString(), (c.shown + QStringLiteral(" · 剑客")).toStdString()) << c.what;
+    EXPECT_EQ(name->textFormat(), Qt::PlainText) << c.what;
+    EXPECT_LT(x_of(name, QChar(u'·')), x_of(name, QChar(u'剑'))) << c.what;
+    EXPECT_LT(x_of(name, QChar(u'剑')), x_of(name, QChar(u'客'))) << c.what;
+    const QString seal = yc::Ui::seal_glyph(s.find<QFrame>(QStringLiteral("CharSeal")))->text();
+    EXPECT_EQ(seal.toStdString(), c.seal.toStdString()) << c.what;
+  }
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTextDocument>
 
 #include "root_fixture.h"
 #include "screens/martial_screen.h"
@@ -176,4 +177,40 @@ TEST(MartialScreen, CreatingWithoutThePointsLeavesThePanelOpen) {
   EXPECT_EQ(s.toast().text(), QStringLiteral("未能成招，请重试。"));
   EXPECT_TRUE(martial(s)->create_panel());
   EXPECT_TRUE(s.game->state["custom_arts"].empty());
+}
+
+// The toast of a new art is rich text; the name the player typed goes into it as the very
+// characters typed, and a direction mark in it turns nothing of the toast around.
+TEST(MartialScreen, TheToastOfANewArtShowsItsNameAsTyped) {
+  struct Case {
+    const char* what;
+    QString name, shown;
+    const char* chars;
+  } cases[] = {
+      {"a heading", QStringLiteral("<h1>大</h1>"), QStringLiteral("<h1>大</h1>"), "刺守"},
+      {"an entity", QStringLiteral("&lt;b&gt;"), QStringLiteral("&lt;b&gt;"), "点扫"},
+      {"a right-to-left override", QStringLiteral("\u202E逆风"), QStringLiteral("\u2068\u202E逆风\u2069"), "劈刺"},
+  };
+  shell::Shell s;
+  on_martial_tab(s);
+  for (const Case& c : cases) {
+    s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
+    tap_chars(s, QString::fromUtf8(c.chars));
+    s.find<QLineEdit>(QStringLiteral("ArtNameField"))->setText(c.name);
+    s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
+    QTextDocument shown;
+    shown.setHtml(s.toast().text());
+    EXPECT_EQ(shown.toPlainText().toStdString(), (QStringLiteral("自创武学「") + c.shown + QStringLiteral("」成！")).toStdString())
+        << c.what;
+    EXPECT_EQ(shown.blockCount(), 1) << c.what;
+  }
+  // The name stays as typed in the run; the known-combo toast names it the same way.
+  ASSERT_EQ(s.game->state["custom_arts"].size(), 3u);
+  EXPECT_EQ(s.game->state["custom_arts"][0]["name"], "<h1>大</h1>");
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
+  tap_chars(s, QStringLiteral("刺守"));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
+  QTextDocument known;
+  known.setHtml(s.toast().text());
+  EXPECT_EQ(known.toPlainText().toStdString(), "此字合已有传承：「<h1>大</h1>」。");
 }

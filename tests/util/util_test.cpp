@@ -104,6 +104,23 @@ TEST(Text, CodePointsAndRounding) {
   EXPECT_EQ(div_trunc(7, 0), 0);
 }
 
+TEST(Text, APlayersTextIsIsolatedOnlyWhenItCouldTurnTheLineAround) {
+  const std::string fsi = "\u2068", pdi = "\u2069";
+  struct Case {
+    const char* what;
+    std::string text, want;
+  } cases[] = {
+      {"plain", "沈砚", "沈砚"},
+      {"markup is not its business", "<h1>大</h1>", "<h1>大</h1>"},
+      {"digits and Latin", "Li 3", "Li 3"},
+      {"right-to-left override", "\u202E反转", fsi + "\u202E反转" + pdi},
+      {"right-to-left letters", "שלום", fsi + "שלום" + pdi},
+      {"NUL", std::string("沈\0砚", 7), "沈砚"},
+      {"a mark that would close the isolate early", "\u2069\u202Eab", fsi + "\u202Eab" + pdi},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isolate(c.text), c.want) << c.what;
+}
+
 TEST(Text, SaturatingAdditionHoldsAtTheEnds) {
   constexpr int64_t MAX = std::numeric_limits<int64_t>::max(), MIN = std::numeric_limits<int64_t>::min();
   const struct {

@@ -1,0 +1,73 @@
+// The names a player gave, read back from a save: held to what the forms allow, without NULs,
+// and otherwise kept as typed.
+#include <gtest/gtest.h>
+
+#include "rules/player_text.h"
+#include "run_fixture.h"
+
+using namespace yc;
+using namespace yc::test;
+
+namespace {
+
+std::string times(const std::string& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+struct Named {
+  const char* what;
+  std::string saved, hero, art;
+};
+
+// The same text as the hero's name and a created art's name, and what each loads as.
+const std::vector<Named>& named() {
+  static const std::vector<Named> cases = {
+      {"markup", "<h1>大</h1>", "<h1>大</h", "<h1>大</h1>"},
+      {"right-to-left override", "\u202E反转", "\u202E反转", "\u202E反转"},
+      {"NUL", std::string("沈\0砚", 7), "沈砚", "沈砚"},
+      // Twice six megabytes still fit a save.
+      {"six megabytes", times("侠", 6 * 1024 * 1024 / 3), times("侠", 8), times("侠", 10)},
+  };
+  return cases;
+}
+
+class SavedNames : public RunWorld {};
+
+}  // namespace
+
+TEST_F(SavedNames, AreHeldToTheFormsOnLoad) {
+  for (const Named& c : named()) {
+    game->new_game("沈砚", "剑客");
+    ASSERT_TRUE(game->create_custom("劈刺", "破风")) << c.what;
+    game->state["player"]["name"] = c.saved;
+    game->state["custom_arts"][0]["name"] = c.saved;
+    ASSERT_TRUE(game->save()) << c.what;
+
+    auto fresh = make_game(shipped());
+    util::LogCapture cap;
+    ASSERT_TRUE(fresh->load_game()) << c.what;
+    EXPECT_EQ(util::get_str(fresh->state["player"], "name"), c.hero) << c.what;
+    EXPECT_EQ(util::get_str(fresh->state["custom_arts"][0], "name"), c.art) << c.what;
+    const bool hero_cut = c.hero != c.saved;
+    EXPECT_EQ(cap.contains("[SAVE] 字段「player.name」"), hero_cut) << c.what;
+  }
+}
+
+TEST_F(SavedNames, ATooLongNameIsCutWithALineSayingBy) {
+  game->new_game("沈砚", "剑客");
+  game->state["player"]["name"] = times("侠", 100);
+  ASSERT_TRUE(game->save());
+  auto fresh = make_game(shipped());
+  util::LogCapture cap;
+  ASSERT_TRUE(fresh->load_game());
+  EXPECT_TRUE(cap.contains("[SAVE] 字段「player.name」过长（100 字），已截到 8 字"));
+}
+
+TEST_F(SavedNames, TheFormsHoldANameGivenInPlayToo) {
+  game->new_game(times("侠", 20), "剑客");
+  EXPECT_EQ(util::get_str(game->state["player"], "name"), times("侠", core::HERO_NAME_CHARS));
+  ASSERT_TRUE(game->create_custom("劈刺", times("风", 20)));
+  EXPECT_EQ(util::get_str(game->state["custom_arts"][0], "name"), times("风", core::ART_NAME_CHARS));
+}

@@ -1,0 +1,62 @@
+// Holding a text the player gave to the length its form allows, and a run read from a file to
+// those lengths.
+#include <gtest/gtest.h>
+
+#include "rules/player_text.h"
+#include "util/log.h"
+#include "util/text.h"
+
+using namespace yc;
+
+namespace {
+std::string times(const std::string& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+}  // namespace
+
+TEST(PlayerText, IsHeldByCodePointsWithoutItsNuls) {
+  const std::string wide = "𠀀";  // four bytes
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t max;
+    std::string want;
+    bool cut;
+  } cases[] = {
+      {"short", "沈砚", 8, "沈砚", false},
+      {"exactly the length", "一二三四五六七八", 8, "一二三四五六七八", false},
+      {"one over", "一二三四五六七八九", 8, "一二三四五六七八", true},
+      {"four-byte characters", times(wide, 10), 8, times(wide, 8), true},
+      {"NULs", std::string("沈\0砚\0", 8), 8, "沈砚", true},
+      {"ten megabytes", std::string(10 * 1024 * 1024, 'a'), 10, "aaaaaaaaaa", true},
+  };
+  for (Case c : cases) {
+    EXPECT_EQ(core::hold_player_text(c.text, c.max), c.cut) << c.what;
+    EXPECT_EQ(c.text, c.want) << c.what;
+  }
+}
+
+TEST(PlayerText, ARunsNamesAreHeldAndEachCutIsLogged) {
+  Json run = Json::parse(R"({"player": {"name": "一二三四五六七八九十", "origin": "剑客"},
+                             "custom_arts": [{"id": "custom_0", "name": "破风"}, {"id": "custom_1"}, 3]})");
+  run["custom_arts"].push_back(Json{{"id", "custom_3"}, {"name", std::string(5 * 1024 * 1024, 'x')}});
+  run["custom_arts"].push_back(Json{{"id", "custom_4"}, {"name", std::string("蓄\0锋", 7)}});
+  util::LogCapture cap;
+  EXPECT_TRUE(core::hold_run_texts(run));
+  EXPECT_EQ(run["player"]["name"], "一二三四五六七八");
+  EXPECT_EQ(run["custom_arts"][0]["name"], "破风");
+  EXPECT_FALSE(run["custom_arts"][1].contains("name"));
+  EXPECT_EQ(run["custom_arts"][3]["name"], std::string(core::ART_NAME_CHARS, 'x'));
+  EXPECT_EQ(run["custom_arts"][4]["name"], "蓄锋");
+  EXPECT_EQ(cap.lines(), (std::vector<std::string>{
+                             "[SAVE] 字段「player.name」过长（10 字），已截到 8 字",
+                             "[SAVE] 字段「custom_arts.3.name」过长（5242880 字），已截到 10 字",
+                             "[SAVE] 字段「custom_arts.4.name」含空字符，已去掉",
+                         }));
+
+  util::LogCapture again;
+  EXPECT_FALSE(core::hold_run_texts(run));
+  EXPECT_TRUE(again.lines().empty());
+}
