@@ -2,6 +2,8 @@
 // and otherwise kept as typed.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "rules/player_text.h"
 #include "run_fixture.h"
 
@@ -44,14 +46,20 @@ TEST_F(SavedNames, AreHeldToTheFormsOnLoad) {
     game->state["player"]["name"] = c.saved;
     game->state["custom_arts"][0]["name"] = c.saved;
     ASSERT_TRUE(game->save()) << c.what;
+    // Without a backup to stand in, a name that had to be cut loads cut, and the player is told.
+    QFile::remove(file(GameState::SAVE_BAK));
 
     auto fresh = make_game(shipped());
+    std::vector<std::string> seen;
+    QObject::connect(fresh.get(), &GameState::toast, [&](const QString& t, const QString&) { seen.push_back(t.toStdString()); });
     util::LogCapture cap;
     ASSERT_TRUE(fresh->load_game()) << c.what;
     EXPECT_EQ(util::get_str(fresh->state["player"], "name"), c.hero) << c.what;
     EXPECT_EQ(util::get_str(fresh->state["custom_arts"][0], "name"), c.art) << c.what;
     const bool hero_cut = c.hero != c.saved;
+    const bool any_cut = hero_cut || c.art != c.saved;
     EXPECT_EQ(cap.contains("[SAVE] 字段「player.name」"), hero_cut) << c.what;
+    EXPECT_EQ(!seen.empty() && seen.front() == "存档部分损坏，已修补后载入", any_cut) << c.what;
   }
 }
 

@@ -1,6 +1,8 @@
 // The character tab: the sheet read from the run, the breakthrough trial and secluded training.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <QDir>
 #include <QTextLayout>
 
@@ -179,6 +181,8 @@ TEST(CharacterScreen, ASavedNameShowsAsTypedAndLeavesTheRestOfTheLineInPlace) {
     s.game->skip_tutorial();
     s.game->state["player"]["name"] = c.saved;
     ASSERT_TRUE(s.game->save()) << c.what;
+    // No backup stands in: the saved name itself is shown, held to the form.
+    QFile::remove(yc::GameState::save_file(yc::GameState::SAVE_BAK));
     s.view->back_to_title();
     s.tap(s.button(QStringLiteral("续 墨 · 重拾旧梦")));
     s.tap(s.view->nav_btn(QStringLiteral("character")));
