@@ -266,6 +266,8 @@ void CharacterScreen::_refresh_attrs() {
 void CharacterScreen::_refresh_passives() {
   const Json p = main->game().passives();
   std::vector<std::string> parts;
+  // Room for all seven up front: GCC 12 misreads the list growing between two pushes as an overrun.
+  parts.reserve(7);
   if (get_int(p, "mp_regen") > 0) parts.push_back(util::fmt("每回合回内力 %d", get_int(p, "mp_regen")));
   if (get_num(p, "atk_pct") > 0) parts.push_back(util::fmt("攻击 +%.0f%%", get_num(p, "atk_pct") * 100.0));
   if (get_num(p, "dmg_reduce") > 0) parts.push_back(util::fmt("减伤 %.0f%%", get_num(p, "dmg_reduce") * 100.0));

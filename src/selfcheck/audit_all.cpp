@@ -54,7 +54,7 @@ Findings audit_all(SelfCheck& sc, GameState& game, QObject* root) {
     if (std::string_view(step) == NEEDS_ROOT && !root) continue;
     add(run_step(sc, step, root));
   }
-  if (!sc.deep_quest_audit_done()) all.push_back("任务全量推演没有跑完（中途出错），本次任务结论不可信");
+  if (!sc.deep_quest_audit_done()) all.emplace_back("任务全量推演没有跑完（中途出错），本次任务结论不可信");
   add(run_step(sc, "_audit_quest_hints", root));
   if (all.empty()) util::report_line(util::fmt(SUMMARY, static_cast<int64_t>(game.data().table("EVENTS").size())));
   game.new_game("收尾", "剑客");

@@ -174,7 +174,8 @@ void audit_collect_refs(const Data& d, Json& refs) {
 // fight settlement's `set_flag("x", ...)`. Written without blanks, as the code is formatted.
 bool audit_engine_writes(std::string_view source, std::string_view flag) {
   if (flag.empty()) return false;
-  const std::string quoted = "\"" + std::string(flag) + "\"";
+  // Appended, not added: GCC 12 misreports `"\"" + std::string(...)` as an unbounded copy.
+  const std::string quoted = std::string("\"").append(flag).append("\"");
   for (const std::string& form : {"flags[" + quoted + "]", "\"flags\")[" + quoted + "]", "[\"flags\"][" + quoted + "]",
                                   "set_flag(" + quoted + ","})
     if (source.find(form) != std::string_view::npos) return true;

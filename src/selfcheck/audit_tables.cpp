@@ -74,7 +74,7 @@ void audit_sizes(const Data& d, Findings& out) {
   if (static_cast<int64_t>(sections.size()) != CODEX_SECTIONS)
     out.push_back(fmt("图鉴应为 %d 段，实际 %d 段", CODEX_SECTIONS, static_cast<int64_t>(sections.size())));
   if (std::none_of(sections.begin(), sections.end(), [](const Json& s) { return s.is_string() && s.get<std::string>() == CODEX_GLYPHS; }))
-    out.push_back("图鉴缺少字理段");
+    out.emplace_back("图鉴缺少字理段");
 }
 
 void audit_required(const Data& d, Findings& out) {

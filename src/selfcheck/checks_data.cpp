@@ -35,9 +35,9 @@ void check_art_glyphs(const Data& d, Findings& out) {
   for (const auto& a : d.table("ARTS")) {
     std::string id = to_text(util::at(a, "id"));
     auto glyphs = util::cp_split(get_str(a, "chars"));
-    if (glyphs.size() < 2 || glyphs.size() > 4) out.push_back("武学字长异常: " + id);
+    if (glyphs.size() < 2 || glyphs.size() > 4) out.emplace_back("武学字长异常: " + id);
     for (const auto& g : glyphs)
-      if (d.char_info(g).empty()) out.push_back("武学含未收录字: " + id + " " + g);
+      if (d.char_info(g).empty()) out.emplace_back("武学含未收录字: " + id + " " + g);
   }
 }
 
@@ -87,7 +87,7 @@ void check_counts(const Data& d, Findings& out) {
   int pills = 0;
   for (const auto& it : d.table("ITEMS"))
     if (get_str(it, "type") == "丹药") ++pills;
-  if (pills < 5) out.push_back("丹药数量不足5");
+  if (pills < 5) out.emplace_back("丹药数量不足5");
   struct Min {
     const char* table;
     size_t n;

@@ -86,14 +86,14 @@ Findings check_quest_start(GameState& game) {
   Findings out;
   game.new_game("任务自检", "剑客");
   game.quest_tick();
-  if (game.quest_active_list().empty()) out.push_back("任务：开局没有自动接取任何任务");
+  if (game.quest_active_list().empty()) out.emplace_back("任务：开局没有自动接取任何任务");
   const int64_t money = game.player_money();
   // Opening the martial-arts tab reports this objective; the upkeep after `changed` moves it on.
   game.quest_check("tab", "martial");
   game.quest_tick();
-  if (!game.quest_done("t1_arts")) out.push_back("任务：t1_arts「字为武」打开武学后未完成");
-  if (game.player_money() <= money) out.push_back("任务：完成后奖励银两未到账");
-  if (!game.quest_done("t2_map") && !game.quest_taken("t2_map")) out.push_back("任务：后续任务 t2_map 未接续");
+  if (!game.quest_done("t1_arts")) out.emplace_back("任务：t1_arts「字为武」打开武学后未完成");
+  if (game.player_money() <= money) out.emplace_back("任务：完成后奖励银两未到账");
+  if (!game.quest_done("t2_map") && !game.quest_taken("t2_map")) out.emplace_back("任务：后续任务 t2_map 未接续");
   return out;
 }
 

@@ -108,7 +108,7 @@ int SelfCheck::run_single() {
     all.insert(all.end(), f.begin(), f.end());
   }
   // A mode whose checks this build does not carry must not claim to have passed.
-  if (!any) all.push_back("本版本尚未包含此项自检");
+  if (!any) all.emplace_back("本版本尚未包含此项自检");
   std::vector<std::string> todos;
   if (std::string(_mode->option) == "--release" && _todos) todos = _todos();
   Report r = single_report(*_mode, all, todos);
@@ -126,7 +126,7 @@ int SelfCheck::run_fit() {
   }
   bool ran = false;
   Findings f = run_check("_check_fit", root, &ran);
-  if (!ran) f.push_back("本版本尚未包含此项自检");
+  if (!ran) f.emplace_back("本版本尚未包含此项自检");
   print(fit_report(f));
   return 0;
 }

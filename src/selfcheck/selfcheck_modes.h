@@ -7,6 +7,8 @@
 
 namespace yc::verify {
 
+// A fixed finding text is added with emplace_back: GCC 12 at -O3 with the precompiled header
+// reports the move of such a string into the list as an overrun, which it is not.
 using Findings = std::vector<std::string>;
 
 enum class RootNeed { None, ShowTab, OpenQuest, ScreenChecksOnly };

@@ -37,7 +37,8 @@ std::vector<std::string> sorted_keys(const Json& m) {
 std::string audit_dict_norm(const Json& m) {
   std::vector<std::string> parts;
   for (const auto& k : sorted_keys(m)) parts.push_back(util::fmt("%s=%s", k, audit_num_norm(m.at(k))));
-  return "{" + util::join(parts, ", ") + "}";
+  // Appended, not added: GCC 12 misreports `"{" + std::string(...)` as an unbounded copy.
+  return std::string("{").append(util::join(parts, ", ")).append("}");
 }
 
 Json audit_snapshot(const GameState& game) {
@@ -109,9 +110,9 @@ Findings audit_save_cycle(GameState& game) {
   game.quest_advance("m3_ledger");
 
   const Json before = audit_snapshot(game);
-  if (!game.save()) out.push_back("存档写入返回了失败");
+  if (!game.save()) out.emplace_back("存档写入返回了失败");
   game.state = game.default_state();
-  if (!game.load_game()) out.push_back("读档返回了失败");
+  if (!game.load_game()) out.emplace_back("读档返回了失败");
   const Json after = audit_snapshot(game);
 
   for (auto it = before.begin(); it != before.end(); ++it) {

@@ -79,7 +79,9 @@ TEST(SelfCheckProcess, PlayersOwnFilesAreNeverTouched) {
     ASSERT_TRUE(p.waitForFinished(300000)) << c.option;
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.option;
-    if (std::string(c.option) != "--verify") EXPECT_EQ(p.exitCode(), 0) << c.option;
+    if (std::string(c.option) != "--verify") {
+      EXPECT_EQ(p.exitCode(), 0) << c.option;
+    }
     EXPECT_TRUE(out.contains(QString::fromLatin1(c.closing))) << c.option << "\n" << out.toStdString();
 
     EXPECT_EQ(differences(before, player_files(home.path())), std::vector<std::string>{}) << c.option;

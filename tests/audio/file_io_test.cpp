@@ -37,8 +37,12 @@ TEST(SafeWrite, StoppingAfterAnyStepLeavesTheOldOrTheNewFile) {
     QByteArray m = slurp(main), b = slurp(bak);
     EXPECT_TRUE(m == "old" || m == "new") << static_cast<int>(stop);
     EXPECT_TRUE(b == "older" || b == "old") << static_cast<int>(stop);
-    if (stop == WriteStep::Renamed) EXPECT_EQ(m, "new");
-    if (static_cast<int>(stop) < static_cast<int>(WriteStep::BackupRotated)) EXPECT_EQ(b, "older");
+    if (stop == WriteStep::Renamed) {
+      EXPECT_EQ(m, "new");
+    }
+    if (static_cast<int>(stop) < static_cast<int>(WriteStep::BackupRotated)) {
+      EXPECT_EQ(b, "older");
+    }
   }
 }
 

@@ -178,8 +178,12 @@ TEST(ContentEvents, EveryRowHasItsParagraphsOptionsAndFieldsInOrder) {
     }
     for (const char* k : {"id", "name", "chain", "node", "flag_req", "flag_not", "text", "options"})
       EXPECT_TRUE(r.contains(k)) << k;
-    if (r.contains("once")) EXPECT_EQ(r["once"], true);
-    if (r.contains("chance")) EXPECT_TRUE(r["chance"].is_number_float()) << "a chance is a fraction";
+    if (r.contains("once")) {
+      EXPECT_EQ(r["once"], true);
+    }
+    if (r.contains("chance")) {
+      EXPECT_TRUE(r["chance"].is_number_float()) << "a chance is a fraction";
+    }
     std::vector<std::string> texts = {util::get_str(r, "name"), util::get_str(r, "chain")};
     for (const auto& p : util::get_list(r, "text")) texts.push_back(p.is_string() ? p.get<std::string>() : "");
     for (const auto& o : util::get_list(r, "options")) {
@@ -193,7 +197,9 @@ TEST(ContentEvents, EveryRowHasItsParagraphsOptionsAndFieldsInOrder) {
       EXPECT_TRUE(o.contains("cond") && o.contains("effects"));
       for (const auto& fx : util::get_list(o, "effects"))
         for (size_t k = 1; k < fx.size(); ++k)
-          if (fx[k].is_number()) EXPECT_TRUE(fx[k].is_number_integer()) << "effect amounts are whole: " << dump(fx);
+          if (fx[k].is_number()) {
+            EXPECT_TRUE(fx[k].is_number_integer()) << "effect amounts are whole: " << dump(fx);
+          }
     }
     for (const auto& t : texts) {
       EXPECT_FALSE(blank(t)) << "a blank text";
@@ -316,8 +322,12 @@ TEST(ContentEvents, OnlyTheTabledOptionsCarryHints) {
       auto it = hinted.find(id);
       const bool want = it != hinted.end() && it->second.first == i;
       EXPECT_EQ(opts[i].contains("hint"), want) << id << " option " << i + 1;
-      if (want && !it->second.second.empty()) EXPECT_EQ(util::get_str(opts[i], "hint"), it->second.second) << id;
-      if (want) EXPECT_FALSE(blank(util::get_str(opts[i], "hint"))) << id;
+      if (want && !it->second.second.empty()) {
+        EXPECT_EQ(util::get_str(opts[i], "hint"), it->second.second) << id;
+      }
+      if (want) {
+        EXPECT_FALSE(blank(util::get_str(opts[i], "hint"))) << id;
+      }
     }
   }
   const Json& duel = util::get_list(cat().event("m5_final_duel"), "options");
@@ -382,9 +392,15 @@ TEST(ContentEvents, GatesConditionsAndEffectsAreWellFormed) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(cond_list_ok(util::at(e, "flag_req"))) << dump(util::at(e, "flag_req"));
     const std::string ph = util::get_str(e, "phase"), we = util::get_str(e, "weather"), te = util::get_str(e, "term");
-    if (!ph.empty()) EXPECT_TRUE(phases.count(ph)) << ph;
-    if (!we.empty()) EXPECT_TRUE(weathers.count(we)) << we;
-    if (!te.empty()) EXPECT_TRUE(terms.count(te)) << te;
+    if (!ph.empty()) {
+      EXPECT_TRUE(phases.count(ph)) << ph;
+    }
+    if (!we.empty()) {
+      EXPECT_TRUE(weathers.count(we)) << we;
+    }
+    if (!te.empty()) {
+      EXPECT_TRUE(terms.count(te)) << te;
+    }
     for (const auto& f : util::get_list(e, "flag_not")) EXPECT_FALSE(flag_not_name(f).empty()) << dump(f);
     const Json& opts = util::get_list(e, "options");
     EXPECT_GE(opts.size(), 2u);
@@ -474,9 +490,15 @@ TEST(ContentEvents, EverythingARowNamesExists) {
     }
     const std::string k = c[0].get<std::string>();
     const std::string a = c.size() >= 2 && c[1].is_string() ? c[1].get<std::string>() : "";
-    if (k == "favor") EXPECT_FALSE(d.npc(a).empty()) << where << " favour of " << a;
-    if (k == "sect") EXPECT_FALSE(d.sect(a).empty()) << where << " sect " << a;
-    if (k == "item") EXPECT_FALSE(d.item(a).empty()) << where << " item " << a;
+    if (k == "favor") {
+      EXPECT_FALSE(d.npc(a).empty()) << where << " favour of " << a;
+    }
+    if (k == "sect") {
+      EXPECT_FALSE(d.sect(a).empty()) << where << " sect " << a;
+    }
+    if (k == "item") {
+      EXPECT_FALSE(d.item(a).empty()) << where << " item " << a;
+    }
     if (k == "or" || k == "not")
       for (size_t i = 1; i < c.size(); ++i) self(c[i], where, self);
   };
@@ -488,7 +510,9 @@ TEST(ContentEvents, EverythingARowNamesExists) {
       // A place lists every event that happens there, so its rumour line can name it; the two
       // quest-linked events join their pools through the companions' pool additions.
       const bool added_later = id.rfind("ji_", 0) == 0 && d.table("POOL_ADD2").empty();
-      if (!added_later) EXPECT_TRUE(in_pool(n, id)) << id << " missing from the pool of " << node;
+      if (!added_later) {
+        EXPECT_TRUE(in_pool(n, id)) << id << " missing from the pool of " << node;
+      }
     }
     check_cond_refs(util::at(e, "flag_req"), id, check_cond_refs);
     for (const auto& o : util::get_list(e, "options")) {
@@ -496,17 +520,33 @@ TEST(ContentEvents, EverythingARowNamesExists) {
       for (const auto& fx : util::get_list(o, "effects")) {
         if (!fx.is_array() || fx.size() < 2 || !fx[0].is_string() || !fx[1].is_string()) continue;
         const std::string v = fx[0], a = fx[1];
-        if (v == "item") EXPECT_FALSE(d.item(a).empty()) << id << " item " << a;
-        if (v == "learn") EXPECT_FALSE(d.art(a).empty()) << id << " art " << a;
-        if (v == "combat" || v == "escape") EXPECT_FALSE(d.enemy(a).empty()) << id << " foe " << a;
-        if (v == "move") EXPECT_FALSE(d.node(a).empty()) << id << " place " << a;
-        if (v == "quest" || v == "quest_done") EXPECT_FALSE(d.quest(a).empty()) << id << " quest " << a;
-        if (v == "favor") EXPECT_FALSE(d.npc(a).empty()) << id << " person " << a;
-        if (v == "world") EXPECT_TRUE(standings.count(a)) << id << " standing " << a;
+        if (v == "item") {
+          EXPECT_FALSE(d.item(a).empty()) << id << " item " << a;
+        }
+        if (v == "learn") {
+          EXPECT_FALSE(d.art(a).empty()) << id << " art " << a;
+        }
+        if (v == "combat" || v == "escape") {
+          EXPECT_FALSE(d.enemy(a).empty()) << id << " foe " << a;
+        }
+        if (v == "move") {
+          EXPECT_FALSE(d.node(a).empty()) << id << " place " << a;
+        }
+        if (v == "quest" || v == "quest_done") {
+          EXPECT_FALSE(d.quest(a).empty()) << id << " quest " << a;
+        }
+        if (v == "favor") {
+          EXPECT_FALSE(d.npc(a).empty()) << id << " person " << a;
+        }
+        if (v == "world") {
+          EXPECT_TRUE(standings.count(a)) << id << " standing " << a;
+        }
         // The roads into 中原 and 塞北 come with those regions' own tables.
         const bool road_later = (a == "zhongyuan_route" && d.table("EDGES_ZY").empty()) ||
                                 (a == "saibei_route" && d.table("EDGES_SB").empty());
-        if (v == "unlock_map" && !road_later) EXPECT_TRUE(road_keys.count(a)) << id << " opens no road: " << a;
+        if (v == "unlock_map" && !road_later) {
+          EXPECT_TRUE(road_keys.count(a)) << id << " opens no road: " << a;
+        }
       }
     }
   }

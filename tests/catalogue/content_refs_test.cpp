@@ -133,15 +133,21 @@ TEST(ContentRefs, EnemyArtAndCharacterReferencesResolve) {
   for (const Json& it : cat().table("ITEMS"))
     for (const Json& fx : get_list(it, "fx")) {
       const std::string verb = util::to_text(fx.is_array() && !fx.empty() ? fx[0] : Json());
-      if (verb == "learn") EXPECT_FALSE(cat().art(util::to_text(fx[1])).empty()) << label("ITEMS", it);
-      if (verb == "art_bonus") EXPECT_FALSE(cat().char_info(util::to_text(fx[1])).empty()) << label("ITEMS", it);
+      if (verb == "learn") {
+        EXPECT_FALSE(cat().art(util::to_text(fx[1])).empty()) << label("ITEMS", it);
+      }
+      if (verb == "art_bonus") {
+        EXPECT_FALSE(cat().char_info(util::to_text(fx[1])).empty()) << label("ITEMS", it);
+      }
     }
 
   std::set<std::string> kinds;
   for (const Json& k : cat().table("KIND_ORDER")) kinds.insert(util::to_text(k));
   for (const Json& c : cat().table("CHARS")) {
     EXPECT_EQ(util::cp_len(get_str(c, "ch")), 1u);
-    if (!kinds.empty()) EXPECT_TRUE(kinds.count(get_str(c, "kind"))) << get_str(c, "ch");
+    if (!kinds.empty()) {
+      EXPECT_TRUE(kinds.count(get_str(c, "kind"))) << get_str(c, "ch");
+    }
   }
   for (const Json& a : cat().table("ARTS"))
     for (const std::string& ch : util::cp_split(get_str(a, "chars")))

@@ -170,7 +170,9 @@ TEST(ContentSaibeiStory, RowsKeepTheRecordFormsAndNameWhatExists) {
         EXPECT_TRUE(named) << v << " " << a;
       }
       for (const Json& c : get_list(o, "cond"))
-        if (util::to_text(c[0]) == "money") EXPECT_EQ(get_str(o, "hint"), "需要银两 " + util::to_text(c[1]));
+        if (util::to_text(c[0]) == "money") {
+          EXPECT_EQ(get_str(o, "hint"), "需要银两 " + util::to_text(c[1]));
+        }
     }
   }
 }

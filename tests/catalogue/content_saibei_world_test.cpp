@@ -62,7 +62,9 @@ TEST(ContentSaibei, TheMergePutsTheRegionsRowsWhereTheMergeOrderSays) {
     for (const char* t : c.before) at += rows(t);
     ASSERT_GE(merged.size(), at + c.own) << c.table;
     for (size_t i = 0; i < c.own; ++i) EXPECT_EQ(merged[at + i], own[i]) << c.table << " row " << i;
-    if (c.merged) EXPECT_EQ(merged.size(), c.merged) << c.table;
+    if (c.merged) {
+      EXPECT_EQ(merged.size(), c.merged) << c.table;
+    }
   }
   // The places come last among the places, the roads last among the roads.
   EXPECT_EQ(get_str(cat().table("NODES").back(), "id"), "heishui");
@@ -238,7 +240,9 @@ TEST(ContentSaibei, ArtsWithTheirCharactersFiguresAndEffects) {
     EXPECT_GE(han_count(get_str(a, "desc")), 30u) << id;
     EXPECT_GE(han_count(get_str(a, "unlock")), 4u) << id;
     // The arts that act while known say so at the end of their effect line.
-    if (get_str(a, "type") != "外功") EXPECT_TRUE(get_str(a, "effect").ends_with("常驻生效。")) << id;
+    if (get_str(a, "type") != "外功") {
+      EXPECT_TRUE(get_str(a, "effect").ends_with("常驻生效。")) << id;
+    }
   }
 }
 
@@ -270,7 +274,9 @@ TEST(ContentSaibei, ItemsAndFoesAsListed) {
     EXPECT_EQ(desc.find("只有"), std::string::npos) << get_str(r, "id");
     EXPECT_EQ(desc.find("唯有"), std::string::npos) << get_str(r, "id");
     for (const Json& f : get_list(r, "fx"))
-      if (f.is_array() && f.size() == 2 && f[0] == "learn") EXPECT_FALSE(cat().art(util::to_text(f[1])).empty()) << get_str(r, "id");
+      if (f.is_array() && f.size() == 2 && f[0] == "learn") {
+        EXPECT_FALSE(cat().art(util::to_text(f[1])).empty()) << get_str(r, "id");
+      }
   }
   for (const Json& r : cat().table("ENEMIES_SB")) EXPECT_GE(han_count(get_str(r, "desc")), 20u) << get_str(r, "id");
 }

@@ -263,7 +263,9 @@ TEST(ContentTables, RealmLadder) {
     EXPECT_EQ(at(r, "trial").dump(), std::to_string(cases[i].trial)) << i;
     EXPECT_EQ(at(r, "bonus").dump(), cases[i].bonus) << i;
     EXPECT_FALSE(get_str(r, "desc").empty()) << i;
-    if (i > 0) EXPECT_GT(get_int(r, "cap"), get_int(realms[i - 1], "cap")) << "caps rise strictly at " << i;
+    if (i > 0) {
+      EXPECT_GT(get_int(r, "cap"), get_int(realms[i - 1], "cap")) << "caps rise strictly at " << i;
+    }
   }
   // The hit-point factor at 名动江湖 is the product over positions 0 to 5.
   double factor = 1.0;
@@ -384,7 +386,9 @@ TEST(ContentTables, SectTaskLadders) {
       EXPECT_EQ(at(t, "contrib").dump(), std::to_string(w.contrib)) << sid << i;
       EXPECT_EQ(at(t, "money").dump(), std::to_string(w.money)) << sid << i;
       EXPECT_EQ(get_str(t, "drop"), w.drop) << sid << i;
-      if (w.min_level > 30) EXPECT_EQ(std::string(w.drop), "yuntie") << sid << i;
+      if (w.min_level > 30) {
+        EXPECT_EQ(std::string(w.drop), "yuntie") << sid << i;
+      }
     }
   }
 }

@@ -91,7 +91,9 @@ TEST(EnvLayer, MotionWrapsAndKeepsBothCopiesEqual) {
   const double y0 = l.particles()[0].y, vy = l.particles()[0].vy;
   l.step(2.0);
   EXPECT_DOUBLE_EQ(l.time(), 0.05);
-  if (y0 + vy * 0.05 <= 1920 + EnvLayer::MARGIN) EXPECT_NEAR(l.particles()[0].y, y0 + vy * 0.05, 1e-9);
+  if (y0 + vy * 0.05 <= 1920 + EnvLayer::MARGIN) {
+    EXPECT_NEAR(l.particles()[0].y, y0 + vy * 0.05, 1e-9);
+  }
 }
 
 TEST(EnvLayer, SamePairKeepsPlacesAndAPhaseChangeStartsAfresh) {

@@ -379,8 +379,9 @@ TEST(Idle, TheNoticeOverTheMapAnswersItsButtons) {
       s.tap(s.button(QString::fromUtf8(button)));
       EXPECT_FALSE(s.view->idle_popup()) << at;
       EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map"))) << "still on the map: " << at;
-      if (std::string(button) == "一键领取")
+      if (std::string(button) == "一键领取") {
         EXPECT_GT(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money) << at;
+      }
     }
   }
 }
