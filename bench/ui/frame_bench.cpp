@@ -153,17 +153,19 @@ void drag_list_rain(benchmark::State& state) {
     l->set_layout_size(view.canvas_size());
     l->set_env("rain", "night");
   }
-  QObject weather;
-  view.hold_frames(&weather);
+  view.set_moving_layers(layers[0], layers[0], layers[1], layers[1]);
+  QObject::connect(&view, &yc::ui::CanvasView::frame, &view, [&](double dt) {
+    for (yc::EnvLayer* l : layers) l->step(dt);
+  });
   QScrollBar* bar = list->verticalScrollBar();
   if (bar->maximum() <= 0) state.SkipWithError("the list does not scroll");
   view.set_scrolling(true);
   for (int i = 0; i < 5; ++i) view.viewport()->repaint();
   int dir = 12;
   for (auto _ : state) {
-    for (yc::EnvLayer* l : layers) l->step(1 / 60.0);
     if (bar->value() + dir > bar->maximum() || bar->value() + dir < 0) dir = -dir;
     bar->setValue(bar->value() + dir);
+    view.advance_frame(1 / 60.0);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }

@@ -245,6 +245,7 @@ void EnvLayer::_rebuild() {
   _tint.a *= _back ? BACK_SHARE : FRONT_SHARE;
   _parts = particles_for(_weather, _layout());
   _placed_ok = false;
+  ++_revision;
   update();
 }
 

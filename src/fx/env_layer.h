@@ -59,6 +59,7 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
 
   // What the view paints over and under its still picture of the scene.
   bool has_moving() const override;
+  int still_revision() const override { return _revision; }
   void paint_still(QPainter& p, const QRect& clip, const QTransform& to_device) const override;
   void paint_moving(QPainter& p, const QRect& clip, const QTransform& to_device) override;
 
@@ -121,6 +122,7 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   std::vector<EnvParticle> _parts;
   EnvTint _tint;
   int _changes = 0;
+  int _revision = 0;
   // Sprites by shape and colour, rendered at the device scale they were made for.
   double _sprite_k = 0;
   std::map<std::tuple<int, int, int, int, QRgb>, Sprite> _sprites;

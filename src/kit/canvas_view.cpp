@@ -174,7 +174,11 @@ void CanvasView::release_frames(QObject* who) {
 
 // The content keeps its cached picture while a list moves: refreshing the part that moved costs
 // less than drawing the whole tree afresh each frame (bench/ui/frame_bench.cpp compares the two).
-void CanvasView::set_scrolling(bool on) { _scrolling = on; }
+void CanvasView::set_scrolling(bool on) {
+  if (on == _scrolling) return;
+  _scrolling = on;
+  viewport()->update();
+}
 
 CanvasView* CanvasView::of(const QWidget* w) {
   if (!w) return nullptr;
@@ -287,9 +291,15 @@ void CanvasView::_on_scene_changed(const QList<QRectF>& rects) {
 
 void CanvasView::_tick() {
   const double dt = _clock.isValid() ? _clock.restart() / 1000.0 : 0.016;
-  Q_EMIT frame(dt);
-  _flush_moving();
+  advance_frame(dt);
   if (_holders.isEmpty()) _frame.stop();
+}
+
+void CanvasView::advance_frame(double dt) {
+  _in_frame = true;
+  Q_EMIT frame(dt);
+  _in_frame = false;
+  _flush_moving();
 }
 
 void CanvasView::_update_modal() {

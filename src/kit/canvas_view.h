@@ -32,6 +32,8 @@ class MovingLayer {
   virtual ~MovingLayer() = default;
   // Whether it has moving parts to draw at all (the back layer of rain and snow has none).
   virtual bool has_moving() const = 0;
+  // Counts the changes of its still part (its tint and edge change only with the weather and size).
+  virtual int still_revision() const = 0;
   // What of it stands still (its tint and darkened edge), over `clip` in device pixels.
   virtual void paint_still(QPainter& p, const QRect& clip, const QTransform& to_device) const = 0;
   // Its moving parts that touch `clip` (device pixels); `to_device` maps its coordinates to the window's.
@@ -106,6 +108,9 @@ class CanvasView : public QGraphicsView {
   QImage capture();
   bool save_png(const QString& path);
 
+  // One frame: sends `frame` with the time since the last, then asks to repaint what moved. The
+  // frame timer calls it; tests and benchmarks step it.
+  void advance_frame(double dt);
   // While anyone holds it, the frame timer ticks every 16 ms and sends `frame`.
   void hold_frames(QObject* who);
   void release_frames(QObject* who);
@@ -153,6 +158,7 @@ class CanvasView : public QGraphicsView {
   void _refresh_still();
   void _compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& tops);
   QList<QGraphicsItem*> _top_items() const;
+  void _recache_content(const QRegion& device);
 
   QWidget* _root = nullptr;
   QWidget* _modal_root = nullptr;
@@ -164,18 +170,29 @@ class CanvasView : public QGraphicsView {
   QElapsedTimer _clock;
   QSet<QObject*> _holders;
   bool _scrolling = false;
+  bool _in_frame = false;
 
   QGraphicsItem* _back_item = nullptr;
   QGraphicsItem* _front_item = nullptr;
   MovingLayer* _back_layer = nullptr;
   MovingLayer* _front_layer = nullptr;
-  // The still scene: everything but the moving parts (with the back layer moving, only what lies
-  // beneath it, and what lies above it in `_above`), and where it no longer matches the scene.
+  // The still scene. `_below`: the background and the back layer's still part, made again only when
+  // those change (`_below_key`). With the back layer moving, `_above` holds the rest of the scene
+  // over a clear ground; without, `_whole` holds the whole still scene. `_stale`: where the scene
+  // changed since.
   QImage _below;
   QImage _above;
   QImage _whole;
+  struct BelowKey {
+    QSize size;
+    QRgb bg = 0;
+    int revision = -1;
+    bool operator==(const BelowKey&) const = default;
+  } _below_key;
   bool _two_pictures = false;
   bool _was_composing = false;
+  // What the still picture painted since the window itself last painted.
+  QRegion _missed_by_window;
   QRegion _stale;
   std::vector<QRect> _moving;
   int64_t _painted_area = 0;

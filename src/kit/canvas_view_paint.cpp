@@ -69,7 +69,7 @@ void CanvasView::set_moving_layers(QGraphicsItem* back, MovingLayer* back_layer,
 
 void CanvasView::mark_moving(const QRect& device) {
   if (device.isEmpty()) return;
-  if (!_frame.isActive()) {
+  if (!_in_frame) {
     _painted_area += int64_t(device.width()) * device.height();
     viewport()->update(device);
     return;
@@ -85,9 +85,25 @@ void CanvasView::_flush_moving() {
   if (!r.isEmpty()) viewport()->update(r);
 }
 
+// A dragged list repaints most of the window each frame, which the scene's own paint does for
+// less than the still picture would: the picture waits until the finger lets go.
 bool CanvasView::composing() const {
-  if (!_back_item || !_front_item || !_back_layer || !_front_layer) return false;
+  if (!_back_item || !_front_item || !_back_layer || !_front_layer || _scrolling) return false;
   return _back_item->isVisible() && _front_item->isVisible() && !_modal->isVisible();
+}
+
+// The content keeps a cached picture for each device it is painted on, and a change inside it
+// reaches only the device painted next: before the other device paints again, what changed in
+// the meantime is marked changed once more.
+void CanvasView::_recache_content(const QRegion& device) {
+  if (device.isEmpty()) return;
+  const QTransform back = viewportTransform().inverted();
+  const QVector<QRect> parts = device.rectCount() <= 8 ? QVector<QRect>(device.begin(), device.end())
+                                                       : QVector<QRect>{device.boundingRect()};
+  for (const QRect& r : parts) {
+    const QRectF scene_rect = back.mapRect(QRectF(r));
+    for (QGraphicsProxyWidget* p : {_content, _modal}) p->update(p->mapRectFromScene(scene_rect));
+  }
 }
 
 // The items that stand above the front layer (the toast line, passive effects), bottom first.
@@ -121,49 +137,45 @@ void paint_tree(QPainter& p, QGraphicsItem* it, const QTransform& vt, const QRec
 }
 }  // namespace
 
-// The content is painted into one picture only (`_above`), so that the content's cached picture
-// of that device follows every change; where the back layer draws nothing, the picture is also
-// laid over the background once more into `_whole`, which a frame then blits opaque.
+// The content is painted into one picture only (`_above` or `_whole`), so that the content's
+// cached picture of that device follows every change; a change of picture paints it afresh.
 void CanvasView::_refresh_still() {
   const QSize vs = viewport()->size();
   const bool two = _back_layer->has_moving();
-  if (_below.size() != vs || two != _two_pictures) {
+  const QTransform vt = viewportTransform();
+  const BelowKey key{vs, backgroundBrush().color().rgb(), _back_layer->still_revision()};
+  if (!(key == _below_key)) {
     _below = QImage(vs, QImage::Format_RGB32);
-    _above = QImage(vs, QImage::Format_ARGB32_Premultiplied);
-    _whole = two ? QImage() : QImage(vs, QImage::Format_RGB32);
+    QPainter p(&_below);
+    p.fillRect(_below.rect(), backgroundBrush().color());
+    _back_layer->paint_still(p, _below.rect(), _back_item->deviceTransform(vt));
+    _below_key = key;
+    _stale = QRegion(QRect(QPoint(), vs));
+  }
+  QImage& into = two ? _above : _whole;
+  if (into.size() != vs || two != _two_pictures) {
+    if (two != _two_pictures) _content->update();
+    (two ? _whole : _above) = QImage();
+    into = QImage(vs, two ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     _two_pictures = two;
     _stale = QRegion(QRect(QPoint(), vs));
   }
   _stale &= QRect(QPoint(), vs);
   if (_stale.isEmpty()) return;
-  const QTransform vt = viewportTransform();
+  _missed_by_window += _stale;
+  QPainter p(&into);
+  p.setClipRegion(_stale);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : _stale) {
+    if (two) p.fillRect(r, Qt::transparent);
+    else p.drawImage(r.topLeft(), _below, r);
+  }
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setTransform(vt);
+  _still_pass = StillPass::Above;
   const QRectF whole = sceneRect();
-  {
-    QPainter p(&_below);
-    p.setClipRegion(_stale);
-    for (const QRect& r : _stale) p.fillRect(r, backgroundBrush().color());
-    _back_layer->paint_still(p, _stale.boundingRect(), _back_item->deviceTransform(vt));
-  }
-  {
-    QPainter p(&_above);
-    p.setClipRegion(_stale);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : _stale) p.fillRect(r, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setTransform(vt);
-    _still_pass = StillPass::Above;
-    scene()->render(&p, whole, whole, Qt::IgnoreAspectRatio);
-    _still_pass = StillPass::None;
-  }
-  if (!two) {
-    QPainter p(&_whole);
-    for (const QRect& r : _stale) {
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(r.topLeft(), _below, r);
-      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      p.drawImage(r.topLeft(), _above, r);
-    }
-  }
+  scene()->render(&p, whole, whole, Qt::IgnoreAspectRatio);
+  _still_pass = StillPass::None;
   _stale = QRegion();
 }
 
@@ -190,8 +202,12 @@ void CanvasView::paintEvent(QPaintEvent* e) {
   // paints it afresh for the other.
   if (composed != _was_composing) {
     _was_composing = composed;
-    _content->update();
-    _stale = QRegion(viewport()->rect());
+    if (composed) {
+      _recache_content(_stale);
+    } else {
+      _recache_content(_missed_by_window);
+      _missed_by_window = QRegion();
+    }
   }
   if (!composed) {
     QGraphicsView::paintEvent(e);
