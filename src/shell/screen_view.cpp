@@ -100,6 +100,10 @@ bool KeptRows::end() {
       }
       ++at;
     }
+  // The box's children stand in the rows' order too, as they did when a refill made them all.
+  if (_changed)
+    for (const Row& r : _rows)
+      for (QWidget* w : r.widgets) w->raise();
   return _changed;
 }
 
