@@ -64,6 +64,11 @@ QWidget* head_row(Ui& k, QWidget* into, ui::Label* left, ui::Label* right = null
 ui::Button* fixed_button(Ui& k, const QString& text, std::function<void()> cb, std::string_view kind = "ink",
                          int size = 22);
 
+// What a page made from the run and the profile reads, as one text: both of them, less the run's
+// record of the screens and places the quests have seen visited, which no page shows, and the
+// profile's idle clock, which moves on by itself (the idle page reads what it pays instead).
+std::string page_look(const Json& run, const Json& profile);
+
 // The refusal toast of an operation: its reason (or `fallback`), "：" and its hint.
 QString refusal(const Json& result, const char* fallback);
 
