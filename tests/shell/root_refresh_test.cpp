@@ -28,8 +28,14 @@ class Births : public QObject {
   ~Births() override { qApp->removeEventFilter(this); }
   int widgets = 0;
   int paints = 0;
+  // Where the widgets were put, for the failure message.
+  std::string where;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(e)->child()->isWidgetType()) ++widgets;
+    if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(e)->child()->isWidgetType()) {
+      ++widgets;
+      QObject* child = static_cast<QChildEvent*>(e)->child();
+      where += o->objectName().toStdString() + ">" + child->objectName().toStdString() + " ";
+    }
     if (e->type() == QEvent::Paint && o->isWidgetType() &&
         (o == _root || _root->isAncestorOf(static_cast<QWidget*>(o))))
       ++paints;
@@ -100,6 +106,11 @@ std::string texts_of(QWidget* screen) {
   return out;
 }
 
+QWidget* part_of(Shell& s, const char* screen, const char* part) {
+  QWidget* w = s.view->screen(QString::fromLatin1(screen));
+  return part ? w->findChild<QWidget*>(QString::fromLatin1(part)) : w;
+}
+
 }  // namespace
 
 // A refresh with nothing new keeps every widget of the shown screen, makes none and repaints
@@ -118,15 +129,15 @@ TEST(Refresh, NothingNewMakesAndPaintsNothing) {
       s.view->refresh_all();
       kit::settle();
     }
-    EXPECT_EQ(births.widgets, 0) << o.screen;
+    EXPECT_EQ(births.widgets, 0) << o.screen << ": " << births.where;
     EXPECT_EQ(births.paints, 0) << o.screen;
     EXPECT_TRUE(widgets_of(screen) == before) << o.screen;
   }
 }
 
 // A tap on 探索 changes the run more than once in one turn, and the home tab is brought up to
-// date once, after all of it: the new points and the new log line show, and no widget is made
-// for them.
+// date once, after all of it: the new points and the new log line show, and every widget stays
+// but for those of what the turn of the hour changes, the ambience's lines and the people about.
 TEST(Refresh, ATapOnExploreRefreshesTheShownScreenOnce) {
   // 青州 with nothing to happen there, so that the tap opens no event.
   const auto quiet = shell::catalogue_edited([](yc::Json& t) {
@@ -142,15 +153,20 @@ TEST(Refresh, ATapOnExploreRefreshesTheShownScreenOnce) {
   ASSERT_TRUE(s.game->eligible_events("qingzhou", true).empty());
   int refreshes = 0;
   QObject::connect(s.view.get(), &yc::RootView::refreshed, s.view.get(), [&] { ++refreshes; });
-  const int64_t ap = s.game->ap();
   QWidget* home = s.view->screen(QStringLiteral("main"));
-  const QSet<QWidget*> before = widgets_of(home);
+  QSet<QWidget*> kept = widgets_of(home);
+  for (const char* hourly : {"EnvLines", "People"})
+    for (QWidget* w : home->findChild<QWidget*>(QString::fromLatin1(hourly))->findChildren<QWidget*>()) kept.remove(w);
+  const int64_t ap = s.game->ap();
   Births births(s.view->root());
   s.tap(s.button(QStringLiteral("探索")));
   ASSERT_LT(s.game->ap(), ap);
   EXPECT_EQ(refreshes, 1);
-  EXPECT_EQ(births.widgets, 0);
-  EXPECT_TRUE(widgets_of(home) == before);
+  const QSet<QWidget*> after = widgets_of(home);
+  EXPECT_TRUE(after.contains(kept));
+  const QString where = QString::fromStdString(births.where);
+  EXPECT_EQ(where.count(QStringLiteral("EnvLines>EnvLine")) + where.count(QStringLiteral("People>Npc_")), births.widgets)
+      << births.where;
   EXPECT_TRUE(s.find<QLabel>(QStringLiteral("DayLabel"))->text().contains(QString::number(s.game->ap())));
   EXPECT_TRUE(s.find<QLabel>(QStringLiteral("LogText"))->text().contains(QStringLiteral("并无异闻")));
 }
@@ -185,6 +201,9 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
     const char* name;
     const char* screen;
     std::function<void(Shell&)> change;
+    // The part of the screen compared, when not all of it (the chronicle's tabs count what was
+    // there when it opened).
+    const char* part = nullptr;
   };
   const Case cases[] = {
       {"money", "main", [](Shell& s) { s.game->add_money(123); }},
@@ -205,8 +224,13 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
            if (yc::util::get_bool(q, "taken") && !yc::util::get_bool(q, "done"))
              s.game->set_tracked(yc::util::get_str(q, "id"));
        }},
-      {"chronicle", "chronicle", [](Shell& s) { s.game->chron_add("choice", "山门", "你在山门前停了一停。"); }},
+      {"chronicle", "chronicle", [](Shell& s) { s.game->chron_add("choice", "山门", "你在山门前停了一停。"); },
+       "ListBox"},
   };
+  // A world where nothing happens on the way, so that no event comes over the screen compared.
+  const auto quiet = shell::catalogue_edited([](yc::Json& t) { t["EVENTS"] = yc::Json::array(); });
+  shell::Options opt;
+  opt.data = quiet.get();
   for (const Case& c : cases) {
     const Opening* o = nullptr;
     for (const Opening& each : openings())
@@ -215,23 +239,23 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
     std::string refreshed, fresh;
     yc::Json run;
     {
-      Shell s;
+      Shell s(opt);
       playing(s);
       o->open(*s.view);
       kit::settle();
       c.change(s);
       Q_EMIT s.game->changed();
       kit::settle();
-      refreshed = texts_of(s.view->screen(QString::fromLatin1(c.screen)));
+      refreshed = texts_of(part_of(s, c.screen, c.part));
       run = s.game->state;
     }
     {
-      Shell s;
+      Shell s(opt);
       s.new_run();
       s.game->state = run;
       o->open(*s.view);
       kit::settle();
-      fresh = texts_of(s.view->screen(QString::fromLatin1(c.screen)));
+      fresh = texts_of(part_of(s, c.screen, c.part));
     }
     EXPECT_FALSE(fresh.empty()) << c.name << " on " << c.screen;
     EXPECT_EQ(refreshed, fresh) << c.name << " on " << c.screen;
