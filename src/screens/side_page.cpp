@@ -77,18 +77,6 @@ void mark_tab(const Frame& f, int index) {
   }
 }
 
-void clear(QWidget* list) {
-  if (QLayout* l = list->layout())
-    while (QLayoutItem* it = l->takeAt(0)) {
-      if (QWidget* w = it->widget()) {
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-      }
-      delete it;
-    }
-}
-
 void repaint(QScrollArea* scroll) {
   if (scroll) scroll->viewport()->update();
 }

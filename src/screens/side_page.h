@@ -46,8 +46,6 @@ Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& titl
 // Marks the tab in force: its button speaks in the accent kind, the others in ink.
 void mark_tab(const Frame& f, int index);
 
-// Removes everything from a list column (hidden at once, deleted later).
-void clear(QWidget* list);
 // Marks the whole visible list for repainting after a rebuild: the rectangles of the removed
 // rows alone, scaled down to the window, can leave a stale line of the old page behind.
 void repaint(QScrollArea* scroll);

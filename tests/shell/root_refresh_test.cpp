@@ -224,6 +224,17 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
            if (yc::util::get_bool(q, "taken") && !yc::util::get_bool(q, "done"))
              s.game->set_tracked(yc::util::get_str(q, "id"));
        }},
+      {"art learned", "martial", [](Shell& s) { s.game->learn_art("wanjian"); }},
+      {"worn", "character", [](Shell& s) {
+         s.game->state["equip"]["weapon"] = "qingfeng";
+         s.game->state["player"]["hp"] = 3;
+       }},
+      {"sect joined", "sect", [](Shell& s) { s.game->join_sect("sword"); }},
+      {"contribution", "sect", [](Shell& s) {
+         s.game->join_sect("sword");
+         kit::settle();
+         s.game->state["contrib"] = 500;
+       }},
       {"chronicle", "chronicle", [](Shell& s) { s.game->chron_add("choice", "山门", "你在山门前停了一停。"); },
        "ListBox"},
   };
