@@ -18,16 +18,6 @@ using util::get_int;
 using util::get_map;
 using util::get_str;
 
-namespace {
-
-struct Held {
-  std::string id;
-  const Json* row;
-  int64_t count;
-};
-
-}  // namespace
-
 BagScreen::BagScreen(RootView* m) : ScreenView(m, QStringLiteral("bag"), false) {}
 
 void BagScreen::build() {
@@ -47,10 +37,15 @@ void BagScreen::build() {
   _list = k.vbox(10);
   _list->setObjectName(QStringLiteral("BagList"));
   ui::add(pad, _list);
+  _empty = k.label(QStringLiteral("行囊空空，江湖路远。"), 22, "text_dim");
+  _empty->hide();
+  ui::add(_list, _empty);
+  _rows.attach(_list, 1);
   lay(pad)->addStretch(1);
   outer->addWidget(card, 1);
   _detail = k.vbox(8);
   _detail->setObjectName(QStringLiteral("BagDetail"));
+  _detail_rows.attach(_detail);
   outer->addWidget(_detail);
   k.wire_button_feedback(this);
   refresh();
@@ -70,7 +65,6 @@ void BagScreen::refresh() {
 void BagScreen::_refresh_list() {
   Ui& k = main->kit();
   const GameState& g = main->game();
-  clear_box(_list);
   std::vector<Held> held;
   const Json& inv = get_map(g.state, "inventory");
   for (auto it = inv.begin(); it != inv.end(); ++it) {
@@ -83,44 +77,67 @@ void BagScreen::_refresh_list() {
   std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
     return qs(get_str(*a.row, "type")) < qs(get_str(*b.row, "type"));
   });
-  if (held.empty()) ui::add(_list, k.label(QStringLiteral("行囊空空，江湖路远。"), 22, "text_dim"));
-  for (const Held& h : held) {
-    const Json& row = *h.row;
-    const std::string name = get_str(row, "name", h.id);
-    const std::string q = get_str(row, "quality");
-    QFrame* card = k.card();
-    card->setObjectName(QStringLiteral("Item_") + qs(h.id));
-    QWidget* r = k.hbox(14);
-    r->layout()->setContentsMargins(12, 12, 12, 12);
-    lay(card)->addWidget(r);
-    ui::add(r, k.seal(qs(util::cp_slice(name, 0, 1)), 28));
-    QWidget* mid = k.vbox(4);
-    QWidget* top = k.hbox(8);
-    ui::add(top, plain_text(k.label(qs(name), 26, "text", true)));
-    ui::add(top, k.label(qs(q), 18, quality_key(q)));
-    lay(top)->addStretch(1);
-    ui::add(mid, top);
-    ui::add(mid, plain_text(k.label(qs(util::fmt("【%s】%s", get_str(row, "type"), get_str(row, "source"))), 18,
-                                    "text_dim"),
-                            true));
-    ui::add(r, mid, 1);
-    ui::add(r, k.label(qs(util::fmt("×%d", h.count)), 24, "gold", true, Qt::AlignRight | Qt::AlignVCenter));
-    const std::string id = h.id;
-    k.tap_card(card, [this, id] { select(id); });
-    ui::add(_list, card);
-  }
+  _empty->setVisible(held.empty());
+  _rows.begin(k.current());
+  for (const Held& h : held) _rows.put(h.id, std::to_string(h.count), [&] { ui::add(_list, _card(h)); });
+  _rows.end();
+}
+
+QWidget* BagScreen::_card(const Held& h) {
+  Ui& k = main->kit();
+  const Json& row = *h.row;
+  const std::string name = get_str(row, "name", h.id);
+  const std::string q = get_str(row, "quality");
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("Item_") + qs(h.id));
+  QWidget* r = k.hbox(14);
+  r->layout()->setContentsMargins(12, 12, 12, 12);
+  lay(card)->addWidget(r);
+  ui::add(r, k.seal(qs(util::cp_slice(name, 0, 1)), 28));
+  QWidget* mid = k.vbox(4);
+  QWidget* top = k.hbox(8);
+  ui::add(top, plain_text(k.label(qs(name), 26, "text", true)));
+  ui::add(top, k.label(qs(q), 18, quality_key(q)));
+  lay(top)->addStretch(1);
+  ui::add(mid, top);
+  ui::add(mid, plain_text(k.label(qs(util::fmt("【%s】%s", get_str(row, "type"), get_str(row, "source"))), 18,
+                                  "text_dim"),
+                          true));
+  ui::add(r, mid, 1);
+  ui::add(r, k.label(qs(util::fmt("×%d", h.count)), 24, "gold", true, Qt::AlignRight | Qt::AlignVCenter));
+  const std::string id = h.id;
+  k.tap_card(card, [this, id] { select(id); });
+  return card;
 }
 
 void BagScreen::_refresh_detail() {
   if (!_detail) return;
   Ui& k = main->kit();
   const GameState& g = main->game();
-  clear_box(_detail);
+  _detail_rows.begin(k.current());
   if (_selected.empty() || !g.has_item(_selected)) {
-    ui::add(_detail, k.label(QStringLiteral("点击物品查看详情。"), 22, "text_dim"));
+    _detail_rows.put("", std::string(), [&] {
+      ui::add(_detail, k.label(QStringLiteral("点击物品查看详情。"), 22, "text_dim"));
+    });
+    _detail_rows.end();
     return;
   }
   const Json& row = main->data().item(_selected);
+  std::string src = util::fmt("来源：%s    售价：%d 两", get_str(row, "source"), g.sale_price(_selected));
+  if (get_str(row, "type") == "材料") {
+    const std::vector<std::string> where = g.material_sources(_selected);
+    if (!where.empty()) {
+      std::string joined;
+      for (const std::string& w : where) joined += (joined.empty() ? "" : "；") + w;
+      src += "\n可在：" + joined;
+    }
+  }
+  _detail_rows.put(_selected, src, [&] { ui::add(_detail, _detail_card(row, src)); });
+  _detail_rows.end();
+}
+
+QWidget* BagScreen::_detail_card(const Json& row, const std::string& src) {
+  Ui& k = main->kit();
   const std::string q = get_str(row, "quality");
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("BagDetailCard"));
@@ -133,15 +150,6 @@ void BagScreen::_refresh_detail() {
   lay(head)->addStretch(1);
   ui::add(col, head);
   ui::add(col, plain_text(k.label(qs(get_str(row, "desc")), 22, "text_dim"), true));
-  std::string src = util::fmt("来源：%s    售价：%d 两", get_str(row, "source"), g.sale_price(_selected));
-  if (get_str(row, "type") == "材料") {
-    const std::vector<std::string> where = g.material_sources(_selected);
-    if (!where.empty()) {
-      std::string joined;
-      for (const std::string& w : where) joined += (joined.empty() ? "" : "；") + w;
-      src += "\n可在：" + joined;
-    }
-  }
   ui::Label* src_line = plain_text(k.label(qs(src), 20, "text_dim"), true);
   src_line->setObjectName(QStringLiteral("BagSource"));
   ui::add(col, src_line);
@@ -155,7 +163,7 @@ void BagScreen::_refresh_detail() {
   ui::add(btns, sell, 1);
   ui::add(col, btns);
   k.wire_button_feedback(card);
-  ui::add(_detail, card);
+  return card;
 }
 
 void BagScreen::_on_use() {

@@ -6,6 +6,9 @@
 #include "shell/screen_view.h"
 
 namespace yc {
+namespace ui {
+class Label;
+}
 
 class BagScreen : public ScreenView {
   Q_OBJECT
@@ -19,6 +22,14 @@ class BagScreen : public ScreenView {
   void select(const std::string& id);
 
  private:
+  // One kind of thing carried and how many.
+  struct Held {
+    std::string id;
+    const Json* row;
+    int64_t count;
+  };
+  QWidget* _card(const Held& h);
+  QWidget* _detail_card(const Json& row, const std::string& src);
   void _refresh_list();
   void _refresh_detail();
   void _on_use();
@@ -27,6 +38,9 @@ class BagScreen : public ScreenView {
   std::string _selected;
   QWidget* _list = nullptr;
   QWidget* _detail = nullptr;
+  ui::Label* _empty = nullptr;
+  KeptRows _rows;
+  KeptRows _detail_rows;
 };
 
 }  // namespace yc

@@ -167,6 +167,7 @@ void CharacterScreen::_build_sheet(QWidget* v) {
   ui::add(v, k.label(QStringLiteral("装备"), 26, "text", true));
   _equip = k.hbox(10);
   _equip->setObjectName(QStringLiteral("EquipRow"));
+  _equip_rows.attach(_equip);
   ui::add(v, _equip);
   ui::add(v, plain_text(k.label(QStringLiteral("点击装备栏可在背包中更换。"), 20, "text_dim"), true));
 }
@@ -189,8 +190,8 @@ void CharacterScreen::refresh() {
 void CharacterScreen::_refresh_break(const Json& prog) {
   const GameState& g = main->game();
   const std::string next = get_str(prog, "next");
-  _break_where->hide();
   if (next.empty()) {
+    _break_where->hide();
     _break_head->setText(QStringLiteral("破境：已至此界巅峰"));
     _break_text->setText(QStringLiteral("往上再无名号可求，唯余自证。"));
     _break_btn->setText(QStringLiteral("无 境 可 破"));
@@ -211,10 +212,8 @@ void CharacterScreen::_refresh_break(const Json& prog) {
   const QString tail = can ? QStringLiteral("材料已备，可与心魔一战") : qs(get_str(prog, "why"));
   _break_text->setText(qs(util::fmt("所需：%s", mats.empty() ? std::string("无") : join(mats, "、"))) + IDEO_SPACE +
                        QStringLiteral("｜") + IDEO_SPACE + tail);
-  if (!short_of.empty()) {
-    _break_where->setText(QStringLiteral("何处可得：") + qs(join(short_of, "\u3000")));
-    _break_where->show();
-  }
+  if (!short_of.empty()) _break_where->setText(QStringLiteral("何处可得：") + qs(join(short_of, "\u3000")));
+  _break_where->setVisible(!short_of.empty());
   _break_btn->setEnabled(can);
   _break_btn->setText(can ? QStringLiteral("破 境") : QStringLiteral("尚 未 具 足"));
 }
@@ -235,7 +234,6 @@ void CharacterScreen::_refresh_exp(const Json& prog) {
 void CharacterScreen::_refresh_attrs() {
   Ui& k = main->kit();
   const GameState& g = main->game();
-  clear_box(_attrs);
   auto* grid = static_cast<QGridLayout*>(_attrs->layout());
   struct Attr {
     const char* name;
@@ -248,19 +246,24 @@ void CharacterScreen::_refresh_attrs() {
                         {"防御", util::fmt("%d", g.def_val()), "text"},
                         {"速度", util::fmt("%d", g.spd()), "text"},
                         {"闪避", util::fmt("%.0f%%", g.dodge_pct() * 100.0), "text"}};
-  int i = 0;
-  for (const Attr& a : attrs) {
-    QFrame* cell = k.panel();
-    auto* row = new QHBoxLayout(cell);
-    row->setContentsMargins(14, 10, 14, 10);
-    row->addWidget(k.label(QString::fromUtf8(a.name), 22, "text_dim"));
-    row->addStretch(1);
-    ui::Label* val = k.label(qs(a.value), 24, a.key, true);
-    val->setObjectName(QStringLiteral("Attr_") + QString::fromUtf8(a.name));
-    row->addWidget(val);
-    grid->addWidget(cell, i / 2, i % 2);
-    ++i;
+  // The cells are made once; a refresh writes their values.
+  if (_attr_vals.empty()) {
+    int i = 0;
+    for (const Attr& a : attrs) {
+      QFrame* cell = k.panel();
+      auto* row = new QHBoxLayout(cell);
+      row->setContentsMargins(14, 10, 14, 10);
+      row->addWidget(k.label(QString::fromUtf8(a.name), 22, "text_dim"));
+      row->addStretch(1);
+      ui::Label* val = k.label(QString(), 24, a.key, true);
+      val->setObjectName(QStringLiteral("Attr_") + QString::fromUtf8(a.name));
+      row->addWidget(val);
+      grid->addWidget(cell, i / 2, i % 2);
+      _attr_vals.push_back(val);
+      ++i;
+    }
   }
+  for (size_t i = 0; i < _attr_vals.size(); ++i) _attr_vals[i]->setText(qs(attrs[i].value));
 }
 
 void CharacterScreen::_refresh_passives() {
@@ -281,27 +284,30 @@ void CharacterScreen::_refresh_passives() {
 void CharacterScreen::_refresh_equip() {
   Ui& k = main->kit();
   const GameState& g = main->game();
-  clear_box(_equip);
   const Json& equip = get_map(g.state, "equip");
+  _equip_rows.begin(k.current());
   for (const Slot& s : SLOTS) {
-    QFrame* card = k.card();
-    card->setObjectName(QStringLiteral("Slot_") + QString::fromLatin1(s.key));
-    QWidget* col = k.margin(12);
-    static_cast<QBoxLayout*>(col->layout())->setSpacing(4);
-    static_cast<QBoxLayout*>(card->layout())->addWidget(col);
-    ui::add(col, k.label(QString::fromUtf8(s.name), 20, "text_dim"));
     const std::string id = get_str(equip, s.key);
-    const Json& row = main->data().item(id);
-    if (id.empty() || row.empty()) {
-      ui::add(col, k.label(QStringLiteral("（空）"), 22, "text_dim"));
-    } else {
-      const std::string q = get_str(row, "quality");
-      ui::add(col, plain_text(k.label(qs(get_str(row, "name", id)), 24, quality_key(q), true), true));
-      ui::add(col, plain_text(k.label(qs(q), 18, quality_key(q))));
-    }
-    k.tap_card(card, [this] { main->show_tab(QStringLiteral("bag")); });
-    ui::add(_equip, card, 1);
+    _equip_rows.put(s.key, id, [&] {
+      QFrame* card = k.card();
+      card->setObjectName(QStringLiteral("Slot_") + QString::fromLatin1(s.key));
+      QWidget* col = k.margin(12);
+      static_cast<QBoxLayout*>(col->layout())->setSpacing(4);
+      static_cast<QBoxLayout*>(card->layout())->addWidget(col);
+      ui::add(col, k.label(QString::fromUtf8(s.name), 20, "text_dim"));
+      const Json& row = main->data().item(id);
+      if (id.empty() || row.empty()) {
+        ui::add(col, k.label(QStringLiteral("（空）"), 22, "text_dim"));
+      } else {
+        const std::string q = get_str(row, "quality");
+        ui::add(col, plain_text(k.label(qs(get_str(row, "name", id)), 24, quality_key(q), true), true));
+        ui::add(col, plain_text(k.label(qs(q), 18, quality_key(q))));
+      }
+      k.tap_card(card, [this] { main->show_tab(QStringLiteral("bag")); });
+      ui::add(_equip, card, 1);
+    });
   }
+  _equip_rows.end();
 }
 
 void CharacterScreen::_on_break() {

@@ -3,6 +3,7 @@
 // needs, attributes, passives, what is worn) and the two ways to grow from here, the trial
 // against the inner demon and secluded training.
 #include <QString>
+#include <vector>
 
 #include "shell/screen_view.h"
 
@@ -51,6 +52,8 @@ class CharacterScreen : public ScreenView {
   QWidget* _attrs = nullptr;
   ui::Label* _passives = nullptr;
   QWidget* _equip = nullptr;
+  std::vector<ui::Label*> _attr_vals;
+  KeptRows _equip_rows;
 };
 
 }  // namespace yc

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <map>
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
@@ -60,6 +61,11 @@ void ChronicleScreen::build() {
   _scroll->setObjectName(QStringLiteral("ChronScroll"));
   _list = k.vbox(12);
   _list->setObjectName(QStringLiteral("ListBox"));
+  // The list's rows stand before the stretch that closes it; the rows of the last opening went
+  // with the page.
+  lay(_list)->addStretch(1);
+  _rows = KeptRows();
+  _rows.attach(_list);
   ui::add(_scroll, _list);
   col->addWidget(_scroll, 1);
   mark_built();
@@ -132,20 +138,34 @@ void ChronicleScreen::refresh() {
   if (!_list) return;
   Ui& k = main->kit();
   GameState& g = main->game();
-  side::clear(_list);
   _state_line->setText(qs(fmt("第 %d 日 · %s · %s", get_int(g.state, "day", 1), g.weather_name(), g.phase_name())));
   const std::string f = _filter.toStdString();
-  if (f == "all" || f == "world") _add_world();
-  if (f == "all" || f == "clue") _add_clues();
+  _rows.begin(k.current());
+  if (f == "all" || f == "world") {
+    std::string look;
+    for (const char* key : WORLD_KEYS) look += fmt("%d|%d|", g.world(key), g.world_delta(key)) + g.world_band(key) + "|";
+    _rows.put("world", look, [&] { _add_world(); });
+  }
+  if (f == "all" || f == "clue") {
+    std::string look = fmt("%d|%d|", g.clues_count(), int64_t(g.flag("baiju_done").is_null()));
+    for (const Json& c : main->data().table("CLUES")) look += g.clue_got(get_str(c, "id")) ? "1" : "0";
+    _rows.put("clues", look, [&] { _add_clues(); });
+  }
   if (f != "clue") {
     const Json entries = g.chron_list(f == "all" ? "" : f);
     if (entries.empty())
-      side::para(k, _list, QStringLiteral("这一页还空着。往江湖里多走几步——做过的事，自己会写上来。"))
-          ->setObjectName(QStringLiteral("EmptyLine"));
-    for (const Json& e : entries) _add_entry(e);
+      _rows.put("empty", std::string(), [&] {
+        side::para(k, _list, QStringLiteral("这一页还空着。往江湖里多走几步——做过的事，自己会写上来。"))
+            ->setObjectName(QStringLiteral("EmptyLine"));
+      });
+    // An entry is known by what it says; the same words twice are told apart by their turn.
+    std::map<std::string, int> seen;
+    for (const Json& e : entries) {
+      const std::string text = e.dump();
+      _rows.put(text + "#" + std::to_string(seen[text]++), std::string(), [&] { _add_entry(e); });
+    }
   }
-  lay(_list)->addStretch(1);
-  side::repaint(_scroll);
+  if (_rows.end()) side::repaint(_scroll);
 }
 
 void ChronicleScreen::_add_world() {

@@ -32,6 +32,7 @@ class ChronicleScreen : public ScreenView {
   void _add_clues();
   void _add_entry(const Json& e);
   QWidget* _list = nullptr;
+  KeptRows _rows;
   QScrollArea* _scroll = nullptr;
   ui::Label* _state_line = nullptr;
   QString _filter = QStringLiteral("all");

@@ -48,6 +48,9 @@ void GrowthScreen::build() {
   Ui& k = main->kit();
   _f = side::build_frame(k, this, QStringLiteral("志"), QStringLiteral("江湖志"), [this] { main->close_overlay(); },
                          TABS(), [this](int i) { _on_tab(TABS()[i]); });
+  // The page's rows stand before the stretch that closes the list.
+  lay(_f.list)->addStretch(1);
+  _rows.attach(_f.list);
   k.wire_button_feedback(this);
 }
 
@@ -58,17 +61,28 @@ void GrowthScreen::_on_tab(const QString& tab) {
 
 void GrowthScreen::refresh() {
   if (!_f.list) return;
-  side::mark_tab(_f, static_cast<int>(TABS().indexOf(_tab)));
-  side::clear(_f.list);
   const int i = static_cast<int>(TABS().indexOf(_tab));
-  switch (i) {
-    case 1: _page_daily(); break;
-    case 2: _page_signin(); break;
-    case 3: _page_achv(); break;
-    case 4: _page_legacy(); break;
-    default: _page_idle(); break;
+  side::mark_tab(_f, i);
+  // A page is made again only when the run, the profile or the hour it reads has moved on.
+  Profile& prof = main->profile();
+  std::string look = side::page_look(main->game().state, prof.data);
+  if (i == 0) {
+    const Json p = prof.idle_pending();
+    look += fmt("%.1f|%d|%d|%d", get_num(p, "hours"), get_int(p, "exp"), get_int(p, "money"),
+                int64_t(get_bool(p, "claimable")));
   }
-  lay(_f.list)->addStretch(1);
+  if (i == 2) look += prof.signin_state().dump();
+  _rows.begin(main->kit().current());
+  _rows.put(_tab.toStdString(), look, [&] {
+    switch (i) {
+      case 1: _page_daily(); break;
+      case 2: _page_signin(); break;
+      case 3: _page_achv(); break;
+      case 4: _page_legacy(); break;
+      default: _page_idle(); break;
+    }
+  });
+  if (!_rows.end()) return;
   main->kit().wire_button_feedback(_f.list);
   side::repaint(_f.scroll);
 }

@@ -34,6 +34,7 @@ class GrowthScreen : public ScreenView {
   void _page_achv();
   void _page_legacy();
   side::Frame _f;
+  KeptRows _rows;
   QString _tab = QStringLiteral("挂机");
 };
 

@@ -183,6 +183,9 @@ void HomeScreen::_build_lines(QWidget* v) {
   Ui& k = main->kit();
   _people = k.hbox(10);
   _people->setObjectName(QStringLiteral("People"));
+  // The people's buttons stand before the stretch that closes the row.
+  lay(_people)->addStretch(1);
+  _people_rows.attach(_people);
   _people->hide();
   ui::add(v, _people);
   _quest = plain_text(k.label(QString(), 22, "gold"), true);
@@ -235,9 +238,13 @@ void HomeScreen::refresh() {
   const Json& node = d.node(pos);
   const std::string name = get_str(node, "name", "不知何处");
   _title->setText(qs(util::fmt("%s · %s", name, get_str(node, "type"))));
-  clear_box(_seal_holder);
-  QFrame* seal = k.seal(qs(name).left(1), 36);
-  _seal_holder->layout()->addWidget(seal);
+  // The stamp keeps the colour it was made in, so a new theme makes it again, as a new place does.
+  const QString seal_key = qs(name).left(1) + QLatin1Char('|') + qs(k.current());
+  if (seal_key != _seal_key) {
+    _seal_key = seal_key;
+    clear_box(_seal_holder);
+    _seal_holder->layout()->addWidget(k.seal(qs(name).left(1), 36));
+  }
   const std::string wid = get_str(st, "weather", "sunny");
   _weather->setText(qs(util::fmt("天气·%s：%s", get_str(d.weather(wid), "name"),
                                  weather_flavor(d, wid, get_str(st, "phase", "day")))));
@@ -295,25 +302,23 @@ bool HomeScreen::eventFilter(QObject* o, QEvent* e) {
 void HomeScreen::_refresh_people() {
   GameState& g = main->game();
   Ui& k = main->kit();
-  // The stretch that closed the last row goes too, or every refresh would push the row right.
-  clear_box(_people);
-  int n = 0;
+  _people_rows.begin(k.current());
   for (const Json& npc : main->data().table("NPCS")) {
     const std::string id = get_str(npc, "id");
     if (!g.npc_at_node(id)) continue;
-    ui::Button* b = k.button(qs(get_str(npc, "name")), [this, id] {
-      GameState& gs = main->game();
-      QStringList lines;
-      for (const std::string& l : gs.talk(id)) lines << qs(l);
-      main->show_talk(main->data().npc(id), lines);
-    }, "ink", 22);
-    b->setObjectName(QStringLiteral("Npc_") + qs(id));
-    ui::add(_people, b);
-    ++n;
+    _people_rows.put(id, std::string(), [&] {
+      ui::Button* b = k.button(qs(get_str(npc, "name")), [this, id] {
+        GameState& gs = main->game();
+        QStringList lines;
+        for (const std::string& l : gs.talk(id)) lines << qs(l);
+        main->show_talk(main->data().npc(id), lines);
+      }, "ink", 22);
+      b->setObjectName(QStringLiteral("Npc_") + qs(id));
+      ui::add(_people, b);
+    });
   }
-  if (n) lay(_people)->addStretch(1);
-  main->kit().wire_button_feedback(_people);
-  _people->setVisible(n > 0);
+  if (_people_rows.end()) k.wire_button_feedback(_people);
+  _people->setVisible(_people_rows.size() > 0);
 }
 
 QString HomeScreen::_quest_line() const {
@@ -338,15 +343,23 @@ void HomeScreen::_refresh_env() {
 void HomeScreen::refresh_world() {
   Ui& k = main->kit();
   const GameState& g = main->game();
-  clear_box(_meters);
-  for (const Meter& m : METERS) {
-    QWidget* row = k.hbox(10);
+  if (_meter_rows.empty()) {
+    for (const Meter& m : METERS) {
+      QWidget* row = k.hbox(10);
+      ui::Label* l = k.label(QString(), 20, m.colour);
+      l->setMinimumWidth(200);
+      ui::add(row, l);
+      ui::BarValue* bar = k.bar_value(0.0, k.c(m.colour), 18);
+      ui::add(row, bar, 1);
+      ui::add(_meters, row);
+      _meter_rows.push_back({l, bar});
+    }
+  }
+  for (size_t i = 0; i < std::size(METERS); ++i) {
+    const Meter& m = METERS[i];
     const int64_t v = g.world(m.key);
-    ui::Label* l = k.label(qs(util::fmt("%s  %d", m.label, v)), 20, m.colour);
-    l->setMinimumWidth(200);
-    ui::add(row, l);
-    ui::add(row, k.bar_value(double(v) / 100.0, k.c(m.colour), 18), 1);
-    ui::add(_meters, row);
+    _meter_rows[i].label->setText(qs(util::fmt("%s  %d", m.label, v)));
+    k.set_bar(_meter_rows[i].bar, double(v) / 100.0, k.c(m.colour));
   }
 }
 
@@ -356,7 +369,9 @@ void HomeScreen::refresh_log() {
   QStringList out;
   for (const std::string& line : g.recent_log(30))
     out << QStringLiteral("<span style=\"color:#%1\">%2</span>").arg(dim, qs(line).toHtmlEscaped());
-  _log->setText(out.join(QStringLiteral("<br/>")));
+  const QString text = out.join(QStringLiteral("<br/>"));
+  if (text == _log->text()) return;
+  _log->setText(text);
   QTimer::singleShot(0, _log_scroll, [s = _log_scroll] { s->verticalScrollBar()->setValue(s->verticalScrollBar()->maximum()); });
 }
 

@@ -3,6 +3,7 @@
 // of the story, the street around, the run's log and the standing of the world.
 #include <QPointer>
 #include <QString>
+#include <vector>
 
 #include "shell/screen_view.h"
 
@@ -12,6 +13,7 @@ class QScrollArea;
 namespace yc {
 class Data;
 namespace ui {
+class BarValue;
 class Button;
 class Label;
 }  // namespace ui
@@ -70,7 +72,14 @@ class HomeScreen : public HomeView {
   QScrollArea* _log_scroll = nullptr;
   ui::Label* _log = nullptr;
   QWidget* _meters = nullptr;
+  struct MeterRow {
+    ui::Label* label;
+    ui::BarValue* bar;
+  };
+  std::vector<MeterRow> _meter_rows;
+  KeptRows _people_rows;
   QString _env_key;
+  QString _seal_key;
 };
 
 }  // namespace yc

@@ -146,6 +146,7 @@ void MapScreen::_build_info_card(QVBoxLayout* outer) {
   cl->addWidget(grow);
   _actions = k.vbox(8);
   _actions->setObjectName(QStringLiteral("MapActions"));
+  _action_rows.attach(_actions);
   cl->addWidget(_actions);
   cl->addStretch(1);
   outer->addWidget(card);
@@ -176,8 +177,6 @@ void MapScreen::refresh() {
   const std::set<std::string> targets(nodes.begin(), nodes.end());
   graph->update_quest_marks(targets);
   world_view->update_quest_marks(targets);
-  graph->update();
-  world_view->update();
   // The scene's words follow the hour and the sky as they change, not only when its tab is tapped.
   if (_tab == QLatin1String("scene")) refresh_scene();
   refresh_info();
@@ -230,21 +229,33 @@ void MapScreen::refresh_info() {
   }
   _explore_btn->setVisible(selected == cur);
   _refresh_actions();
+  _sync_graphs();
+}
+
+// The graphs are drawn again only when what they draw has changed: the region, the place, the
+// selection, the roads found and the places seen, and the theme.
+void MapScreen::_sync_graphs() {
+  const Json& st = main->game().state;
+  const std::string key = util::fmt("%s|%s|%s|%s|%s", graph->region().toStdString(), get_str(st, "pos"), selected,
+                                    get_map(st, "map_secrets").dump(), get_map(st, "explored").dump()) +
+                          "|" + main->kit().current();
+  if (key == _graph_key) return;
+  _graph_key = key;
   graph->update();
   world_view->update();
 }
 
 void MapScreen::_refresh_actions() {
-  clear_box(_actions);
+  _action_rows.begin(main->kit().current());
   const std::string cur = get_str(main->game().state, "pos");
   if (selected != cur) {
     _shop_open = false;
-    return;
+  } else {
+    _add_place_actions(cur);
+    _add_crossings(cur);
+    _add_time_actions();
   }
-  _add_place_actions(cur);
-  _add_crossings(cur);
-  _add_time_actions();
-  main->kit().wire_button_feedback(_actions);
+  if (_action_rows.end()) main->kit().wire_button_feedback(_actions);
 }
 
 QWidget* MapScreen::_action_row() {
@@ -260,42 +271,58 @@ void MapScreen::_add_place_actions(const std::string& cur) {
   const Json& node = main->data().node(cur);
   const int64_t money = g.player_money();
   if (get_str(node, "type") == "客栈") {
-    QWidget* r = _action_row();
-    ui::Button* a = k.button(qs(util::fmt("打 尖（回三成·耗 %d）", g.ap_price("rest"))), [this] { _on_inn(false); }, "ink", 22);
-    a->setEnabled(g.ap_can("rest"));
-    a->setObjectName(QStringLiteral("InnShort"));
-    ui::Button* b = k.button(qs(util::fmt("住 店 %d 文（回满）", g.inn_money())), [this] { _on_inn(true); }, "ink", 22);
-    b->setEnabled(money >= g.inn_money() && g.ap_can("inn"));
-    b->setObjectName(QStringLiteral("InnFull"));
-    ui::add(r, a, 1);
-    ui::add(r, b, 1);
+    const QString short_text = qs(util::fmt("打 尖（回三成·耗 %d）", g.ap_price("rest")));
+    const QString full_text = qs(util::fmt("住 店 %d 文（回满）", g.inn_money()));
+    const bool short_ok = g.ap_can("rest");
+    const bool full_ok = money >= g.inn_money() && g.ap_can("inn");
+    _action_rows.put("inn", util::fmt("%s|%s|%d|%d", short_text.toStdString(), full_text.toStdString(), short_ok, full_ok),
+                     [&] {
+                       QWidget* r = _action_row();
+                       ui::Button* a = k.button(short_text, [this] { _on_inn(false); }, "ink", 22);
+                       a->setEnabled(short_ok);
+                       a->setObjectName(QStringLiteral("InnShort"));
+                       ui::Button* b = k.button(full_text, [this] { _on_inn(true); }, "ink", 22);
+                       b->setEnabled(full_ok);
+                       b->setObjectName(QStringLiteral("InnFull"));
+                       ui::add(r, a, 1);
+                       ui::add(r, b, 1);
+                     });
   } else if (cur == "qingzhou") {
     _add_stall(money);
   } else if (cur == "ferry") {
-    ui::add(_actions, k.label(QStringLiteral("雇船渡水，往返船资各五文。"), 20, "secondary"));
+    _action_rows.put("ferry", std::string(), [&] {
+      ui::add(_actions, k.label(QStringLiteral("雇船渡水，往返船资各五文。"), 20, "secondary"));
+    });
   }
 }
 
 void MapScreen::_add_stall(int64_t money) {
   Ui& k = main->kit();
-  ui::Button* t = k.button(_shop_open ? QStringLiteral("收 起 摊 子") : QStringLiteral("逛 逛 南 市 杂 货 铺"), [this] {
-    _shop_open = !_shop_open;
-    refresh();
-  }, "ink", 22);
-  t->setObjectName(QStringLiteral("StallToggle"));
-  ui::add(_actions, t);
+  _action_rows.put("stall", _shop_open ? "open" : "shut", [&] {
+    ui::Button* t = k.button(_shop_open ? QStringLiteral("收 起 摊 子") : QStringLiteral("逛 逛 南 市 杂 货 铺"), [this] {
+      _shop_open = !_shop_open;
+      refresh();
+    }, "ink", 22);
+    t->setObjectName(QStringLiteral("StallToggle"));
+    ui::add(_actions, t);
+  });
   if (!_shop_open) return;
   for (const Json& good : main->game().shop_items("market")) {
     const std::string id = get_str(good, "id");
     const int64_t price = get_int(good, "price");
-    QWidget* r = _action_row();
-    ui::add(r, plain_text(k.label(qs(util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price)), 20,
-                             money >= price ? "text" : "text_dim")), 1);
-    ui::Button* b = k.button(QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
-    b->setEnabled(money >= price);
-    ui::add(r, b);
+    const std::string text = util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price);
+    const bool can = money >= price;
+    _action_rows.put("good_" + id, util::fmt("%s|%d", text, can), [&] {
+      QWidget* r = _action_row();
+      ui::add(r, plain_text(k.label(qs(text), 20, can ? "text" : "text_dim")), 1);
+      ui::Button* b = k.button(QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
+      b->setEnabled(can);
+      ui::add(r, b);
+    });
   }
-  ui::add(_actions, k.label(QStringLiteral("（此处也收洗髓丹——银两再多也有去处）"), 18, "secondary"));
+  _action_rows.put("stall_note", std::string(), [&] {
+    ui::add(_actions, k.label(QStringLiteral("（此处也收洗髓丹——银两再多也有去处）"), 18, "secondary"));
+  });
 }
 
 // Crossings into a neighbouring region.
@@ -311,15 +338,19 @@ void MapScreen::_add_crossings(const std::string& cur) {
     const std::string other = a == cur ? b : a;
     if (d.node(other).empty() || g.node_region(other) == here_region) continue;
     if (!hidden.empty() && !get_bool(secrets, hidden)) continue;
-    ui::Button* c = k.button(qs(util::fmt("渡江 · 往%s（行动力 %d）", get_str(d.node(other), "name"), g.travel_cost(other))),
-                             [this, other] {
-                               select_node(other);
-                               _travel_to(other);
-                             },
-                             "accent", 22);
-    c->setObjectName(QStringLiteral("Cross_") + qs(other));
-    c->setEnabled(g.can_travel(other));
-    ui::add(_actions, c);
+    const std::string text = util::fmt("渡江 · 往%s（行动力 %d）", get_str(d.node(other), "name"), g.travel_cost(other));
+    const bool can = g.can_travel(other);
+    _action_rows.put("cross_" + other, util::fmt("%s|%d", text, can), [&] {
+      ui::Button* c = k.button(qs(text),
+                               [this, other] {
+                                 select_node(other);
+                                 _travel_to(other);
+                               },
+                               "accent", 22);
+      c->setObjectName(QStringLiteral("Cross_") + qs(other));
+      c->setEnabled(can);
+      ui::add(_actions, c);
+    });
   }
 }
 
@@ -327,21 +358,25 @@ void MapScreen::_add_crossings(const std::string& cur) {
 void MapScreen::_add_time_actions() {
   Ui& k = main->kit();
   GameState& g = main->game();
-  {
+  const bool can = g.ap_can("meditate");
+  const int64_t price = g.ap_price("meditate");
+  _action_rows.put("meditate", util::fmt("%d|%d", can, price), [&] {
     QWidget* r = _action_row();
-    const bool can = g.ap_can("meditate");
-    ui::Button* m = k.button(can ? qs(util::fmt("打 坐 · 一 个 时 辰（耗 %d）", g.ap_price("meditate")))
-                                 : QStringLiteral("静 候 · 一 个 时 辰"),
+    ui::Button* m = k.button(can ? qs(util::fmt("打 坐 · 一 个 时 辰（耗 %d）", price)) : QStringLiteral("静 候 · 一 个 时 辰"),
                              [this] { _on_meditate(); }, "ink", 22);
     m->setObjectName(QStringLiteral("MapMeditate"));
     ui::add(r, m, 1);
     ui::add(r, k.label(can ? QStringLiteral("气血内力略复") : QStringLiteral("天色向前一个时辰"), 20, "secondary"));
-  }
-  QWidget* r = _action_row();
-  ui::Button* m = k.button(qs(util::fmt("打 听 消 息（耗 %d）", g.ap_price("rumor"))), [this] { _on_rumor(); }, "ink", 22);
-  m->setObjectName(QStringLiteral("MapRumor"));
-  ui::add(r, m, 1);
-  ui::add(r, plain_text(k.label(qs(util::fmt("储备点 %d", g.ap_reserve())), 20, "secondary")));
+  });
+  const int64_t rumor = g.ap_price("rumor");
+  const int64_t reserve = g.ap_reserve();
+  _action_rows.put("rumor", util::fmt("%d|%d", rumor, reserve), [&] {
+    QWidget* r = _action_row();
+    ui::Button* m = k.button(qs(util::fmt("打 听 消 息（耗 %d）", rumor)), [this] { _on_rumor(); }, "ink", 22);
+    m->setObjectName(QStringLiteral("MapRumor"));
+    ui::add(r, m, 1);
+    ui::add(r, plain_text(k.label(qs(util::fmt("储备点 %d", reserve)), 20, "secondary")));
+  });
 }
 
 void MapScreen::_on_go() {
@@ -445,31 +480,43 @@ void MapScreen::refresh_scene() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Data& d = main->data();
-  clear_box(scene_col);
   if (!g.has_run()) return;
+  struct Line {
+    int size;
+    const char* key;
+    bool bold;
+  };
+  // The scene's lines, top to bottom; a gap stands after the fifth.
+  static constexpr Line LINES[] = {{32, "text", true},       {24, "text_dim", false}, {22, "secondary", false},
+                                   {22, "gold", false},       {22, "text_dim", false}, {22, "text", false},
+                                   {22, "text_dim", false}};
+  if (_scene_lines.empty()) {
+    for (const Line& l : LINES) {
+      _scene_lines.push_back(plain_text(k.label(QString(), l.size, l.key, l.bold), true));
+      ui::add(scene_col, _scene_lines.back());
+      if (_scene_lines.size() == 5) ui::add(scene_col, k.spacer(10));
+    }
+  }
   const std::string cur = get_str(g.state, "pos");
   const Json& node = d.node(cur);
-  auto line = [&](const std::string& text, int size, const char* key, bool bold = false) {
-    ui::add(scene_col, plain_text(k.label(qs(text), size, key, bold), true));
-  };
-  line(util::fmt("%s · %s", get_str(node, "name"), get_str(node, "type")), 32, "text", true);
-  line(get_str(node, "desc"), 24, "text_dim");
   const std::string wid = get_str(g.state, "weather", "sunny");
-  line(util::fmt("天时：%s · %s", get_str(d.weather(wid), "name"),
-                 HomeScreen::weather_flavor(d, wid, get_str(g.state, "phase", "day"))),
-       22, "secondary");
   const Json& t = d.term(get_str(g.state, "term"));
-  line(util::fmt("节气：%s · %s", get_str(t, "name"), get_str(t, "desc")), 22, "gold");
   const Json& ph = d.phase(get_str(g.state, "phase", "day"));
-  line(util::fmt("时辰：%s · %s", get_str(ph, "name"), get_str(ph, "desc")), 22, "text_dim");
-  ui::add(scene_col, k.spacer(10));
   QStringList people;
   for (const Json& npc : d.table("NPCS"))
     if (g.npc_at_node(get_str(npc, "id")))
       people << qs(util::fmt("%s（%s）", get_str(npc, "name"), get_str(npc, "title")));
-  line("此处人物：" + (people.isEmpty() ? std::string("四下无人") : people.join(QStringLiteral("、")).toStdString()), 22,
-       "text");
-  line("此处传闻：" + _pool_text(cur).toStdString(), 22, "text_dim");
+  const std::string texts[] = {
+      util::fmt("%s · %s", get_str(node, "name"), get_str(node, "type")),
+      get_str(node, "desc"),
+      util::fmt("天时：%s · %s", get_str(d.weather(wid), "name"),
+                HomeScreen::weather_flavor(d, wid, get_str(g.state, "phase", "day"))),
+      util::fmt("节气：%s · %s", get_str(t, "name"), get_str(t, "desc")),
+      util::fmt("时辰：%s · %s", get_str(ph, "name"), get_str(ph, "desc")),
+      "此处人物：" + (people.isEmpty() ? std::string("四下无人") : people.join(QStringLiteral("、")).toStdString()),
+      "此处传闻：" + _pool_text(cur).toStdString(),
+  };
+  for (size_t i = 0; i < _scene_lines.size(); ++i) _scene_lines[i]->setText(qs(texts[i]));
 }
 
 }  // namespace yc

@@ -4,6 +4,7 @@
 // the things that can be done here.
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "shell/screen_view.h"
 
@@ -65,6 +66,7 @@ class MapScreen : public ScreenView {
   void _add_stall(int64_t money);
   void _add_crossings(const std::string& cur);
   void _add_time_actions();
+  void _sync_graphs();
 
   std::string selected;
   QString _tab = QStringLiteral("region");
@@ -82,6 +84,9 @@ class MapScreen : public ScreenView {
   ui::Button* _explore_btn = nullptr;
   QWidget* _actions = nullptr;
   QFrame* _card = nullptr;
+  KeptRows _action_rows;
+  std::vector<ui::Label*> _scene_lines;
+  std::string _graph_key;
 };
 
 }  // namespace yc

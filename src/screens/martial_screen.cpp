@@ -31,6 +31,7 @@ constexpr int COMBO_MAX = 4;
 const QString ERR = QStringLiteral("error");
 
 void set_kind(QAbstractButton* b, const char* kind) {
+  if (b->property("kind").toString() == QLatin1String(kind)) return;
   b->setProperty("kind", QString::fromLatin1(kind));
   b->style()->unpolish(b);
   b->style()->polish(b);
@@ -67,11 +68,16 @@ void MartialScreen::build() {
   _list = k.vbox(10);
   _list->setObjectName(QStringLiteral("ArtList"));
   ui::add(pad, _list);
+  _empty = k.label(QStringLiteral("此门暂无武学，去江湖中寻觅吧。"), 22, "text_dim");
+  _empty->hide();
+  ui::add(_list, _empty);
+  _rows.attach(_list, 1);
   lay(pad)->addStretch(1);
   outer->addWidget(card, 1);
 
   _detail = k.vbox(8);
   _detail->setObjectName(QStringLiteral("ArtDetail"));
+  _detail_rows.attach(_detail);
   outer->addWidget(_detail);
   ui::Button* create = k.button(QStringLiteral("＋ 自创招式 · 字为武"), [this] { _on_create(); }, "accent", 26);
   create->setObjectName(QStringLiteral("CreateArtBtn"));
@@ -107,22 +113,28 @@ void MartialScreen::refresh() {
   if (!_list) return;
   for (auto it = _type_btns.begin(); it != _type_btns.end(); ++it)
     set_kind(it.value(), it.key() == _type ? "accent" : "ink");
-  clear_box(_list);
   if (!main->game().has_run()) return;
   const std::vector<Entry> entries = _entries();
   bool kept = false;
+  _rows.begin(main->kit().current());
   for (const Entry& e : entries) {
-    ui::add(_list, _art_card(e));
+    _rows.put(get_str(e.art, "id"), _look(e), [&] { ui::add(_list, _art_card(e)); });
     kept |= get_str(e.art, "id") == _selected;
   }
-  if (entries.empty()) {
-    ui::add(_list, main->kit().label(QStringLiteral("此门暂无武学，去江湖中寻觅吧。"), 22, "text_dim"));
-    _selected.clear();
-  } else if (!kept) {
-    _selected = get_str(entries.front().art, "id");
-  }
-  main->kit().wire_button_feedback(_list);
+  if (_rows.end()) main->kit().wire_button_feedback(_list);
+  _empty->setVisible(entries.empty());
+  if (entries.empty()) _selected.clear();
+  else if (!kept) _selected = get_str(entries.front().art, "id");
   _refresh_detail();
+}
+
+// What an art's card shows beyond the catalogue: whether it is known, and its level and practice
+// (a custom art is all the player's own).
+std::string MartialScreen::_look(const Entry& e) const {
+  const std::string id = get_str(e.art, "id");
+  const Json& prog = e.custom ? e.art : get_map(get_map(main->game().state, "arts"), id);
+  return util::fmt("%d|%d|%d|%d|", e.learned, e.custom, get_int(prog, "level", 1), get_int(prog, "pro", 0)) +
+         (e.custom ? e.art.dump() : std::string());
 }
 
 QWidget* MartialScreen::_art_card(const Entry& e) {
@@ -184,18 +196,25 @@ QWidget* MartialScreen::_art_card(const Entry& e) {
 void MartialScreen::_refresh_detail() {
   Ui& k = main->kit();
   const GameState& g = main->game();
-  clear_box(_detail);
-  if (_selected.empty()) return;
-  Json art = main->data().art(_selected);
+  _detail_rows.begin(k.current());
+  Json art = _selected.empty() ? Json::object() : main->data().art(_selected);
   bool custom = false;
-  if (art.empty())
+  if (art.empty() && !_selected.empty())
     for (const Json& a : get_list(g.state, "custom_arts"))
       if (get_str(a, "id") == _selected) {
         art = a;
         custom = true;
       }
-  if (art.empty()) return;
-  const bool learned = custom || get_map(g.state, "arts").contains(_selected);
+  if (!art.empty()) {
+    const bool learned = custom || get_map(g.state, "arts").contains(_selected);
+    _detail_rows.put(_selected, util::fmt("%d|", learned) + (custom ? art.dump() : std::string()),
+                     [&] { ui::add(_detail, _detail_card(art, learned)); });
+  }
+  _detail_rows.end();
+}
+
+QWidget* MartialScreen::_detail_card(const Json& art, bool learned) {
+  Ui& k = main->kit();
   const std::string type = get_str(art, "type");
   const std::string q = get_str(art, "quality");
   const std::string chars = get_str(art, "chars");
@@ -227,7 +246,7 @@ void MartialScreen::_refresh_detail() {
     line("字合与威力，须待习得后方能参透。", 22, "text_dim");
   }
   line(util::fmt("习得途径：%s", get_str(art, "unlock")), 20, "text_dim");
-  ui::add(_detail, card);
+  return card;
 }
 
 // ---- the creation panel ----

@@ -40,7 +40,9 @@ class MartialScreen : public ScreenView {
   };
   std::vector<Entry> _entries() const;
   QWidget* _art_card(const Entry& e);
+  std::string _look(const Entry& e) const;
   void _refresh_detail();
+  QWidget* _detail_card(const Json& art, bool learned);
   void _build_char_grid(QWidget* col);
   void _build_name_row(QWidget* col);
   void _on_char(const QString& ch);
@@ -54,6 +56,9 @@ class MartialScreen : public ScreenView {
   QWidget* _list = nullptr;
   QWidget* _detail = nullptr;
   QMap<QString, ui::Button*> _type_btns;
+  ui::Label* _empty = nullptr;
+  KeptRows _rows;
+  KeptRows _detail_rows;
 
   // The creation panel of this opening (none while closed).
   QPointer<QWidget> _panel;

@@ -31,6 +31,9 @@ void QuestScreen::build() {
   _f = side::build_frame(k, this, QStringLiteral("务"), QStringLiteral("江湖任务"), [this] { main->close_overlay(); },
                          FILTERS, [this](int i) { _on_filter(FILTERS[i]); });
   _f.tab_row->setObjectName(QStringLiteral("Filter"));
+  // The list's rows stand before the stretch that closes it.
+  static_cast<QBoxLayout*>(_f.list->layout())->addStretch(1);
+  _rows.attach(_f.list);
   side::mark_tab(_f, static_cast<int>(FILTERS.indexOf(_filter)));
   k.wire_button_feedback(this);
 }
@@ -45,7 +48,6 @@ void QuestScreen::refresh() {
   Ui& k = main->kit();
   GameState& g = main->game();
   side::mark_tab(_f, static_cast<int>(FILTERS.indexOf(_filter)));
-  side::clear(_f.list);
   const std::string tracked = get_str(g.quest_track(), "id");
   const std::string want = _filter.toStdString();
   Json open = Json::array(), done = Json::array();
@@ -55,27 +57,37 @@ void QuestScreen::refresh() {
     if (!get_bool(row, "taken") && !is_done) continue;
     (is_done ? done : open).push_back(row);
   }
+  _rows.begin(k.current());
   if (open.empty() && done.empty())
-    side::para(k, _f.list, QStringLiteral("这一类还没有任务。江湖上多走走，事会自己找上门。"));
+    _rows.put("empty", std::string(), [&] {
+      side::para(k, _f.list, QStringLiteral("这一类还没有任务。江湖上多走走，事会自己找上门。"));
+    });
   for (const Json& row : open) {
     const std::string hint = get_str(row, "hint");
     if (!get_bool(row, "taken") || !util::starts_with(hint, NEXT_STEP)) continue;
     const std::string step = hint.substr(std::string_view(NEXT_STEP).size());
-    side::para(k, _f.list, qs(util::fmt("现在可做：「%s」——%s", get_str(row, "name"), step)), "gold")
-        ->setObjectName(QStringLiteral("Banner"));
+    const QString text = qs(util::fmt("现在可做：「%s」——%s", get_str(row, "name"), step));
+    _rows.put("banner", text.toStdString(),
+              [&] { side::para(k, _f.list, text, "gold")->setObjectName(QStringLiteral("Banner")); });
     break;
   }
-  if (!open.empty()) {
-    side::section(k, _f.list, qs(util::fmt("未完成 · %d", static_cast<int64_t>(open.size()))), "accent", 24);
-    for (const Json& row : open) _add_card(row, tracked);
-  }
-  if (!done.empty()) {
-    side::section(k, _f.list, qs(util::fmt("已完成 · %d", static_cast<int64_t>(done.size()))), "success", 24);
-    for (const Json& row : done) _add_card(row, tracked);
-  }
-  side::para(k, _f.list, QStringLiteral("点任意一任务即设为追踪；做完的任务会沉到「已完成」，随时可以回来翻。"), "text_dim", 20)
-      ->setObjectName(QStringLiteral("Footer"));
-  static_cast<QBoxLayout*>(_f.list->layout())->addStretch(1);
+  auto cards = [&](const Json& rows, const char* head, const char* colour) {
+    if (rows.empty()) return;
+    const QString text = qs(util::fmt("%s · %d", head, static_cast<int64_t>(rows.size())));
+    _rows.put(head, text.toStdString(), [&] { side::section(k, _f.list, text, colour, 24); });
+    for (const Json& row : rows) {
+      const std::string id = get_str(row, "id");
+      const bool is_tracked = !id.empty() && id == tracked;
+      _rows.put("quest_" + id, row.dump() + (is_tracked ? "|tracked" : ""), [&] { _add_card(row, tracked); });
+    }
+  };
+  cards(open, "未完成", "accent");
+  cards(done, "已完成", "success");
+  _rows.put("footer", std::string(), [&] {
+    side::para(k, _f.list, QStringLiteral("点任意一任务即设为追踪；做完的任务会沉到「已完成」，随时可以回来翻。"), "text_dim", 20)
+        ->setObjectName(QStringLiteral("Footer"));
+  });
+  if (!_rows.end()) return;
   k.wire_button_feedback(_f.list);
   side::repaint(_f.scroll);
 }

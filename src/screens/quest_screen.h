@@ -23,6 +23,7 @@ class QuestScreen : public ScreenView {
  private:
   void _add_card(const Json& row, const std::string& tracked);
   side::Frame _f;
+  KeptRows _rows;
   QString _filter = QStringLiteral("全部");
 };
 

@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QScrollArea>
+#include <utility>
+#include <vector>
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
@@ -45,19 +47,21 @@ void SectScreen::build() {
   ui::add(v, k.divider());
   _box = k.vbox(12);
   _box->setObjectName(QStringLiteral("SectBox"));
+  _rows.attach(_box);
   ui::add(v, _box);
   refresh();
 }
 
 void SectScreen::refresh() {
   if (!_box) return;
-  clear_box(_box);
   const GameState& g = main->game();
-  if (!g.has_run()) return;
-  const std::string sect = get_str(g.state, "sect");
-  if (sect.empty()) _build_join_page();
-  else _build_member_page(sect);
-  main->kit().wire_button_feedback(_box);
+  _rows.begin(main->kit().current());
+  if (g.has_run()) {
+    const std::string sect = get_str(g.state, "sect");
+    if (sect.empty()) _rows.put("join", std::string(), [this] { _build_join_page(); });
+    else _build_member_page(sect);
+  }
+  if (_rows.end()) main->kit().wire_button_feedback(_box);
 }
 
 // Every sect of the catalogue, two to a row, each with its stance, its foe and a way in.
@@ -97,11 +101,23 @@ void SectScreen::_build_join_page() {
 }
 
 void SectScreen::_build_member_page(const std::string& sect_id) {
-  Ui& k = main->kit();
   const GameState& g = main->game();
   const Data& d = main->data();
+  const int64_t points = get_int(g.state, "contrib");
+  _rows.put("head", std::to_string(points), [&] { _add_head(points); });
+  const Json& s = d.sect(sect_id);
+  if (s.empty()) return;
+  _rows.put("info_" + sect_id, std::string(), [&] { _add_info(s); });
+  const Json told = g.retold_latest();
+  if (!get_str(told, "text").empty()) _rows.put("gossip", told.dump(), [&] { _add_gossip(told); });
+  _rows.put("shop", sect_id + "|" + std::to_string(points), [&] { _add_shop(s); });
+  _add_task(s);
+}
+
+void SectScreen::_add_head(int64_t points) {
+  Ui& k = main->kit();
   QWidget* head = k.hbox(10);
-  ui::Label* contrib = k.label(qs(util::fmt("贡献：%d", get_int(g.state, "contrib"))), 26, "gold", true);
+  ui::Label* contrib = k.label(qs(util::fmt("贡献：%d", points)), 26, "gold", true);
   contrib->setObjectName(QStringLiteral("SectContrib"));
   ui::add(head, contrib);
   ui::add(head, k.spacer(0, false), 1);
@@ -110,9 +126,12 @@ void SectScreen::_build_member_page(const std::string& sect_id) {
   leave->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   ui::add(head, leave);
   ui::add(_box, head);
-  const Json& s = d.sect(sect_id);
-  if (s.empty()) return;
+}
 
+void SectScreen::_add_info(const Json& s) {
+  Ui& k = main->kit();
+  const Data& d = main->data();
+  const std::string sect_id = get_str(s, "id");
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("SectInfo"));
   QWidget* row = k.hbox(14);
@@ -137,18 +156,12 @@ void SectScreen::_build_member_page(const std::string& sect_id) {
     ui::add(col, plain_text(k.label(qs(util::fmt("敌对：%s", get_str(d.sect(foe), "name", foe))), 21, "error"), true));
   ui::add(row, col, 1);
   ui::add(_box, card);
-
-  _add_gossip();
-  _add_shop(s);
-  _add_task(s);
 }
 
 // The steward's retelling of the latest regional outcome; nothing until a region has one.
-void SectScreen::_add_gossip() {
+void SectScreen::_add_gossip(const Json& told) {
   Ui& k = main->kit();
-  const Json told = main->game().retold_latest();
   const std::string text = get_str(told, "text");
-  if (text.empty()) return;
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("SectGossip"));
   QWidget* col = k.margin(14);
@@ -188,48 +201,54 @@ void SectScreen::_add_shop(const Json& sect) {
 }
 
 void SectScreen::_add_task(const Json& sect) {
-  Ui& k = main->kit();
   GameState& g = main->game();
   const Data& d = main->data();
   const std::string sid = get_str(sect, "id");
-  QFrame* card = k.card();
-  card->setObjectName(QStringLiteral("SectTask"));
-  QWidget* col = k.margin(14);
-  lay(col)->setSpacing(8);
-  lay(card)->addWidget(col);
-  ui::add(col, k.label(QStringLiteral("门派任务"), 26, "text", true));
   const Json task = g.sect_task(sid);
-  auto line = [&](const std::string& text, const char* key) {
-    ui::Label* l = plain_text(k.label(qs(text), 21, key), true);
-    ui::add(col, l);
-    return l;
-  };
+  // The card's lines with their colours; the hint's line is named.
+  std::vector<std::pair<std::string, const char*>> lines;
   if (task.empty()) {
-    line("目下无差事可接。", "text_dim");
+    lines.emplace_back("目下无差事可接。", "text_dim");
     const int64_t first = g.sect_task_first_level(sid);
-    if (first > g.level()) line(util::fmt("（修为到 %d 级，执事便有差事派下。）", first), "secondary");
+    if (first > g.level()) lines.emplace_back(util::fmt("（修为到 %d 级，执事便有差事派下。）", first), "secondary");
   } else {
-    line(util::fmt("当前差事：%s（%d 级起）", get_str(task, "desc"), get_int(task, "min_level", 1)), "text_dim");
+    lines.emplace_back(util::fmt("当前差事：%s（%d 级起）", get_str(task, "desc"), get_int(task, "min_level", 1)), "text_dim");
     const std::string drop = get_str(task, "drop");
-    line(util::fmt("报酬：贡献 %d、银两 %d、另给「%s」×1", get_int(task, "contrib"), get_int(task, "money"),
-                   get_str(d.item(drop), "name", drop)),
-         "gold");
+    lines.emplace_back(util::fmt("报酬：贡献 %d、银两 %d、另给「%s」×1", get_int(task, "contrib"), get_int(task, "money"),
+                                 get_str(d.item(drop), "name", drop)),
+                       "gold");
   }
   const bool again = g.flag_val(sid + "_task_done") != 0;
-  if (again) line("（此差事一日可做十次：头三次照旧，其后递减）", "secondary");
+  if (again) lines.emplace_back("（此差事一日可做十次：头三次照旧，其后递减）", "secondary");
   const bool ok = g.sect_task_ok();
-  ui::Label* hint = line(g.sect_task_hint(), ok ? "gold" : "text_dim");
-  hint->setObjectName(QStringLiteral("SectTaskHint"));
+  const size_t hint_at = lines.size();
+  lines.emplace_back(g.sect_task_hint(), ok ? "gold" : "text_dim");
   if (!task.empty()) {
     const std::string key = GameState::sect_task_ap_key(task);
-    line(util::fmt("这趟差事耗行动点 %d 点。", g.ap_price(key)), "text_dim");
+    lines.emplace_back(util::fmt("这趟差事耗行动点 %d 点。", g.ap_price(key)), "text_dim");
   }
-  ui::Button* go = k.button(again ? QStringLiteral("再 接 此 差 事") : QStringLiteral("接 下 差 事"),
-                            [this] { _on_task(); }, "accent", 24);
-  go->setObjectName(QStringLiteral("SectTaskBtn"));
-  go->setEnabled(ok);
-  ui::add(col, go);
-  ui::add(_box, card);
+  std::string look = util::fmt("%d|%d", again, ok);
+  for (const auto& [text, key] : lines) look += std::string("|") + key + "|" + text;
+  _rows.put("task", look, [&] {
+    Ui& k = main->kit();
+    QFrame* card = k.card();
+    card->setObjectName(QStringLiteral("SectTask"));
+    QWidget* col = k.margin(14);
+    lay(col)->setSpacing(8);
+    lay(card)->addWidget(col);
+    ui::add(col, k.label(QStringLiteral("门派任务"), 26, "text", true));
+    for (size_t i = 0; i < lines.size(); ++i) {
+      ui::Label* l = plain_text(k.label(qs(lines[i].first), 21, lines[i].second), true);
+      if (i == hint_at) l->setObjectName(QStringLiteral("SectTaskHint"));
+      ui::add(col, l);
+    }
+    ui::Button* go = k.button(again ? QStringLiteral("再 接 此 差 事") : QStringLiteral("接 下 差 事"),
+                              [this] { _on_task(); }, "accent", 24);
+    go->setObjectName(QStringLiteral("SectTaskBtn"));
+    go->setEnabled(ok);
+    ui::add(col, go);
+    ui::add(_box, card);
+  });
 }
 
 void SectScreen::_on_join(const std::string& sect_id) {

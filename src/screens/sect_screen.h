@@ -18,7 +18,9 @@ class SectScreen : public ScreenView {
  private:
   void _build_join_page();
   void _build_member_page(const std::string& sect_id);
-  void _add_gossip();
+  void _add_head(int64_t points);
+  void _add_info(const Json& sect);
+  void _add_gossip(const Json& told);
   void _add_shop(const Json& sect);
   void _add_task(const Json& sect);
   void _on_join(const std::string& sect_id);
@@ -27,6 +29,7 @@ class SectScreen : public ScreenView {
   void _on_task();
 
   QWidget* _box = nullptr;
+  KeptRows _rows;
 };
 
 }  // namespace yc

@@ -68,24 +68,13 @@ Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& titl
 void mark_tab(const Frame& f, int index) {
   for (size_t i = 0; i < f.tabs.size(); ++i) {
     ui::Button* b = f.tabs[i];
-    const bool cur = static_cast<int>(i) == index;
-    b->setProperty("kind", cur ? QStringLiteral("accent") : QStringLiteral("ink"));
+    const QString kind = static_cast<int>(i) == index ? QStringLiteral("accent") : QStringLiteral("ink");
+    if (b->property("kind").toString() == kind) continue;
+    b->setProperty("kind", kind);
     b->style()->unpolish(b);
     b->style()->polish(b);
     b->update();
   }
-}
-
-void clear(QWidget* list) {
-  if (QLayout* l = list->layout())
-    while (QLayoutItem* it = l->takeAt(0)) {
-      if (QWidget* w = it->widget()) {
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-      }
-      delete it;
-    }
 }
 
 void repaint(QScrollArea* scroll) {
@@ -143,6 +132,18 @@ ui::Button* fixed_button(Ui& k, const QString& text, std::function<void()> cb, s
   ui::Button* b = k.button(text, std::move(cb), kind, size);
   b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return b;
+}
+
+std::string page_look(const Json& run, const Json& profile) {
+  std::string out;
+  if (run.is_object())
+    for (auto it = run.begin(); it != run.end(); ++it)
+      if (it.key() != "quest_credit") out += it.key() + "=" + it.value().dump() + "\n";
+  out += "|";
+  if (profile.is_object())
+    for (auto it = profile.begin(); it != profile.end(); ++it)
+      if (it.key() != "idle") out += it.key() + "=" + it.value().dump() + "\n";
+  return out;
 }
 
 QString refusal(const Json& result, const char* fallback) {

@@ -46,8 +46,6 @@ Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& titl
 // Marks the tab in force: its button speaks in the accent kind, the others in ink.
 void mark_tab(const Frame& f, int index);
 
-// Removes everything from a list column (hidden at once, deleted later).
-void clear(QWidget* list);
 // Marks the whole visible list for repainting after a rebuild: the rectangles of the removed
 // rows alone, scaled down to the window, can leave a stale line of the old page behind.
 void repaint(QScrollArea* scroll);
@@ -63,6 +61,11 @@ QWidget* head_row(Ui& k, QWidget* into, ui::Label* left, ui::Label* right = null
 // A button that keeps the width its text asks for.
 ui::Button* fixed_button(Ui& k, const QString& text, std::function<void()> cb, std::string_view kind = "ink",
                          int size = 22);
+
+// What a page made from the run and the profile reads, as one text: both of them, less the run's
+// record of the screens and places the quests have seen visited, which no page shows, and the
+// profile's idle clock, which moves on by itself (the idle page reads what it pays instead).
+std::string page_look(const Json& run, const Json& profile);
 
 // The refusal toast of an operation: its reason (or `fallback`), "：" and its hint.
 QString refusal(const Json& result, const char* fallback);

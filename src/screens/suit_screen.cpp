@@ -4,6 +4,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -44,6 +45,9 @@ void SuitScreen::build() {
   Ui& k = main->kit();
   _f = side::build_frame(k, this, QStringLiteral("随"), QStringLiteral("随身"), [this] { main->close_overlay(); }, TABS(),
                          [this](int i) { _on_tab(TABS()[i]); });
+  // The page's rows stand before the stretch that closes the list.
+  lay(_f.list)->addStretch(1);
+  _rows.attach(_f.list);
   k.wire_button_feedback(this);
 }
 
@@ -56,16 +60,21 @@ void SuitScreen::refresh() {
   if (!_f.list) return;
   const int i = static_cast<int>(TABS().indexOf(_tab));
   side::mark_tab(_f, i);
-  side::clear(_f.list);
-  switch (i) {
-    case 1: _page_home(); break;
-    case 2: _page_pet(); break;
-    case 3: _page_codex(); break;
-    case 4: _page_challenge(); break;
-    case 5: _page_endless(); break;
-    default: _page_companions(); break;
-  }
-  lay(_f.list)->addStretch(1);
+  // A page is made again only when the run, the profile or the hour it reads has moved on.
+  Profile& prof = main->profile();
+  std::string look = side::page_look(main->game().state, prof.data);
+  _rows.begin(main->kit().current());
+  _rows.put(_tab.toStdString(), look, [&] {
+    switch (i) {
+      case 1: _page_home(); break;
+      case 2: _page_pet(); break;
+      case 3: _page_codex(); break;
+      case 4: _page_challenge(); break;
+      case 5: _page_endless(); break;
+      default: _page_companions(); break;
+    }
+  });
+  if (!_rows.end()) return;
   main->kit().wire_button_feedback(_f.list);
   side::repaint(_f.scroll);
 }

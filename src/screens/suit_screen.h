@@ -48,6 +48,7 @@ class SuitScreen : public SuitView {
   ui::Button* _button(QWidget* row, const QString& text, std::function<void()> cb, std::string_view kind = "ink");
 
   side::Frame _f;
+  KeptRows _rows;
   QString _tab = QStringLiteral("伙伴");
 };
 

@@ -178,7 +178,10 @@ class RootView : public ui::CanvasView {
   // ---- toasts, status bar and feedback ----
   Q_INVOKABLE void show_toast(const QString& text, const QString& kind = QStringLiteral("info"));
   ToastLine* toast_line() const { return _toast; }
+  // Brings the status bar and then every shown screen (in registry order) up to date at once.
   Q_INVOKABLE void refresh_all();
+  // Whether a change of the run waits for the refresh at the end of this turn of the event loop.
+  bool refresh_due() const { return _refresh_due; }
   void _refresh_status();
   void _sync_env();
   void _on_item_gained(const QString& item_id, int count);
@@ -220,6 +223,8 @@ class RootView : public ui::CanvasView {
  Q_SIGNALS:
   // A modal, panel or gate layer came up or went (tests and the self-check watch these).
   void modal_changed();
+  // `refresh_all` has brought the status bar and the shown screens up to date.
+  void refreshed();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -254,6 +259,7 @@ class RootView : public ui::CanvasView {
   // A full-view layer in a shade that takes every touch.
   static QWidget* _backdrop(const QColor& shade);
   void _frame_tick(double dt);
+  void _refresh_soon();
   // The weather layers and badge stand still with effects off and in a screenshot series.
   bool _weather_frozen() const;
 
@@ -300,6 +306,8 @@ class RootView : public ui::CanvasView {
   int _pulse_token = 0;
   int _startup_token = 0;
   bool _paused = false;
+  bool _refresh_due = false;
+  bool _refresh_posted = false;
 
   QWidget* _tut_layer = nullptr;
   QFrame* _tut_box = nullptr;

@@ -79,9 +79,27 @@ void RootView::_frame_tick(double dt) {
 }
 
 void RootView::refresh_all() {
+  _refresh_due = false;
   _refresh_status();
   for (const auto& [id, s] : _screens)
     if (!s->isHidden() && s->offers_refresh()) s->refresh();
+  Q_EMIT refreshed();
+}
+
+// Every change of the run asks for a refresh; the changes of one turn of the event loop share
+// the one refresh that runs when the turn's work is done. A direct refresh meanwhile takes the
+// place of the deferred one.
+void RootView::_refresh_soon() {
+  _refresh_due = true;
+  if (_refresh_posted) return;
+  _refresh_posted = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _refresh_posted = false;
+        if (_refresh_due) refresh_all();
+      },
+      Qt::QueuedConnection);
 }
 
 void RootView::_refresh_status() {

@@ -125,7 +125,11 @@ void RootView::_wire() {
   connect(&g, &GameState::ending_reached, this, [this](const Json& ending) { EndingScreen_show(ending); });
   connect(&g, &GameState::toast, this, [this](const QString& text, const QString& kind) { show_toast(text, kind); });
   connect(&g, &GameState::tutorial_step, this, [this](int step) { _tut_update(step); });
-  connect(&g, &GameState::changed, this, [this] { refresh_all(); });
+  // The weather layers follow a change at once; the status bar and the screens at the turn's end.
+  connect(&g, &GameState::changed, this, [this] {
+    if (_top_bar && _d.game.started) _sync_env();
+    _refresh_soon();
+  });
   connect(&g, &GameState::item_gained, this, [this](const QString& id, int n) { _on_item_gained(id, n); });
   connect(&g, &GameState::leveled_up, this, [this](int level) { _on_leveled_up(level); });
   connect(&g, &GameState::realm_broken, this, [this](const QString& name) { _on_realm_broken(name); });

@@ -46,6 +46,82 @@ void clear_box(QWidget* box) {
   while (l && l->count() > 0) delete l->takeAt(0);
 }
 
+void KeptRows::begin(const std::string& theme) {
+  _next.clear();
+  _changed = false;
+  if (theme != _theme) {
+    for (Row& r : _rows) r.look.insert(0, 1, '\x01');
+    _theme = theme;
+  }
+}
+
+const std::vector<QWidget*>& KeptRows::put(const std::string& key, const std::string& look,
+                                           const std::function<void()>& make) {
+  for (auto it = _rows.begin(); it != _rows.end(); ++it) {
+    if (it->key != key) continue;
+    if (it->look == look) {
+      _next.push_back(std::move(*it));
+      _rows.erase(it);
+      return _next.back().widgets;
+    }
+    _drop(*it);
+    _rows.erase(it);
+    break;
+  }
+  QLayout* l = _box->layout();
+  const int before = l->count();
+  make();
+  Row row{key, look, {}};
+  for (int i = before; i < l->count(); ++i)
+    if (QWidget* w = l->itemAt(i)->widget()) row.widgets.push_back(w);
+  _next.push_back(std::move(row));
+  _changed = true;
+  return _next.back().widgets;
+}
+
+bool KeptRows::end() {
+  for (Row& r : _rows) {
+    _drop(r);
+    _changed = true;
+  }
+  _rows = std::move(_next);
+  _next.clear();
+  auto* l = qobject_cast<QBoxLayout*>(_box->layout());
+  int at = _first;
+  for (const Row& r : _rows)
+    for (QWidget* w : r.widgets) {
+      const int now = l ? l->indexOf(w) : at;
+      if (now != at && now >= 0) {
+        const int stretch = l->stretch(now);
+        const Qt::Alignment align = l->itemAt(now)->alignment();
+        l->removeWidget(w);
+        l->insertWidget(at, w, stretch, align);
+        _changed = true;
+      }
+      ++at;
+    }
+  // The box's children stand in the rows' order too, as they did when a refill made them all.
+  if (_changed)
+    for (const Row& r : _rows)
+      for (QWidget* w : r.widgets) w->raise();
+  return _changed;
+}
+
+void KeptRows::clear() {
+  for (Row& r : _rows) _drop(r);
+  _rows.clear();
+  _next.clear();
+}
+
+void KeptRows::_drop(Row& row) {
+  for (QWidget* w : row.widgets) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+  row.widgets.clear();
+}
+
 QBoxLayout* lay(QWidget* box) { return static_cast<QBoxLayout*>(box->layout()); }
 
 const char* quality_key(const std::string& quality) {

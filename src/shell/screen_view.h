@@ -4,6 +4,9 @@
 // The single overlays add their entry points through the small interfaces below.
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "util/json.h"
 
@@ -35,6 +38,40 @@ void clear_box(QWidget* box);
 QBoxLayout* lay(QWidget* box);
 // The palette key that colours an item's or an art's quality ("普通" … "绝世").
 const char* quality_key(const std::string& quality);
+
+// The rows of a box that a refresh keeps. A row is what one call of its maker added to the box,
+// known by a key and made from what its look says (every changing text and state it shows).
+// A refill keeps a row whose key and look stand, makes one only for a new key, a changed look or
+// a new theme (some kit pieces keep the colours they were made in), drops the rows whose key
+// went and orders the rest as they were put. What stands in the box before index `first` and
+// after the rows stays where it is.
+class KeptRows {
+ public:
+  void attach(QWidget* box, int first = 0) {
+    _box = box;
+    _first = first;
+  }
+  void begin(const std::string& theme);
+  // The widgets of `key`'s row; `make` adds them to the box when the row is to be made.
+  const std::vector<QWidget*>& put(const std::string& key, const std::string& look, const std::function<void()>& make);
+  // Ends the refill; says whether a row was made, dropped or moved.
+  bool end();
+  // Drops every row.
+  void clear();
+  size_t size() const { return _rows.size(); }
+
+ private:
+  struct Row {
+    std::string key, look;
+    std::vector<QWidget*> widgets;
+  };
+  static void _drop(Row& row);
+  QWidget* _box = nullptr;
+  int _first = 0;
+  std::string _theme;
+  std::vector<Row> _rows, _next;
+  bool _changed = false;
+};
 
 class ScreenView : public QWidget {
   Q_OBJECT
