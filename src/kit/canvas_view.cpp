@@ -174,11 +174,7 @@ void CanvasView::release_frames(QObject* who) {
 
 // The content keeps its cached picture while a list moves: refreshing the part that moved costs
 // less than drawing the whole tree afresh each frame (bench/ui/frame_bench.cpp compares the two).
-void CanvasView::set_scrolling(bool on) {
-  if (on == _scrolling) return;
-  _scrolling = on;
-  viewport()->update();
-}
+void CanvasView::set_scrolling(bool on) { _scrolling = on; }
 
 CanvasView* CanvasView::of(const QWidget* w) {
   if (!w) return nullptr;

@@ -158,7 +158,6 @@ class CanvasView : public QGraphicsView {
   void _refresh_still();
   void _compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& tops);
   QList<QGraphicsItem*> _top_items() const;
-  void _recache_content(const QRegion& device);
 
   QWidget* _root = nullptr;
   QWidget* _modal_root = nullptr;
@@ -191,8 +190,6 @@ class CanvasView : public QGraphicsView {
   } _below_key;
   bool _two_pictures = false;
   bool _was_composing = false;
-  // What the still picture painted since the window itself last painted.
-  QRegion _missed_by_window;
   QRegion _stale;
   std::vector<QRect> _moving;
   int64_t _painted_area = 0;

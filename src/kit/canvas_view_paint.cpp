@@ -85,25 +85,9 @@ void CanvasView::_flush_moving() {
   if (!r.isEmpty()) viewport()->update(r);
 }
 
-// A dragged list repaints most of the window each frame, which the scene's own paint does for
-// less than the still picture would: the picture waits until the finger lets go.
 bool CanvasView::composing() const {
-  if (!_back_item || !_front_item || !_back_layer || !_front_layer || _scrolling) return false;
+  if (!_back_item || !_front_item || !_back_layer || !_front_layer) return false;
   return _back_item->isVisible() && _front_item->isVisible() && !_modal->isVisible();
-}
-
-// The content keeps a cached picture for each device it is painted on, and a change inside it
-// reaches only the device painted next: before the other device paints again, what changed in
-// the meantime is marked changed once more.
-void CanvasView::_recache_content(const QRegion& device) {
-  if (device.isEmpty()) return;
-  const QTransform back = viewportTransform().inverted();
-  const QVector<QRect> parts = device.rectCount() <= 8 ? QVector<QRect>(device.begin(), device.end())
-                                                       : QVector<QRect>{device.boundingRect()};
-  for (const QRect& r : parts) {
-    const QRectF scene_rect = back.mapRect(QRectF(r));
-    for (QGraphicsProxyWidget* p : {_content, _modal}) p->update(p->mapRectFromScene(scene_rect));
-  }
 }
 
 // The items that stand above the front layer (the toast line, passive effects), bottom first.
@@ -137,8 +121,7 @@ void paint_tree(QPainter& p, QGraphicsItem* it, const QTransform& vt, const QRec
 }
 }  // namespace
 
-// The content is painted into one picture only (`_above` or `_whole`), so that the content's
-// cached picture of that device follows every change; a change of picture paints it afresh.
+// The content is painted straight into the picture, where the scene reports it changed.
 void CanvasView::_refresh_still() {
   const QSize vs = viewport()->size();
   const bool two = _back_layer->has_moving();
@@ -154,7 +137,6 @@ void CanvasView::_refresh_still() {
   }
   QImage& into = two ? _above : _whole;
   if (into.size() != vs || two != _two_pictures) {
-    if (two != _two_pictures) _content->update();
     (two ? _whole : _above) = QImage();
     into = QImage(vs, two ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     _two_pictures = two;
@@ -162,7 +144,6 @@ void CanvasView::_refresh_still() {
   }
   _stale &= QRect(QPoint(), vs);
   if (_stale.isEmpty()) return;
-  _missed_by_window += _stale;
   QPainter p(&into);
   p.setClipRegion(_stale);
   p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -198,16 +179,12 @@ void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem
 
 void CanvasView::paintEvent(QPaintEvent* e) {
   const bool composed = composing();
-  // The content's cached picture is kept for the device it was painted for: a change of path
-  // paints it afresh for the other.
+  // The content keeps a cached picture for each device it is painted on, and a change inside it
+  // reaches only the device painted next: when the other device takes over (a modal layer opens
+  // or closes), the content is painted afresh for it.
   if (composed != _was_composing) {
     _was_composing = composed;
-    if (composed) {
-      _recache_content(_stale);
-    } else {
-      _recache_content(_missed_by_window);
-      _missed_by_window = QRegion();
-    }
+    _content->update();
   }
   if (!composed) {
     QGraphicsView::paintEvent(e);

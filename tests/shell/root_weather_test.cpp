@@ -46,3 +46,94 @@ TEST(RootWeather, LayersMoveOnTheFrameClockWithEffectsOn) {
   EXPECT_GT(s.view->env_front()->time(), 0.0);
   EXPECT_GT(s.view->env_back()->time(), 0.0);
 }
+
+namespace {
+// What one frame of a layer may repaint at the most: each particle of its half, where it stood
+// and where it stands, in the whole tiles of the view's gathering, with a pixel of margin.
+int64_t frame_bound(const yc::EnvLayer& l, const QTransform& to_device, double dt) {
+  constexpr int TILE = 32;
+  int64_t area = 0;
+  for (const yc::EnvParticle& q : l.particles()) {
+    if (q.front == l.layer_back()) continue;
+    const double reach = (q.kind == yc::EnvParticle::LINE ? q.len : 0) + 2 * q.w + 6 + std::hypot(q.vx, q.vy) * dt +
+                         (q.kind == yc::EnvParticle::DOT ? q.sw * dt : 0);
+    const double across = q.kind == yc::EnvParticle::BAND ? 1e9 : reach;
+    const QRectF dev = to_device.mapRect(QRectF(0, 0, std::min(across, 1080.0), q.kind == yc::EnvParticle::BAND ? q.len : reach));
+    const int64_t w = int64_t(std::ceil(dev.width() / TILE)) + 1, h = int64_t(std::ceil(dev.height() / TILE)) + 1;
+    area += 2 * w * h * TILE * TILE;
+  }
+  return area;
+}
+}  // namespace
+
+// A frame repaints what moved and no more: over two seconds of frames on the title, at home, on
+// the map and on the map under rain, each frame's repainted area stays within what the particles
+// (and the badge's mark and the map's pulse) cover; none repaints the whole window.
+TEST(RootWeather, AFrameRepaintsWhatMovedAndNoMore) {
+  struct Case {
+    const char* what;
+    const char* weather;
+    int screen;  // 0 title, 1 home, 2 map
+  } cases[] = {{"title", "sunny", 0}, {"home", "sunny", 1}, {"map", "sunny", 2}, {"map under rain", "rain", 2}};
+  for (const Case& c : cases) {
+    shell::Shell s;
+    if (c.screen > 0) {
+      s.new_run();
+      s.game->state["weather"] = c.weather;
+      s.game->state["phase"] = "night";
+      s.view->enter_game(true);
+      if (c.screen == 2) s.view->open_map();
+      s.view->refresh_all();
+    }
+    kit::settle();
+    yc::EnvLayer* layers[] = {s.view->env_back(), s.view->env_front()};
+    const QTransform to_device = s.view->viewportTransform();
+    const QSize window = s.view->viewport()->size();
+    const int64_t whole = int64_t(window.width()) * window.height();
+    // The badge's mark and the map's pulse move too: each a small square of its own.
+    const int64_t others = 2 * 2 * 96 * 96;
+    int64_t most = 0, bound = 0;
+    // The first frames place the badge's mark and the map's pulse above the content; two
+    // seconds of frames follow.
+    for (int i = -20; i < 120; ++i) {
+      const double dt = 1 / 60.0;
+      for (yc::EnvLayer* l : layers) l->step(dt);
+      s.view->weather_badge()->step(dt);
+      s.view->advance_frame(dt);
+      QCoreApplication::processEvents();
+      const int64_t area = s.view->take_painted_area();
+      if (i < 0) continue;
+      const int64_t allowed = frame_bound(*layers[0], to_device, dt) + frame_bound(*layers[1], to_device, dt) + others;
+      EXPECT_LE(area, allowed) << c.what << ", frame " << i;
+      EXPECT_LT(area, whole / 4) << c.what << ", frame " << i;
+      most = std::max(most, area);
+      bound = std::max(bound, allowed);
+    }
+    EXPECT_TRUE(s.view->composing()) << c.what;
+    RecordProperty(std::string("most_") + c.weather + std::to_string(c.screen), int(most));
+  }
+}
+
+// With the effects off the weather stands still: at home nothing asks for a frame or paints, and
+// on the map only the pulse of the current place repaints its own small square.
+TEST(RootWeather, AStillScreenWithNothingMovingAsksForNoFrame) {
+  shell::Shell s;
+  s.new_run();
+  s.game->state["weather"] = "rain";
+  s.view->enter_game(true);
+  s.view->refresh_all();
+  kit::settle();
+  s.view->take_painted_area();
+  EXPECT_FALSE(s.view->frames_running());
+  kit::wait_ms(200);
+  EXPECT_EQ(s.view->take_painted_area(), 0) << "home";
+
+  s.view->open_map();
+  kit::wait_ms(300);
+  s.view->take_painted_area();
+  kit::wait_ms(330);
+  const double k = s.view->scale_k();
+  const int64_t pulse = int64_t(std::ceil(100 * k) * std::ceil(100 * k));
+  EXPECT_LE(s.view->take_painted_area(), 12 * pulse) << "map: a third of a second of the pulse at 30 frames a second";
+  EXPECT_FALSE(s.view->frames_running());
+}
