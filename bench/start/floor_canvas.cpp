@@ -12,6 +12,12 @@
 namespace yc::floor {
 namespace {
 
+// The grid a frame's many rectangles snap to (rain at 540x960: about 140 rectangles a frame; a
+// finer grid blits fewer pixels but pays more per rectangle, a coarser one the reverse).
+constexpr int GRID_ROWS = 32, GRID_COLS = 16;
+// Up to this many rectangles a frame go to Qt as they are.
+constexpr size_t FEW = 12;
+
 QPointF line_dir(const EnvParticle& q) {
   const double s = std::hypot(q.vx, q.vy);
   if (s < 0.001) return {0, 1};
@@ -178,21 +184,59 @@ void StillCanvas::_step(double dt) {
     if (now == was) continue;
     _drawn[i] = now;
     if (now.intersects(was.adjusted(-1, -1, 1, 1))) {
-      update(now.united(was) & view);
+      _dirty(now.united(was) & view);
     } else {
-      if (was.intersects(view)) update(was & view);
-      if (now.intersects(view)) update(now & view);
+      _dirty(was & view);
+      _dirty(now & view);
     }
   }
+  _flush_dirty();
   step_mid(_t, _frame++);
+}
+
+void StillCanvas::_dirty(const QRect& r) {
+  if (!r.isEmpty()) _frame_dirty.push_back(r);
+}
+
+void StillCanvas::_flush_dirty() {
+  if (_frame_dirty.size() <= FEW) {
+    for (const QRect& r : _frame_dirty) update(r);
+    _frame_dirty.clear();
+    return;
+  }
+  const int bands = (height() + GRID_ROWS - 1) / GRID_ROWS, cols = (width() + GRID_COLS - 1) / GRID_COLS;
+  _grid.assign(bands, std::vector<bool>(cols, false));
+  for (const QRect& r : _frame_dirty)
+    for (int b = r.top() / GRID_ROWS; b <= r.bottom() / GRID_ROWS; ++b)
+      for (int c = r.left() / GRID_COLS; c <= r.right() / GRID_COLS; ++c) _grid[b][c] = true;
+  _frame_dirty.clear();
+  for (int b = 0; b < bands; ++b)
+    for (int c = 0; c < cols;) {
+      if (!_grid[b][c]) {
+        ++c;
+        continue;
+      }
+      const int c0 = c;
+      while (c < cols && _grid[b][c]) ++c;
+      update(QRect(c0 * GRID_COLS, b * GRID_ROWS, (c - c0) * GRID_COLS, GRID_ROWS) & rect());
+    }
 }
 
 void StillCanvas::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const QRect canvas = _dev.toAlignedRect();
+  const int bands = (height() + BAND - 1) / BAND;
+  _in_band.resize(bands);
+  for (auto& b : _in_band) b.clear();
+  for (size_t i = 0; i < _drawn.size(); ++i) {
+    const QRect d = _drawn[i] & rect();
+    if (d.isEmpty()) continue;
+    for (int b = d.top() / BAND; b <= d.bottom() / BAND; ++b) _in_band[b].push_back(int(i));
+  }
   for (const QRect& r : e->region()) {
-    for (int y = r.top(); y <= r.bottom(); y += BAND) {
-      const QRect band(r.left(), y, r.width(), std::min(BAND, r.bottom() + 1 - y));
+    // Bands of the same grid the particles were sorted into.
+    for (int y = r.top(); y <= r.bottom(); y = (y / BAND + 1) * BAND) {
+      const QRect band(r.left(), y, r.width(), std::min((y / BAND + 1) * BAND, r.bottom() + 1) - y);
       p.drawImage(band.topLeft(), _under, band);
       const QRect clip = band & canvas;
       if (clip.isEmpty()) continue;
@@ -201,7 +245,7 @@ void StillCanvas::paintEvent(QPaintEvent* e) {
           paint_mid(p, clip);
           if (_front_live) paint_shade(p, _front, clip);
         }
-        for (size_t i = 0; i < _parts.size(); ++i) {
+        for (int i : _in_band[band.top() / BAND]) {
           if (_parts[i].front != bool(front)) continue;
           const QRect part = _drawn[i] & clip;
           if (!part.isEmpty()) p.drawImage(part.topLeft(), _sprites[i].img, part.translated(-_drawn[i].topLeft()));

@@ -68,6 +68,12 @@ class StillCanvas : public QWidget {
  private:
   void _layout();
   void _step(double dt);
+  // Marks a device rectangle for this frame's repaint.
+  void _dirty(const QRect& r);
+  // Hands the frame's rectangles to Qt: a few as they are; many snapped to a grid and merged
+  // along its rows, so that the repaint and the window flush see a region of a
+  // few hundred rectangles at most instead of thousands of slivers.
+  void _flush_dirty();
   QRect _device_rect(size_t i) const;
 
   std::string _weather, _phase;
@@ -86,6 +92,11 @@ class StillCanvas : public QWidget {
   QImage _under;
   bool _front_live = false;
   Shade _front;
+  std::vector<QRect> _frame_dirty;
+  // Per row of the grid, which of its columns are dirty (scratch of _flush_dirty).
+  std::vector<std::vector<bool>> _grid;
+  // Per band of BAND rows, the particles whose sprite reaches into it (scratch of paintEvent).
+  std::vector<std::vector<int>> _in_band;
   QBasicTimer _timer;
   QElapsedTimer _clock;
 };
