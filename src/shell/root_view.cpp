@@ -240,6 +240,7 @@ void RootView::_apply_content_inset() {
 }
 
 void RootView::_place_screen(ScreenView* s) {
+  _lay_out_before_showing(s);
   const QSizeF cs = canvas_size();
   s->setGeometry(s->is_overlay() ? QRect(0, int(_safe_top), int(cs.width()),
                                          int(std::max(0.0, cs.height() - _safe_top - _safe_bottom)))

@@ -6,6 +6,7 @@
 // start-up gates, the Back ladder, the tutorial guide and the return to title.
 // Screens keep a pointer to it and call back into it for navigation and feedback.
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -119,6 +120,7 @@ class RootView : public ui::CanvasView {
   // Gives a screen the rectangle of its host (a tab the content area, an overlay the canvas
   // within the safe area).
   void _place_screen(ScreenView* s);
+  void _lay_out_before_showing(ScreenView* s);
   void _apply_content_inset();
   double safe_top() const { return _safe_top; }
   double safe_bottom() const { return _safe_bottom; }
@@ -267,6 +269,8 @@ class RootView : public ui::CanvasView {
   std::function<void(int)> _quit;
 
   std::vector<std::pair<QString, ScreenView*>> _screens;
+  // Screens made hidden and not laid out yet: each is laid out when it is first shown.
+  QSet<ScreenView*> _unlaid;
   std::vector<std::pair<QString, QAbstractButton*>> _nav_btns;
   QString _cur_tab;
   QPointer<ScreenView> _cur_overlay;

@@ -104,6 +104,21 @@ void RootView::_build_nav() {
   row->addStretch(1);
 }
 
+namespace {
+// Sets or clears the marks by which a widget and everything in it are laid out before they are
+// next painted or shown.
+void mark_unlaid(QWidget* w, bool on) {
+  w->setAttribute(Qt::WA_PendingResizeEvent, on);
+  w->setAttribute(Qt::WA_PendingMoveEvent, on);
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    c->setAttribute(Qt::WA_PendingResizeEvent, on);
+    c->setAttribute(Qt::WA_PendingMoveEvent, on);
+  }
+}
+}  // namespace
+
+// Screens are made hidden and left unlaid: the first paint of the window would otherwise lay
+// out every one of them, measuring every label of screens nobody has opened yet.
 void RootView::_build_screens() {
   for (const ScreenEntry& entry : _d.screens) {
     ScreenView* s = entry.make(this);
@@ -111,6 +126,8 @@ void RootView::_build_screens() {
     if (s->parentWidget() != host) s->setParent(host);
     s->hide();
     _screens.emplace_back(s->screen_id(), s);
+    mark_unlaid(s, false);
+    _unlaid.insert(s);
   }
   _sync_overlay_host();
   _apply_content_inset();
@@ -145,6 +162,11 @@ void RootView::_wire() {
       on_app_resumed();
     }
   });
+}
+
+void RootView::_lay_out_before_showing(ScreenView* s) {
+  if (!_unlaid.remove(s)) return;
+  mark_unlaid(s, true);
 }
 
 // The overlay host stands only while something in it is shown, so that an empty host never
