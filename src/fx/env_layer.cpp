@@ -534,8 +534,10 @@ void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   // Particles that wandered past the edges stay inside the canvas (a wide window shows margins).
   p->save();
   p->setClipRect(dev, Qt::IntersectClip);
+  // The window's paint gives the repainted region; a paint into a picture, its clip.
   QRegion area = p->paintEngine() ? p->paintEngine()->systemClip() : QRegion();
   const QRect whole = dev.toAlignedRect();
+  if (area.isEmpty() && p->hasClipping()) area = QRegion(p->clipBoundingRect().toAlignedRect());
   area = area.isEmpty() ? QRegion(whole) : area.intersected(whole);
   _paint_shade(p, dev, area);
   if (pass == ui::CanvasView::StillPass::None)

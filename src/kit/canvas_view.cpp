@@ -191,8 +191,6 @@ CanvasView* CanvasView::of(const QWidget* w) {
 // weather frame.
 void CanvasView::drawBackground(QPainter* p, const QRectF& rect) {
   constexpr int ROWS = 64;
-  // What lies above the back layer's moving parts is painted without the background beneath.
-  if (_still_pass == StillPass::Above) return;
   const QBrush& brush = backgroundBrush();
   if (brush.style() != Qt::SolidPattern) {
     QGraphicsView::drawBackground(p, rect);

@@ -130,8 +130,8 @@ class CanvasView : public QGraphicsView {
   void mark_moving(const QRect& device);
   // Which picture the items are being painted for: `None` in an ordinary paint, `Above` while the
   // view paints the still scene above the back layer's moving parts: then a moving layer paints
-  // only its still part, the back layer and the items above the front layer nothing (the view
-  // draws those over each frame itself), and the background is left out.
+  // only its still part, and the back layer and the items above the front layer nothing (the view
+  // draws those over each frame itself).
   enum class StillPass { None, Above };
   static StillPass still_pass() { return _still_pass; }
   // True while frames are painted from the still picture.

@@ -154,8 +154,9 @@ void CanvasView::_refresh_still() {
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setTransform(vt);
   _still_pass = StillPass::Above;
-  const QRectF whole = sceneRect();
-  scene()->render(&p, whole, whole, Qt::IgnoreAspectRatio);
+  // Only the items that touch what changed are painted.
+  const QRectF changed = vt.inverted().mapRect(QRectF(_stale.boundingRect())).intersected(sceneRect());
+  scene()->render(&p, changed, changed, Qt::IgnoreAspectRatio);
   _still_pass = StillPass::None;
   _stale = QRegion();
 }

@@ -85,7 +85,8 @@ TEST(RootWeather, AFrameRepaintsWhatMovedAndNoMore) {
       if (c.screen == 2) s.view->open_map();
       s.view->refresh_all();
     }
-    kit::settle();
+    // What the screen does on its own timers once shown (lines fading in) is over first.
+    kit::wait_ms(400);
     yc::EnvLayer* layers[] = {s.view->env_back(), s.view->env_front()};
     const QTransform to_device = s.view->viewportTransform();
     const QSize window = s.view->viewport()->size();
