@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <vector>
 
+#include "drag_list.h"
 #include "fx/env_layer.h"
 #include "kit/canvas_view.h"
 #include "kit/gallery.h"
@@ -124,26 +125,10 @@ void drag_list_rain(benchmark::State& state) {
   view.resize(int(state.range(0)), int(state.range(1)));
   view.show();
   view.set_background(ui.c("bg"));
-  QWidget* page = ui.vbox(0);
+  QWidget* page = yc::bench::drag_list_page(ui);
   page->setParent(view.root());
   page->setGeometry(view.root()->rect());
-  QScrollArea* list = ui.scroll();
-  QWidget* rows = ui.vbox(10);
-  for (int i = 0; i < 50; ++i) {
-    QFrame* card = ui.card();
-    QWidget* in = ui.margin(16);
-    QWidget* row = ui.vbox(4);
-    row->layout()->addWidget(ui.label(QStringLiteral("江湖传闻 其%1").arg(i + 1), 26, "primary", true));
-    auto* body = ui.label(QStringLiteral("渡口的老艄公说，昨夜有人踏水而过，衣不沾湿，身后跟着一盏孤灯。"), 20, "text_dim");
-    body->set_wrap(true);
-    row->layout()->addWidget(body);
-    in->layout()->addWidget(row);
-    card->layout()->addWidget(in);
-    ui.tap_card(card, {});
-    rows->layout()->addWidget(card);
-  }
-  list->setWidget(rows);
-  page->layout()->addWidget(list);
+  auto* list = page->findChild<QScrollArea*>();
   page->show();
   QCoreApplication::processEvents();
   yc::EnvLayer* layers[] = {new yc::EnvLayer(true, true), new yc::EnvLayer(false, true)};
