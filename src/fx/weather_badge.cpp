@@ -23,6 +23,8 @@ void WeatherMark::set_size(QSizeF s) {
 }
 
 void WeatherMark::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  // Over the weather the view draws the mark itself, after the still scene.
+  if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
   p->save();
   p->setClipRect(boundingRect());
   _badge.paint_mark(*p);
@@ -64,7 +66,7 @@ void WeatherBadge::step(double dt) {
   _t += std::clamp(dt, 0.0, MAX_STEP);
   _place_mark();
   if (mark_in_scene())
-    _item->update();
+    ui::CanvasView::repaint_moving(_item);
   else
     update();
 }

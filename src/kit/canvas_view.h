@@ -128,10 +128,14 @@ class CanvasView : public QGraphicsView {
   void set_moving_layers(QGraphicsItem* back, MovingLayer* back_layer, QGraphicsItem* front, MovingLayer* front_layer);
   // A moving part changed this device rectangle of the window; repainted with the frame.
   void mark_moving(const QRect& device);
+  // An item put just above the content (`add_above_content`) changed its picture: on the game's
+  // canvas it is repainted with the frame over the still picture, without touching that picture;
+  // elsewhere it is updated as any item.
+  static void repaint_moving(QGraphicsItem* item);
   // Which picture the items are being painted for: `None` in an ordinary paint, `Above` while the
   // view paints the still scene above the back layer's moving parts: then a moving layer paints
-  // only its still part, and the back layer and the items above the front layer nothing (the view
-  // draws those over each frame itself).
+  // only its still part, and the back layer, the items just above the content and those above
+  // the front layer nothing (the view draws those over each frame itself).
   enum class StillPass { None, Above };
   static StillPass still_pass() { return _still_pass; }
   // True while frames are painted from the still picture.
@@ -156,8 +160,10 @@ class CanvasView : public QGraphicsView {
   void _update_modal();
   void _flush_moving();
   void _refresh_still();
-  void _compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& tops);
+  void _compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between, const QList<QGraphicsItem*>& tops);
   QList<QGraphicsItem*> _top_items() const;
+  // The items just above the content, drawn over the still picture each frame.
+  QList<QGraphicsItem*> _between_items() const;
 
   QWidget* _root = nullptr;
   QWidget* _modal_root = nullptr;

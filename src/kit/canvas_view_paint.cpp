@@ -90,6 +90,27 @@ bool CanvasView::composing() const {
   return _back_item->isVisible() && _front_item->isVisible() && !_modal->isVisible();
 }
 
+void CanvasView::repaint_moving(QGraphicsItem* item) {
+  if (!item) return;
+  QGraphicsScene* s = item->scene();
+  if (s)
+    for (QGraphicsView* v : s->views())
+      if (auto* cv = qobject_cast<CanvasView*>(v)) {
+        if (item->isVisible())
+          cv->mark_moving(item->deviceTransform(cv->viewportTransform()).mapRect(item->boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1));
+        return;
+      }
+  item->update();
+}
+
+QList<QGraphicsItem*> CanvasView::_between_items() const {
+  QList<QGraphicsItem*> out;
+  const qreal low = _content->zValue(), high = _front_item->zValue();
+  for (QGraphicsItem* it : scene()->items(Qt::AscendingOrder))
+    if (!it->parentItem() && it->isVisible() && it->zValue() > low && it->zValue() < high) out.append(it);
+  return out;
+}
+
 // The items that stand above the front layer (the toast line, passive effects), bottom first.
 QList<QGraphicsItem*> CanvasView::_top_items() const {
   QList<QGraphicsItem*> out;
@@ -161,7 +182,8 @@ void CanvasView::_refresh_still() {
   _stale = QRegion();
 }
 
-void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& tops) {
+void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between,
+                          const QList<QGraphicsItem*>& tops) {
   const QTransform vt = viewportTransform();
   p.setClipRect(r);
   p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -174,6 +196,7 @@ void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem
     p.drawImage(r.topLeft(), _whole, r);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
+  for (QGraphicsItem* it : between) paint_tree(p, it, vt, r, viewport());
   _front_layer->paint_moving(p, r, _front_item->deviceTransform(vt));
   for (QGraphicsItem* it : tops) paint_tree(p, it, vt, r, viewport());
 }
@@ -192,11 +215,11 @@ void CanvasView::paintEvent(QPaintEvent* e) {
     return;
   }
   _refresh_still();
-  const QList<QGraphicsItem*> tops = _top_items();
+  const QList<QGraphicsItem*> between = _between_items(), tops = _top_items();
   QPainter p(viewport());
   for (const QRect& r : e->region())
     for (int y = r.top(); y <= r.bottom(); y += BAND_ROWS)
-      _compose(p, QRect(r.left(), y, r.width(), std::min(BAND_ROWS, r.bottom() + 1 - y)), tops);
+      _compose(p, QRect(r.left(), y, r.width(), std::min(BAND_ROWS, r.bottom() + 1 - y)), between, tops);
 }
 
 }  // namespace yc::ui

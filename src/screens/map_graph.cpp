@@ -145,7 +145,7 @@ void Graph::_step_pulse() {
   pulse = (1.0 - std::cos(M_PI * u)) / 2.0;
   _place_dot();
   if (_dot_in_scene()) {
-    _dot->update();
+    ui::CanvasView::repaint_moving(_dot);
     return;
   }
   // Only the current place's dot moves: the rest of the graph stays as drawn.
@@ -420,6 +420,8 @@ QRectF PulseDot::boundingRect() const {
 }
 
 void PulseDot::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  // Over the weather the view draws the pulse itself, after the still scene.
+  if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
   p->setRenderHint(QPainter::Antialiasing);
   _graph.paint_dot(*p, _graph.current_place(), QPointF());
 }
