@@ -18,45 +18,19 @@ constexpr int GRID_ROWS = 32, GRID_COLS = 16;
 // Up to this many rectangles a frame go to Qt as they are.
 constexpr size_t FEW = 12;
 
-QPointF line_dir(const EnvParticle& q) {
-  const double s = std::hypot(q.vx, q.vy);
-  if (s < 0.001) return {0, 1};
-  return {q.vx / s, q.vy / s};
-}
-
 }  // namespace
 
-// Drawn as the game's layer draws its sprites (antialiased, cropped to the shape, the point on a
-// whole pixel), then laid once at the particle's opacity onto a clear image.
+// Drawn as the game's layer draws its sprites, then laid once at the particle's opacity onto a
+// clear image.
 Sprite particle_sprite(const EnvParticle& q, double k) {
-  const QPointF dir = q.kind == EnvParticle::LINE ? line_dir(q) : QPointF();
-  const double len = q.len * k, w = std::max(1.0, q.w * k);
-  const QPointF end = q.kind == EnvParticle::LINE ? dir * len : QPointF();
-  const double pad = (q.kind == EnvParticle::LINE ? w / 2 : w) + 2;
-  const QPoint origin(int(std::ceil(pad - std::min(0.0, end.x()))), int(std::ceil(pad - std::min(0.0, end.y()))));
-  const QSize size(int(std::ceil(origin.x() + std::max(0.0, end.x()) + pad)),
-                   int(std::ceil(origin.y() + std::max(0.0, end.y()) + pad)));
-  QImage full(size, QImage::Format_ARGB32_Premultiplied);
-  full.fill(Qt::transparent);
-  QPainter p(&full);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QPointF o(origin);
-  if (q.kind == EnvParticle::LINE) {
-    p.setPen(QPen(q.col, w, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(o, o + end);
-  } else {
-    p.setPen(Qt::NoPen);
-    p.setBrush(q.col);
-    p.drawEllipse(o, w, w);
-  }
-  p.end();
-  QImage faint(size, QImage::Format_ARGB32_Premultiplied);
+  const EnvLayer::Sprite drawn = EnvLayer::render_sprite(q, k);
+  QImage faint(drawn.pm.size(), QImage::Format_ARGB32_Premultiplied);
   faint.fill(Qt::transparent);
   QPainter f(&faint);
   f.setOpacity(std::min(q.a, EnvLayer::FRONT_MAX_ALPHA));
-  f.drawImage(0, 0, full);
+  f.drawPixmap(0, 0, drawn.pm);
   f.end();
-  return {std::move(faint), origin};
+  return {std::move(faint), drawn.origin};
 }
 
 Shade layer_shade(const QRectF& dev, QSizeF layout, std::string_view weather, std::string_view phase, bool back) {

@@ -363,16 +363,8 @@ void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after, 
 // A sprite of a line or dot at device scale k, drawn once with antialiasing into a pixmap just
 // large enough to hold it (a sprite is blended whole each frame, so every spare pixel costs); the
 // particle's point sits on a whole pixel of it, so the picture does not depend on the crop.
-const EnvLayer::Sprite& EnvLayer::_sprite(const EnvParticle& q, double k) {
-  if (k != _sprite_k) {
-    _sprites.clear();
-    _sprite_k = k;
-  }
+EnvLayer::Sprite EnvLayer::render_sprite(const EnvParticle& q, double k) {
   const QPointF dir = q.kind == EnvParticle::LINE ? line_dir(q) : QPointF();
-  const auto key = std::make_tuple(int(q.kind), int(std::lround(q.len * k)), int(std::lround(q.w * 10)),
-                                   int(std::lround(std::atan2(dir.y(), dir.x()) * 60)), q.col.rgb());
-  auto it = _sprites.find(key);
-  if (it != _sprites.end()) return it->second;
   const double len = q.len * k, w = std::max(1.0, q.w * k);
   const QPointF end = q.kind == EnvParticle::LINE ? dir * len : QPointF();
   // Room for the pen's half width or the dot's radius, its round cap and the antialiased fringe.
@@ -394,7 +386,21 @@ const EnvLayer::Sprite& EnvLayer::_sprite(const EnvParticle& q, double k) {
     p.drawEllipse(o, w, w);
   }
   p.end();
-  return _sprites.emplace(key, Sprite{std::move(pm), origin}).first->second;
+  return {std::move(pm), origin};
+}
+
+// The sprites by shape and colour, made again when the device scale changes.
+const EnvLayer::Sprite& EnvLayer::_sprite(const EnvParticle& q, double k) {
+  if (k != _sprite_k) {
+    _sprites.clear();
+    _sprite_k = k;
+  }
+  const QPointF dir = q.kind == EnvParticle::LINE ? line_dir(q) : QPointF();
+  const auto key = std::make_tuple(int(q.kind), int(std::lround(q.len * k)), int(std::lround(q.w * 10)),
+                                   int(std::lround(std::atan2(dir.y(), dir.x()) * 60)), q.col.rgb());
+  auto it = _sprites.find(key);
+  if (it != _sprites.end()) return it->second;
+  return _sprites.emplace(key, render_sprite(q, k)).first->second;
 }
 
 // The tint and the darkened edge, laid only over the parts of the window being repainted: a

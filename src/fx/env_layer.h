@@ -92,6 +92,12 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   static EnvTint tint_for(std::string_view phase, std::string_view weather);
   // The particle set of a weather over a layout size, as every layer builds it.
   static std::vector<EnvParticle> particles_for(std::string_view weather, QSizeF layout);
+  // A line or dot pre-rendered at device scale k, and the pixel of it where the particle's point lies.
+  struct Sprite {
+    QPixmap pm;
+    QPoint origin;
+  };
+  static Sprite render_sprite(const EnvParticle& q, double k);
 
  private:
   void _rebuild();
@@ -105,10 +111,6 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   // Where each particle of this layer's half lands on the window, worked out once a step.
   void _place(const QTransform& to_device);
   // A pre-rendered particle and the pixel of it where the particle's point lies.
-  struct Sprite {
-    QPixmap pm;
-    QPoint origin;
-  };
   const Sprite& _sprite(const EnvParticle& q, double k);
   // The tint and the darkened edge of the layer at `device`, over `area` only.
   void _paint_shade(QPainter* p, const QRectF& device, const QRegion& area) const;
