@@ -4,7 +4,8 @@
 #   yc_precompile(target [WIDGETS] [TESTS])
 #
 # WIDGETS adds the Qt Widgets headers (only for targets that link Qt6::Widgets); TESTS adds
-# GoogleTest. Each target builds its own header, so the compile options of every file stay its own.
+# GoogleTest. Each library builds its own header, so the compile options of every file stay its
+# own; the test programs share one header per kind (yc_precompile_reuse).
 set(YC_PCH_CORE
   <algorithm> <functional> <map> <memory> <optional> <set> <string> <string_view> <vector>
   <nlohmann/json.hpp> <QObject> <QString> <QStringList>)
@@ -26,4 +27,12 @@ function(yc_precompile target)
     list(APPEND _headers ${YC_PCH_TESTS})
   endif()
   target_precompile_headers(${target} PRIVATE ${_headers})
+endfunction()
+
+# Uses the precompiled header of `from` (whose compile options `target` must share) instead of
+# building one of its own.
+function(yc_precompile_reuse target from)
+  if(YC_PRECOMPILE)
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${from})
+  endif()
 endfunction()
