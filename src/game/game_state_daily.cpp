@@ -18,7 +18,7 @@ using util::get_str;
 
 namespace {
 
-int64_t size_of(const Json& v) { return v.is_object() || v.is_array() ? static_cast<int64_t>(v.size()) : 0; }
+using util::size_of;
 
 }  // namespace
 

@@ -34,7 +34,7 @@ constexpr const char* ROAD_FINDS[] = {"zizhu", "taishishi", "yunjin"};
 
 constexpr const char* MASKED = "？？？";
 
-int64_t size_of(const Json& v) { return v.is_object() || v.is_array() ? static_cast<int64_t>(v.size()) : 0; }
+using util::size_of;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "screens/combat_screen.h"
+#include "screens/screen_helpers.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -20,7 +21,7 @@
 namespace yc {
 
 namespace {
-int ms(double seconds) { return std::max(0, int(util::round_half_away(seconds * 1000.0))); }
+using screen::ms;
 }  // namespace
 
 void CombatScreen::add_log(const std::string& line) { _fight.add_log(line); }

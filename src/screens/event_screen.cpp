@@ -12,6 +12,7 @@
 #include "kit/tween.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "screens/screen_helpers.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -24,7 +25,7 @@ using util::get_str;
 namespace {
 
 
-int ms(double seconds) { return std::max(0, int(util::round_half_away(seconds * 1000.0))); }
+using screen::ms;
 
 // The pause after a typed character, before scaling.
 double pause_after(QChar c) {

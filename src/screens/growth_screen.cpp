@@ -9,6 +9,7 @@
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "screens/screen_helpers.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
 
@@ -27,12 +28,9 @@ namespace {
 // How many tasks a day draws, as the daily page tells it.
 constexpr int DAILY_MIN = 3;
 constexpr int DAILY_MAX = 5;
-const char* const SP = "\u3000";
+using screen::SP;
 
-std::string item_name(const Data& d, const std::string& id) {
-  const std::string n = get_str(d.item(id), "name");
-  return n.empty() ? id : n;
-}
+using screen::item_name;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "kit/widgets.h"
 #include "screens/home_screen.h"
 #include "screens/map_graph.h"
+#include "screens/screen_helpers.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
 
@@ -32,8 +33,8 @@ std::string band(int64_t d) {
   return "险高";
 }
 
-const QString ERR = QStringLiteral("error");
-const QString OK = QStringLiteral("success");
+using screen::ERR;
+using screen::OK;
 
 }  // namespace
 

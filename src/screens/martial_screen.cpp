@@ -11,6 +11,7 @@
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "rules/player_text.h"
+#include "screens/screen_helpers.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -28,7 +29,7 @@ namespace {
 
 const char* const TYPES[] = {"外功", "内功", "轻功"};
 constexpr int COMBO_MAX = 4;
-const QString ERR = QStringLiteral("error");
+using screen::ERR;
 
 void set_kind(QAbstractButton* b, const char* kind) {
   if (b->property("kind").toString() == QLatin1String(kind)) return;

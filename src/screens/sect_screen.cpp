@@ -1,3 +1,4 @@
+#include "screens/screen_helpers.h"
 #include "screens/sect_screen.h"
 
 #include <QBoxLayout>
@@ -24,8 +25,8 @@ namespace {
 
 const char* stance_key(const std::string& stance) { return stance == "正派" ? "success" : "gold"; }
 
-const QString ERR = QStringLiteral("error");
-const QString OK = QStringLiteral("success");
+using screen::ERR;
+using screen::OK;
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "screens/screen_helpers.h"
 #include "screens/suit_screen.h"
 
 #include <QBoxLayout>
@@ -21,15 +22,12 @@ using util::get_str;
 
 namespace {
 
-const char* const SP = "\u3000";
+using screen::SP;
 constexpr const char* ROOMS[] = {"shufang", "danfang", "yanwu", "majiu"};
 // What the page says of a lodger who lives in the compound, after their line of the day.
 constexpr const char* LODGER_LINE = "（如今住在别院里，早晚都能碰上一面。）";
 
-std::string item_name(const Data& d, const std::string& id) {
-  const std::string n = get_str(d.item(id), "name");
-  return n.empty() ? id : n;
-}
+using screen::item_name;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "screens/screen_helpers.h"
 #include "screens/suit_screen.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
@@ -28,10 +29,7 @@ namespace {
 // The tip column of a codex line keeps at least this width, so short names never squeeze it.
 constexpr int CODEX_TIP_MIN_W = 560;
 
-std::string item_name(const Data& d, const std::string& id) {
-  const std::string n = get_str(d.item(id), "name");
-  return n.empty() ? id : n;
-}
+using screen::item_name;
 
 }  // namespace
 

@@ -40,6 +40,8 @@ int64_t clamp_trunc(double d) {
 
 bool is_int(const Json& v) { return v.is_number_integer() || v.is_number_unsigned(); }
 
+int64_t size_of(const Json& v) { return v.is_object() || v.is_array() ? static_cast<int64_t>(v.size()) : 0; }
+
 int64_t as_int(const Json& v, int64_t def) {
   if (v.is_number_unsigned()) {
     auto u = v.get<uint64_t>();

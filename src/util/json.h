@@ -39,6 +39,8 @@ const Json& get_list(const Json& row, std::string_view key);
 const Json& get_map(const Json& row, std::string_view key);
 
 bool is_int(const Json& v);  // integer or unsigned JSON number
+// Members of a list or a map; 0 for anything else.
+int64_t size_of(const Json& v);
 
 // Printed form of a value: a text bare; whole numbers in decimal; fractions in their shortest
 // exact form; booleans true/false; null empty; a list "[a, "b"]"; a map "{ "k": v }".

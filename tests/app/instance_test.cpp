@@ -16,6 +16,8 @@
 
 #include <sys/time.h>
 
+#include "game_process.h"
+
 namespace {
 
 // A home of its own for the game: data, config, cache and temporary folders below `home`.
@@ -44,11 +46,7 @@ std::map<std::string, std::pair<QByteArray, qint64>> files_below(const QString& 
   return out;
 }
 
-void put(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
+using yc::test::write_file;
 
 void age(const QString& path, qint64 seconds) {
   const qint64 when = QDateTime::currentSecsSinceEpoch() - seconds;
@@ -64,8 +62,8 @@ TEST(SecondInstance, SaysTheGameIsRunningExitsCleanlyAndTouchesNoFile) {
   const QString player = home.filePath("data") + QStringLiteral("/砚川行记");
   for (const char* d : {"tmp", "runtime", "config", "cache"}) ASSERT_TRUE(QDir().mkpath(home.filePath(d)));
   ASSERT_TRUE(QDir().mkpath(player));
-  put(player + "/save.json", R"({"save_version": 4, "state": {"player": {"name": "玩家本人"}, "pos": "inn"}})");
-  put(player + "/profile.json", R"({"version": 1, "endings": {}, "idle": {"accrued": 0.0, "tick": 1.0}})");
+  write_file(player + "/save.json", R"({"save_version": 4, "state": {"player": {"name": "玩家本人"}, "pos": "inn"}})");
+  write_file(player + "/profile.json", R"({"version": 1, "endings": {}, "idle": {"accrued": 0.0, "tick": 1.0}})");
 
   QProcess first;
   first.setProcessEnvironment(game_env(home));
@@ -115,7 +113,7 @@ TEST(SelfCheckScratch, FoldersLeftByKilledRunsAreRemovedAndNoOthers) {
   };
   for (const Folder& f : folders) {
     ASSERT_TRUE(QDir().mkpath(tmp + "/" + f.name + "/inner"));
-    put(tmp + "/" + f.name + "/inner/save.json", "{}");
+    write_file(tmp + "/" + f.name + "/inner/save.json", "{}");
     age(tmp + "/" + f.name, f.age_sec);
   }
   QProcess p;

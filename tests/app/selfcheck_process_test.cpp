@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "game_process.h"
+
 namespace {
 
 // The files below `dir` outside the folders the run may use for itself, by relative path.
@@ -38,11 +40,7 @@ std::vector<std::string> differences(const std::map<std::string, QByteArray>& a,
   return out;
 }
 
-void put(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
+using yc::test::write_file;
 
 }  // namespace
 
@@ -53,11 +51,11 @@ TEST(SelfCheckProcess, PlayersOwnFilesAreNeverTouched) {
   const QString player = data_home + QStringLiteral("/砚川行记");
   ASSERT_TRUE(QDir().mkpath(player));
   ASSERT_TRUE(QDir().mkpath(tmp));
-  put(player + "/save.json", R"({"save_version": 4, "state": {"player": {"name": "玩家本人", "level": 9}, "pos": "inn"}})");
-  put(player + "/save.json.bak", R"({"save_version": 4, "state": {"player": {"name": "玩家旧档"}}})");
-  put(player + "/profile.json", R"({"version": 1, "endings": {"guiyin": true}, "idle": {"accrued": 900.0, "tick": 1.0}})");
-  put(player + "/audio_settings.json", R"({"theme": "yexing", "muted": true})");
-  put(player + "/compliance.json", R"({"accepted": true})");
+  write_file(player + "/save.json", R"({"save_version": 4, "state": {"player": {"name": "玩家本人", "level": 9}, "pos": "inn"}})");
+  write_file(player + "/save.json.bak", R"({"save_version": 4, "state": {"player": {"name": "玩家旧档"}}})");
+  write_file(player + "/profile.json", R"({"version": 1, "endings": {"guiyin": true}, "idle": {"accrued": 900.0, "tick": 1.0}})");
+  write_file(player + "/audio_settings.json", R"({"theme": "yexing", "muted": true})");
+  write_file(player + "/compliance.json", R"({"accepted": true})");
   const auto before = player_files(home.path());
   ASSERT_EQ(before.size(), 5u);
 

@@ -19,7 +19,7 @@ using namespace yc;
 
 namespace {
 
-const Data& cat() { return test::shipped(); }
+using test::cat;
 
 // The rows exactly as the events file holds them, before any merge.
 const Json& file_rows() {

@@ -22,7 +22,7 @@ using util::get_str;
 
 namespace {
 
-const Data& cat() { return test::shipped(); }
+using test::cat;
 
 // One reference from a row to another table: where it stands, what it names, and how to find it.
 struct Ref {

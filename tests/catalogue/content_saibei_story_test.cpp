@@ -17,10 +17,10 @@ using util::get_str;
 
 namespace {
 
-const Data& cat() { return test::shipped(); }
+using test::cat;
 
-std::vector<std::string> ids(const Json& rows) { return test::row_ids(rows); }
-size_t index_of(const char* table, const std::string& id) { return test::index_of(cat(), table, id); }
+using test::index_of;
+using test::row_ids;
 
 bool writes(const Json& option, const Json& entry) {
   for (const Json& fx : get_list(option, "effects"))
@@ -65,7 +65,7 @@ TEST(ContentSaibeiStory, TablesHoldTheirRowsAndTheMergeGrowsByThem) {
   };
   for (const Block& b : blocks) {
     SCOPED_TRACE(b.own);
-    EXPECT_EQ(ids(cat().table(b.own)), b.ids);
+    EXPECT_EQ(row_ids(cat().table(b.own)), b.ids);
     const size_t at = index_of(b.merged, b.after);
     ASSERT_LT(at + b.ids.size(), cat().table(b.merged).size());
     for (size_t i = 0; i < b.ids.size(); ++i) {

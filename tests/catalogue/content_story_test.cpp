@@ -32,7 +32,7 @@ const Data& catalogue() {
   return *d;
 }
 
-std::vector<std::string> ids(const Json& rows, size_t n) {
+std::vector<std::string> first_ids(const Json& rows, size_t n) {
   std::vector<std::string> out;
   for (size_t i = 0; i < rows.size() && i < n; ++i) out.push_back(get_str(rows[i], "id"));
   return out;
@@ -160,9 +160,9 @@ TEST(ContentStory, BaseRowsStandFirstInTableOrder) {
   EXPECT_EQ(util::at(quests, "QUESTS").size(), 22u);
   // The expansions append their rows after these, so the merged tables open with them.
   const Data& d = catalogue();
-  EXPECT_EQ(ids(d.table("NPCS"), 10), BASE_PEOPLE);
-  EXPECT_EQ(ids(d.table("ENDINGS"), 6), BASE_ENDINGS);
-  EXPECT_EQ(ids(d.table("QUESTS"), 22), BASE_QUESTS);
+  EXPECT_EQ(first_ids(d.table("NPCS"), 10), BASE_PEOPLE);
+  EXPECT_EQ(first_ids(d.table("ENDINGS"), 6), BASE_ENDINGS);
+  EXPECT_EQ(first_ids(d.table("QUESTS"), 22), BASE_QUESTS);
 }
 
 TEST(ContentStory, PeopleRowsAsTabled) {

@@ -21,7 +21,7 @@ using util::get_str;
 
 namespace {
 
-const Data& cat() { return test::shipped(); }
+using test::cat;
 
 const Json& row_of(const char* table, const std::string& id) {
   for (const Json& r : cat().table(table))
@@ -29,11 +29,7 @@ const Json& row_of(const char* table, const std::string& id) {
   return util::empty_map();
 }
 
-std::vector<std::string> field_names(const Json& row) {
-  std::vector<std::string> out;
-  for (auto it = row.begin(); it != row.end(); ++it) out.push_back(it.key());
-  return out;
-}
+using test::field_names;
 
 // The row without the listed prose fields, printed: the exact numbers, ids and fixed texts.
 std::string without(const Json& row, std::initializer_list<const char*> prose) {

@@ -22,7 +22,7 @@ using util::get_str;
 
 namespace {
 
-const Data& cat() { return test::shipped(); }
+using test::cat;
 
 // A table as written in its own data file, before the start-up merge appends expansion rows.
 Json raw_table(const char* file, const char* table) {
@@ -40,11 +40,7 @@ std::vector<std::string> keys_of(const Json& rows, const char* key = "id") {
   return out;
 }
 
-std::vector<std::string> field_names(const Json& row) {
-  std::vector<std::string> out;
-  for (auto it = row.begin(); it != row.end(); ++it) out.push_back(it.key());
-  return out;
-}
+using test::field_names;
 
 using V = std::vector<std::string>;
 

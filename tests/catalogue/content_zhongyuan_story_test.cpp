@@ -16,10 +16,10 @@ using util::get_str;
 
 namespace {
 
-const Data& cat() { return test::shipped(); }
+using test::cat;
 
-std::vector<std::string> ids(const Json& rows) { return test::row_ids(rows); }
-size_t index_of(const char* table, const std::string& id) { return test::index_of(cat(), table, id); }
+using test::index_of;
+using test::row_ids;
 
 const std::vector<std::string> kEventsZy = {
     "z1_shore",         "z2_luoyang",        "z3_zhensi",        "z4_mangshan",      "z5_longmen",
@@ -59,7 +59,7 @@ TEST(ContentZhongyuanStory, TablesHoldTheirRowsAndTheMergeGrowsByThem) {
   };
   for (const Block& b : blocks) {
     SCOPED_TRACE(b.own);
-    EXPECT_EQ(ids(cat().table(b.own)), b.ids);
+    EXPECT_EQ(row_ids(cat().table(b.own)), b.ids);
     const size_t at = index_of(b.merged, b.after);
     ASSERT_LT(at, cat().table(b.merged).size()) << b.after;
     for (size_t i = 0; i < b.ids.size(); ++i) {

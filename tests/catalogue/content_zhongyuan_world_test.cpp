@@ -19,7 +19,7 @@ using util::get_str;
 
 namespace {
 
-const Data& cat() { return test::shipped(); }
+using test::cat;
 
 using V = std::vector<std::string>;
 

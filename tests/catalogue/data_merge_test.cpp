@@ -9,7 +9,7 @@
 using namespace yc;
 
 namespace {
-std::vector<std::string> ids(const Json& rows, const char* key = "id") {
+std::vector<std::string> field_texts(const Json& rows, const char* key = "id") {
   std::vector<std::string> out;
   for (const auto& r : rows) out.push_back(util::to_text(util::at(r, key)));
   return out;
@@ -61,14 +61,14 @@ Json merge_fixture() {
 TEST(DataMerge, AppendsExpansionTablesInTheirFixedOrder) {
   util::LogCapture cap;
   auto d = Data::from_tables(merge_fixture());
-  EXPECT_EQ(ids(d->table("EVENTS")), (V{"e_base", "e_zy", "e_zy2", "e_sb", "e_rt1", "e_rt2", "e_case", "home_qiao",
-                                        "home_hui", "e_comp2", "e_echo", "e_c3"}));
-  EXPECT_EQ(ids(d->table("QUESTS")), (V{"q_base", "q_zy", "q_zy2", "q_sb", "q_comp2", "q_echo", "q_c3"}));
-  EXPECT_EQ(ids(d->table("ITEMS")), (V{"i_base", "i_zy", "i_zy2", "i_sb", "i_rt", "i_c3"}));
-  EXPECT_EQ(ids(d->table("ENEMIES")), (V{"bandit", "en_zy", "en_sb", "en_c3"}));
-  EXPECT_EQ(ids(d->table("COMPANIONS")), (V{"c_base", "c_zy2", "c_sb"}));
-  EXPECT_EQ(ids(d->table("NODES")), (V{"town", "inn", "inn2", "zy_node", "sb_node"}));
-  EXPECT_EQ(ids(d->table("EDGES"), "a"), (V{"town", "zy", "sb"}));
+  EXPECT_EQ(field_texts(d->table("EVENTS")), (V{"e_base", "e_zy", "e_zy2", "e_sb", "e_rt1", "e_rt2", "e_case", "home_qiao",
+                                                "home_hui", "e_comp2", "e_echo", "e_c3"}));
+  EXPECT_EQ(field_texts(d->table("QUESTS")), (V{"q_base", "q_zy", "q_zy2", "q_sb", "q_comp2", "q_echo", "q_c3"}));
+  EXPECT_EQ(field_texts(d->table("ITEMS")), (V{"i_base", "i_zy", "i_zy2", "i_sb", "i_rt", "i_c3"}));
+  EXPECT_EQ(field_texts(d->table("ENEMIES")), (V{"bandit", "en_zy", "en_sb", "en_c3"}));
+  EXPECT_EQ(field_texts(d->table("COMPANIONS")), (V{"c_base", "c_zy2", "c_sb"}));
+  EXPECT_EQ(field_texts(d->table("NODES")), (V{"town", "inn", "inn2", "zy_node", "sb_node"}));
+  EXPECT_EQ(field_texts(d->table("EDGES"), "a"), (V{"town", "zy", "sb"}));
   const Json& lines = d->table("COMPANION_LINES");
   EXPECT_EQ(lines.dump(), R"({"a_qiao":{"sunny":"new"},"lu":{"rain":"keep"},"hui_ran":{"snow":"added"}})");
 }

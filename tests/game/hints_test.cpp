@@ -39,7 +39,7 @@ Json flag_req(std::initializer_list<const char*> flags) {
 }
 
 // A quest of one stage.
-Json quest(const std::string& id, const std::string& name, const std::string& kind, const std::string& target) {
+Json quest_row(const std::string& id, const std::string& name, const std::string& kind, const std::string& target) {
   return Json{{"id", id},
               {"name", name},
               {"kind", "支线"},
@@ -90,8 +90,8 @@ Json fixture_events() {
 Json fixture_quests() {
   Json qs = Json::array();
   for (const char* f : {"f_free", "f_two", "f_five", "f_branch", "f_plot", "f_late", "f_or", "f_owned", "f_deep"})
-    qs.push_back(quest(std::string("q_") + f, std::string("问") + f, "flag", f));
-  qs.push_back(quest("q_other", "他人之事", "flag", "fo"));
+    qs.push_back(quest_row(std::string("q_") + f, std::string("问") + f, "flag", f));
+  qs.push_back(quest_row("q_other", "他人之事", "flag", "fo"));
   return qs;
 }
 
@@ -178,7 +178,7 @@ TEST_F(Hints, EveryActionStageSaysWhatToDoAndWhere) {
       {"event", "e_free", ""},
   };
   for (const Case& c : cases) {
-    use_tables(Json{{"QUESTS", Json::array({quest("q", "试", c.kind, c.target)})},
+    use_tables(Json{{"QUESTS", Json::array({quest_row("q", "试", c.kind, c.target)})},
                     {"SECTS", Json::array()},
                     {"CHALLENGES", Json::array()},
                     {"EVENTS", Json::array()}});
@@ -196,7 +196,7 @@ TEST_F(Hints, AFoeIsFoundByEventThenOwnSectThenOpenSectsThenChallengesThenClosed
   use_tables(Json{{"EVENTS", fixture_events()},
                   {"SECTS", sects},
                   {"CHALLENGES", challenges},
-                  {"QUESTS", Json::array({quest("q", "试", "win", "beast")})}});
+                  {"QUESTS", Json::array({quest_row("q", "试", "win", "beast")})}});
   const std::vector<std::string> open_world = {
       "在「城郊山道」触发「夜路」（城郊山道·夜晚）", "门派「清风剑派」的差事「巡山」（5 级起）",
       "门派「铁刀门」的差事「护矿」（0 级起）", "每日挑战「蟒出」（每日轮换，未必今天有）",
@@ -220,7 +220,7 @@ TEST_F(Hints, AFoeIsFoundByEventThenOwnSectThenOpenSectsThenChallengesThenClosed
   use_tables(Json{{"EVENTS", Json::array()},
                   {"SECTS", only},
                   {"CHALLENGES", Json::array()},
-                  {"QUESTS", Json::array({quest("q", "试", "win", "beast")})}});
+                  {"QUESTS", Json::array({quest_row("q", "试", "win", "beast")})}});
   EXPECT_EQ(hint("q"), "下一步：打赢「赤鳞妖蟒」——门派「雪门」的差事「雪夜清障」（10 级起）——需先入「雪门」");
 }
 

@@ -31,7 +31,7 @@ void on_bag_tab(shell::Shell& s) {
   ASSERT_EQ(s.view->cur_tab(), QStringLiteral("bag"));
 }
 
-QStringList cards(shell::Shell& s) {
+QStringList item_cards(shell::Shell& s) {
   QStringList out;
   QWidget* list = s.find<QWidget>(QStringLiteral("BagList"));
   for (QWidget* w : list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -77,7 +77,7 @@ TEST(BagScreen, ItemsComeOutByType) {
   shell::Shell s;
   on_bag_tab(s);
   hold(s, yc::Json{{"qingfeng", 1}, {"wuzi", 1}, {"xuantie", 2}, {"jinchuang", 3}});
-  EXPECT_EQ(cards(s), (QStringList{QStringLiteral("jinchuang"), QStringLiteral("xuantie"), QStringLiteral("wuzi"),
+  EXPECT_EQ(item_cards(s), (QStringList{QStringLiteral("jinchuang"), QStringLiteral("xuantie"), QStringLiteral("wuzi"),
                                    QStringLiteral("qingfeng")}));
   tap_item(s, "xuantie");
   const QStringList d = detail(s);
@@ -99,7 +99,7 @@ TEST(BagScreen, UsingAPillAndPuttingOnGear) {
   EXPECT_EQ(s.game->hp(), 100);
   EXPECT_EQ(bag(s)->selected_id(), "jinchuang");
   EXPECT_EQ(detail(s), QStringList{QStringLiteral("点击物品查看详情。")});
-  EXPECT_FALSE(cards(s).contains(QStringLiteral("jinchuang")));
+  EXPECT_FALSE(item_cards(s).contains(QStringLiteral("jinchuang")));
 
   s.game->state["equip"]["weapon"] = "tiedao";
   tap_item(s, "qingfeng");
@@ -108,7 +108,7 @@ TEST(BagScreen, UsingAPillAndPuttingOnGear) {
   s.tap(wear);
   EXPECT_EQ(s.toast().text(), QStringLiteral("装备"));
   EXPECT_EQ(s.game->state["equip"]["weapon"], "qingfeng");
-  EXPECT_EQ(cards(s), QStringList{QStringLiteral("tiedao")});
+  EXPECT_EQ(item_cards(s), QStringList{QStringLiteral("tiedao")});
 }
 
 TEST(BagScreen, AFailedUseIsReportedAsAFailure) {
@@ -159,7 +159,7 @@ TEST(BagScreen, SellingPaysHalfThePrice) {
   s.tap(s.find<QAbstractButton>(QStringLiteral("BagSell")));
   EXPECT_EQ(s.game->player_money(), 124);
   EXPECT_EQ(bag(s)->selected_id(), "");
-  EXPECT_FALSE(cards(s).contains(QStringLiteral("shizi")));
+  EXPECT_FALSE(item_cards(s).contains(QStringLiteral("shizi")));
 }
 
 TEST(BagScreen, AListOfFiftyRowsScrollsUnderTheFinger) {
@@ -170,7 +170,7 @@ TEST(BagScreen, AListOfFiftyRowsScrollsUnderTheFinger) {
   yc::Json inv = yc::Json::object();
   for (int i = 0; i < 50; ++i) inv["bead_" + std::to_string(i)] = 1;
   hold(s, inv);
-  ASSERT_EQ(cards(s).size(), 50);
+  ASSERT_EQ(item_cards(s).size(), 50);
   auto* sc = s.find<QScrollArea>(QStringLiteral("BagScroll"));
   ASSERT_TRUE(sc);
   ASSERT_GT(sc->verticalScrollBar()->maximum(), 0);

@@ -31,7 +31,7 @@ void on_martial_tab(shell::Shell& s) {
 }
 
 // The names of the cards in the list, top to bottom.
-QStringList cards(shell::Shell& s) {
+QStringList art_cards(shell::Shell& s) {
   QStringList out;
   QWidget* list = s.find<QWidget>(QStringLiteral("ArtList"));
   for (QWidget* w : list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -53,7 +53,7 @@ void tap_chars(shell::Shell& s, const QString& chars) {
 TEST(MartialScreen, ListsKnownArtsFirstAndVeilsTheRest) {
   shell::Shell s;
   on_martial_tab(s);
-  const QStringList ids = cards(s);
+  const QStringList ids = art_cards(s);
   ASSERT_FALSE(ids.isEmpty());
   EXPECT_EQ(ids.front(), QStringLiteral("lipi"));
   // Every known art comes before every art still to be found.
@@ -88,7 +88,7 @@ TEST(MartialScreen, SwitchingTypeKeepsOnlyASelectionOfThatType) {
   on_martial_tab(s);
   s.tap(s.find<QAbstractButton>(QStringLiteral("ArtType_内功")));
   EXPECT_EQ(martial(s)->current_type(), QStringLiteral("内功"));
-  const QStringList inner = cards(s);
+  const QStringList inner = art_cards(s);
   ASSERT_FALSE(inner.isEmpty());
   EXPECT_EQ(martial(s)->selected_id(), inner.front().toStdString());
   for (const QString& id : inner) EXPECT_EQ(s.view->data().art(id.toStdString())["type"], "内功");
@@ -151,7 +151,7 @@ TEST(MartialScreen, ANewComboBecomesAnArtOfOnesOwn) {
   EXPECT_TRUE(paid);
   ASSERT_EQ(s.game->state["custom_arts"].size(), 1u);
   EXPECT_EQ(s.game->state["custom_arts"][0]["name"], "寒星守");
-  const QStringList ids = cards(s);
+  const QStringList ids = art_cards(s);
   EXPECT_TRUE(ids.contains(QStringLiteral("custom_0")));
   // Listed after the known catalogue arts, before the veiled ones.
   const int at = int(ids.indexOf(QStringLiteral("custom_0")));

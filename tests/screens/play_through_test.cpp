@@ -16,7 +16,7 @@
 
 namespace {
 
-void shot(shell::Shell& s, int step, const char* what) {
+void step_shot(shell::Shell& s, int step, const char* what) {
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
   const QString path = QStringLiteral(YC_GALLERY_DIR "/play_%1_%2_540x960.png").arg(step, 2, 10, QChar('0')).arg(QLatin1String(what));
   ASSERT_TRUE(s.view->save_png(path)) << path.toStdString();
@@ -30,18 +30,18 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   QObject::connect(s.game.get(), &yc::GameState::event_opened, s.view.get(),
                    [&opened](const yc::Json& ev) { opened.push_back(yc::util::get_str(ev, "id")); });
   int step = 0;
-  shot(s, ++step, "title");
+  step_shot(s, ++step, "title");
 
   // A new game through the title, with the guide over the home tab.
   s.new_game_by_title(QStringLiteral("沈孤鸿"));
   ASSERT_TRUE(s.game->started);
   ASSERT_TRUE(s.view->tut_shown());
-  shot(s, ++step, "guide");
+  step_shot(s, ++step, "guide");
   // The guide's five steps, one after the other.
   for (int i = 0; i < 5 && !s.game->tutorial_done(); ++i) {
     s.game->advance_tutorial();
     kit::settle();
-    shot(s, ++step, "guide_step");
+    step_shot(s, ++step, "guide_step");
   }
   ASSERT_TRUE(s.game->tutorial_done());
   if (s.view->cur_overlay()) s.view->close_overlay();
@@ -49,7 +49,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   opened.clear();
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
-  shot(s, ++step, "home");
+  step_shot(s, ++step, "home");
 
   // The teahouse storyteller, found by exploring 青州城 from the map: the search takes two
   // phases of the day, so it starts at nightfall and ends in the morning.
@@ -58,18 +58,18 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   s.view->refresh_all();
   s.tap(s.view->home_screen()->map_btn());
   ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map")));
-  shot(s, ++step, "map");
+  step_shot(s, ++step, "map");
   s.tap(s.find<QAbstractButton>(QStringLiteral("MapExplore")));
   ASSERT_FALSE(opened.empty()) << s.toast().text().toStdString() << " plot " << yc::util::get_int(s.game->state, "plot")
                                << " " << yc::util::get_str(s.game->state, "phase");
   EXPECT_EQ(opened.back(), "m1_prologue");
-  shot(s, ++step, "prologue");
+  step_shot(s, ++step, "prologue");
   s.game->choose_option(s.game->data().event("m1_prologue"), 0);
   s.view->close_event();
   kit::settle();
   EXPECT_EQ(yc::util::get_int(s.game->state, "plot"), 1);
   EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map")));
-  shot(s, ++step, "back_on_map");
+  step_shot(s, ++step, "back_on_map");
 
   // The letter under the inn's counter, waiting for the night the journey brings.
   auto* map = qobject_cast<yc::MapScreen*>(s.view->screen(QStringLiteral("map")));
@@ -80,19 +80,19 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "inn");
   ASSERT_FALSE(opened.empty());
   EXPECT_EQ(opened.back(), "m2_inn_letter");
-  shot(s, ++step, "inn_letter");
+  step_shot(s, ++step, "inn_letter");
   s.game->choose_option(s.game->data().event("m2_inn_letter"), 0);
   s.view->close_event();
   kit::settle();
   EXPECT_EQ(yc::util::get_int(s.game->state, "plot"), 2);
-  shot(s, ++step, "after_letter");
+  step_shot(s, ++step, "after_letter");
 
   // One fight on the mountain road.
   s.view->close_overlay();
   s.game->start_combat(yc::Json::array({"bandit"}), yc::Json{{"type", "event"}, {"enemy_id", "bandit"}});
   kit::settle();
   ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
-  shot(s, ++step, "fight");
+  step_shot(s, ++step, "fight");
   // Fought out on auto battle, the fight's own clock stepped frame by frame until it hands back.
   auto* combat = static_cast<yc::CombatScreen*>(s.view->screen(QStringLiteral("combat")));
   s.tap(combat->auto_btn());
@@ -103,7 +103,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   }
   EXPECT_TRUE(combat->ended());
   EXPECT_NE(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
-  shot(s, ++step, "after_fight");
+  step_shot(s, ++step, "after_fight");
 
   // The run is on disk.
   s.game->flush_pending_autosave();

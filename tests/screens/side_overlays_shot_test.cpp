@@ -37,7 +37,7 @@ void fill_run(shell::Shell& s) {
   kit::settle();
 }
 
-void shot(shell::Shell& s, const QString& name) {
+void settled_shot(shell::Shell& s, const QString& name) {
   kit::settle();
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
   ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/") + name));
@@ -53,22 +53,22 @@ TEST(SideOverlayShots, EveryPageAtThreeSizes) {
     fill_run(s);
     const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     s.view->open_quest();
-    shot(s, QStringLiteral("side_quest_%1.png").arg(tag));
+    settled_shot(s, QStringLiteral("side_quest_%1.png").arg(tag));
     s.view->open_chronicle();
-    shot(s, QStringLiteral("side_chronicle_%1.png").arg(tag));
+    settled_shot(s, QStringLiteral("side_chronicle_%1.png").arg(tag));
     s.view->open_growth();
     auto* growth = qobject_cast<yc::GrowthScreen*>(s.view->screen(QStringLiteral("growth")));
     ASSERT_TRUE(growth);
     for (int i = 0; i < yc::GrowthScreen::TABS().size(); ++i) {
       growth->_on_tab(yc::GrowthScreen::TABS()[i]);
-      shot(s, QStringLiteral("side_growth%1_%2.png").arg(i).arg(tag));
+      settled_shot(s, QStringLiteral("side_growth%1_%2.png").arg(i).arg(tag));
     }
     s.view->SuitScreen_open();
     auto* suit = qobject_cast<yc::SuitScreen*>(s.view->screen(QStringLiteral("suit")));
     ASSERT_TRUE(suit);
     for (int i = 0; i < yc::SuitScreen::TABS().size(); ++i) {
       suit->_on_tab(yc::SuitScreen::TABS()[i]);
-      shot(s, QStringLiteral("side_suit%1_%2.png").arg(i).arg(tag));
+      settled_shot(s, QStringLiteral("side_suit%1_%2.png").arg(i).arg(tag));
     }
   }
 }

@@ -44,6 +44,9 @@ inline const Data& shipped() {
   return *d;
 }
 
+// The shipped catalogue under the short name the content tests give it.
+inline const Data& cat() { return shipped(); }
+
 // The shipped content files as one object of tables, before any merge (to build a changed copy).
 inline Json shipped_files() {
   Json all = Json::object();
@@ -96,6 +99,16 @@ inline size_t index_of(const Data& data, const char* table, const std::string& i
   for (size_t i = 0; i < rows.size(); ++i)
     if (util::get_str(rows[i], "id") == id) return i;
   return rows.size();
+}
+
+// Index of the first merged row of the shipped `table` with `id`, or the table's size.
+inline size_t index_of(const char* table, const std::string& id) { return index_of(shipped(), table, id); }
+
+// The field names of a row in their order.
+inline std::vector<std::string> field_names(const Json& row) {
+  std::vector<std::string> out;
+  for (auto it = row.begin(); it != row.end(); ++it) out.push_back(it.key());
+  return out;
 }
 
 }  // namespace yc::test
