@@ -143,17 +143,9 @@ void StillCanvas::timerEvent(QTimerEvent* e) {
 void StillCanvas::_step(double dt) {
   const double d = std::clamp(dt, 0.0, EnvLayer::MAX_STEP);
   _t += d;
-  const double W = _canvas.width(), H = _canvas.height(), M = EnvLayer::MARGIN;
   const QRect view = rect();
   for (size_t i = 0; i < _parts.size(); ++i) {
-    EnvParticle& q = _parts[i];
-    q.x += q.vx * d;
-    q.y += q.vy * d;
-    if (q.kind == EnvParticle::DOT) q.x += std::sin(1.6 * _t + q.ph) * q.sw * d;
-    if (q.y > H + M) q.y = -M;
-    else if (q.y < -M - q.len) q.y = H + M;
-    if (q.x > W + M) q.x = -M;
-    else if (q.x < -M) q.x = W + M;
+    EnvLayer::move_particle(_parts[i], _t, d, _canvas);
     const QRect now = _device_rect(i), was = _drawn[i];
     if (now == was) continue;
     _drawn[i] = now;

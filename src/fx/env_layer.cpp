@@ -296,24 +296,28 @@ ui::CanvasView* canvas_of(const QGraphicsScene* s) {
 }
 }  // namespace
 
+void EnvLayer::move_particle(EnvParticle& q, double t, double d, QSizeF layout) {
+  const double W = layout.width(), H = layout.height();
+  q.x += q.vx * d;
+  q.y += q.vy * d;
+  if (q.kind == EnvParticle::DOT) q.x += std::sin(1.6 * t + q.ph) * q.sw * d;
+  if (q.y > H + MARGIN) q.y = -MARGIN;
+  else if (q.y < -MARGIN - q.len) q.y = H + MARGIN;
+  if (q.x > W + MARGIN) q.x = -MARGIN;
+  else if (q.x < -MARGIN) q.x = W + MARGIN;
+}
+
 void EnvLayer::step(double dt) {
   const double d = std::clamp(dt, 0.0, MAX_STEP);
   _t += d;
   const QSizeF l = _layout();
-  const double W = l.width(), H = l.height();
   const bool drawn = scene() && isVisible();
   ui::CanvasView* view = drawn ? canvas_of(scene()) : nullptr;
   const QTransform to_device = view ? deviceTransform(view->viewportTransform()) : sceneTransform();
   _placed_ok = false;
   for (EnvParticle& q : _parts) {
     const EnvParticle before = q;
-    q.x += q.vx * d;
-    q.y += q.vy * d;
-    if (q.kind == EnvParticle::DOT) q.x += std::sin(1.6 * _t + q.ph) * q.sw * d;
-    if (q.y > H + MARGIN) q.y = -MARGIN;
-    else if (q.y < -MARGIN - q.len) q.y = H + MARGIN;
-    if (q.x > W + MARGIN) q.x = -MARGIN;
-    else if (q.x < -MARGIN) q.x = W + MARGIN;
+    move_particle(q, _t, d, l);
     // A particle that moved less than a device pixel looks the same: nothing to repaint.
     if (drawn && _mine(q) && device_spot(before, to_device) != device_spot(q, to_device))
       _mark_moved(before, q, view, to_device);

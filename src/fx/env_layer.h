@@ -92,6 +92,9 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   static EnvTint tint_for(std::string_view phase, std::string_view weather);
   // The particle set of a weather over a layout size, as every layer builds it.
   static std::vector<EnvParticle> particles_for(std::string_view weather, QSizeF layout);
+  // One step of a particle's motion: d seconds at time t (after the step), wrapping past the
+  // margins of the layout.
+  static void move_particle(EnvParticle& q, double t, double d, QSizeF layout);
   // A line or dot pre-rendered at device scale k, and the pixel of it where the particle's point lies.
   struct Sprite {
     QPixmap pm;

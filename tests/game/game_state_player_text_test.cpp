@@ -2,6 +2,8 @@
 // and otherwise kept as typed.
 #include <gtest/gtest.h>
 
+#include "text_cases.h"
+
 #include <QFile>
 
 #include "rules/player_text.h"
@@ -12,11 +14,7 @@ using namespace yc::test;
 
 namespace {
 
-std::string times(const std::string& s, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
+using yc::test::times;
 
 struct Named {
   const char* what;

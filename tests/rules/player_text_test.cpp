@@ -2,6 +2,8 @@
 // those lengths.
 #include <gtest/gtest.h>
 
+#include "text_cases.h"
+
 #include "rules/player_text.h"
 #include "util/log.h"
 #include "util/text.h"
@@ -9,11 +11,7 @@
 using namespace yc;
 
 namespace {
-std::string times(const std::string& s, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
+using yc::test::times;
 }  // namespace
 
 TEST(PlayerText, IsHeldByCodePointsWithoutItsNuls) {

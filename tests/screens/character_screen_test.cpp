@@ -1,6 +1,8 @@
 // The character tab: the sheet read from the run, the breakthrough trial and secluded training.
 #include <gtest/gtest.h>
 
+#include "text_cases.h"
+
 #include <QFile>
 
 #include <QDir>
@@ -154,11 +156,7 @@ qreal x_of(const QLabel* l, QChar ch) {
   return layout.lineAt(0).cursorToX(int(l->text().indexOf(ch)));
 }
 
-std::string times(const std::string& s, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
+using yc::test::times;
 
 }  // namespace
 
