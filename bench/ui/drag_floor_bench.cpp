@@ -193,12 +193,3 @@ void drag_list_rain_floor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(drag_list_rain_floor)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -171,12 +171,3 @@ BENCHMARK(scrolling_list)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmar
 BENCHMARK(scrolling_list_cache_dropped)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list_no_rain)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list_no_rain_cache_dropped)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

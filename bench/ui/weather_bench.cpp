@@ -73,12 +73,3 @@ void fog_home(benchmark::State& s) { rain_over_home(s, "fog"); }
 BENCHMARK(rain_home)->Args({540, 960})->Args({1080, 1920})->Args({1080, 2400})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(snow_home)->Args({1080, 2400})->Unit(benchmark::kMillisecond);
 BENCHMARK(fog_home)->Args({1080, 2400})->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
