@@ -101,6 +101,16 @@ void WeatherBadge::_place_mark() {
   if (was != clear) update();
 }
 
+void WeatherBadge::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  if (_item) _item->hide();
+}
+
+void WeatherBadge::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  _place_mark();
+}
+
 void WeatherBadge::paint_mark(QPainter& p) const {
   p.setRenderHint(QPainter::Antialiasing);
   _paint_mark(p, _mark_origin());

@@ -57,6 +57,9 @@ class WeatherBadge : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  // The mark's item stands only while the badge itself is shown (an overlay hides the top bar).
+  void hideEvent(QHideEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void _paint_mark(QPainter& p, QPointF o) const;

@@ -138,3 +138,24 @@ TEST(RootWeather, AStillScreenWithNothingMovingAsksForNoFrame) {
   EXPECT_LE(s.view->take_painted_area(), 12 * pulse) << "map: a third of a second of the pulse at 30 frames a second";
   EXPECT_FALSE(s.view->frames_running());
 }
+
+// The badge's moving mark stands over the top bar only while the bar is shown: an overlay that
+// hides the bar takes the mark with it, and it comes back with the bar.
+TEST(RootWeather, TheBadgesMarkGoesWithTheTopBar) {
+  shell::Shell s;
+  s.new_run();
+  s.game->state["weather"] = "rain";
+  s.view->enter_game(true);
+  s.view->refresh_all();
+  kit::settle();
+  s.view->weather_badge()->step(1 / 60.0);
+  const auto marks = s.view->fx_items(QStringLiteral("WeatherMark"));
+  ASSERT_EQ(marks.size(), 1);
+  EXPECT_TRUE(marks.first()->isVisible());
+  s.view->open_map();
+  kit::settle();
+  EXPECT_FALSE(marks.first()->isVisible()) << "the map hides the top bar";
+  s.view->close_overlay();
+  kit::settle();
+  EXPECT_TRUE(marks.first()->isVisible());
+}
