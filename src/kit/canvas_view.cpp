@@ -149,7 +149,6 @@ QList<QGraphicsObject*> CanvasView::fx_items(const QString& name) const {
 
 void CanvasView::set_background(const QColor& c) {
   setBackgroundBrush(c);
-  _stale = QRegion(viewport()->rect());
   viewport()->update();
 }
 

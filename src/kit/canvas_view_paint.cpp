@@ -63,7 +63,8 @@ void CanvasView::set_moving_layers(QGraphicsItem* back, MovingLayer* back_layer,
   _back_layer = back_layer;
   _front_item = front;
   _front_layer = front_layer;
-  _below = QImage();
+  // The pictures are made afresh for the new layers.
+  _below_key = {};
   viewport()->update();
 }
 

@@ -39,7 +39,6 @@ class ToastLine : public QGraphicsObject {
   // Replaces whatever is shown and starts a fresh sequence with that hold, unless a held notice
   // is on the line or toasts already wait behind one: then it waits its turn.
   void post(Toast t);
-  void present(const QString& text, const QColor& colour, double hold_s) { post({text, colour, hold_s, {}, false}); }
   // Brings the opacity up to the clock; once a sequence is over, shows the next waiting toast
   // or hides the line.
   void advance();

@@ -44,10 +44,26 @@ bool flush_to_disk(QFile& f) {
   return true;
 #endif
 }
-// Puts a finished copy on disk before it is renamed into place, as the main file is.
-bool flush_copy(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadWrite) && flush_to_disk(f);
+// A copy of `from` at `to`, put on disk before it is renamed into place, as the main file is:
+// nullptr when done, else the step that failed.
+const char* copy_flushed(const QString& from, const QString& to) {
+  const QString tmp = to + QStringLiteral(".tmp");
+  QFile::remove(tmp);
+  bool copied = QFile::copy(from, tmp);
+  if (copied) {
+    QFile f(tmp);
+    copied = f.open(QIODevice::ReadWrite) && flush_to_disk(f);
+  }
+  if (!copied) {
+    QFile::remove(tmp);
+    return E_COPY_BACKUP;
+  }
+  if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData()) != 0) {
+    QFile::remove(tmp);
+    return E_ROTATE_BACKUP;
+  }
+  flush_folder_of(to);
+  return nullptr;
 }
 }  // namespace
 
@@ -90,16 +106,7 @@ bool write_file_safely(const QString& path, const QByteArray& bytes, const Write
 
   if (!opts.backup_path.isEmpty() && QFileInfo::exists(path)) {
     // Copy, never move: the main file stays in place until the new one replaces it.
-    const QString bak_tmp = opts.backup_path + QStringLiteral(".tmp");
-    QFile::remove(bak_tmp);
-    if (!QFile::copy(path, bak_tmp) || !flush_copy(bak_tmp)) {
-      QFile::remove(bak_tmp);
-      return fail(error, E_COPY_BACKUP);
-    }
-    if (std::rename(QFile::encodeName(bak_tmp).constData(), QFile::encodeName(opts.backup_path).constData()) != 0) {
-      QFile::remove(bak_tmp);
-      return fail(error, E_ROTATE_BACKUP);
-    }
+    if (const char* failed = copy_flushed(path, opts.backup_path)) return fail(error, failed);
   }
   if (!step_ok(WriteStep::BackupRotated)) return fail(error, "stopped after rotating the backup");
 
@@ -145,26 +152,6 @@ bool same_bytes(const QString& a, const QString& b) {
   }
   return true;
 }
-
-// A flushed copy of `from` at `to`, put in place by a rename.
-bool copy_flushed(const QString& from, const QString& to) {
-  const QString tmp = to + QStringLiteral(".tmp");
-  QFile::remove(tmp);
-  if (!QFile::copy(from, tmp)) return false;
-  {
-    QFile f(tmp);
-    if (!f.open(QIODevice::ReadWrite) || !flush_to_disk(f)) {
-      QFile::remove(tmp);
-      return false;
-    }
-  }
-  if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData()) != 0) {
-    QFile::remove(tmp);
-    return false;
-  }
-  flush_folder_of(to);
-  return true;
-}
 }  // namespace
 
 bool keep_aside(const QString& path, const QString& aside, bool move) {
@@ -174,7 +161,7 @@ bool keep_aside(const QString& path, const QString& aside, bool move) {
     const QString older = aside + QStringLiteral(".1");
     if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(older).constData()) != 0) return false;
   }
-  if (!move) return copy_flushed(path, aside);
+  if (!move) return copy_flushed(path, aside) == nullptr;
   if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) return false;
   flush_folder_of(aside);
   return true;
