@@ -144,7 +144,7 @@ void drag_list_rain(benchmark::State& state) {
   });
   QScrollBar* bar = list->verticalScrollBar();
   if (bar->maximum() <= 0) state.SkipWithError("the list does not scroll");
-  view.set_scrolling(true);
+  view.set_scrolling(true, list);
   for (int i = 0; i < 5; ++i) view.viewport()->repaint();
   int dir = 12;
   for (auto _ : state) {

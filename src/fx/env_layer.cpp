@@ -410,12 +410,17 @@ const EnvLayer::Sprite& EnvLayer::_sprite(const EnvParticle& q, double k) {
 // The tint and the darkened edge, laid only over the parts of the window being repainted: a
 // step repaints a scatter of small rectangles, and filling the whole layer under that clip costs
 // far more than filling the rectangles themselves.
+// How deep the darkened edge reaches into a layer shown at `dev`, in device pixels.
+double EnvLayer::_edge_depth(const QRectF& dev) const {
+  const QSizeF l = _layout();
+  const double k = l.width() > 0 ? dev.width() / l.width() : 1.0;
+  return std::max(46.0, 0.09 * std::min(l.width(), l.height())) * k;
+}
+
 void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev, const QRegion& area) const {
   const QColor tint = tint_color();
   const double strength = _back ? std::min(0.11 + 1.4 * _tint.a, 0.3) : std::min(0.07 + 2.2 * _tint.a, 0.3);
-  const QSizeF l = _layout();
-  const double k = l.width() > 0 ? dev.width() / l.width() : 1.0;
-  const double edge = std::max(46.0, 0.09 * std::min(l.width(), l.height())) * k;
+  const double edge = _edge_depth(dev);
   const double th = edge / 10;
   QRectF strips[40];
   QColor shades[10];
@@ -468,6 +473,16 @@ bool EnvLayer::has_moving() const {
 
 void EnvLayer::paint_still(QPainter& p, const QRect& clip, const QTransform& to_device) const {
   _paint_shade(&p, to_device.mapRect(boundingRect()), QRegion(clip));
+}
+
+// Between the top and bottom strips of the edge the tint and the side strips vary across only;
+// a row to spare on each side covers the rounding of the strips.
+QRect EnvLayer::flat_rows(const QTransform& to_device) const {
+  const QRectF dev = to_device.mapRect(boundingRect());
+  const double edge = _edge_depth(dev);
+  const int top = int(std::ceil(dev.top() + edge)) + 1, bottom = int(std::floor(dev.bottom() - edge)) - 2;
+  if (bottom < top) return {};
+  return QRect(QPoint(int(std::floor(dev.left())), top), QPoint(int(std::ceil(dev.right())), bottom));
 }
 
 void EnvLayer::_place(const QTransform& t) {

@@ -62,6 +62,7 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   int still_revision() const override { return _revision; }
   void paint_still(QPainter& p, const QRect& clip, const QTransform& to_device) const override;
   void paint_moving(QPainter& p, const QRect& clip, const QTransform& to_device) override;
+  QRect flat_rows(const QTransform& to_device) const override;
 
   bool layer_back() const { return _back; }
   void set_layer_back(bool back);
@@ -117,6 +118,7 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   const Sprite& _sprite(const EnvParticle& q, double k);
   // The tint and the darkened edge of the layer at `device`, over `area` only.
   void _paint_shade(QPainter* p, const QRectF& device, const QRegion& area) const;
+  double _edge_depth(const QRectF& device) const;
 
   bool _back;
   bool _frozen;

@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include "platform/platform.h"
@@ -171,9 +172,32 @@ void CanvasView::release_frames(QObject* who) {
   if (_holders.isEmpty()) _frame.stop();
 }
 
-// The content keeps its cached picture while a list moves: refreshing the part that moved costs
-// less than drawing the whole tree afresh each frame (bench/ui/frame_bench.cpp compares the two).
-void CanvasView::set_scrolling(bool on) { _scrolling = on; }
+// Without the weather's composed frames, the content keeps its cached picture while a list
+// moves: refreshing the part that moved costs less than drawing the whole tree afresh each frame
+// (bench/ui/frame_bench.cpp compares the two). While frames are composed, the view's still
+// picture is that cache, and the slide of the dragged rows spares most of the painting.
+void CanvasView::set_scrolling(bool on, QAbstractScrollArea* area) {
+  _scrolling = on;
+  QAbstractScrollArea* now = on ? area : nullptr;
+  if (now == _scroll_area.data()) return;
+  const bool ended = !_scroll_area.isNull();
+  disconnect(_scroll_moved);
+  _scroll_area = now;
+  _scroll_from = -1;
+  _slid_frames = 0;
+  if (now) {
+    // Each move of the list asks for its area to be painted again: the scene's report of it may
+    // come after the frame.
+    _scroll_moved = connect(now->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewport()->update(_area_rect()); });
+    viewport()->update(_area_rect());
+  }
+  if (!ended) return;
+  // What changed inside the list other than the drag shows now.
+  const QRect all(QPoint(), viewport()->size());
+  _stale += all;
+  _painted_area += int64_t(all.width()) * all.height();
+  viewport()->update();
+}
 
 CanvasView* CanvasView::of(const QWidget* w) {
   if (!w) return nullptr;
@@ -272,6 +296,8 @@ void CanvasView::_fit() {
 }
 
 void CanvasView::_on_scene_changed(const QList<QRectF>& rects) {
+  // While a dragged list slides, the view says itself what to paint again.
+  if (_sliding) return;
   QRegion dirty;
   const QTransform t = viewportTransform();
   for (const QRectF& r : rects) dirty += t.mapRect(r).toAlignedRect().adjusted(-1, -1, 1, 1);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class QAbstractScrollArea;
 class QGraphicsProxyWidget;
 
 namespace yc {
@@ -38,6 +39,9 @@ class MovingLayer {
   virtual void paint_still(QPainter& p, const QRect& clip, const QTransform& to_device) const = 0;
   // Its moving parts that touch `clip` (device pixels); `to_device` maps its coordinates to the window's.
   virtual void paint_moving(QPainter& p, const QRect& clip, const QTransform& to_device) = 0;
+  // The rows of the window (device pixels) over which its still part changes across only, never
+  // down: there a dragged list's picture may slide without being painted again.
+  virtual QRect flat_rows(const QTransform& to_device) const = 0;
 };
 
 // Safe-area insets in canvas pixels.
@@ -115,8 +119,14 @@ class CanvasView : public QGraphicsView {
   void hold_frames(QObject* who);
   void release_frames(QObject* who);
   bool frames_running() const { return _frame.isActive(); }
-  // A list is being dragged (the content proxy keeps its cache meanwhile).
-  void set_scrolling(bool on);
+  // The property a widget sets when it paints a background that changes down the window (a
+  // dragged list over it is painted afresh each frame).
+  static constexpr const char* VARIED_BACKDROP = "yc_varied_backdrop";
+  // A list is being dragged. Given the list, while the weather is composed the view slides the
+  // rows of the still picture that the list carries instead of painting them again, and draws
+  // only the rows the list brings in; the whole picture is refreshed every few frames of the
+  // drag and when it ends, so that a change inside the list that is not the drag shows.
+  void set_scrolling(bool on, QAbstractScrollArea* area = nullptr);
   bool scrolling() const { return _scrolling; }
 
   // The view whose widget tree holds `w`, or none.
@@ -160,6 +170,15 @@ class CanvasView : public QGraphicsView {
   void _update_modal();
   void _flush_moving();
   void _refresh_still();
+  // Keeps the pictures while a dragged list slides; hands back the part of its area to lay again.
+  QRegion _slide_scrolled(QImage& into, bool allowed);
+  void _paint_list(const QRegion& where);
+  void _lay_list(QImage& into, const QRegion& where);
+  // The device pixels the dragged list's rows cover whole, or an empty rectangle when its rows
+  // may not slide (something stands over them or paints a changing background behind them).
+  QRect _port_rect() const;
+  // The dragged list's whole rectangle on the window (its bar included), in device pixels.
+  QRect _area_rect() const;
   void _compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between, const QList<QGraphicsItem*>& tops);
   QList<QGraphicsItem*> _top_items() const;
   // The items just above the content, drawn over the still picture each frame.
@@ -176,6 +195,16 @@ class CanvasView : public QGraphicsView {
   QSet<QObject*> _holders;
   bool _scrolling = false;
   bool _in_frame = false;
+  // The list being dragged, its position when the still picture was last refreshed (-1: none),
+  // and the frames since the picture was last refreshed whole.
+  QPointer<QAbstractScrollArea> _scroll_area;
+  int _scroll_from = -1;
+  int _slid_frames = 0;
+  bool _sliding = false;
+  // The content alone over the dragged list's area, and where that area lies on the window.
+  QImage _list;
+  QPoint _list_at;
+  QMetaObject::Connection _scroll_moved;
 
   QGraphicsItem* _back_item = nullptr;
   QGraphicsItem* _front_item = nullptr;

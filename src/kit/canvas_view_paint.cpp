@@ -2,20 +2,29 @@
 // picture of the window, refreshed only where the scene reports a change, and each frame blits
 // that picture where a particle moved and draws the particles over it. Blits and fills stay
 // within bands of a few dozen rows: the raster engine hands taller ones to its thread pool,
-// whose waking costs more than the blit.
+// whose waking costs more than the blit. While a list is dragged, the rows it carries slide
+// within the pictures and only the rows it brings in are painted.
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "kit/canvas_view.h"
 
 namespace yc::ui {
 namespace {
 constexpr int BAND_ROWS = 64;
+// While a list is dragged, the still picture is refreshed whole once in this many frames.
+constexpr int SLIDES_PER_REFRESH = 30;
+// Past this many rectangles of change, the scene is painted once over their bounding box.
+constexpr int FEW_CHANGES = 8;
 // Past this many rectangles in a frame, they are gathered into runs of whole tiles.
 constexpr size_t MANY_RECTS = 48;
 constexpr int TILE = 32;
@@ -157,13 +166,17 @@ void CanvasView::_refresh_still() {
     _below_key = key;
     _stale = QRegion(QRect(QPoint(), vs));
   }
+  bool fresh = _stale == QRegion(QRect(QPoint(), vs));
   QImage& into = two ? _above : _whole;
   if (into.size() != vs || two != _two_pictures) {
     (two ? _whole : _above) = QImage();
     into = QImage(vs, two ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     _two_pictures = two;
     _stale = QRegion(QRect(QPoint(), vs));
+    fresh = true;
   }
+  const QRegion laid = _slide_scrolled(into, !fresh);
+  _lay_list(into, laid);
   _stale &= QRect(QPoint(), vs);
   if (_stale.isEmpty()) return;
   QPainter p(&into);
@@ -176,11 +189,148 @@ void CanvasView::_refresh_still() {
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setTransform(vt);
   _still_pass = StillPass::Above;
-  // Only the items that touch what changed are painted.
-  const QRectF changed = vt.inverted().mapRect(QRectF(_stale.boundingRect())).intersected(sceneRect());
-  scene()->render(&p, changed, changed, Qt::IgnoreAspectRatio);
+  // Only the items that touch what changed are painted: over each of a few rectangles (the rows a
+  // dragged list brings in, and what lies around it), or once over the bounding box of many. A
+  // pixel to spare on each side keeps the rounding of the scene's clip inside what was cleared.
+  const QTransform inv = vt.inverted();
+  const auto render = [&](const QRect& r) {
+    const QRectF changed = inv.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))).intersected(sceneRect());
+    if (!changed.isEmpty()) scene()->render(&p, changed, changed, Qt::IgnoreAspectRatio);
+  };
+  if (_stale.rectCount() <= FEW_CHANGES)
+    for (const QRect& r : _stale) render(r);
+  else
+    render(_stale.boundingRect());
   _still_pass = StillPass::None;
   _stale = QRegion();
+}
+
+QRect CanvasView::_port_rect() const {
+  QAbstractScrollArea* area = _scroll_area;
+  if (!area || !area->isVisible() || !_root->isAncestorOf(area)) return {};
+  QWidget* port = area->viewport();
+  // Nothing of the content may stand over the list's rows, and nothing behind them may change
+  // down the list: the kit's backgrounds are flat, and a screen that paints one of its own says so.
+  for (QWidget* w = port; w != _root; w = w->parentWidget()) {
+    if (w->property(VARIED_BACKDROP).toBool()) return {};
+    QWidget* up = w->parentWidget();
+    if (!up) return {};
+    const QRect rows(port->mapTo(up, QPoint()), port->size());
+    bool above = false;
+    for (QObject* o : up->children()) {
+      if (o == w) {
+        above = true;
+        continue;
+      }
+      auto* sib = qobject_cast<QWidget*>(o);
+      if (above && sib && sib->isVisible() && !sib->isWindow() && sib->geometry().intersects(rows)) return {};
+    }
+  }
+  // The device pixels the list's rows cover whole.
+  const QRectF d = viewportTransform().mapRect(canvas_rect(port));
+  return QRect(QPoint(int(std::ceil(d.left())), int(std::ceil(d.top()))),
+               QPoint(int(std::floor(d.right())) - 1, int(std::floor(d.bottom())) - 1));
+}
+
+QRect CanvasView::_area_rect() const {
+  if (!_scroll_area) return {};
+  return viewportTransform().mapRect(canvas_rect(_scroll_area)).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+namespace {
+// Moves the pixels of `rows` in `img` down by dy (up when negative); rows moved out are dropped.
+// Hands back the part of `rows` that now holds moved pixels.
+QRect slide_rows(QImage& img, const QRect& rows, int dy) {
+  const QRect keep = rows & rows.translated(0, dy);
+  if (keep.isEmpty()) return {};
+  uchar* bits = img.bits();
+  const qsizetype line = img.bytesPerLine(), x0 = qsizetype(keep.left()) * 4, n = qsizetype(keep.width()) * 4;
+  const auto move_row = [&](int y) { std::memmove(bits + y * line + x0, bits + (y - dy) * line + x0, size_t(n)); };
+  if (dy > 0)
+    for (int y = keep.bottom(); y >= keep.top(); --y) move_row(y);
+  else
+    for (int y = keep.top(); y <= keep.bottom(); ++y) move_row(y);
+  return keep;
+}
+}  // namespace
+
+// The content alone over the list's area (device pixels of the window), into the list's picture.
+void CanvasView::_paint_list(const QRegion& where) {
+  if (where.isEmpty()) return;
+  const QPoint at = _list_at;
+  QPainter p(&_list);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : where) p.fillRect(r.translated(-at), Qt::transparent);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const QTransform to_list = viewportTransform() * QTransform::fromTranslate(-at.x(), -at.y());
+  const QTransform to_canvas = viewportTransform().inverted();
+  for (const QRect& r : where) {
+    const QRect src = to_canvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))).toAlignedRect() & _root->rect();
+    if (src.isEmpty()) continue;
+    p.setClipRect(r.translated(-at));
+    p.setTransform(to_list);
+    _root->render(&p, src.topLeft(), QRegion(src));
+    p.resetTransform();
+  }
+}
+
+// While a dragged list slides, the scene's reports (which name the whole content for any change)
+// are set aside, and this keeps the pictures: the list's own picture (the content alone over its
+// area) slides and is painted only where rows come in; the still picture slides where the
+// layers' still parts change across only. It hands back the part of the list's area to lay again
+// from the layers: everything at the drag's first frame, at a move by part of a pixel and once
+// every few frames (when the whole window is painted again too), otherwise what did not slide.
+QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
+  QAbstractScrollArea* area = _scroll_area;
+  const int from = std::exchange(_scroll_from, area ? area->verticalScrollBar()->value() : -1);
+  const int to = _scroll_from;
+  if (!area || !_sliding) {
+    _list = QImage();
+    return {};
+  }
+  const QRect whole = into.rect(), span = _area_rect() & whole, port = _port_rect() & span;
+  // Only a move by whole device pixels leaves the rows' pixels as a fresh paint would make them.
+  const double moved = (from - to) * _k;
+  const int dy = int(std::lround(moved));
+  const bool refresh = from < 0 || ++_slid_frames >= SLIDES_PER_REFRESH;
+  if (!allowed || refresh || std::abs(moved - dy) > 1e-6 || std::abs(dy) >= port.height() ||
+      _list.size() != span.size() || _list_at != span.topLeft()) {
+    if (refresh) {
+      _slid_frames = 0;
+      _stale += whole;
+    }
+    _list = QImage(span.size(), QImage::Format_ARGB32_Premultiplied);
+    _list_at = span.topLeft();
+    _paint_list(span);
+    _stale -= span;
+    return QRegion(span);
+  }
+  if (dy == 0) return {};
+  const QRect kept = slide_rows(_list, port.translated(-_list_at), dy).translated(_list_at);
+  _paint_list(QRegion(span) - kept);
+  const QRect flat = port & _back_layer->flat_rows(_back_item->deviceTransform(viewportTransform())) &
+                     _front_layer->flat_rows(_front_item->deviceTransform(viewportTransform()));
+  const QRect slid = flat.height() > std::abs(dy) ? slide_rows(into, flat, dy) : QRect();
+  _stale -= span;
+  return QRegion(span) - slid;
+}
+
+// The list's area laid from the layers as the scene stacks them: the ground, the content, the
+// front layer's tint and edge.
+void CanvasView::_lay_list(QImage& into, const QRegion& where) {
+  if (where.isEmpty()) return;
+  const QTransform front = _front_item->deviceTransform(viewportTransform());
+  QPainter p(&into);
+  for (const QRect& r : where)
+    for (int y = r.top(); y <= r.bottom(); y += BAND_ROWS) {
+      const QRect band(r.left(), y, r.width(), std::min(BAND_ROWS, r.bottom() + 1 - y));
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      if (_two_pictures) p.fillRect(band, Qt::transparent);
+      else p.drawImage(band.topLeft(), _below, band);
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p.drawImage(band.topLeft(), _list, band.translated(-_list_at));
+      _front_layer->paint_still(p, band, front);
+    }
 }
 
 void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between,
@@ -211,6 +361,13 @@ void CanvasView::paintEvent(QPaintEvent* e) {
     _was_composing = composed;
     _content->update();
   }
+  // While a dragged list's rows slide, the content is painted straight into the still picture,
+  // and only where the list brings rows in; its own cache would paint every row of the list again.
+  const bool sliding = composed && _port_rect().isValid();
+  if (sliding != _sliding) {
+    _sliding = sliding;
+    _content->setCacheMode(sliding ? QGraphicsItem::NoCache : QGraphicsItem::DeviceCoordinateCache);
+  }
   if (!composed) {
     QGraphicsView::paintEvent(e);
     return;
@@ -221,6 +378,7 @@ void CanvasView::paintEvent(QPaintEvent* e) {
   for (const QRect& r : e->region())
     for (int y = r.top(); y <= r.bottom(); y += BAND_ROWS)
       _compose(p, QRect(r.left(), y, r.width(), std::min(BAND_ROWS, r.bottom() + 1 - y)), between, tops);
+
 }
 
 }  // namespace yc::ui

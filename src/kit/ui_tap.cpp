@@ -163,7 +163,7 @@ bool TapFilter::_step(QPointF pt) {
   QScrollBar* bar = _s.sc->verticalScrollBar();
   _offset = std::clamp(_offset - motion.y(), 0.0, double(std::max(0, bar->maximum())));
   bar->setValue(int(_offset));
-  if (_view) _view->set_scrolling(true);
+  if (_view) _view->set_scrolling(true, _s.sc);
   return true;
 }
 

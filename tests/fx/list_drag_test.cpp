@@ -1,0 +1,137 @@
+// A list dragged under the weather: while the view slides the rows it already holds instead of
+// painting them again, each frame must show what a fresh paint of the whole window shows.
+#include <gtest/gtest.h>
+
+#include <QBackingStore>
+#include <QFrame>
+#include <QImage>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "fx/env_layer.h"
+#include "kit.h"
+#include "kit/widgets.h"
+
+namespace {
+
+using yc::EnvLayer;
+
+struct DragScene {
+  std::unique_ptr<yc::ui::CanvasView> view;
+  QScrollArea* list = nullptr;
+  yc::ui::Label* first = nullptr;
+  EnvLayer* back = nullptr;
+  EnvLayer* front = nullptr;
+};
+
+// A page of 40 cards in a list with a title above it, under frozen layers of that weather by night.
+DragScene drag_scene(int w, int h, const char* weather) {
+  DragScene s;
+  s.view = kit::view(w, h);
+  yc::Ui& ui = kit::ui();
+  s.view->set_background(ui.c("bg"));
+  QWidget* page = ui.vbox(12);
+  page->setParent(s.view->root());
+  page->setGeometry(s.view->root()->rect());
+  page->layout()->addWidget(ui.label(QStringLiteral("江湖传闻"), 40, "primary", true));
+  s.list = ui.scroll();
+  QWidget* rows = ui.vbox(10);
+  for (int i = 0; i < 40; ++i) {
+    QFrame* card = ui.card();
+    auto* text = ui.label(QStringLiteral("渡口的老艄公说，昨夜有人踏水而过，其%1").arg(i + 1), 26, "text");
+    if (i == 0) s.first = text;
+    card->layout()->addWidget(text);
+    rows->layout()->addWidget(card);
+  }
+  s.list->setWidget(rows);
+  page->layout()->addWidget(s.list);
+  page->show();
+  s.back = new EnvLayer(true, true);
+  s.front = new EnvLayer(false, true);
+  s.view->add_layer(s.back, yc::ui::CanvasView::Z_ENV_BACK);
+  s.view->add_layer(s.front, yc::ui::CanvasView::Z_ENV_FRONT);
+  s.view->set_moving_layers(s.back, s.back, s.front, s.front);
+  for (EnvLayer* l : {s.back, s.front}) {
+    l->set_layout_size(s.view->canvas_size());
+    l->set_env(weather, "night");
+  }
+  kit::settle();
+  return s;
+}
+
+// The worst difference of a channel between what the window holds now and a fresh paint of the
+// whole scene by its own path.
+int drift_from_fresh(DragScene& s) {
+  QWidget* port = s.view->viewport();
+  const QImage kept = static_cast<QImage*>(port->backingStore()->paintDevice())
+                          ->copy(QRect(port->mapTo(s.view.get(), QPoint()), port->size()));
+  s.view->set_moving_layers(nullptr, nullptr, nullptr, nullptr);
+  const QImage fresh = port->grab().toImage().convertToFormat(kept.format());
+  if (kept.size() != fresh.size()) return 255;
+  int worst = 0;
+  for (int y = 0; y < kept.height(); ++y)
+    for (int x = 0; x < kept.width(); ++x) {
+      const QRgb a = kept.pixel(x, y), b = fresh.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b))});
+    }
+  return worst;
+}
+
+// The list's rows are laid over the ground from a picture of their own: where a rounded card's
+// edge blends with the darkened edge of the window, the two blends round apart by a few levels
+// of a channel (a misplaced row differs by tens).
+constexpr int DRAG_ROUNDING = 4;
+
+// Steps the drag as the tap filter does: the list moves, the layers step, the frame is painted.
+void drag_steps(DragScene& s, const std::vector<int>& moves) {
+  QScrollBar* bar = s.list->verticalScrollBar();
+  for (int m : moves) {
+    bar->setValue(std::clamp(bar->value() + m, 0, bar->maximum()));
+    s.view->set_scrolling(true, s.list);
+    for (EnvLayer* l : {s.back, s.front}) l->step(1 / 60.0);
+    kit::settle();
+  }
+}
+
+// Down, back up, by steps of whole pixels and parts of one at the window's scale, past more
+// frames than the view slides before it paints the whole picture again.
+const std::vector<int> DRAG_MOVES = {12, 12, 7, 30, 1, 12, 12, 12, 3, 12, -12, -5, -12, -40, 12, 12, 12, 12,
+                                     12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, -24, 12};
+
+TEST(ListDrag, EveryFrameOfADragShowsWhatAFreshPaintShows) {
+  struct Case {
+    int w, h;
+    const char* weather;
+  };
+  // One picture (rain) and two (the sun's motes behind the content); a scale of one half and
+  // one of two thirds, where some moves fall on parts of a pixel.
+  const Case cases[] = {{540, 960, "rain"}, {540, 960, "sunny"}, {720, 1280, "rain"}, {720, 1280, "snow"}};
+  for (const Case& c : cases) {
+    for (size_t n : {size_t(4), size_t(9), DRAG_MOVES.size()}) {
+      DragScene s = drag_scene(c.w, c.h, c.weather);
+      ASSERT_TRUE(s.view->composing());
+      ASSERT_GT(s.list->verticalScrollBar()->maximum(), 400);
+      drag_steps(s, std::vector<int>(DRAG_MOVES.begin(), DRAG_MOVES.begin() + long(n)));
+      EXPECT_LE(drift_from_fresh(s), DRAG_ROUNDING) << c.w << "x" << c.h << " " << c.weather << " after " << n << " moves";
+    }
+  }
+}
+
+// A change inside the list that is not the drag shows once the drag ends (and within a few
+// frames of the drag at the latest).
+TEST(ListDrag, AChangeInsideTheListShowsWhenTheDragEnds) {
+  DragScene s = drag_scene(540, 960, "rain");
+  drag_steps(s, {12, 12});
+  s.first->setText(QStringLiteral("艄公改口了"));
+  drag_steps(s, {-12, -12});
+  s.view->set_scrolling(false);
+  kit::settle();
+  EXPECT_LE(drift_from_fresh(s), DRAG_ROUNDING);
+}
+
+}  // namespace
