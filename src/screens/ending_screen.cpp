@@ -8,6 +8,7 @@
 
 #include "game/game_state.h"
 #include "game/profile.h"
+#include "kit/canvas_view.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -34,6 +35,8 @@ ui::Label* centred(Ui& k, const QString& text, int size, std::string_view key, b
 }  // namespace
 
 EndingScreen::EndingScreen(RootView* m) : EndingView(m, QStringLiteral("ending"), true) {
+  // The ink wash behind the page changes down the window: a dragged page is painted afresh.
+  setProperty(ui::CanvasView::VARIED_BACKDROP, true);
   _typer.setSingleShot(true);
   connect(&_typer, &QTimer::timeout, this, &EndingScreen::_type_next);
 }

@@ -12,6 +12,7 @@
 #include "game/compliance.h"
 #include "game/game_state.h"
 #include "game/profile.h"
+#include "kit/canvas_view.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "rules/player_text.h"
@@ -42,7 +43,11 @@ ui::Label* wrapped(Ui& k, const QString& text, int size, std::string_view key, Q
 
 }  // namespace
 
-TitleScreen::TitleScreen(RootView* m) : ScreenView(m, QStringLiteral("title"), false) { build(); }
+TitleScreen::TitleScreen(RootView* m) : ScreenView(m, QStringLiteral("title"), false) {
+  // The ink wash behind the page changes down the window: a dragged page is painted afresh.
+  setProperty(ui::CanvasView::VARIED_BACKDROP, true);
+  build();
+}
 
 void TitleScreen::build() {
   Ui& k = main->kit();

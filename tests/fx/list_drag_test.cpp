@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -28,15 +29,33 @@ struct DragScene {
   EnvLayer* front = nullptr;
 };
 
-// A page of 40 cards in a list with a title above it, under frozen layers of that weather by night.
-DragScene drag_scene(int w, int h, const char* weather) {
+// A page that paints bands of two washes down the window behind what it holds.
+class WashedPage : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    for (int y = 0; y < height(); y += 50) p.fillRect(0, y, width(), 50, (y / 50) % 2 ? QColor(90, 60, 40) : QColor(20, 40, 60));
+  }
+};
+
+// A page of 40 cards in a list with a title above it, under frozen layers of that weather by
+// night; on a washed page that says so when asked.
+DragScene drag_scene(int w, int h, const char* weather, bool washed = false) {
   DragScene s;
   s.view = kit::view(w, h);
   yc::Ui& ui = kit::ui();
   s.view->set_background(ui.c("bg"));
+  QWidget* host = s.view->root();
+  if (washed) {
+    host = new WashedPage;
+    host->setProperty(yc::ui::CanvasView::VARIED_BACKDROP, true);
+    host->setParent(s.view->root());
+    host->setGeometry(s.view->root()->rect());
+    host->show();
+  }
   QWidget* page = ui.vbox(12);
-  page->setParent(s.view->root());
-  page->setGeometry(s.view->root()->rect());
+  page->setParent(host);
+  page->setGeometry(host->rect());
   page->layout()->addWidget(ui.label(QStringLiteral("江湖传闻"), 40, "primary", true));
   s.list = ui.scroll();
   QWidget* rows = ui.vbox(10);
@@ -120,6 +139,13 @@ TEST(ListDrag, EveryFrameOfADragShowsWhatAFreshPaintShows) {
       EXPECT_LE(drift_from_fresh(s), DRAG_ROUNDING) << c.w << "x" << c.h << " " << c.weather << " after " << n << " moves";
     }
   }
+}
+
+// Behind a list on a page that paints a wash down the window, rows may not slide.
+TEST(ListDrag, APageWithAWashBehindItsListIsPaintedAfresh) {
+  DragScene s = drag_scene(540, 960, "rain", true);
+  drag_steps(s, {12, 12, 12, 24, -12});
+  EXPECT_LE(drift_from_fresh(s), DRAG_ROUNDING);
 }
 
 // A change inside the list that is not the drag shows once the drag ends (and within a few
