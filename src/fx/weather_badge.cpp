@@ -64,11 +64,46 @@ void WeatherBadge::set_weather(std::string_view weather) {
 
 void WeatherBadge::step(double dt) {
   _t += std::clamp(dt, 0.0, MAX_STEP);
+  const bool was_in_scene = mark_in_scene();
   _place_mark();
+  const auto* view = ui::CanvasView::of(this);
+  const std::array<int, 8> look = _look(_t, view ? view->scale_k() : 1.0);
+  if (look == _shown && mark_in_scene() == was_in_scene) return;
+  _shown = look;
+  _shown_t = _t;
   if (mark_in_scene())
     ui::CanvasView::repaint_moving(_item);
   else
     update();
+}
+
+// Each part's place to a device pixel and its shade to a 64th; the sun's radius to a quarter pixel.
+std::array<int, 8> WeatherBadge::_look(double t, double k) const {
+  std::array<int, 8> out{};
+  const auto px = [k](double v) { return int(std::lround(v * k)); };
+  const auto shade = [](double a) { return int(std::lround(std::clamp(a, 0.0, 1.0) * 32)); };
+  if (_weather == "rain") {
+    for (int i = 0; i < 3; ++i) {
+      const double y = std::fmod(46 * t + 9 * i, 22);
+      out[size_t(2 * i)] = px(y);
+      out[size_t(2 * i + 1)] = shade(0.8 * (0.75 - y / 30));
+    }
+  } else if (_weather == "snow") {
+    for (int i = 0; i < 3; ++i) {
+      const double y = std::fmod(16 * t + 8 * i, 22);
+      out[size_t(2 * i)] = px(y);
+      out[size_t(2 * i + 1)] = shade(0.75 - y / 40);
+    }
+  } else if (_weather == "fog") {
+    for (int i = 0; i < 3; ++i) out[size_t(i)] = px(std::fmod(22 * t + 7 * i, 16));
+  } else if (_weather == "wind") {
+    for (int i = 0; i < 2; ++i) out[size_t(i)] = px(std::fmod(60 * t + 9 * i, 18));
+  } else {
+    out[0] = int(std::lround(4 * k * std::max(2 + 1.2 * std::sin(1.8 * t), 0.8)));
+  }
+  // The weather itself, so that a change of it always repaints.
+  out[7] = int(mark().front().unicode());
+  return out;
 }
 
 QPointF WeatherBadge::_mark_origin() const {
@@ -131,7 +166,7 @@ void WeatherBadge::paintEvent(QPaintEvent*) {
 
 void WeatherBadge::_paint_mark(QPainter& p, QPointF o) const {
   QColor c = _kit.c("accent");
-  const double t = _t;
+  const double t = _shown_t;
   auto pen = [&](double a) {
     QColor k = c;
     k.setAlphaF(float(std::clamp(a, 0.0, 1.0)));

@@ -7,6 +7,7 @@
 #include <QGraphicsObject>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,8 @@ class WeatherBadge : public QWidget {
   const std::string& weather_id() const { return _weather; }
   QString mark() const { return mark_of(_weather); }
   bool frozen() const { return _frozen; }
-  // Moves the mark on by dt seconds (at most MAX_STEP) and repaints the badge.
+  // Moves the mark on by dt seconds (at most MAX_STEP) and repaints it when that moves any of its
+  // parts by a device pixel or changes a shade: most frames it stands as it was.
   void step(double dt);
   double time() const { return _t; }
   QSize sizeHint() const override;
@@ -63,6 +65,9 @@ class WeatherBadge : public QWidget {
 
  private:
   void _paint_mark(QPainter& p, QPointF o) const;
+  // What the mark looks like at time t on a window of scale k: its parts' places in device pixels
+  // and their shades.
+  std::array<int, 8> _look(double t, double k) const;
   QPointF _mark_origin() const;
   // Puts the scene item over the badge while nothing covers it, or hands the mark back.
   void _place_mark();
@@ -70,6 +75,9 @@ class WeatherBadge : public QWidget {
   Ui& _kit;
   bool _frozen;
   double _t = 0;
+  // The time the mark is drawn at, and how it looked then.
+  double _shown_t = 0;
+  std::array<int, 8> _shown{};
   std::string _weather = "sunny";
   QPointer<WeatherMark> _item;
 };

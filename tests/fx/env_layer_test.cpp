@@ -266,12 +266,45 @@ TEST(WeatherBadge, TheMarkMovesAboveTheContentUnlessSomethingCoversIt) {
       differ += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
     }
   EXPECT_LE(differ, 3) << "the mark looks different in the scene and in the badge";
+  // Covered, the badge repaints as its mark moves.
   const int before = count.paints;
-  settled_after_steps(5);
-  EXPECT_GE(count.paints, before + 4);
+  settled_after_steps(30);
+  EXPECT_GE(count.paints, before + 8);
   delete panel;
   settled_after_steps(1);
   EXPECT_TRUE(badge->mark_in_scene());
+}
+
+// A step repaints the mark only when one of its parts moves by a device pixel or changes its
+// shade: the slow sun asks for a frame a few times a second, falling rain for most frames.
+TEST(WeatherBadge, AStepRepaintsTheMarkOnlyWhenItsPictureChanges) {
+  struct Case {
+    const char* weather;
+    int least, most;  // of 60 steps at half scale, those that repainted
+  };
+  const Case cases[] = {{"sunny", 1, 12}, {"rain", 20, 60}, {"fog", 10, 60}};
+  for (const Case& c : cases) {
+    auto v = kit::view(540, 960);
+    auto* bar = new QWidget(v->root());
+    bar->setGeometry(0, 0, 400, 80);
+    auto* badge = new yc::WeatherBadge(kit::ui(), true, bar);
+    badge->setGeometry(20, 18, 60, 44);
+    badge->set_weather(c.weather);
+    bar->show();
+    kit::settle();
+    badge->step(1 / 60.0);
+    kit::settle();
+    ASSERT_TRUE(badge->mark_in_scene());
+    v->take_painted_area();
+    int repainted = 0;
+    for (int i = 0; i < 60; ++i) {
+      badge->step(1 / 60.0);
+      repainted += v->take_painted_area() > 0;
+    }
+    EXPECT_GE(repainted, c.least) << c.weather;
+    EXPECT_LE(repainted, c.most) << c.weather;
+    EXPECT_NEAR(badge->time(), 61 / 60.0, 1e-9) << c.weather << ": the mark moves on at every step";
+  }
 }
 
 }  // namespace
