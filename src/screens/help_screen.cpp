@@ -47,7 +47,9 @@ ui::Label* text_line(Ui& k, const QString& text, std::string_view key = "text_di
 
 }  // namespace
 
-HelpScreen::HelpScreen(RootView* m) : ScreenView(m, QStringLiteral("help"), true) { build(); }
+// Its pages are made at every opening (they read the catalogue as it stands then); made at
+// creation as well, they would cost the first frame hundreds of widgets that no one sees.
+HelpScreen::HelpScreen(RootView* m) : ScreenView(m, QStringLiteral("help"), true) {}
 
 const char* HelpScreen::encounter_word(double mod) {
   if (mod >= 1.1) return "偏高";
