@@ -116,7 +116,7 @@ TEST(WorldStandings, ClampBaseDeltaAndBands) {
   b.state["world"].erase("fame");
   EXPECT_EQ(world_band(b.state, story_data(), "fame"), "略有薄名");
   EXPECT_EQ(world_band(b.state, story_data(), "demon"), "");
-  EXPECT_EQ(world_band(b.state, test::shipped(), "fame"), "");
+  EXPECT_EQ(world_band(b.state, test::shipped(), "luck"), "");
 }
 
 TEST(Clues, SixMakeTheCaseReadyOnce) {
