@@ -66,7 +66,9 @@ class Data {
   Json enemy(std::string_view id) const { return find("ENEMIES", id); }
   // The retold tales of a region, or an empty map.
   const Json& retold(std::string_view region) const;
-  // The clue whose id is the flag name, or an empty map.
+  // The clue of that id, or an empty map.
+  const Json& clue(std::string_view id) const { return find("CLUES", id); }
+  // The clue that the flag of that name records (a clue's id is its flag), or an empty map.
   const Json& clue_of(std::string_view flag) const { return find("CLUES", flag); }
 
   // Six-digit colour of an item or art quality word.

@@ -61,7 +61,8 @@ TEST(ContentSaibei, TheMergePutsTheRegionsRowsWhereTheMergeOrderSays) {
     size_t at = base.at(c.table);
     for (const char* t : c.before) at += rows(t);
     ASSERT_GE(merged.size(), at + c.own) << c.table;
-    for (size_t i = 0; i < c.own; ++i) EXPECT_EQ(merged[at + i], own[i]) << c.table << " row " << i;
+    for (size_t i = 0; i < c.own; ++i)
+      EXPECT_EQ(test::without_merged_lists(merged[at + i]), test::without_merged_lists(own[i])) << c.table << " row " << i;
     if (c.merged) {
       EXPECT_EQ(merged.size(), c.merged) << c.table;
     }

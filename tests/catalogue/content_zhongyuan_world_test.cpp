@@ -42,7 +42,8 @@ TEST(ContentZhongyuan, TheMergeAppendsTheRegionsRowsRightAfterTheBaseRows) {
     const Json& merged = cat().table(c.table);
     ASSERT_EQ(own.size(), c.own) << c.table;
     ASSERT_GE(merged.size(), c.base + c.own) << c.table;
-    for (size_t i = 0; i < c.own; ++i) EXPECT_EQ(merged[c.base + i], own[i]) << c.table << " row " << i;
+    for (size_t i = 0; i < c.own; ++i)
+      EXPECT_EQ(test::without_merged_lists(merged[c.base + i]), test::without_merged_lists(own[i])) << c.table << " row " << i;
   }
   // Every id of the region is new to its table, so each lookup answers with the region's row.
   for (const char* t : {"NODES", "ARTS", "ITEMS", "NPCS", "SECTS", "ENEMIES"}) {

@@ -70,15 +70,18 @@ std::set<std::string> keys_read_by_code() {
 // says why.
 const std::set<std::string> ALLOWED = {
     // Written for the content's authors and kept in step with the rows, read by no rule or screen:
-    // the glyph equal to the name, the row's own position, per-level pet figures, a danger figure.
+    // the glyph equal to the name, the row's own position, per-level pet figures, a danger figure,
+    // and the inn's points and short-rest share (a stay charges and heals by `money_full` alone).
     "WEATHER.icon", "TERMS.icon", "TERMS.order", "REALMS.idx", "PETS.grow", "PHASES.danger_mod",
-    // Prices no operation charges; only the self-check's price comparison is to read them.
+    "INN.ap_full", "INN.ap_small", "INN.pct_small",
+    // Prices no operation charges; the self-check's price comparison walks the whole table.
     "AP_COST.comprehend", "AP_COST.sect_donate", "AP_COST.sect_war",
-    // Read by screens and operations not built yet: the ending overlay, item use, the sect page
-    // and its tasks, the pet page, the help screen's weather table and the inn's short rest.
-    "ENDINGS.epilogue", "ENDINGS.sub", "ITEMS.use", "SECTS.stance", "SECTS.hostile", "AP_COST.sect_easy",
-    "AP_COST.sect_hard", "PETS.skill", "WEATHER.travel_mod", "WEATHER.encounter_mod", "INN.ap_full",
-    "INN.ap_small", "INN.pct_small",
+    // The tea-house lines of the retold tales: the tale events carry them as their text; the
+    // self-check's clue-case and retold-tale check is to read the table itself.
+    "RETOLD.tea",
+    // Branch keys of the echoes and retold tales are values of an outcome flag, looked up by the
+    // value the run holds; the events write this one, no rule names it.
+    "ECHOES.shadow", "RETOLD.shadow",
 };
 
 struct Walk {
@@ -112,6 +115,7 @@ std::vector<std::string> unread_keys(const std::string& file, const Json& doc, c
       walk.row(file, t.key(), t.value(), table);
       continue;
     }
+    if (!t.value().is_array()) continue;  // a constant (`CASE_NEED`) has no keys
     for (size_t i = 0; i < t.value().size(); ++i) {
       const Json& r = t.value()[i];
       std::string id = yc::util::to_text(yc::util::at(r, "id"));

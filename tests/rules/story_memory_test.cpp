@@ -2,33 +2,42 @@
 // and bands, clues and the case, retellings, region echoes and companion bonds.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "rules/story_memory.h"
 #include "rules_fixture.h"
 #include "util/fmt.h"
+#include "util/text.h"
 
 using namespace yc;
 using namespace yc::core;
 
 namespace {
 
+// Rows the game does not ship: an echo branch without lines, and the companions' gates.
 const Data& story_data() {
   static const std::unique_ptr<Data> d = test::shipped_with(Json::parse(R"({
-    "WORLD_LINES": {"fame": {"high": "名满江湖", "mid": "略有薄名", "low": "无人识得"}},
-    "CLUES": [{"id": "clue_q1", "name": "刀口上的名单"}, {"id": "clue_q2", "name": "二"}, {"id": "clue_j1", "name": "三"},
-              {"id": "clue_j2", "name": "四"}, {"id": "clue_z1", "name": "五"}, {"id": "clue_z2", "name": "六"},
-              {"id": "clue_b1", "name": "七"}, {"id": "clue_b2", "name": "八"}],
-    "CASE_NEED": 6,
-    "RETOLD": {"江南": {"from": "c3", "sect": {"swap": "执事说你在青州换了一局棋。"}},
-               "中原": {"from": "j_end", "sect": {"mengzhu": "执事说你在江南坐上了盟主之位。"}}},
-    "ECHOES": {"江南": {"from": "c3", "lines": {"join": ["渡口的雾还没散。", "船家说青州那边换了天。", "你按了按刀柄。"]},
-                        "loose": ["江风吹面。", "青州的事，还没个了断。"]},
-               "中原": {"from": "j_end", "lines": {"mengzhu": []}, "loose": ["洛水东流。"]}},
+    "ECHOES": {"中原": {"from": "j_end", "lines": {"mengzhu": []}, "loose": ["洛水东流，一路黄土。"]}},
     "COMPANION_LATE_GATE": {"a_qiao": "s_aqiao_close", "aman": "s_aman_close", "tie": "s_tie_close"},
     "NPCS": [{"id": "a_qiao", "name": "阿乔"}, {"id": "aman", "name": "阿蛮"}]
   })"));
   return *d;
+}
+
+// The texts of a list of the shipped chronicle tables.
+std::vector<std::string> shipped_texts(const Json& list) {
+  std::vector<std::string> out;
+  for (const Json& l : list) out.push_back(l.get<std::string>());
+  return out;
+}
+const Json& echo_of(const char* region) { return util::get_map(test::shipped().table("ECHOES"), region); }
+std::vector<std::string> echo_lines(const char* region, const char* branch) {
+  return shipped_texts(util::get_list(util::get_map(echo_of(region), "lines"), branch));
+}
+std::vector<std::string> echo_loose(const char* region) { return shipped_texts(util::get_list(echo_of(region), "loose")); }
+std::string verdict(const char* key, const char* band) {
+  return util::get_str(util::get_map(test::shipped().table("WORLD_LINES"), key), band);
 }
 
 }  // namespace
@@ -56,7 +65,7 @@ TEST(StoryLog, KeepsTheLast120Lines) {
 }
 
 TEST(Chronicle, RecordsOnceKeepsItsCapAndListsNewestFirst) {
-  test::Bench b(story_data(), test::run_state(Json{{"day", 4}, {"pos", "jiang_dock"}}));
+  test::Bench b(test::shipped(), test::run_state(Json{{"day", 4}, {"pos", "jiang_dock"}}));
   auto run = b.run();
   chron_add(run, "choice", "破庙", "你选了「进去」。");
   chron_add(run, "choice", "破庙", "你选了「进去」。");
@@ -80,14 +89,14 @@ TEST(Chronicle, RecordsOnceKeepsItsCapAndListsNewestFirst) {
   EXPECT_EQ(chron_kind_name("clue"), "线索");
   EXPECT_EQ(chron_kind_name("odd"), "odd");
   EXPECT_TRUE(chron_list(Json::object()).empty());
-  test::Bench none(story_data(), Json::object());
+  test::Bench none(test::shipped(), Json::object());
   auto r2 = none.run();
   chron_add(r2, "choice", "a", "b");
   EXPECT_TRUE(none.state.empty());
 }
 
 TEST(WorldStandings, ClampBaseDeltaAndBands) {
-  test::Bench b(story_data());
+  test::Bench b;
   EXPECT_EQ(world(b.state, "fame"), 30);
   EXPECT_EQ(world(Json::object(), "fame"), 50);
   set_world(b.state, "fame", 130);
@@ -104,33 +113,44 @@ TEST(WorldStandings, ClampBaseDeltaAndBands) {
 
   EXPECT_EQ(world_name("peace"), "百姓安定");
   EXPECT_EQ(world_name("luck"), "luck");
+}
 
+// Every standing reads its shipped verdict by band: 68 and above high, 32 and below low.
+TEST(WorldStandings, EachStandingReadsItsVerdictByBand) {
   struct {
     int64_t v;
-    const char* line;
-  } bands[] = {{100, "名满江湖"}, {68, "名满江湖"}, {67, "略有薄名"}, {33, "略有薄名"}, {32, "无人识得"}, {0, "无人识得"}};
-  for (const auto& c : bands) {
-    set_world(b.state, "fame", c.v);
-    EXPECT_EQ(world_band(b.state, story_data(), "fame"), c.line) << c.v;
+    const char* band;
+  } bands[] = {{100, "high"}, {68, "high"}, {67, "mid"}, {33, "mid"}, {32, "low"}, {0, "low"}};
+  test::Bench b;
+  for (const WorldKey& k : WORLD_KEYS) {
+    const std::string key(k.key);
+    std::set<std::string> seen;
+    for (const auto& c : bands) {
+      set_world(b.state, key, c.v);
+      const std::string line = world_band(b.state, test::shipped(), key);
+      EXPECT_EQ(line, verdict(key.c_str(), c.band)) << key << " " << c.v;
+      EXPECT_FALSE(line.empty()) << key << " " << c.v;
+      seen.insert(line);
+    }
+    EXPECT_EQ(seen.size(), 3u) << key << ": three bands, three sentences";
+    b.state["world"].erase(key);
+    EXPECT_EQ(world_band(b.state, test::shipped(), key), verdict(key.c_str(), "mid")) << key << " unset reads 50";
   }
-  b.state["world"].erase("fame");
-  EXPECT_EQ(world_band(b.state, story_data(), "fame"), "略有薄名");
-  EXPECT_EQ(world_band(b.state, story_data(), "demon"), "");
-  EXPECT_EQ(world_band(b.state, test::shipped(), "fame"), "");
+  EXPECT_EQ(world_band(b.state, test::shipped(), "luck"), "");
 }
 
 TEST(Clues, SixMakeTheCaseReadyOnce) {
-  test::Bench b(story_data());
+  test::Bench b;
   auto run = b.run();
   for (const char* id : {"clue_q1", "clue_q2", "clue_j1", "clue_j2", "clue_z1"}) b.state["flags"][id] = 1;
   b.state["flags"]["unrelated"] = 1;
   case_check(run);
   EXPECT_FALSE(b.state["flags"].contains("baiju_ready"));
-  EXPECT_EQ(clues_count(b.state, story_data()), 5);
+  EXPECT_EQ(clues_count(b.state, test::shipped()), 5);
 
   b.state["flags"]["clue_b2"] = 0;  // held whatever the value
   EXPECT_TRUE(clue_got(b.state, "clue_b2"));
-  EXPECT_EQ(clues_got(b.state, story_data()),
+  EXPECT_EQ(clues_got(b.state, test::shipped()),
             (std::vector<std::string>{"clue_q1", "clue_q2", "clue_j1", "clue_j2", "clue_z1", "clue_b2"}));
   case_check(run);
   EXPECT_EQ(b.state["flags"]["baiju_ready"], 1);
@@ -145,8 +165,8 @@ TEST(Clues, SixMakeTheCaseReadyOnce) {
   EXPECT_EQ(b.toasts.size(), 1u);
   EXPECT_EQ(b.saves, 1);
 
-  test::Bench done(story_data());
-  for (const Json& c : story_data().table("CLUES")) done.state["flags"][util::get_str(c, "id")] = 1;
+  test::Bench done(test::shipped());
+  for (const Json& c : test::shipped().table("CLUES")) done.state["flags"][util::get_str(c, "id")] = 1;
   done.state["flags"]["baiju_done"] = "spread";
   auto r2 = done.run();
   case_check(r2);
@@ -155,53 +175,97 @@ TEST(Clues, SixMakeTheCaseReadyOnce) {
 }
 
 TEST(Retold, TheLatestFinishedRegionSpeaks) {
+  auto remark = [](const char* region, const char* branch) {
+    return util::get_str(util::get_map(test::shipped().retold(region), "sect"), branch);
+  };
   struct {
     const char* flags;
-    const char* want;
+    const char* region;  // "" for no remark
+    const char* from;
+    const char* branch;
   } cases[] = {
-      {"{}", "{}"},
-      {R"({"c3": "swap"})", R"({"region": "江南", "from": "c3", "branch": "swap", "text": "执事说你在青州换了一局棋。"})"},
-      {R"({"c3": "join"})", "{}"},
-      {R"({"c3": "swap", "j_end": "mengzhu"})",
-       R"({"region": "中原", "from": "j_end", "branch": "mengzhu", "text": "执事说你在江南坐上了盟主之位。"})"},
-      {R"({"c3": "swap", "j_end": "champion"})", "{}"},
-      {R"({"c3": "swap", "l_end": "burn"})", "{}"},
+      {"{}", "", "", ""},
+      {R"({"c3": "join"})", "江南", "c3", "join"},
+      {R"({"c3": "strike", "l_end": "burn"})", "塞北", "l_end", "burn"},
+      {R"({"c3": "join", "j_end": "shadow"})", "中原", "j_end", "shadow"},
+      // The assembly won by the sword has no remark, and 江南 is not tried in its place.
+      {R"({"c3": "swap", "j_end": "champion"})", "", "", ""},
+      {R"({"c3": "swap", "l_end": "nothing_like_it"})", "", "", ""},
   };
   for (const auto& c : cases) {
     Json state = test::run_state(Json{{"flags", Json::parse(c.flags)}});
-    EXPECT_EQ(retold_latest(state, story_data()), Json::parse(c.want)) << c.flags;
+    const Json got = retold_latest(state, test::shipped());
+    if (!*c.region) {
+      EXPECT_EQ(got, Json::object()) << c.flags;
+      continue;
+    }
+    const std::string text = remark(c.region, c.branch);
+    EXPECT_GE(util::to_u32(text).size(), 12u) << c.flags;
+    EXPECT_EQ(got, (Json{{"region", c.region}, {"from", c.from}, {"branch", c.branch}, {"text", text}})) << c.flags;
   }
 }
 
 TEST(Echoes, FirstEntryOfARegionTellsItsEcho) {
-  test::Bench b(story_data(), test::run_state(Json{{"pos", "jiang_dock"}, {"entered", {{"青州", true}}}}));
+  test::Bench b(test::shipped(), test::run_state(Json{{"pos", "jiang_dock"}, {"entered", {{"青州", true}}},
+                                                      {"flags", {{"c3", "join"}}}}));
   auto run = b.run();
   echoes_check(run);
-  EXPECT_EQ(b.log(), (std::vector<std::string>{"——【回响 · 江南】——", "江风吹面。", "青州的事，还没个了断。"}));
+  const std::vector<std::string> join = echo_lines("江南", "join");
+  ASSERT_EQ(join.size(), 3u);
+  std::vector<std::string> want = {"——【回响 · 江南】——"};
+  want.insert(want.end(), join.begin(), join.end());
+  EXPECT_EQ(b.log(), want);
   ASSERT_EQ(chron_count(b.state, "echo"), 1);
   EXPECT_EQ(chron_list(b.state, "echo")[0]["t"], "踏入江南");
-  EXPECT_EQ(chron_list(b.state, "echo")[0]["x"], "江风吹面。\n青州的事，还没个了断。");
+  EXPECT_EQ(chron_list(b.state, "echo")[0]["x"], util::join(join, "\n"));
   echoes_check(run);
-  EXPECT_EQ(b.log().size(), 3u);
+  EXPECT_EQ(b.log().size(), 4u);
+  EXPECT_EQ(chron_count(b.state, "echo"), 1);
 
   // After a reload `entered` is reset: the log hears it again, the chronicle keeps one entry.
   b.state["entered"] = Json::object();
   echoes_check(run);
-  EXPECT_EQ(b.log().size(), 6u);
+  EXPECT_EQ(b.log().size(), 8u);
   EXPECT_EQ(chron_count(b.state, "echo"), 1);
+}
 
-  b.state["entered"] = Json::object();
-  b.state["flags"]["c3"] = "join";
-  echoes_check(run);
-  EXPECT_EQ(b.log().back(), "你按了按刀柄。");
-  EXPECT_EQ(chron_count(b.state, "echo"), 2);
+// Which lines a first entry tells: the branch of the region's outcome flag, else its loose lines.
+TEST(Echoes, TheOutcomeFlagChoosesTheBranchAndAnythingElseTheLooseLines) {
+  struct {
+    const char* pos;
+    const char* flags;
+    const char* region;
+    const char* branch;  // "" for the loose lines
+  } cases[] = {
+      {"jiang_dock", "{}", "江南", ""},
+      {"jiang_city", R"({"c3": "burn_hint_typo"})", "江南", ""},
+      {"jiang_dock", R"({"c3": "strike"})", "江南", "strike"},
+      {"luoshui", R"({"c3": "swap", "j_end": "champion"})", "中原", ""},
+      {"luoshui", R"({"j_end": "shadow"})", "中原", "shadow"},
+      {"daihai", R"({"l_end": "open"})", "塞北", "open"},
+      {"daihai", R"({"j_end": "mengzhu"})", "塞北", ""},
+  };
+  for (const auto& c : cases) {
+    test::Bench b(test::shipped(), test::run_state(Json{{"pos", c.pos}, {"flags", Json::parse(c.flags)}}));
+    auto run = b.run();
+    echoes_check(run);
+    std::vector<std::string> want = {util::fmt("——【回响 · %s】——", c.region)};
+    const std::vector<std::string> lines = *c.branch ? echo_lines(c.region, c.branch) : echo_loose(c.region);
+    ASSERT_FALSE(lines.empty()) << c.pos << " " << c.flags;
+    want.insert(want.end(), lines.begin(), lines.end());
+    EXPECT_EQ(b.log(), want) << c.pos << " " << c.flags;
+    EXPECT_TRUE(b.state["entered"][c.region].get<bool>());
+  }
 
-  // A branch without lines tells nothing but still marks the region; 青州 has no echo.
-  test::Bench zy(story_data(), test::run_state(Json{{"pos", "qingzhou"}, {"flags", {{"j_end", "mengzhu"}}}}));
-  auto rz = zy.run();
-  echoes_check(rz);
-  EXPECT_TRUE(zy.state["entered"]["青州"].get<bool>());
-  EXPECT_TRUE(zy.log().empty());
+  // 青州 has no echo; a branch without lines tells nothing. Both still mark the region.
+  for (const char* pos : {"qingzhou", "luoshui"}) {
+    test::Bench b(story_data(), test::run_state(Json{{"pos", pos}, {"flags", {{"j_end", "mengzhu"}}}}));
+    auto run = b.run();
+    echoes_check(run);
+    EXPECT_TRUE(b.state["entered"][node_region(story_data(), pos)].get<bool>()) << pos;
+    EXPECT_TRUE(b.log().empty()) << pos;
+    EXPECT_EQ(chron_count(b.state, "echo"), 0) << pos;
+  }
 }
 
 TEST(Bonds, ClosedGatesAreRecordedOnce) {
@@ -217,7 +281,9 @@ TEST(Bonds, ClosedGatesAreRecordedOnce) {
   EXPECT_EQ(bonds[0]["t"], "阿蛮");
   EXPECT_EQ(b.warned.count("s_aman_close"), 1u);
 
-  test::Bench plain(test::shipped(), test::run_state(Json{{"flags", {{"s_aqiao_close", 1}}}}));
+  // A companion without a gate never gets a bond entry.
+  static const std::unique_ptr<Data> no_gates = test::shipped_with(Json{{"COMPANION_LATE_GATE", Json::object()}});
+  test::Bench plain(*no_gates, test::run_state(Json{{"flags", {{"s_aqiao_close", 1}}}}));
   auto rp = plain.run();
   bonds_check(rp);
   EXPECT_EQ(chron_count(plain.state, "bond"), 0);

@@ -140,6 +140,49 @@ TEST(ChronicleScreen, TabsShowTheirEntriesAndTheBlocksKeepToTheirPages) {
   EXPECT_EQ(s.visible_named(c->list_box(), QStringLiteral("Entry")), 1);
 }
 
+// The clue page lists the eight clues in table order, the found ones with their text, and lays
+// the case's three paragraphs out once it is settled.
+TEST(ChronicleScreen, TheCluePageListsTheEightCluesAndTheSettledCase) {
+  Logs s;
+  const Json& clues = s.game->data().table("CLUES");
+  ASSERT_EQ(clues.size(), 8u);
+  for (size_t i = 0; i < 6; ++i) s.game->state["flags"][yc::util::get_str(clues[i], "id")] = 1;
+  auto block = [&] {
+    s.view->open_chronicle();
+    kit::settle();
+    s.tap(s.find(QStringLiteral("ChronTab_clue")));
+    QStringList out;
+    QWidget* b = s.find(QStringLiteral("ClueBlock"));
+    if (b)
+      for (auto* l : b->findChildren<QLabel*>())
+        if (l->isVisible()) out << l->text();
+    return out;
+  };
+  const QStringList shown = block();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown[0], QStringLiteral("白菊旧案 · 碎片 6 / 8"));
+  qsizetype at = 0;
+  for (size_t i = 0; i < clues.size(); ++i) {
+    const QString head = QString::fromStdString(yc::util::get_str(clues[i], "name") + " · " + yc::util::get_str(clues[i], "region"));
+    const qsizetype found = shown.indexOf(head, at);
+    ASSERT_GT(found, at) << "clue " << i << " in table order";
+    const QString text = QString::fromStdString(yc::util::get_str(clues[i], "text"));
+    EXPECT_EQ(shown.value(found + 1) == text, i < 6) << "clue " << i << ": its text only once found";
+    at = found;
+  }
+  EXPECT_FALSE(shown.contains(QStringLiteral("并案 · 白菊旧案")));
+
+  s.tap(s.find(QStringLiteral("Back")));
+  s.game->state["flags"]["baiju_done"] = "kept";
+  const QStringList settled = block();
+  const qsizetype head = settled.indexOf(QStringLiteral("并案 · 白菊旧案"));
+  ASSERT_GE(head, 0);
+  QStringList paragraphs;
+  for (const Json& p : s.game->data().table("CASE_TEXT")) paragraphs << QString::fromStdString(p.get<std::string>());
+  ASSERT_EQ(paragraphs.size(), 3);
+  EXPECT_EQ(settled.mid(head + 1, 3), paragraphs);
+}
+
 TEST(ChronicleScreen, TheWorldBlockShowsTheDriftSincePlayBegan) {
   Logs s;
   const int64_t demon = s.game->world("demon");

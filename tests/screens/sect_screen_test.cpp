@@ -129,16 +129,7 @@ TEST(SectScreen, AFullDayShutsTheTask) {
 }
 
 TEST(SectScreen, TheStewardRetellsTheLatestRegion) {
-  static std::unique_ptr<yc::Data> data = shell::catalogue_edited([](yc::Json& t) {
-    t["RETOLD"] = yc::Json::parse(R"({
-      "江南": {"from": "c3", "tea": {}, "sect": {"join": "听说江南那一场，是你站到了盟里那一边。"},
-               "npc": {"who": "su_wanqing", "lines": {}}},
-      "中原": {"from": "j_end", "tea": {}, "sect": {"mengzhu": "洛阳那边的事，门里已经传开了。"},
-               "npc": {"who": "lu", "lines": {}}}})");
-  });
-  shell::Options o;
-  o.data = data.get();
-  shell::Shell s(o);
+  shell::Shell s;
   on_sect_tab(s);
   join_sword(s);
   auto gossip = [&] {
@@ -146,13 +137,17 @@ TEST(SectScreen, TheStewardRetellsTheLatestRegion) {
     kit::settle();
     return texts(s, "SectGossip");
   };
+  auto remark = [&](const char* region, const char* branch) {
+    return QString::fromStdString(
+        yc::util::get_str(yc::util::get_map(s.game->data().retold(region), "sect"), branch));
+  };
   EXPECT_TRUE(gossip().isEmpty());
   s.game->state["flags"]["c3"] = "join";
-  EXPECT_EQ(gossip(), (QStringList{QStringLiteral("执事闲谈 · 江南"), QStringLiteral("听说江南那一场，是你站到了盟里那一边。")}));
+  EXPECT_EQ(gossip(), (QStringList{QStringLiteral("执事闲谈 · 江南"), remark("江南", "join")}));
   s.game->state["flags"]["j_end"] = "mengzhu";
-  EXPECT_EQ(gossip(), (QStringList{QStringLiteral("执事闲谈 · 中原"), QStringLiteral("洛阳那边的事，门里已经传开了。")}));
-  // The latest region has no word for this outcome: the card goes, and 江南 is not tried.
-  s.game->state["flags"]["j_end"] = "shadow";
+  EXPECT_EQ(gossip(), (QStringList{QStringLiteral("执事闲谈 · 中原"), remark("中原", "mengzhu")}));
+  // The assembly won by the sword has no remark: the card goes, and 江南 is not tried.
+  s.game->state["flags"]["j_end"] = "champion";
   EXPECT_TRUE(gossip().isEmpty());
 }
 

@@ -59,6 +59,16 @@ inline Json shipped_files() {
   return all;
 }
 
+// A row without the lists that the start-up merge extends in place (a place's rumour pool, a
+// person's talk groups): what a merged row shares with the row as its file holds it.
+inline Json without_merged_lists(Json row) {
+  if (row.is_object()) {
+    row.erase("pool");
+    row.erase("talks");
+  }
+  return row;
+}
+
 // The listed fields of every row of a table, each row printed as one JSON line.
 inline std::vector<std::string> projected(const Json& rows, const std::vector<std::string>& fields) {
   std::vector<std::string> out;
