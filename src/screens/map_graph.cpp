@@ -47,7 +47,7 @@ constexpr Border BORDERS[] = {{497, "青 江", "江 南", 34}, {915, "函 关", 
 Graph::Graph(Ui& kit, const Data& data, const GameState& game, std::function<void(const std::string&)> on_select,
              QWidget* parent)
     : QWidget(parent), _kit(kit), _data(data), _game(game), _on_select(std::move(on_select)) {
-  _tick.setInterval(33);
+  _tick.setInterval(PULSE_MS);
   connect(&_tick, &QTimer::timeout, this, &Graph::_step_pulse);
   _clock.start();
   _make_buttons();
@@ -138,12 +138,26 @@ QRect Graph::_pulse_rect() const {
   return QRectF(at - QPointF(half, half), QSizeF(2 * half, 2 * half)).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
+void Graph::_on_frame() {
+  if (!isVisible() || ++_frames % 2) return;
+  // The timer stands by while the frames come, and takes over when they stop.
+  _tick.start(PULSE_STANDBY_MS);
+  _step_pulse();
+}
+
 void Graph::_step_pulse() {
+  if (_tick.interval() != PULSE_MS) _tick.start(PULSE_MS);
   // 0 → 1 in one second and back in the next, eased like a sine.
   const double t = std::fmod(double(_clock.elapsed()) / 1000.0, 2.0);
   const double u = t < 1.0 ? t : 2.0 - t;
   pulse = (1.0 - std::cos(M_PI * u)) / 2.0;
+  const bool was_in_scene = _dot_in_scene();
   _place_dot();
+  auto* view = ui::CanvasView::of(this);
+  if (view) connect(view, &ui::CanvasView::frame, this, &Graph::_on_frame, Qt::UniqueConnection);
+  const int key = int(std::lround(pulse * 7.0 * (view ? view->scale_k() : 1.0) * 8));
+  if (key == _pulse_key && _dot_in_scene() == was_in_scene) return;
+  _pulse_key = key;
   if (_dot_in_scene()) {
     ui::CanvasView::repaint_moving(_dot);
     return;
@@ -255,7 +269,8 @@ void Graph::resizeEvent(QResizeEvent* e) {
 void Graph::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   place_buttons();
-  _tick.start();
+  _pulse_key = -1;
+  _tick.start(PULSE_MS);
 }
 
 void Graph::hideEvent(QHideEvent* e) {

@@ -46,6 +46,9 @@ class Graph : public QWidget {
  public:
   // The band along the top that the map's title ("青州 · 六处", or the world map's first region) keeps.
   static constexpr double TITLE_BAND = 44;
+  // The pulse's own step, and how long its timer waits while the canvas's frames step it.
+  static constexpr int PULSE_MS = 33;
+  static constexpr int PULSE_STANDBY_MS = 100;
   struct Fit {
     double scale = 1.0;
     QPointF offset;
@@ -92,7 +95,11 @@ class Graph : public QWidget {
   static constexpr double MIN_SCALE = 0.2;
   Room _room() const;
   QRect _pulse_rect() const;
+  // The pulse steps at 30 Hz: on every other frame of the canvas while its frames run (so that
+  // it is painted with them), else by its own timer; it repaints only when the dot's radius
+  // moves by an eighth of a device pixel.
   void _step_pulse();
+  void _on_frame();
   // The scene item that carries the pulse while the graph stands uncovered in a canvas view.
   void _place_dot();
   bool _dot_in_scene() const;
@@ -116,6 +123,8 @@ class Graph : public QWidget {
   // Region and size the buttons were last placed for.
   QString _placed_key;
   QTimer _tick;
+  int _frames = 0;
+  int _pulse_key = -1;
   // The part of the graph the current paint covers: the pulse repaints a small square only.
   QRectF _exposed;
   QPointer<PulseDot> _dot;

@@ -2,6 +2,9 @@
 // locked roads, the local actions and exploring.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QDir>
 #include <QGraphicsObject>
 #include <QPixmap>
@@ -354,6 +357,29 @@ class PaintCount : public QObject {
     return false;
   }
 };
+
+// While the canvas's frames run, the pulse steps on every other frame (30 Hz at the frames' 60),
+// so that it is painted with them rather than in paints of its own.
+TEST(MapScreen, ThePulseStepsOnEveryOtherFrameOfTheCanvas) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  open_map_at(s, "qingzhou");
+  yc::Graph* g = map_of(s)->region_graph();
+  kit::wait_ms(120);
+  QObject holder;
+  s.view->hold_frames(&holder);
+  int changed = 0;
+  double last = g->pulse;
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(6));
+    s.view->advance_frame(1 / 60.0);
+    changed += g->pulse != last;
+    last = g->pulse;
+  }
+  EXPECT_EQ(changed, 10);
+  s.view->release_frames(&holder);
+}
 
 // The current place pulses as a scene item just above the content, where the pulse reaches; the
 // graph itself is not painted again while it pulses. A panel over the place takes the dot back
