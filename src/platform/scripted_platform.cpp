@@ -52,6 +52,7 @@ QString ScriptedBridge::call_text(const char* method, const BridgeArgs& args) {
 int ScriptedBridge::call_int(const char* method, const BridgeArgs& args, int failure) {
   QString a;
   if (!_take(method, args, &a)) return failure;
+  if (a.isEmpty()) return 0;
   return int(util::parse_int(a.toStdString(), failure));
 }
 

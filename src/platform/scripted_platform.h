@@ -30,7 +30,7 @@ class ScriptedJava {
   static constexpr const char* THROW = "!throw";
 
   // Answers of a method, taken in turn; the last one stays. Integer methods read theirs as a
-  // number (tolerantly: a text that is no number reads as the failure value).
+  // number (an unscripted one as 0; a text that is no number reads as the failure value).
   void answer(const std::string& method, std::vector<QString> answers);
   // The next answer of a method; empty when none is scripted.
   QString next(const std::string& method);

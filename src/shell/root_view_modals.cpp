@@ -149,7 +149,9 @@ void RootView::_on_terms_no() { _quit(0); }
 
 void RootView::_tap_gate() {
   if (_noninteractive() || !_d.platform.is_android()) return;
-  TapGate::open(this, _d.platform, [this](bool ok) { _on_tap_gate(ok); });
+  // The gate lies over everything the modal layer holds.
+  TapGate::open(modal_root(), _d.ui, _d.platform, [this](bool ok) { _on_tap_gate(ok); }, [this] { _quit(0); });
+  Q_EMIT modal_changed();
 }
 
 void RootView::_on_tap_gate(bool) { _update_check(); }
