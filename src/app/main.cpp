@@ -29,6 +29,9 @@
 #ifdef Q_OS_ANDROID
 #include "platform/android_platform.h"
 #endif
+#ifdef YC_GATE_DEMO
+#include "app/gate_demo.h"
+#endif
 
 namespace {
 
@@ -151,6 +154,10 @@ int main(int argc, char** argv) {
     watch.attach(&view, ui, [](int code) { QCoreApplication::exit(code); });
     selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
     view.start();
+#ifdef YC_GATE_DEMO
+    std::unique_ptr<yc::GateDemo> demo = yc::GateDemo::from_args(qargs);
+    if (demo) demo->show(view, ui);
+#endif
     if (!selfcheck.active()) view.show();
     selfcheck.start();
     rc = app.exec();

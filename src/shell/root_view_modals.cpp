@@ -123,7 +123,12 @@ bool RootView::is_dev_option(const QString& arg) const {
   const std::string a = arg.toStdString();
   for (const char* opt : DEV_OPTIONS)
     if (a == opt) return true;
-  return arg.startsWith(QStringLiteral("--shotw="));
+  if (arg.startsWith(QStringLiteral("--shotw="))) return true;
+#ifndef Q_OS_ANDROID
+  // The development view of the gates over a scripted phone; a phone's build has no such option.
+  if (arg.startsWith(QStringLiteral("--gatedemo="))) return true;
+#endif
+  return false;
 }
 
 bool RootView::_noninteractive() const {
