@@ -74,6 +74,7 @@ TEST(Gates, OnlyTheProgramsOwnOptionsSkipTheGates) {
   const Case cases[] = {{"--verify", true},      {"--touch", true},      {"--balance-trace", true},
                         {"--autoplay", true},    {"--shotw=720x1280", true}, {"--stat", true},
                         {"--mats", true},        {"--fullscreen", false}, {"--", false},
+                        {"--gatedemo=wait", true},  // a desktop build's own; a phone's build has no such option
                         {"--verifyx", false},    {"-verify", false}};
   for (const Case& c : cases) {
     Shell s(first_launch({QString::fromLatin1(c.arg)}, true));
