@@ -115,45 +115,33 @@ bool CloudClient::upload(const std::string& summary) {
   extra["game"] = "砚川行记";
   extra["version"] = VERSION;
   extra["time"] = util::game_clock().local_stamp();
-  _start("upload", "正在上传存档……");
-  _bridge->call_void("csupload", {QString::fromStdString(_saved_uuid()), SLOT_NAME, QString::fromStdString(summary),
-                                  QString::fromStdString(extra.dump()), 0, absolute(BUNDLE), ""});
+  return _run("upload", "正在上传存档……", "csupload",
+              {QString::fromStdString(_saved_uuid()), SLOT_NAME, QString::fromStdString(summary),
+               QString::fromStdString(extra.dump()), 0, absolute(BUNDLE), ""});
+}
+
+bool CloudClient::_run(const char* op, const char* busy_msg, const char* method, const BridgeArgs& args) {
+  if (!_can_start()) return false;
+  _start(op, busy_msg);
+  _bridge->call_void(method, args);
   return true;
 }
 
-bool CloudClient::refresh() {
-  if (!_can_start()) return false;
-  _start("list", "正在读取云端存档……");
-  _bridge->call_void("csliststart");
-  return true;
-}
+bool CloudClient::refresh() { return _run("list", "正在读取云端存档……", "csliststart"); }
 
 bool CloudClient::download(const std::string& uuid, const std::string& file_id) {
-  if (uuid.empty() || !_can_start()) return false;
-  _start("download", "正在下载云端存档……");
-  _bridge->call_void("csdownload", {QString::fromStdString(uuid), QString::fromStdString(file_id), absolute(RECV)});
-  return true;
+  if (uuid.empty()) return false;
+  return _run("download", "正在下载云端存档……", "csdownload",
+              {QString::fromStdString(uuid), QString::fromStdString(file_id), absolute(RECV)});
 }
 
-bool CloudClient::login() {
-  if (!_can_start()) return false;
-  _start("login", "正在登录 TapTap……");
-  _bridge->call_void("lglogin");
-  return true;
-}
+bool CloudClient::login() { return _run("login", "正在登录 TapTap……", "lglogin"); }
 
-bool CloudClient::retry() {
-  if (!_can_start()) return false;
-  _start("retry", "正在重新连接云存档……");
-  _bridge->call_void("csretry");
-  return true;
-}
+bool CloudClient::retry() { return _run("retry", "正在重新连接云存档……", "csretry"); }
 
 bool CloudClient::remove(const std::string& uuid) {
-  if (uuid.empty() || !_can_start()) return false;
-  _start("delete", "正在删除云端存档……");
-  _bridge->call_void("csdelete", {QString::fromStdString(uuid)});
-  return true;
+  if (uuid.empty()) return false;
+  return _run("delete", "正在删除云端存档……", "csdelete", {QString::fromStdString(uuid)});
 }
 
 void CloudClient::tick(double dt) {

@@ -69,6 +69,8 @@ class CloudClient : public CloudSave {
  private:
   bool _can_start() const { return _bridge && !busy(); }
   void _start(const char* op, const char* busy_msg);
+  // Starts an operation and makes its bridge call; false when refused.
+  bool _run(const char* op, const char* busy_msg, const char* method, const BridgeArgs& args = {});
   void _set_polling(bool on);
   void _poll();
   void _heal_uuid();
