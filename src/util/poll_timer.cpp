@@ -15,7 +15,7 @@ PollTimer::PollTimer(int interval_ms, std::function<void(double)> tick, QObject*
   // The application's state is a signal of the graphical application; a headless one has none.
   QCoreApplication* app = QCoreApplication::instance();
   if (app && app->metaObject()->indexOfSignal("applicationStateChanged(Qt::ApplicationState)") >= 0)
-    connect(app, SIGNAL(applicationStateChanged(Qt::ApplicationState)), this, SLOT(_on_state(Qt::ApplicationState)));
+    connect(app, SIGNAL(applicationStateChanged(Qt::ApplicationState)), this, SLOT(on_app_state(Qt::ApplicationState)));
 }
 
 void PollTimer::start() {
@@ -28,7 +28,7 @@ void PollTimer::stop() {
   _timer.stop();
 }
 
-void PollTimer::_on_state(Qt::ApplicationState state) {
+void PollTimer::on_app_state(Qt::ApplicationState state) {
   _suspended = state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden;
   if (_suspended) _timer.stop();
   // Started afresh: the part of an interval that had run before the pause is not counted.

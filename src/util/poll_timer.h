@@ -22,8 +22,9 @@ class PollTimer : public QObject {
   bool started() const { return _started; }
   bool running() const { return _timer.isActive(); }
 
- private Q_SLOTS:
-  void _on_state(Qt::ApplicationState state);
+ public Q_SLOTS:
+  // The application's state changed (connected to the graphical application's notification).
+  void on_app_state(Qt::ApplicationState state);
 
  private:
   QTimer _timer;
