@@ -10,6 +10,7 @@
 
 #include "audio/audio_sys.h"
 #include "catalogue/data.h"
+#include "game/cloud_client.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "game/services.h"
@@ -19,11 +20,18 @@
 #include "selfcheck/checks_data.h"
 #include "selfcheck/selfcheck.h"
 #include "selfcheck/selfcheck_modes.h"
+#include "shell/compliance_watch.h"
 #include "shell/root_view.h"
 #include "util/folder_lock.h"
 #include "util/log.h"
 #include "util/paths.h"
 #include "version.h"
+#ifdef Q_OS_ANDROID
+#include "platform/android_platform.h"
+#endif
+#ifdef YC_GATE_DEMO
+#include "app/gate_demo.h"
+#endif
 
 namespace {
 
@@ -56,6 +64,7 @@ void wire_sound(yc::AudioSys& audio, yc::GameState& game, yc::Ui& ui) {
 
 // Undoes the wiring in reverse order, so that nothing reaches a service that is going away.
 void unwire_services(yc::GameState& game, yc::Ui& ui) {
+  yc::Services::install_cloud(nullptr);
   ui.set_sound(nullptr);
   game.set_sound(nullptr);
   yc::Services::install_audio(nullptr);
@@ -117,22 +126,38 @@ int main(int argc, char** argv) {
   yc::Services::install_profile(profile.get());
   game->set_profile(profile.get());
 
+#ifdef Q_OS_ANDROID
+  yc::Platform& platform = yc::android_platform();
+#else
+  yc::Platform& platform = yc::desktop_platform();
+#endif
+
   yc::Ui ui(qargs);
-  ui.set_platform(&yc::desktop_platform());
+  ui.set_platform(&platform);
   yc::Services::install_ui(&ui);
 
   yc::AudioSys audio;
   wire_sound(audio, *game, ui);
+
+  // The platform gates: the play-time watch starts counting now; the cloud-save client takes
+  // the place of the unconnected one only when it has its bridge.
+  yc::ComplianceWatch watch(platform);
+  yc::CloudClient cloud(platform, *game, *profile);
+  if (cloud.available()) yc::Services::install_cloud(&cloud);
 
   yc::verify::SelfCheck selfcheck(args);
   yc::verify::register_core_checks(selfcheck, *data, *game, *profile);
 
   int rc = 0;
   {
-    yc::RootView view({*data, *game, *profile, ui, audio, yc::desktop_platform(), qargs, yc::screen_entries(),
-                       check_options()});
+    yc::RootView view({*data, *game, *profile, ui, audio, platform, qargs, yc::screen_entries(), check_options()});
+    watch.attach(&view, ui, [](int code) { QCoreApplication::exit(code); });
     selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
     view.start();
+#ifdef YC_GATE_DEMO
+    std::unique_ptr<yc::GateDemo> demo = yc::GateDemo::from_args(qargs);
+    if (demo) demo->show(view, ui);
+#endif
     if (!selfcheck.active()) view.show();
     selfcheck.start();
     rc = app.exec();

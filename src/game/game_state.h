@@ -421,6 +421,9 @@ class GameState : public QObject {
   // without a hero or kept only by replacing values of the wrong kind.
   Json _migrate(Json& data, bool* damaged = nullptr);
   static QString save_file(const char* name);
+  // Whether these bytes, as the save file, would load clean: the checks of load_game (size,
+  // depth, JSON object, a run that migrates without repair). Changes nothing.
+  bool would_load(const QByteArray& bytes, const std::string& where);
   // Test hook passed to the file writer: returning false stops the save after that step.
   void set_save_step_hook(std::function<bool(util::WriteStep)> hook) { _save_step_hook = std::move(hook); }
 
@@ -536,6 +539,8 @@ class GameState : public QObject {
   void _toast(std::string_view text, std::string_view kind);
   Json _new_run(const std::string& pname, const std::string& origin) const;
   Json _read_save_file(const QString& path) const;
+  // A save document from its bytes; an empty object when they are no save (`where` names them in the log).
+  Json _parse_save(const QByteArray& bytes, const std::string& where) const;
   // One save file as read: the document, the run migrated from it, whether it read at all and
   // whether it loaded only as a repair.
   struct SaveRead {

@@ -101,13 +101,21 @@ Json GameState::_read_save_file(const QString& path) const {
     util::log_line(fmt("[SAVE] 存档无法打开：%s", path_text(path)));
     return Json::object();
   }
-  if (util::json_nests_deeper_than(bytes->constData(), static_cast<size_t>(bytes->size()), SAVE_MAX_DEPTH)) {
-    util::log_line(fmt("[SAVE] 存档层级过深，按损坏处理：%s", path_text(path)));
+  return _parse_save(*bytes, path_text(path));
+}
+
+Json GameState::_parse_save(const QByteArray& bytes, const std::string& where) const {
+  if (bytes.size() > SAVE_MAX_BYTES) {
+    util::log_line(fmt("[SAVE] 存档体积异常（%d 字节），按损坏处理：%s", static_cast<int64_t>(bytes.size()), where));
     return Json::object();
   }
-  Json doc = Json::parse(bytes->constData(), bytes->constData() + bytes->size(), nullptr, false);
+  if (util::json_nests_deeper_than(bytes.constData(), static_cast<size_t>(bytes.size()), SAVE_MAX_DEPTH)) {
+    util::log_line(fmt("[SAVE] 存档层级过深，按损坏处理：%s", where));
+    return Json::object();
+  }
+  Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    util::log_line(fmt("[SAVE] 存档不是合法 JSON：%s", path_text(path)));
+    util::log_line(fmt("[SAVE] 存档不是合法 JSON：%s", where));
     return Json::object();
   }
   if (!doc.contains("state") && (doc.contains("player") || doc.contains("pos"))) {
@@ -116,10 +124,18 @@ Json GameState::_read_save_file(const QString& path) const {
     return wrapped;
   }
   if (!util::at(doc, "state").is_object()) {
-    util::log_line(fmt("[SAVE] 存档缺少 state 或类型不对：%s", path_text(path)));
+    util::log_line(fmt("[SAVE] 存档缺少 state 或类型不对：%s", where));
     return Json::object();
   }
   return doc;
+}
+
+bool GameState::would_load(const QByteArray& bytes, const std::string& where) {
+  Json doc = _parse_save(bytes, where);
+  if (doc.empty()) return false;
+  bool damaged = false;
+  const Json run = _migrate(doc, &damaged);
+  return run.is_object() && !run.empty() && !damaged;
 }
 
 // Keeps the damaged main file as save.json.corrupt before anything replaces it: moved when the

@@ -121,6 +121,13 @@ Profile::Read Profile::_read(const QString& path, const Json& blank, Json& out) 
   return reset ? Read::Damaged : Read::Clean;
 }
 
+bool Profile::would_take(const QByteArray& bytes) const {
+  if (bytes.size() > MAX_BYTES ||
+      util::json_nests_deeper_than(bytes.constData(), static_cast<size_t>(bytes.size()), MAX_DEPTH))
+    return false;
+  return looks_like_record(Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false));
+}
+
 void Profile::load_profile() {
   const Json blank = blank_record();
   const QString main = file_of(PATH), bak = file_of(BAK);

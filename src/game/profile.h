@@ -41,6 +41,8 @@ class Profile : public QObject {
   Json blank_record() const;
 
   void load_profile();
+  // Whether these bytes, as the profile file, are a record load_profile takes. Changes nothing.
+  bool would_take(const QByteArray& bytes) const;
   // What the last load has to tell the player ("" when the record loaded clean); taking it clears it.
   std::string take_load_notice() { return std::exchange(_load_notice, {}); }
   bool save_profile();

@@ -65,6 +65,10 @@ CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent) {
   _content->setVisible(true);
   _modal->setVisible(false);
   _modal_root->installEventFilter(this);
+  _top_root = make_root("TopRoot");
+  _top = embed(scene, _top_root, Z_TOP);
+  _top->setVisible(false);
+  _top_root->installEventFilter(this);
 
   connect(scene, &QGraphicsScene::changed, this, &CanvasView::_on_scene_changed);
   _frame.setInterval(16);
@@ -80,6 +84,7 @@ CanvasView::~CanvasView() {
   for (QObject* who : std::as_const(_holders)) disconnect(who, &QObject::destroyed, this, nullptr);
   _holders.clear();
   _modal_root->removeEventFilter(this);
+  _top_root->removeEventFilter(this);
 }
 
 QPointF CanvasView::canvas_to_window(QPointF p) const {
@@ -118,6 +123,8 @@ Insets CanvasView::display_insets(const Platform& platform) {
 
 QWidget* CanvasView::widget_at(QPointF canvas) const {
   const QPoint pt = canvas.toPoint();
+  if (_top->isVisible())
+    if (QWidget* w = _top_root->childAt(pt)) return w;
   if (_modal->isVisible())
     if (QWidget* w = _modal_root->childAt(pt)) return w;
   return _root->childAt(pt);
@@ -142,7 +149,7 @@ QList<QGraphicsObject*> CanvasView::fx_items(const QString& name) const {
   QList<QGraphicsObject*> out;
   for (QGraphicsItem* it : scene()->items(Qt::AscendingOrder)) {
     auto* obj = it->toGraphicsObject();
-    if (!obj || obj == _content || obj == _modal) continue;
+    if (!obj || obj == _content || obj == _modal || obj == _top) continue;
     if (name.isEmpty() ? !obj->parentItem() : obj->objectName() == name) out.append(obj);
   }
   return out;
@@ -239,16 +246,16 @@ void CanvasView::resizeEvent(QResizeEvent* e) {
 bool CanvasView::eventFilter(QObject* obj, QEvent* e) {
   switch (e->type()) {
     case QEvent::ChildAdded:
-      if (obj == _modal_root)
+      if (obj == _modal_root || obj == _top_root)
         if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) w->installEventFilter(this);
       break;
     case QEvent::ChildRemoved:
-      if (obj == _modal_root) _update_modal();
+      if (obj == _modal_root || obj == _top_root) _update_modal();
       break;
     // Sent on every explicit show or hide, whether or not the layer itself stands.
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-      if (obj != _modal_root) _update_modal();
+      if (obj != _modal_root && obj != _top_root) _update_modal();
       break;
     default:
       break;
@@ -289,6 +296,7 @@ void CanvasView::_fit() {
   setTransform(QTransform::fromScale(_k, _k));
   _content->resize(_canvas);
   _modal->resize(_canvas);
+  _top->resize(_canvas);
   horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
   verticalScrollBar()->setValue(verticalScrollBar()->minimum());
   viewport()->update();
@@ -322,15 +330,17 @@ void CanvasView::advance_frame(double dt) {
 }
 
 void CanvasView::_update_modal() {
-  bool any = false;
-  for (QObject* o : _modal_root->children()) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w && !w->isWindow() && w->testAttribute(Qt::WA_WState_ExplicitShowHide) && !w->isHidden()) {
-      any = true;
-      break;
+  const auto standing = [](QWidget* root) {
+    for (QObject* o : root->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w && !w->isWindow() && w->testAttribute(Qt::WA_WState_ExplicitShowHide) && !w->isHidden()) return true;
     }
+    return false;
+  };
+  for (auto [root, proxy] : {std::pair{_modal_root, _modal}, std::pair{_top_root, _top}}) {
+    const bool any = standing(root);
+    if (any != proxy->isVisible()) proxy->setVisible(any);
   }
-  if (any != _modal->isVisible()) _modal->setVisible(any);
 }
 
 }  // namespace yc::ui

@@ -68,6 +68,8 @@ class CanvasView : public QGraphicsView {
     Z_TOAST = 40,
     Z_MODAL = 50,
     Z_FX = 60,
+    // The one layer that covers everything, effects included (the play-time block).
+    Z_TOP = 70,
   };
 
   explicit CanvasView(QWidget* parent = nullptr);
@@ -77,8 +79,12 @@ class CanvasView : public QGraphicsView {
   QWidget* root() const { return _root; }
   // The canvas-sized host of modal and other interactive layers above the front weather layer.
   QWidget* modal_root() const { return _modal_root; }
+  // The canvas-sized host of a layer over everything, passive effects and the toast line
+  // included; shown only while one of its children stands.
+  QWidget* top_root() const { return _top_root; }
   QGraphicsProxyWidget* content_proxy() const { return _content; }
   QGraphicsProxyWidget* modal_proxy() const { return _modal; }
+  QGraphicsProxyWidget* top_proxy() const { return _top; }
 
   QSizeF canvas_size() const { return _canvas; }
   // The canvas a window of that size shows, and the scale it is shown at.
@@ -186,8 +192,10 @@ class CanvasView : public QGraphicsView {
 
   QWidget* _root = nullptr;
   QWidget* _modal_root = nullptr;
+  QWidget* _top_root = nullptr;
   QGraphicsProxyWidget* _content = nullptr;
   QGraphicsProxyWidget* _modal = nullptr;
+  QGraphicsProxyWidget* _top = nullptr;
   QSizeF _canvas{CANVAS_W, 1920};
   double _k = 1.0;
   QTimer _frame;

@@ -97,7 +97,7 @@ void CanvasView::_flush_moving() {
 
 bool CanvasView::composing() const {
   if (!_back_item || !_front_item || !_back_layer || !_front_layer) return false;
-  return _back_item->isVisible() && _front_item->isVisible() && !_modal->isVisible();
+  return _back_item->isVisible() && _front_item->isVisible() && !_modal->isVisible() && !_top->isVisible();
 }
 
 void CanvasView::repaint_moving(QGraphicsItem* item) {

@@ -213,6 +213,7 @@ void Ui::attach(ui::CanvasView* view) {
   if (!view) return;
   attach(view->root());
   attach(view->modal_root());
+  attach(view->top_root());
 }
 
 double Ui::fx(double d) const { return std::max(0.0, d * _dur_scale); }

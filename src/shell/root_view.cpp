@@ -38,7 +38,7 @@ RootView::RootView(Deps deps, QWidget* parent)
 RootView::~RootView() {
   disconnect(&_d.game, nullptr, this, nullptr);
   for (QGraphicsItem* it : scene()->items())
-    if (!it->parentItem() && it != content_proxy() && it != modal_proxy()) delete it;
+    if (!it->parentItem() && it != content_proxy() && it != modal_proxy() && it != top_proxy()) delete it;
 }
 
 void RootView::start() {

@@ -123,7 +123,12 @@ bool RootView::is_dev_option(const QString& arg) const {
   const std::string a = arg.toStdString();
   for (const char* opt : DEV_OPTIONS)
     if (a == opt) return true;
-  return arg.startsWith(QStringLiteral("--shotw="));
+  if (arg.startsWith(QStringLiteral("--shotw="))) return true;
+#ifndef Q_OS_ANDROID
+  // The development view of the gates over a scripted phone; a phone's build has no such option.
+  if (arg.startsWith(QStringLiteral("--gatedemo="))) return true;
+#endif
+  return false;
 }
 
 bool RootView::_noninteractive() const {
@@ -149,7 +154,9 @@ void RootView::_on_terms_no() { _quit(0); }
 
 void RootView::_tap_gate() {
   if (_noninteractive() || !_d.platform.is_android()) return;
-  TapGate::open(this, _d.platform, [this](bool ok) { _on_tap_gate(ok); });
+  // The gate lies over everything the modal layer holds.
+  TapGate::open(modal_root(), _d.ui, _d.platform, [this](bool ok) { _on_tap_gate(ok); }, [this] { _quit(0); });
+  Q_EMIT modal_changed();
 }
 
 void RootView::_on_tap_gate(bool) { _update_check(); }

@@ -170,4 +170,37 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+std::string_view trim(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+int64_t parse_int(std::string_view s, int64_t def) {
+  s = trim(s);
+  bool neg = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    neg = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return def;
+  // Counted toward the sign's side, so the most negative number is read too.
+  int64_t v = 0;
+  bool held = false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return def;
+    const int d = c - '0';
+    if (held) continue;
+    if (neg) {
+      if (v < (INT64_MIN + d) / 10) held = true, v = INT64_MIN;
+      else v = v * 10 - d;
+    } else {
+      if (v > (INT64_MAX - d) / 10) held = true, v = INT64_MAX;
+      else v = v * 10 + d;
+    }
+  }
+  return v;
+}
+
 }  // namespace yc::util

@@ -31,6 +31,12 @@ uint32_t fnv1a32(std::string_view s);
 // letters, direction overrides and embeddings). Other text keeps its characters.
 std::string isolate(std::string_view s);
 
+// A whole decimal number in a text (blanks at either end allowed, an optional sign), held at the
+// ends of int64_t; `def` for anything else (empty, letters, a fraction, trailing characters).
+int64_t parse_int(std::string_view s, int64_t def);
+// The text with blanks (spaces, tabs, line breaks) at either end removed.
+std::string_view trim(std::string_view s);
+
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
 bool starts_with(std::string_view s, std::string_view prefix);
 

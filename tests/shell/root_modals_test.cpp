@@ -8,6 +8,8 @@
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/title_screen.h"
+#include "shell/tap_gate.h"
+#include "util/poll_timer.h"
 
 using shell::Options;
 using shell::Shell;
@@ -47,7 +49,16 @@ TEST(Gates, AcceptingRecordsItAndOnAPhoneRunsTheRealNameGateThenTheUpdateCheck) 
   s.tap(s.button(QStringLiteral("同意并进入")));
   EXPECT_EQ(s.view->modal(), nullptr);
   EXPECT_TRUE(yc::Compliance::accepted());
+  auto* gate = s.view->modal_root()->findChild<yc::TapGate*>();
+  ASSERT_TRUE(gate) << "the real-name gate stands after the terms";
+  EXPECT_EQ(s.view->modal_root()->children().last(), gate);
+  EXPECT_TRUE(s.platform.calls.empty()) << "no update check before the gate passes";
+  EXPECT_TRUE(gate->timer().running()) << "the gate polls on a timer of its own";
+  s.platform.java.answer("poll", {QStringLiteral("0|500|0||0")});
+  gate->flow().tick(yc::TapGateFlow::POLL);
+  kit::settle();
   EXPECT_EQ(s.platform.calls, std::vector<std::string>{"com.quorvane.TapBridge/TapBridge.checkupdate"});
+  EXPECT_FALSE(s.view->modal_root()->findChild<yc::TapGate*>()) << "the gate removes itself";
   EXPECT_TRUE(s.quits.empty());
 
   Shell desk(first_launch());
@@ -63,6 +74,7 @@ TEST(Gates, OnlyTheProgramsOwnOptionsSkipTheGates) {
   const Case cases[] = {{"--verify", true},      {"--touch", true},      {"--balance-trace", true},
                         {"--autoplay", true},    {"--shotw=720x1280", true}, {"--stat", true},
                         {"--mats", true},        {"--fullscreen", false}, {"--", false},
+                        {"--gatedemo=wait", true},  // a desktop build's own; a phone's build has no such option
                         {"--verifyx", false},    {"-verify", false}};
   for (const Case& c : cases) {
     Shell s(first_launch({QString::fromLatin1(c.arg)}, true));

@@ -3,7 +3,9 @@
 // a canvas, and waits that let timers and animations run.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "kit/canvas_view.h"
 #include "kit/ui.h"
 #include "platform/platform.h"
+
+// Texts in test messages as text rather than as a list of UTF-16 units.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kit {
 

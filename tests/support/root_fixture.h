@@ -20,6 +20,7 @@
 #include "game/profile.h"
 #include "kit.h"
 #include "kit/finger.h"
+#include "platform/scripted_platform.h"
 #include "screens/screen_registry.h"
 #include "selfcheck/selfcheck_modes.h"
 #include "shell/root_view.h"
@@ -75,16 +76,7 @@ struct Options {
   const yc::Data* data = nullptr;  // the shipped catalogue unless a test gives its own
 };
 
-class ScriptedPlatform : public yc::Platform {
- public:
-  bool android = false;
-  std::vector<std::string> calls;
-  bool is_android() const override { return android; }
-  bool java_call(const char* class_path, const char* ctor, const char* method) override {
-    calls.push_back(std::string(class_path) + "/" + ctor + "." + method);
-    return true;
-  }
-};
+using yc::ScriptedPlatform;
 
 struct Shell {
   QTemporaryDir dir;

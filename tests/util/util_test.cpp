@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "util/poll_timer.h"
+
 #include <limits>
 #include <set>
 
@@ -208,4 +213,39 @@ TEST(Logging, CaptureCollectsTaggedLines) {
   log_line("[SAVE] 写入失败");
   EXPECT_TRUE(cap.contains("[SAVE]"));
   EXPECT_EQ(cap.lines().size(), 1u);
+}
+
+TEST(PollTimer, RunsOnlyWhileStartedAndStandsStillWhileTheApplicationIsAway) {
+  std::vector<double> ticks;
+  yc::util::PollTimer t(5, [&ticks](double dt) { ticks.push_back(dt); });
+  EXPECT_FALSE(t.running()) << "nothing runs until started";
+  t.start();
+  EXPECT_TRUE(t.running());
+  t.on_app_state(Qt::ApplicationSuspended);
+  EXPECT_FALSE(t.running());
+  EXPECT_TRUE(t.started());
+  t.start();
+  EXPECT_FALSE(t.running()) << "a start while away waits for the return";
+  t.on_app_state(Qt::ApplicationActive);
+  EXPECT_TRUE(t.running());
+  QElapsedTimer wait;
+  wait.start();
+  while (ticks.empty() && wait.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_FALSE(ticks.empty());
+  EXPECT_EQ(ticks.front(), 0.005) << "each tick hands on one interval";
+  t.stop();
+  t.on_app_state(Qt::ApplicationActive);
+  EXPECT_FALSE(t.running()) << "a stopped timer stays stopped on the return";
+}
+
+TEST(Text, ParseIntReadsWholeNumbersAndGivesTheDefaultForAnythingElse) {
+  struct Case {
+    const char* text;
+    int64_t want;
+  };
+  const Case cases[] = {{"42", 42},       {" -7\t", -7},      {"+3", 3},      {"", -1},        {"  ", -1},
+                        {"abc", -1},      {"12x", -1},        {"1.5", -1},    {"-", -1},       {"0", 0},
+                        {"99999999999999999999", INT64_MAX}, {"-99999999999999999999", INT64_MIN},
+                        {"-9223372036854775808", INT64_MIN}};
+  for (const Case& c : cases) EXPECT_EQ(yc::util::parse_int(c.text, -1), c.want) << c.text;
 }
