@@ -110,6 +110,13 @@ TEST_F(BondChains, EveryStoryRunsFromItsOpeningFlagsToItsCloseAndTheGatheringsFo
   for (const char* f : {"s_jiang_close", "s_qz_close", "s_five_close", "z_four_close", "z_four_words", "z_zy_echo_done",
                         "s_sb_echo_done"})
     EXPECT_EQ(game->flag_val(f), 1) << f;
+
+  // The next journey writes one bond entry per closed story, in the companions' order.
+  walk_in("塞北", "yanmen", "");
+  std::vector<std::string> bonds;
+  for (const Json& entry : util::get_list(game->state, "chron"))
+    if (util::get_str(entry, "k") == "bond") bonds.push_back(util::get_str(entry, "t"));
+  EXPECT_EQ(bonds, (std::vector<std::string>{"阿乔", "苏晚晴", "陆川", "柳如烟", "铁横江", "阿蛮", "石三娘", "拓跋琳", "慧然"}));
 }
 
 TEST_F(BondChains, AStagePlayedBeforeItsQuestCompletesThatQuestWhenItIsTaken) {
@@ -209,4 +216,16 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
   EXPECT_EQ(util::get_int(boat, "hp"), 650);
   EXPECT_EQ(util::get_int(boat, "exp"), 456);
   EXPECT_EQ(util::get_int(boat, "money"), 213);
+}
+
+TEST_F(BondChains, AGatheringsQuestIsTakenEarlyAndItsHintCountsTheGatesHeld) {
+  quest_finished("cq_aqiao3");
+  set_flag("z_aqiao_3", 1);
+  set_flag("z_su_3", 1);
+  game->quest_tick();
+  ASSERT_TRUE(game->quest_taken("cq_jiang3"));
+  EXPECT_FALSE(game->quest_done("cq_jiang3"));
+  EXPECT_FALSE(game->event_ok(game->data().event("ccf_jiang3")));
+  EXPECT_EQ(game->quest_stage_hint("cq_jiang3").rfind("前置 3 项 · 已了 2 · 还差：", 0), 0u)
+      << game->quest_stage_hint("cq_jiang3");
 }
