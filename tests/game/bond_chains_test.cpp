@@ -210,12 +210,20 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
   EXPECT_EQ(util::get_str(r, "combat"), "huanhua_disciple");
   EXPECT_EQ(game->flag_val("z_su_2"), 1);
   EXPECT_TRUE(stage_due("jiang_garden", "ccb_su3"));
-  // The mid-chain foe is scaled like every foe.
-  game->state["player"]["level"] = 24;
-  const Json boat = game->enemy_for("mojiao_boat");
-  EXPECT_EQ(util::get_int(boat, "hp"), 650);
-  EXPECT_EQ(util::get_int(boat, "exp"), 456);
-  EXPECT_EQ(util::get_int(boat, "money"), 213);
+  // The mid-chain foe is scaled like every foe: its table figures at its own level 16, a quarter
+  // more at 24, the floor of 0.8 at level 1.
+  struct Scaled {
+    int64_t level, hp, atk, def, spd, exp, money;
+  };
+  const Scaled scaled[] = {{16, 520, 56, 15, 21, 365, 170}, {24, 650, 70, 19, 21, 456, 213}, {1, 416, 45, 12, 21, 292, 136}};
+  for (const Scaled& c : scaled) {
+    game->state["player"]["level"] = c.level;
+    const Json boat = game->enemy_for("mojiao_boat");
+    EXPECT_EQ((std::vector<int64_t>{util::get_int(boat, "hp"), util::get_int(boat, "atk"), util::get_int(boat, "def"),
+                                    util::get_int(boat, "spd"), util::get_int(boat, "exp"), util::get_int(boat, "money")}),
+              (std::vector<int64_t>{c.hp, c.atk, c.def, c.spd, c.exp, c.money}))
+        << "level " << c.level;
+  }
 }
 
 TEST_F(BondChains, AGatheringsQuestIsTakenEarlyAndItsHintCountsTheGatesHeld) {
