@@ -208,6 +208,9 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
   game->state["ap"] = 60;
   const Json r = choose(game->data().event("ccb_su2"), 0);
   EXPECT_EQ(util::get_str(r, "combat"), "huanhua_disciple");
+  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+  ASSERT_EQ(fights.size(), 1u);
+  game->settle_defeat(fights.back().second);  // the fight is lost
   EXPECT_EQ(game->flag_val("z_su_2"), 1);
   EXPECT_TRUE(stage_due("jiang_garden", "ccb_su3"));
   // The mid-chain foe is scaled like every foe: its table figures at its own level 16, a quarter
