@@ -349,8 +349,7 @@ class GameState : public QObject {
   OpResult home_build(std::string_view room_id);
   double home_bonus(std::string_view kind) const;
   int64_t home_travel_save() const;
-  // The lodging rules (places, breakfast, rest, perk), with the standing figures when the
-  // catalogue has none.
+  // The catalogue's lodging rules (places, breakfast, rest, perk and their texts).
   const Json& home_lodge_rules() const;
   int64_t home_slots() const;
   Json home_lodged() const;
@@ -432,6 +431,7 @@ class GameState : public QObject {
   // The events of a place that may fire now, chance events rolled (half as likely again when
   // exploring), fixed events first, each group in table order.
   Json eligible_events(std::string_view node_id, bool exploring = false);
+  // The event that follows `ev` at its place once an option is taken (none after a scene at home).
   Json next_beat(const Json& ev);
   void open_event(const Json& ev);
   bool try_auto_event(std::string_view node_id);

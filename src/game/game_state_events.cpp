@@ -78,6 +78,8 @@ bool GameState::_opened_today(const Json& ev) const {
 
 Json GameState::next_beat(const Json& ev) {
   std::string node = get_str(ev, "node");
+  // A morning scene at home is met through the home page alone: nothing follows it.
+  if (node == "home") return Json::object();
   if (node.empty() || node == "travel") node = get_str(state, "pos");
   const std::string id = get_str(ev, "id");
   for (const Json& row : eligible_events(node)) {

@@ -20,21 +20,6 @@ using util::get_map;
 using util::get_num;
 using util::get_str;
 
-namespace {
-
-// The lodging figures a catalogue without its lodging table plays by.
-const Json& standing_lodge_rules() {
-  static const Json rules = Json::parse(R"({
-    "slots": [{"need": 0, "n": 2}, {"need": 6, "n": 3}, {"need": 12, "n": 4}],
-    "daily": {"exp": 30, "money": 40, "per": {"exp": 12, "money": 18}},
-    "rest": {"hp": 0.35, "mp": 0.35},
-    "perk": {"hp_regen": 1, "mp_regen": 1}
-  })");
-  return rules;
-}
-
-}  // namespace
-
 const Json& GameState::home_room(std::string_view room_id) const {
   for (const Json& room : get_list(_data.table("HOME"), "rooms"))
     if (!room_id.empty() && get_str(room, "id") == room_id) return room;
@@ -109,7 +94,7 @@ int64_t GameState::home_travel_save() const { return has_run() ? home_level("maj
 
 const Json& GameState::home_lodge_rules() const {
   const Json& rules = _data.table("HOME_LODGE");
-  return rules.is_object() && !rules.empty() ? rules : standing_lodge_rules();
+  return rules.is_object() ? rules : util::empty_map();
 }
 
 int64_t GameState::home_slots() const {
@@ -164,9 +149,8 @@ int64_t GameState::home_ev_done_count() const {
   return static_cast<int64_t>(get_map(get_map(state, "home"), "home_ev").size());
 }
 
+// The lodging scene as an event row: with its chain label, its place "home" and its gate.
 const Json& GameState::home_event_of(std::string_view cid) const {
-  for (const Json& row : _data.table("HOME_EVENTS"))
-    if (!cid.empty() && get_str(row, "cid") == cid) return row;
   for (const Json& row : _data.table("EVENTS_HOME"))
     if (!cid.empty() && get_str(row, "home") == cid) return row;
   return util::empty_map();

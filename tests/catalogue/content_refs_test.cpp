@@ -233,11 +233,15 @@ TEST(ContentRefs, CompanionPetAndAchievementKindsAreOnesTheRulesKnow) {
     for (auto it = get_map(c, "passive").begin(); it != get_map(c, "passive").end(); ++it)
       EXPECT_TRUE(companion_keys.count(it.key())) << label("COMPANIONS", c) << " " << it.key();
     for (const char* f : {"rate", "dmg", "heal"}) EXPECT_TRUE(at(c, f).is_number_float()) << label("COMPANIONS", c) << f;
+    // One clause, or a flag and a favour together (慧然 asks both).
     const Json& cond = get_list(c, "cond");
-    ASSERT_EQ(cond.size(), 1u) << label("COMPANIONS", c);
-    const std::string kind = util::to_text(cond[0][0]);
-    EXPECT_TRUE(kind == "flag" || kind == "favor") << label("COMPANIONS", c);
-    EXPECT_EQ(cond[0].size(), 3u) << label("COMPANIONS", c);
+    ASSERT_GE(cond.size(), 1u) << label("COMPANIONS", c);
+    ASSERT_LE(cond.size(), 2u) << label("COMPANIONS", c);
+    for (const Json& clause : cond) {
+      const std::string kind = util::to_text(clause[0]);
+      EXPECT_TRUE(kind == "flag" || kind == "favor") << label("COMPANIONS", c);
+      EXPECT_EQ(clause.size(), 3u) << label("COMPANIONS", c);
+    }
   }
   for (const Json& p : cat().table("PETS")) {
     std::vector<std::string> bonus, grow;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +83,16 @@ const std::set<std::string> ALLOWED = {
     // Branch keys of the echoes and retold tales are values of an outcome flag, looked up by the
     // value the run holds; the events write this one, no rule names it.
     "ECHOES.shadow", "RETOLD.shadow",
+    // Lodging texts of the home that no screen shows it: the breakfast and the rest as written.
+    "HOME_LODGE.daily_desc", "HOME_LODGE.rest_desc",
+};
+
+// Map tables keyed by content ids rather than by field names, with the depth of those id keys:
+// a place's or person's additions, a companion's gate flag (1), a companion's line per weather
+// or solar term (2). Below that depth the walk checks field names again.
+const std::map<std::string, int> KEYED_BY_ID = {
+    {"POOL_ADD", 1},        {"POOL_ADD2", 1},          {"TALKS_ADD", 1},           {"TALKS_ADD2", 1},
+    {"COMPANION_LATE_GATE", 1}, {"COMPANION_LINES", 2}, {"COMPANION_LINES_SB", 2}, {"COMPANION_LINES_LATE", 2},
 };
 
 struct Walk {
@@ -103,6 +114,15 @@ struct Walk {
       row(file, id, it.value(), at / it.key());
     }
   }
+  // A map keyed by ids `depth` levels deep: each value below the ids is walked as a row named
+  // by its first id.
+  void ids(const std::string& file, const Json& v, const Json::json_pointer& at, int depth, const std::string& id = "") {
+    if (depth == 0 || !v.is_object()) {
+      row(file, id, v, at);
+      return;
+    }
+    for (auto it = v.begin(); it != v.end(); ++it) ids(file, it.value(), at / it.key(), depth - 1, id.empty() ? it.key() : id);
+  }
 };
 
 // The keys of one content file that no code reads, each named with its table, row and place.
@@ -112,6 +132,11 @@ std::vector<std::string> unread_keys(const std::string& file, const Json& doc, c
     const Json::json_pointer table = Json::json_pointer() / t.key();
     walk.table = t.key();
     if (t.value().is_object()) {
+      const auto keyed = KEYED_BY_ID.find(t.key());
+      if (keyed != KEYED_BY_ID.end()) {
+        walk.ids(file, t.value(), table, keyed->second);
+        continue;
+      }
       walk.row(file, t.key(), t.value(), table);
       continue;
     }

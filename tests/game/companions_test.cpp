@@ -170,3 +170,58 @@ TEST_F(Companions, TheLineOfTheDayFollowsTheTermThenTheWeatherAndTurnsLateOnceTh
                                                {"name", "铁横江"}}));
   EXPECT_EQ(util::get_str(game->companion_line("stranger"), "name"), "stranger");
 }
+
+TEST_F(Companions, TheShippedLinesTurnLateByTheGateAndTheTermWinsOverTheWeather) {
+  const Json& base = game->data().table("COMPANION_LINES");
+  const Json& late = game->data().table("COMPANION_LINES_LATE");
+  const auto base_of = [&](const char* cid, const char* key) { return util::get_str(util::get_map(base, cid), key); };
+  const auto late_of = [&](const char* cid, const char* key) { return util::get_str(util::get_map(late, cid), key); };
+  struct Case {
+    const char* cid;
+    const char* term;
+    const char* weather;
+    const char* gate;
+    Json value;  // null: the gate flag absent
+    const char* label;
+    const char* key;
+    bool late;
+  };
+  const Case cases[] = {
+      {"liu", "qingming", "rain", "s_liu_close", nullptr, "清明", "qingming", false},
+      {"liu", "qingming", "rain", "s_liu_close", 1, "清明", "qingming", true},
+      {"tuoba_lin", "", "fog", "z_tuoba_close", nullptr, "雾", "fog", false},
+      {"tuoba_lin", "", "fog", "z_tuoba_close", 1, "雾", "fog", true},
+      {"aman", "dongzhi", "snow", "s_aman_close", "flute", "冬至", "dongzhi", true},
+      {"aman", "dongzhi", "snow", "s_aman_close", 0, "冬至", "dongzhi", false},
+      {"aman", "dongzhi", "snow", "s_aman_close", nullptr, "冬至", "dongzhi", false},
+      {"hui_ran", "midautumn", "wind", "z_hui_3", 1, "中秋", "midautumn", true},
+  };
+  for (const Case& c : cases) {
+    game->state["term"] = c.term;
+    game->state["weather"] = c.weather;
+    game->state["flags"].erase(c.gate);
+    if (!c.value.is_null()) set_flag(c.gate, c.value);
+    const Json l = game->companion_line(c.cid);
+    EXPECT_EQ(util::get_str(l, "label"), c.label) << c.cid << " " << c.key;
+    EXPECT_EQ(util::get_str(l, "line"), c.late ? late_of(c.cid, c.key) : base_of(c.cid, c.key)) << c.cid << " " << c.key;
+    EXPECT_EQ(util::get_bool(l, "late"), c.late) << c.cid << " " << c.key;
+    EXPECT_FALSE(util::get_str(l, "line").empty()) << c.cid << " " << c.key;
+  }
+  EXPECT_EQ(game->companion_line("stranger"), (Json{{"label", "寻常一日"},
+                                                    {"line", "（他/她只是陪你站着，什么也没说。）"},
+                                                    {"late", false},
+                                                    {"name", "stranger"}}));
+}
+
+TEST_F(Companions, TheOldMonkComesAlongOnlyWithHisNamesReadAndFavourThirty) {
+  set_flag("sbs8_done", 1);
+  game->state["npc"]["hui_ran"] = Json{{"favor", 29}, {"hate", 0}, {"known", true}};
+  EXPECT_EQ(refusal(game->companion_recruit("hui_ran")), "交情未到｜孤寺·好感三十以上，替他把名字念完");
+  game->add_favor("hui_ran", 1);
+  EXPECT_TRUE(util::get_bool(game->companion_recruit("hui_ran"), "ok"));
+  EXPECT_EQ(util::get_str(game->companion_active(), "id"), "hui_ran");
+  // His passive counts while he travels along.
+  EXPECT_NEAR(util::get_num(game->passives(), "dmg_reduce"), 0.03, 1e-9);
+  game->state["npc"]["tuoba_lin"] = Json{{"favor", 90}, {"hate", 0}, {"known", true}};
+  EXPECT_EQ(refusal(game->companion_recruit("tuoba_lin")), "交情未到｜冰河渡·替她把那本旧账算一次");
+}

@@ -224,6 +224,7 @@ TEST_F(Events, MaterialSourcesNameShopSectAndEventsInThatOrderEachOnce) {
   auto data = shipped_with(Json::parse(R"({
     "SHOPS": [{"id": "market", "name": "南市", "goods": ["huiqi", "yuntie"]}, {"id": "b", "goods": ["zizhu"]}],
     "SECTS_ZY": [], "SECTS_SB": [], "EVENTS_ZY": [], "EVENTS_ZY2": [], "EVENTS_SB": [],
+    "EVENTS_COMP2": [], "EVENTS_ECHO": [], "EVENTS_C3": [], "HOME_EVENTS": [], "HOME_EVENTS_SB": [],
     "SECTS": [{"id": "s1", "name": "剑派", "shop": [{"item": "yuntie", "contrib": 90}], "tasks": [{"desc": "巡山", "drop": "huiqi"}]},
               {"id": "s2", "name": "刀门", "shop": [], "tasks": [{"desc": "押镖", "drop": "yuntie"}]}],
     "EVENTS": [

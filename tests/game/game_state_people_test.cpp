@@ -108,13 +108,16 @@ TEST_F(People, TheShippedPeoplesTurnsOfStory) {
   flags(Json::object());
   EXPECT_EQ(game->talk("zhao"), lines_of(zhao[0]));
 
+  // Her own groups stand behind the two that speak once her bond story has closed.
   const Json& liu = shipped().npc("liu")["talks"];
   flags(Json::parse(R"({"hooded": 1})"));
-  EXPECT_EQ(game->talk("liu"), lines_of(liu[2]));
+  EXPECT_EQ(game->talk("liu"), lines_of(liu[4]));
   flags(Json::parse(R"({"hooded": 3})"));
-  EXPECT_EQ(game->talk("liu"), lines_of(liu[0]));
-  game->add_favor("liu", 20);
   EXPECT_EQ(game->talk("liu"), lines_of(liu[2]));
+  game->add_favor("liu", 20);
+  EXPECT_EQ(game->talk("liu"), lines_of(liu[4]));
+  flags(Json::parse(R"({"hooded": 1, "s_liu_close": 1})"));
+  EXPECT_EQ(game->talk("liu"), lines_of(liu[1]));
 }
 
 TEST_F(People, FinishingTheTutorialStepByStep) {

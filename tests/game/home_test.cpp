@@ -214,3 +214,38 @@ TEST_F(Home, RestRestoresAThirdOfTheMaximaOnceADay) {
   EXPECT_EQ(refusal(game->home_daily()), "尚未开局");
   EXPECT_EQ(refusal(game->home_lodge("liu")), "尚未开局");
 }
+
+TEST_F(Home, RestOnTheShippedFiguresRestoresAThirdAndAHalfOfEachMaximum) {
+  game->state["player"]["level"] = 5;
+  ASSERT_EQ(game->max_hp(), 270);
+  ASSERT_EQ(game->max_mp(), 120);
+  game->state["player"]["hp"] = 0;
+  game->state["player"]["mp"] = 0;
+  ASSERT_TRUE(util::get_bool(game->home_rest(), "ok"));
+  EXPECT_EQ(game->hp(), 95) << "94.5, to the nearest whole point";
+  EXPECT_EQ(game->mp(), 42);
+  util::game_clock().advance(86400);
+  game->state["player"]["hp"] = 250;
+  ASSERT_TRUE(util::get_bool(game->home_rest(), "ok"));
+  EXPECT_EQ(game->hp(), 270) << "never past the maximum";
+}
+
+TEST_F(Home, AMorningSceneLeadsOnToNothingAndIsMetOnlyThroughTheHomePage) {
+  recruit_all();
+  place("jiang_market");
+  game->home_lodge("a_qiao");
+  game->home_lodge("su_wanqing");
+  const Json r = game->home_event_begin("a_qiao");
+  ASSERT_TRUE(util::get_bool(r, "ok"));
+  const Json ev = util::get_map(r, "event");
+  EXPECT_EQ(util::get_str(ev, "node"), "home");
+  EXPECT_EQ(util::get_str(ev, "chain"), "别院·a_qiao");
+  const int64_t money0 = money();
+  ASSERT_TRUE(util::get_bool(game->choose_option(ev, 0), "ok"));
+  EXPECT_EQ(money() - money0, 50);
+  EXPECT_TRUE(game->next_beat(ev).empty()) << "the overlay closes after the choice";
+  EXPECT_FALSE(game->home_event_ready("a_qiao"));
+  EXPECT_TRUE(game->home_event_ready("su_wanqing")) << "still offered on the home page";
+  EXPECT_TRUE(game->data().node("home").empty()) << "no place of the map draws a scene";
+  for (const Json& e : game->eligible_events("jiang_market")) EXPECT_NE(util::get_str(e, "node"), "home");
+}

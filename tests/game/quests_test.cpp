@@ -35,7 +35,8 @@ class Quests : public SideRules {
   // Only these quests: the expansions' quests are left out too.
   void use_quests(Json rows) {
     use_tables(Json{{"QUESTS", std::move(rows)}, {"QUESTS_ZY", Json::array()}, {"QUESTS_ZY2", Json::array()},
-                    {"QUESTS_SB", Json::array()}});
+                    {"QUESTS_SB", Json::array()}, {"QUESTS_COMP2", Json::array()}, {"QUESTS_ECHO", Json::array()},
+                    {"QUESTS_C3", Json::array()}});
   }
   int64_t stage(const char* id) const { return game->quest_stage(id); }
   int64_t toasts_of(const std::string& text) const {

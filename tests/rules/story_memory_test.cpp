@@ -287,6 +287,15 @@ TEST(Bonds, ClosedGatesAreRecordedOnce) {
   auto rp = plain.run();
   bonds_check(rp);
   EXPECT_EQ(chron_count(plain.state, "bond"), 0);
+
+  // The shipped gate table: one closed story, one entry, however often the check runs.
+  test::Bench shipped_gates(test::shipped(), test::run_state(Json{{"flags", {{"s_aqiao_close", 1}}}}));
+  auto rs = shipped_gates.run();
+  bonds_check(rs);
+  bonds_check(rs);
+  const Json shipped_bonds = chron_list(shipped_gates.state, "bond");
+  ASSERT_EQ(shipped_bonds.size(), 1u);
+  EXPECT_EQ(shipped_bonds[0]["t"], "阿乔");
 }
 
 TEST(Regions, PlacesWithoutARegionBelongToQingzhou) {

@@ -9,6 +9,7 @@
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
+#include "screens/event_screen.h"
 #include "screens/suit_screen.h"
 #include "util/log.h"
 
@@ -119,6 +120,44 @@ TEST(SuitScreen, TheHomePageLodgesACompanionAndServesBreakfastOnce) {
   s.tap(s.in(QStringLiteral("Room_shufang"), QStringLiteral("营 建")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("材料不足：需要「云锦」×1"));
   EXPECT_EQ(s.game->home_level("shufang"), 0);
+}
+
+TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoice) {
+  Suit s;
+  s.game->state["flags"]["comp_aqiao"] = 1;
+  s.game->state["flags"]["comp_tuoba"] = 1;
+  s.game->companion_recruit("a_qiao");
+  s.game->companion_recruit("tuoba_lin");
+  s.game->home_lodge("a_qiao");
+  s.game->home_lodge("tuoba_lin");
+  s.open("别院");
+  QStringList texts;
+  for (QLabel* l : s.suit()->findChildren<QLabel*>()) texts << l->text();
+  const auto shows = [&texts](const std::string& t) {
+    const QString want = QString::fromStdString(t);
+    for (const QString& x : texts)
+      if (x.contains(want)) return true;
+    return false;
+  };
+  const Json& rules = s.game->data().table("HOME_LODGE");
+  for (const char* key : {"desc", "slot_desc", "perk_desc", "ev_perk_desc"})
+    EXPECT_TRUE(shows(get_str(rules, key))) << key;
+  EXPECT_TRUE(shows("入住名额 2 位\u3000·\u3000" + get_str(rules, "slot_desc")));
+
+  s.tap(s.button(QStringLiteral("说 说 话")));
+  kit::settle();
+  auto* e = static_cast<yc::EventScreen*>(s.view->screen(QStringLiteral("event")));
+  ASSERT_EQ(s.view->cur_overlay(), e);
+  EXPECT_EQ(get_str(e->ev(), "id"), "hy_aqiao");
+  EXPECT_EQ(get_str(e->ev(), "node"), "home");
+  ASSERT_EQ(e->option_btns().size(), 3u);
+  s.tap(e->option_btns()[0]);
+  ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() != e; }, 2000)) << "no other scene follows";
+  EXPECT_TRUE(s.game->home_event_done("a_qiao"));
+  EXPECT_TRUE(s.game->home_event_ready("tuoba_lin")) << "her scene waits for the home page";
+  bool logged = false;
+  for (const Json& l : yc::util::get_list(s.game->state, "log")) logged = logged || yc::util::to_text(l) == "〔别院·a_qiao〕晨课·阿乔";
+  EXPECT_TRUE(logged);
 }
 
 TEST(SuitScreen, FeedingThePetThreeTimesRaisesItToLevelTwo) {

@@ -162,7 +162,7 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
          twin["lines"] = Json::array({"柳先生摆摆手：「这话我方才说过了。」"});
          talks.insert(talks.begin() + 2, twin);
        },
-       "NPC「liu」第 3 组对话被前一组挡住，玩家永远看不到"},
+       "NPC「liu」第 5 组对话被前一组挡住，玩家永远看不到"},
       {"an event missing from its place's pool",
        &trigger,
        [](Json& t) { row_of(t, "NODES", "qingzhou")["pool"].erase(0); },
@@ -186,11 +186,11 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
       {"a talk group whose condition the rules still reject",
        &talk,
        [](Json& t) { row_of(t, "NPCS", "liu")["talks"][1]["cond"] = Json::parse(R"(["not", ["plot", 0]])"); },
-       "NPC「liu」第 2 组对话：把条件置真之后判定仍不成立：[\"not\", [\"plot\", 0]]"},
+       "NPC「liu」第 4 组对话：把条件置真之后判定仍不成立：[\"not\", [\"plot\", 0]]"},
       {"a talk line of blanks only",
        &talk,
        [](Json& t) { row_of(t, "NPCS", "liu")["talks"][0]["lines"][0] = "\u3000 "; },
-       "NPC「liu」第 1 组对话有空白台词"},
+       "NPC「liu」第 3 组对话有空白台词"},
       {"no default talk group",
        &talk,
        [](Json& t) { row_of(t, "NPCS", "liu")["talks"][0]["cond"] = Json::parse(R"([["plot", 0]])"); },
