@@ -32,22 +32,31 @@ const char* names_word(Names what) {
 class LanguageCheck {
  public:
   LanguageCheck(const Data& data, std::vector<ContentProblem>& out) : _data(data), _out(out) {}
+  void enter(const std::string& table) { _path.push_back(table); }
+  void leave() { _path.pop_back(); }
 
-  void walk(const std::string& file, const Json& v, const Ptr& at) {
+  // The walk keeps its place as a stack of keys and makes a pointer of it only for a report:
+  // the content has tens of thousands of values, and few of them are reported.
+  void walk(const std::string& file, const Json& v) {
     if (v.is_array()) {
-      for (size_t i = 0; i < v.size(); ++i) walk(file, v[i], at / i);
+      for (size_t i = 0; i < v.size(); ++i) {
+        _path.push_back(std::to_string(i));
+        walk(file, v[i]);
+        _path.pop_back();
+      }
       return;
     }
     if (!v.is_object()) return;
     for (auto it = v.begin(); it != v.end(); ++it) {
       const std::string& k = it.key();
-      const Ptr here = at / k;
+      _path.push_back(k);
       if ((k == "effects" || k == "rewards") && it.value().is_array())
-        effects(file, it.value(), here);
+        effects(file, it.value(), here());
       else if ((k == "cond" || k == "flag_req") && it.value().is_array())
-        condition(file, it.value(), here);
+        condition(file, it.value(), here());
       else
-        walk(file, it.value(), here);
+        walk(file, it.value());
+      _path.pop_back();
     }
   }
 
@@ -96,8 +105,15 @@ class LanguageCheck {
       report(file, at, fmt("条件引用不存在的%s「%s」：%s", names_word(k->first), ref, to_text(c)));
   }
 
+  Ptr here() const {
+    Ptr at;
+    for (const std::string& k : _path) at /= k;
+    return at;
+  }
+
   const Data& _data;
   std::vector<ContentProblem>& _out;
+  std::vector<std::string> _path;
 };
 
 }  // namespace
@@ -106,7 +122,9 @@ void Data::_check_language(Problems& out) const {
   LanguageCheck check(*this, out);
   for (auto it = _source.begin(); it != _source.end(); ++it) {
     auto file = _origin.find(it.key());
-    check.walk(file == _origin.end() ? "" : file->second, it.value(), Ptr() / it.key());
+    check.enter(it.key());
+    check.walk(file == _origin.end() ? "" : file->second, it.value());
+    check.leave();
   }
 }
 
