@@ -4,7 +4,6 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QBackingStore>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -178,20 +177,9 @@ TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
       }
       v->viewport()->removeEventFilter(&log);
       EXPECT_GT(frames_painted, 30) << what;
-      const QImage kept = static_cast<QImage*>(v->viewport()->backingStore()->paintDevice())->copy(
-          QRect(v->viewport()->mapTo(v.get(), QPoint()), v->viewport()->size()));
-      v->set_moving_layers(nullptr, nullptr, nullptr, nullptr);
-      const QImage fresh = v->viewport()->grab().toImage().convertToFormat(kept.format());
-      ASSERT_EQ(kept.size(), fresh.size()) << what;
       // Laid over the still picture, the tint and the content blend with a rounding of their own:
       // a level or two of a channel at most, which no eye tells apart.
-      int worst = 0;
-      for (int y = 0; y < kept.height(); ++y)
-        for (int x = 0; x < kept.width(); ++x) {
-          const QRgb a = kept.pixel(x, y), b = fresh.pixel(x, y);
-          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                            std::abs(qBlue(a) - qBlue(b))});
-        }
+      const int worst = kit::drift_from_scene(*v);
       EXPECT_LE(worst, composed ? 2 : 0) << what;
     }
   }

@@ -2,7 +2,6 @@
 // painting them again, each frame must show what a fresh paint of the whole window shows.
 #include <gtest/gtest.h>
 
-#include <QBackingStore>
 #include <QFrame>
 #include <QImage>
 #include <QLayout>
@@ -82,25 +81,6 @@ DragScene drag_scene(int w, int h, const char* weather, bool washed = false) {
   return s;
 }
 
-// The worst difference of a channel between what the window holds now and a fresh paint of the
-// whole scene by its own path.
-int drift_from_fresh(DragScene& s) {
-  QWidget* port = s.view->viewport();
-  const QImage kept = static_cast<QImage*>(port->backingStore()->paintDevice())
-                          ->copy(QRect(port->mapTo(s.view.get(), QPoint()), port->size()));
-  s.view->set_moving_layers(nullptr, nullptr, nullptr, nullptr);
-  const QImage fresh = port->grab().toImage().convertToFormat(kept.format());
-  if (kept.size() != fresh.size()) return 255;
-  int worst = 0;
-  for (int y = 0; y < kept.height(); ++y)
-    for (int x = 0; x < kept.width(); ++x) {
-      const QRgb a = kept.pixel(x, y), b = fresh.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                        std::abs(qBlue(a) - qBlue(b))});
-    }
-  return worst;
-}
-
 // The list's rows are laid over the ground from a picture of their own: where a rounded card's
 // edge blends with the darkened edge of the window, the two blends round apart by a few levels
 // of a channel (a misplaced row differs by tens).
@@ -136,7 +116,7 @@ TEST(ListDrag, EveryFrameOfADragShowsWhatAFreshPaintShows) {
       ASSERT_TRUE(s.view->composing());
       ASSERT_GT(s.list->verticalScrollBar()->maximum(), 400);
       drag_steps(s, std::vector<int>(DRAG_MOVES.begin(), DRAG_MOVES.begin() + long(n)));
-      EXPECT_LE(drift_from_fresh(s), DRAG_ROUNDING) << c.w << "x" << c.h << " " << c.weather << " after " << n << " moves";
+      EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING) << c.w << "x" << c.h << " " << c.weather << " after " << n << " moves";
     }
   }
 }
@@ -145,7 +125,7 @@ TEST(ListDrag, EveryFrameOfADragShowsWhatAFreshPaintShows) {
 TEST(ListDrag, APageWithAWashBehindItsListIsPaintedAfresh) {
   DragScene s = drag_scene(540, 960, "rain", true);
   drag_steps(s, {12, 12, 12, 24, -12});
-  EXPECT_LE(drift_from_fresh(s), DRAG_ROUNDING);
+  EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING);
 }
 
 // A change inside the list that is not the drag shows once the drag ends (and within a few
@@ -157,7 +137,7 @@ TEST(ListDrag, AChangeInsideTheListShowsWhenTheDragEnds) {
   drag_steps(s, {-12, -12});
   s.view->set_scrolling(false);
   kit::settle();
-  EXPECT_LE(drift_from_fresh(s), DRAG_ROUNDING);
+  EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING);
 }
 
 }  // namespace

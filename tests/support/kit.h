@@ -1,10 +1,14 @@
 #pragma once
 // Shared helpers of the interface-kit tests: one kit for the whole test program, a window with
 // a canvas, and waits that let timers and animations run.
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <memory>
 #include <string>
@@ -107,6 +111,26 @@ inline std::unique_ptr<yc::ui::CanvasView> view(int w = 540, int h = 960) {
   v->show();
   settle();
   return v;
+}
+
+// What a composed window holds now beside a fresh paint of it by the scene's own path (the
+// view's moving layers are taken away for that): the largest difference of a channel, 255 when
+// the sizes differ.
+inline int drift_from_scene(yc::ui::CanvasView& v) {
+  QWidget* port = v.viewport();
+  const QImage kept =
+      static_cast<QImage*>(port->backingStore()->paintDevice())->copy(QRect(port->mapTo(&v, QPoint()), port->size()));
+  v.set_moving_layers(nullptr, nullptr, nullptr, nullptr);
+  const QImage fresh = port->grab().toImage().convertToFormat(kept.format());
+  if (kept.size() != fresh.size()) return 255;
+  int worst = 0;
+  for (int y = 0; y < kept.height(); ++y)
+    for (int x = 0; x < kept.width(); ++x) {
+      const QRgb a = kept.pixel(x, y), b = fresh.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b))});
+    }
+  return worst;
 }
 
 // Fills a widget over the whole canvas root with a layout.
