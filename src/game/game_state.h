@@ -416,6 +416,9 @@ class GameState : public QObject {
   void flush_pending_autosave();
   bool autosave_pending() const { return _autosave_pending; }
   Json default_state() const;
+  // Keys that operations add to a run when first needed; a save may hold them though the
+  // schema leaves them out.
+  static bool is_late_key(const std::string& key);
   // Fills and repairs the document's run; `damaged` (when given) tells whether the run came
   // without a hero or kept only by replacing values of the wrong kind.
   Json _migrate(Json& data, bool* damaged = nullptr);
