@@ -623,6 +623,9 @@ class GameState : public QObject {
   core::Seams _seams;
   // What the sect-task record reads as while no run is in memory.
   Json _sect_day_scratch = Json::object();
+  // Events opened on the day `_played_day`: none of them comes back as a follow-on beat.
+  std::set<std::string> _played_today;
+  int64_t _played_day = 0;
 };
 
 }  // namespace yc
