@@ -300,6 +300,9 @@ class GameState : public QObject {
   Json quest_list() const;
   Json quest_active_list() const;
   Json quest_track() const;
+  // The main-line step still open, nearest first: the first taken, unfinished main quest of
+  // the player's region, else of any region, as "name：hint" ("" when none).
+  std::string main_line_step() const;
   std::vector<std::string> quest_target_nodes() const;
   bool quest_accept(std::string_view quest_id, bool silent = false);
   void quest_advance(std::string_view quest_id);

@@ -254,6 +254,24 @@ Json GameState::quest_active_list() const {
   return active;
 }
 
+std::string GameState::main_line_step() const {
+  const std::string here = node_region(get_str(state, "pos"));
+  const Json active = quest_active_list();
+  const Json* pick = nullptr;
+  for (const Json& row : active) {
+    if (get_str(row, "kind") != "主线") continue;
+    if (node_region(get_str(row, "node")) == here) {
+      pick = &row;
+      break;
+    }
+    if (!pick) pick = &row;
+  }
+  if (!pick) return "";
+  std::string hint = get_str(*pick, "hint_short");
+  if (hint.empty()) hint = get_str(*pick, "cur");
+  return hint.empty() ? get_str(*pick, "name") : get_str(*pick, "name") + "：" + hint;
+}
+
 Json GameState::quest_track() const {
   const Json active = quest_active_list();
   for (const Json& row : active)

@@ -40,6 +40,7 @@ constexpr Meter METERS[] = {{"demon", "魔教势力", "error"},
                             {"peace", "百姓安定", "success"},
                             {"fame", "江湖声望", "accent"}};
 
+constexpr int64_t CLUE_ROWS = 5;
 constexpr const char* CLUES[] = {"线索：青州茶馆里有风声（去青州城逛逛）", "线索：客栈柜底的密信，落款绘青蛇",
                                  "线索：铁横江的山道账本，指向矿洞", "线索：破庙老僧握有魔教名单",
                                  "线索：矿洞地宫，白啸藏身之处"};
@@ -260,8 +261,7 @@ void HomeScreen::refresh() {
   _inn_btn->setVisible(pos == "inn");
   _refresh_people();
 
-  const int64_t plot = get_int(st, "plot");
-  _clue->setText(plot >= 0 && plot < 5 ? QStringLiteral("主线 · ") + QString::fromUtf8(CLUES[plot]) : QString());
+  _clue->setText(_clue_line());
   _quest->setText(_quest_line());
 
   bool lit = false;
@@ -319,6 +319,18 @@ void HomeScreen::_refresh_people() {
   }
   if (_people_rows.end()) k.wire_button_feedback(_people);
   _people->setVisible(_people_rows.size() > 0);
+}
+
+// The clue table covers the steps of 青州 up to its last; once that line is closed, the clue
+// is the main-line step the guidance names, so it never points at a hideout already cleared.
+QString HomeScreen::_clue_line() const {
+  const GameState& g = main->game();
+  const int64_t plot = get_int(g.state, "plot");
+  if (plot < 0 || plot >= CLUE_ROWS) return {};
+  const bool qingzhou_open = plot < CLUE_ROWS - 1 || (plot == CLUE_ROWS - 1 && g.flag_val("m5_done") == 0);
+  if (qingzhou_open) return QStringLiteral("主线 · ") + QString::fromUtf8(CLUES[plot]);
+  const std::string step = g.main_line_step();
+  return step.empty() ? QString() : QStringLiteral("主线 · ") + qs(step);
 }
 
 QString HomeScreen::_quest_line() const {

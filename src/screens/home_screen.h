@@ -50,6 +50,7 @@ class HomeScreen : public HomeView {
   void _refresh_env();
   void _refresh_people();
   QString _quest_line() const;
+  QString _clue_line() const;
   void _on_explore();
   void _on_rest();
   void _on_inn();

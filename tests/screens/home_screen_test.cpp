@@ -133,6 +133,39 @@ TEST(HomeScreen, FillsThePlaceTheThreadsAndTheMeters) {
   ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/home_540x960.png")));
 }
 
+// The last row of the clue table holds while the mine is still ahead; after it the clue is the
+// main-line step the guidance gives, or nothing.
+TEST(HomeScreen, TheClueFollowsTheMainLineBeyondTheMine) {
+  shell::Shell s;
+  home_by_day(s);
+  struct Case {
+    int64_t m5_done;
+    const char* pos;
+    const char* quest;  // a main quest taken, or nullptr
+    const char* want;   // how the line starts ("" for empty)
+  } cases[] = {
+      {0, "qingzhou", nullptr, "主线 · 线索：矿洞地宫，白啸藏身之处"},
+      {1, "jiang_dock", "jq1_jiang_guest", "主线 · 江南来客"},
+      {1, "luoyang", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pos);
+    s.game->state["plot"] = 4;
+    s.game->state["flags"]["m5_done"] = c.m5_done;
+    s.game->state["pos"] = c.pos;
+    s.game->state["quests"] = yc::Json::object();
+    if (c.quest) s.game->quest_accept(c.quest, true);
+    s.view->refresh_all();
+    const QString line = label_text(s, "ClueLine");
+    if (*c.want == 0) {
+      EXPECT_TRUE(line.isEmpty()) << line.toStdString();
+    } else {
+      EXPECT_TRUE(line.startsWith(QString::fromUtf8(c.want))) << line.toStdString();
+    }
+    EXPECT_FALSE(c.m5_done && line.contains(QStringLiteral("矿洞地宫"))) << "a cleared hideout is no clue";
+  }
+}
+
 TEST(HomeScreen, AmbienceStaysUntilPlaceWeatherOrPhaseChange) {
   shell::Shell s;
   home_by_day(s);
