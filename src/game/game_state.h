@@ -301,7 +301,8 @@ class GameState : public QObject {
   Json quest_active_list() const;
   Json quest_track() const;
   // The main-line step still open, nearest first: the first taken, unfinished main quest of
-  // the player's region, else of any region, as "name：hint" ("" when none).
+  // the player's region as "name：hint", else the step that opens the region's story, else the
+  // first such quest of any region ("" when none).
   std::string main_line_step() const;
   std::vector<std::string> quest_target_nodes() const;
   bool quest_accept(std::string_view quest_id, bool silent = false);
@@ -482,6 +483,11 @@ class GameState : public QObject {
   void rest();
   void inn_rest();
   std::string _idle_hint(std::string_view node_id) const;
+  // The first main-line event of a region, while a flag it needs is still unset: the step that
+  // opens it, with its place and time ("" when that event is open, done or absent).
+  std::string region_opening_gate(std::string_view region) const;
+  // The log line that names that step, on arriving at the place of that event.
+  std::string _opening_hint(std::string_view node_id) const;
   // The road event a journey from `from` to `dest` meets, after its rolls, or an empty map.
   const Json& _road_event(std::string_view from, std::string_view dest);
 

@@ -258,13 +258,20 @@ std::string GameState::main_line_step() const {
   const std::string here = node_region(get_str(state, "pos"));
   const Json active = quest_active_list();
   const Json* pick = nullptr;
+  bool in_region = false;
   for (const Json& row : active) {
     if (get_str(row, "kind") != "主线") continue;
-    if (node_region(get_str(row, "node")) == here) {
+    in_region = node_region(get_str(row, "node")) == here;
+    if (in_region) {
       pick = &row;
       break;
     }
     if (!pick) pick = &row;
+  }
+  // A region whose story has not begun names the step that begins it before any other line.
+  if (!in_region) {
+    const std::string gate = region_opening_gate(here);
+    if (!gate.empty()) return here + "：得先" + gate;
   }
   if (!pick) return "";
   std::string hint = get_str(*pick, "hint_short");
