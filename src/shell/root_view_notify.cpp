@@ -118,6 +118,7 @@ bool RootView::_leave_overlay(const QString& id) {
   _sync_overlay_host();
   if (_cur_overlay != s) return false;
   _cur_overlay = nullptr;
+  _sync_tut();
   return true;
 }
 
