@@ -223,6 +223,13 @@ void HomeScreen::_build_log(QWidget* v) {
   _log->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   _log_scroll->setWidget(_log);
   logp->layout()->addWidget(_log_scroll);
+  // The log follows its end: a log that grows, or is laid out later than it was filled (a
+  // continued run opening on this page), stays on its newest line unless the player scrolled up.
+  QScrollBar* bar = _log_scroll->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, [this, bar](int v) { _log_at_end = v >= bar->maximum(); });
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+    if (_log_at_end) bar->setValue(max);
+  });
   logp->setMinimumHeight(LOG_MIN_H);
   ui::add(v, logp, 1);
 
@@ -384,6 +391,7 @@ void HomeScreen::refresh_log() {
   const QString text = out.join(QStringLiteral("<br/>"));
   if (text == _log->text()) return;
   _log->setText(text);
+  _log_at_end = true;
   QTimer::singleShot(0, _log_scroll, [s = _log_scroll] { s->verticalScrollBar()->setValue(s->verticalScrollBar()->maximum()); });
 }
 

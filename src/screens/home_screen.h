@@ -71,6 +71,7 @@ class HomeScreen : public HomeView {
   QWidget* _env = nullptr;
   ui::Label* _day = nullptr;
   QScrollArea* _log_scroll = nullptr;
+  bool _log_at_end = true;
   ui::Label* _log = nullptr;
   QWidget* _meters = nullptr;
   struct MeterRow {
