@@ -4,6 +4,8 @@
 
 #include "root_fixture.h"
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "fx/env_layer.h"
 #include "fx/weather_badge.h"
@@ -250,4 +252,45 @@ TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
   s.view->show_toast(QStringLiteral("乙"), QStringLiteral("info"));
   EXPECT_EQ(s.toast().text(), QStringLiteral("乙"));
   EXPECT_EQ(s.toast().waiting(), 0u);
+}
+
+// A label that grew for its pulse and shrank back leaves nothing of its larger self behind: the
+// window after the pulse matches a fresh paint of the same state.
+TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
+  kit::ui().set_dur_scale(1.0);
+  {
+    Shell s;
+    s.new_run();
+    s.game->state["weather"] = "rain";
+    s.view->enter_game(true);
+    s.view->refresh_all();
+    kit::wait_ms(300);
+    for (int i = 0; i < 3; ++i) {
+      Q_EMIT s.game->ap_changed(-2, 0);
+      kit::wait_ms(600);
+    }
+    s.view->status_w()->setText(s.view->status_w()->text() + QStringLiteral("（储备 3）"));
+    kit::wait_ms(200);
+    s.view->status_w()->setText(s.view->status_w()->text().left(4));
+    kit::wait_ms(200);
+    const QRect bar = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TopBar"))).toAlignedRect();
+    const double k = s.view->scale_k();
+    const QRect device(int(bar.x() * k), int(bar.y() * k), int(bar.width() * k), int(bar.height() * k));
+    // What the window shows now, as the screen holds it, not painted again.
+    const QImage now = QGuiApplication::primaryScreen()->grabWindow(s.view->winId()).toImage().copy(device);
+    EXPECT_FALSE(now.isNull());
+    const QColor bg = s.view->backgroundBrush().color();
+    s.view->set_background(QColor(1, 2, 3));
+    s.view->set_background(bg);
+    kit::wait_ms(100);
+    const QImage fresh = QGuiApplication::primaryScreen()->grabWindow(s.view->winId()).toImage().copy(device);
+    int differ = 0;
+    for (int y = 0; y < now.height(); ++y)
+      for (int x = 0; x < now.width(); ++x) {
+        const QColor a = now.pixelColor(x, y), b = fresh.pixelColor(x, y);
+        differ += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
+      }
+    EXPECT_LT(differ, 40) << "pixels of the status bar that a fresh paint draws otherwise";
+  }
+  kit::ui().set_dur_scale(0.0);
 }
