@@ -252,6 +252,8 @@ class RootView : public ui::CanvasView {
   // The guide steps aside while an overlay is up and comes back over the tabs; its frame shows
   // only while the control it marks is on screen.
   void _sync_tut();
+  double _heading_foot() const;
+  void _place_toast();
   bool _tutorial_at(int step) const;
   void _termshot();
   void _pulse_status(const QColor& tint);

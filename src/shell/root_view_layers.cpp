@@ -173,6 +173,7 @@ void RootView::_lay_out_before_showing(ScreenView* s) {
 // takes a tap meant for the tab beneath it.
 void RootView::_sync_overlay_host() {
   _sync_tut();
+  _place_toast();
   bool any = false;
   for (QObject* o : _overlay->children())
     if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) any = true;

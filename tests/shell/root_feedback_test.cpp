@@ -190,8 +190,9 @@ TEST(Feedback, ToastsAndPopupsLeaveThePlaceCardClear) {
     const QRectF place = yc::ui::CanvasView::canvas_rect(card);
     s.view->show_toast(QStringLiteral("行动力不足——去休憩"), QStringLiteral("error"));
     const QRectF toast = s.toast().mapRectToScene(s.toast().boundingRect());
-    EXPECT_LE(toast.bottom(), place.top()) << window.width() << "x" << window.height();
+    EXPECT_FALSE(toast.intersects(place)) << window.width() << "x" << window.height();
     EXPECT_GE(toast.top(), 0);
+    EXPECT_LE(toast.bottom(), s.view->canvas_size().height());
     kit::ui().set_dur_scale(1.0);
     for (int i = 0; i < 3; ++i) s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
     const auto pops = s.view->fx_items(QStringLiteral("ItemPopup"));
@@ -293,4 +294,40 @@ TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
     EXPECT_LT(differ, 40) << "pixels of the status bar that a fresh paint draws otherwise";
   }
   kit::ui().set_dur_scale(0.0);
+}
+
+// Passing notices stand clear of what is being read: the status bar on a tab; an event's title
+// and its result lines over the event.
+TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
+  Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.view->enter_game(true);
+  auto band = [](const QRectF& r) { return QRectF(0, r.top(), 1080, r.height()); };
+  auto toast_rect = [&] { return s.toast().mapRectToScene(s.toast().boundingRect()); };
+  s.view->show_toast(QStringLiteral("售出「石子」，得银 12 两。"), QStringLiteral("success"));
+  const QRectF bar = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TopBar")));
+  EXPECT_FALSE(toast_rect().intersects(band(bar))) << "the toast covers the status bar";
+
+  s.game->state["phase"] = "day";
+  s.game->open_event(s.game->eligible_events("qingzhou").at(0));
+  kit::settle();
+  ASSERT_NE(s.view->cur_overlay(), nullptr);
+  s.tap(s.find<QAbstractButton>(QStringLiteral("Option_0")));
+  kit::settle();
+  QWidget* result = s.find<QWidget>(QStringLiteral("EventResult"));
+  ASSERT_TRUE(result && result->isVisible());
+  s.view->show_toast(QStringLiteral("得到线索"), QStringLiteral("success"));
+  Q_EMIT s.game->item_gained(QStringLiteral("huiqi"), 1);
+  const QRectF title = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("EventName")));
+  const QRectF lines = yc::ui::CanvasView::canvas_rect(result);
+  EXPECT_FALSE(toast_rect().intersects(band(title))) << "the toast covers the event's title";
+  EXPECT_FALSE(toast_rect().intersects(band(lines))) << "the toast covers the result lines";
+  const auto cards = s.view->fx_items(QStringLiteral("ItemPopup"));
+  ASSERT_FALSE(cards.isEmpty());
+  for (QGraphicsObject* c : cards) {
+    const QRectF r = c->mapRectToScene(c->boundingRect());
+    EXPECT_FALSE(r.intersects(lines)) << "an item card covers the result lines";
+    EXPECT_FALSE(r.intersects(title)) << "an item card covers the event's title";
+  }
 }
