@@ -313,8 +313,10 @@ TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
   s.game->open_event(s.game->eligible_events("qingzhou").at(0));
   kit::settle();
   ASSERT_NE(s.view->cur_overlay(), nullptr);
+  // With motion on the result waits for the player (off, the event leaves a frame later).
+  kit::ui().set_dur_scale(1.0);
   s.tap(s.find<QAbstractButton>(QStringLiteral("Option_0")));
-  kit::settle();
+  kit::wait_ms(100);
   QWidget* result = s.find<QWidget>(QStringLiteral("EventResult"));
   ASSERT_TRUE(result && result->isVisible());
   s.view->show_toast(QStringLiteral("得到线索"), QStringLiteral("success"));
@@ -330,4 +332,5 @@ TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
     EXPECT_FALSE(r.intersects(lines)) << "an item card covers the result lines";
     EXPECT_FALSE(r.intersects(title)) << "an item card covers the event's title";
   }
+  kit::ui().set_dur_scale(0.0);
 }
