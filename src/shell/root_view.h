@@ -324,7 +324,8 @@ class RootView : public ui::CanvasView {
   QPointer<QWidget> _tut_target;
   QPointer<QGraphicsObject> _tut_shade;
   int _tut_token = 0;
-  bool _tut_up = false;  // the guide is meant to be on screen (shown for a step, not hidden since)
+  bool _tut_up = false;
+  bool _closing_event = false;  // an event is being closed: the tab it returns to opens none  // the guide is meant to be on screen (shown for a step, not hidden since)
 };
 
 }  // namespace yc

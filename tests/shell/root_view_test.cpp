@@ -341,6 +341,9 @@ TEST(RootTutorial, TheEventStepOpensTheEventDueAtThePlaceAndMovesOnWhenItCloses)
     yc::Json kept = yc::Json::array();
     for (const yc::Json& ev : t["EVENTS"])
       if (yc::util::get_str(ev, "node") != "qingzhou" || yc::util::at(ev, "chance").is_null()) kept.push_back(ev);
+    // A second event due at 青州城 by day: the step ends with the first, which opens no other.
+    kept.push_back(yc::Json::parse(R"({"id": "ev_after", "name": "又一事", "chain": "测", "node": "qingzhou",
+      "phase": "day", "flag_req": [], "flag_not": [], "text": ["又一事。"], "options": [{"text": "应下", "effects": []}]})"));
     t["EVENTS"] = kept;
   });
   struct Case {
@@ -369,6 +372,9 @@ TEST(RootTutorial, TheEventStepOpensTheEventDueAtThePlaceAndMovesOnWhenItCloses)
     EXPECT_EQ(s.game->tutorial_current(), 2) << "the step waits for the event to close";
     s.tap(s.find<QAbstractButton>(QStringLiteral("Option_1")));
     ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() == nullptr; }, 2000));
+    kit::settle();
+    EXPECT_EQ(s.view->cur_overlay(), nullptr) << "no second event opens as the guide's event closes";
+    EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), c.due);
     EXPECT_EQ(s.game->tutorial_current(), 3);
     EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
     EXPECT_EQ(s.view->tut_target(), s.view->home_screen()->map_btn());
