@@ -270,6 +270,13 @@ TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
       Q_EMIT s.game->ap_changed(-2, 0);
       kit::wait_ms(600);
     }
+    // A rest passes the hour: the points pulse while the time of day turns.
+    s.game->state["phase"] = "night";
+    s.game->state["tutorial_done"] = true;
+    s.view->refresh_all();
+    kit::wait_ms(300);
+    s.game->rest();
+    kit::wait_ms(800);
     s.view->status_w()->setText(s.view->status_w()->text() + QStringLiteral("（储备 3）"));
     kit::wait_ms(200);
     s.view->status_w()->setText(s.view->status_w()->text().left(4));
