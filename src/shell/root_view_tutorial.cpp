@@ -195,6 +195,7 @@ void RootView::_sync_tut() {
   if (!_tut_layer || !_tut_shade) return;
   const bool on = _tut_up && _d.game.has_run() && !_d.game.tutorial_done();
   const bool aside = _cur_overlay != nullptr || _cur_tab == QLatin1String("title");
+  if (on && !aside) _place_tut_layer();
   _tut_layer->setVisible(on && !aside);
   _tut_shade->setVisible(on && !aside);
   auto* shade = static_cast<TutShade*>(_tut_shade.data());
