@@ -60,6 +60,7 @@ void GameState::on_session_start() {
     if (last > 0 && today > last) pet_decay(today - last);
     state["pet"]["last_day"] = today;
   }
+  _played_today.clear();
   if (!has_run()) return;
   if (_profile) _profile->idle_tick();
   refresh_ap();

@@ -300,6 +300,10 @@ class GameState : public QObject {
   Json quest_list() const;
   Json quest_active_list() const;
   Json quest_track() const;
+  // The main-line step still open, nearest first: the first taken, unfinished main quest of
+  // the player's region as "name：hint", else the step that opens the region's story, else the
+  // first such quest of any region ("" when none).
+  std::string main_line_step() const;
   std::vector<std::string> quest_target_nodes() const;
   bool quest_accept(std::string_view quest_id, bool silent = false);
   void quest_advance(std::string_view quest_id);
@@ -416,6 +420,9 @@ class GameState : public QObject {
   void flush_pending_autosave();
   bool autosave_pending() const { return _autosave_pending; }
   Json default_state() const;
+  // Keys that operations add to a run when first needed; a save may hold them though the
+  // schema leaves them out.
+  static bool is_late_key(const std::string& key);
   // Fills and repairs the document's run; `damaged` (when given) tells whether the run came
   // without a hero or kept only by replacing values of the wrong kind.
   Json _migrate(Json& data, bool* damaged = nullptr);
@@ -476,6 +483,11 @@ class GameState : public QObject {
   void rest();
   void inn_rest();
   std::string _idle_hint(std::string_view node_id) const;
+  // The first main-line event of a region, while a flag it needs is still unset: the step that
+  // opens it, with its place and time ("" when that event is open, done or absent).
+  std::string region_opening_gate(std::string_view region) const;
+  // The log line that names that step, on arriving at the place of that event.
+  std::string _opening_hint(std::string_view node_id) const;
   // The road event a journey from `from` to `dest` meets, after its rolls, or an empty map.
   const Json& _road_event(std::string_view from, std::string_view dest);
 
@@ -620,6 +632,9 @@ class GameState : public QObject {
   core::Seams _seams;
   // What the sect-task record reads as while no run is in memory.
   Json _sect_day_scratch = Json::object();
+  // Events opened on the day `_played_day`: none of them comes back as a follow-on beat.
+  std::set<std::string> _played_today;
+  int64_t _played_day = 0;
 };
 
 }  // namespace yc

@@ -82,8 +82,11 @@ Json GameState::next_beat(const Json& ev) {
   if (node == "home") return Json::object();
   if (node.empty() || node == "travel") node = get_str(state, "pos");
   const std::string id = get_str(ev, "id");
+  const bool played_list_current = _played_day == get_int(state, "day", 1);
   for (const Json& row : eligible_events(node)) {
     if (is_chance(row) || get_str(row, "id") == id || _opened_today(row)) continue;
+    // A beat played earlier today would send the player round the same events again.
+    if (played_list_current && _played_today.count(get_str(row, "id"))) continue;
     return row;
   }
   return Json::object();
@@ -99,7 +102,11 @@ void GameState::open_event(const Json& ev) {
   const std::string id = get_str(ev, "id");
   if (has_run()) {
     state["last_event"] = id;
-    state["last_event_day"] = get_int(state, "day", 1);
+    const int64_t day = get_int(state, "day", 1);
+    state["last_event_day"] = day;
+    if (_played_day != day) _played_today.clear();
+    _played_day = day;
+    _played_today.insert(id);
   }
   Q_EMIT event_opened(ev);
 }

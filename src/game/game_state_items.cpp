@@ -128,9 +128,18 @@ std::string GameState::use_item(std::string_view item_id) {
   for (const Json& clause : fx)
     if (!in_sect && clause_key(clause) == "contrib_material") return "未入门派，无法换取贡献。";
 
+  const int64_t hp0 = hp(), mp0 = mp();
+  bool restores = false;
   std::string text;
-  for (const Json& clause : fx) text += _use_clause(clause);
+  for (const Json& clause : fx) {
+    const std::string key = clause_key(clause);
+    restores |= key == "hp" || key == "mp";
+    text += _use_clause(clause);
+  }
   text += _pill_room_bonus();
+  // A pill taken at full strength is still spent; the player hears that it gave nothing.
+  if (text.empty() && restores && hp() == hp0 && mp() == mp0)
+    text = util::fmt("气血与内力本就充盈，「%s」没能再补进什么。", get_str(row, "name", id));
   if (text.empty()) text = util::fmt("使用了「%s」。", get_str(row, "name", id));
   add_item(id, -1);
   Q_EMIT changed();
@@ -161,6 +170,8 @@ OpResult GameState::sell_item(std::string_view item_id) {
   const int64_t price = sale_price(item_id);
   add_item(item_id, -1);
   add_money(price);
+  // The money on the status bar is the player's receipt: it changes with the toast.
+  Q_EMIT changed();
   return op_ok(Json{{"price", price}});
 }
 

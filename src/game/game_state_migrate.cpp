@@ -79,7 +79,7 @@ Json GameState::_migrate(Json& data, bool* damaged) {
                        util::join(missing, ", ")));
   std::vector<std::string> unknown;
   for (auto it = run.begin(); it != run.end(); ++it)
-    if (!schema.contains(it.key())) unknown.push_back(it.key());
+    if (!schema.contains(it.key()) && !is_late_key(it.key())) unknown.push_back(it.key());
   if (!unknown.empty())
     util::log_line(fmt("[SAVE] 存档含骨架未登记的字段（多半是忘了同步 default_state）：%s", util::join(unknown, ", ")));
   // A number held back from outside its range is damage too, as a value of the wrong kind is,

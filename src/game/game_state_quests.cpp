@@ -254,6 +254,31 @@ Json GameState::quest_active_list() const {
   return active;
 }
 
+std::string GameState::main_line_step() const {
+  const std::string here = node_region(get_str(state, "pos"));
+  const Json active = quest_active_list();
+  const Json* pick = nullptr;
+  bool in_region = false;
+  for (const Json& row : active) {
+    if (get_str(row, "kind") != "主线") continue;
+    in_region = node_region(get_str(row, "node")) == here;
+    if (in_region) {
+      pick = &row;
+      break;
+    }
+    if (!pick) pick = &row;
+  }
+  // A region whose story has not begun names the step that begins it before any other line.
+  if (!in_region) {
+    const std::string gate = region_opening_gate(here);
+    if (!gate.empty()) return here + "：得先" + gate;
+  }
+  if (!pick) return "";
+  std::string hint = get_str(*pick, "hint_short");
+  if (hint.empty()) hint = get_str(*pick, "cur");
+  return hint.empty() ? get_str(*pick, "name") : get_str(*pick, "name") + "：" + hint;
+}
+
 Json GameState::quest_track() const {
   const Json active = quest_active_list();
   for (const Json& row : active)

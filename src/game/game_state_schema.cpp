@@ -68,6 +68,10 @@ Json GameState::default_state() const {
   return s;
 }
 
+bool GameState::is_late_key(const std::string& key) {
+  return key == "welfare_date" || key == "sect_day" || key == "ending_id";
+}
+
 std::vector<GameState::NumberRange> GameState::_number_ranges() const {
   const Json& ap = _ap_rules();
   const auto realms = static_cast<int64_t>(_data.table("REALMS").size());

@@ -92,9 +92,12 @@ OpResult GameState::travel(std::string_view dest_id) {
   quest_check("arrive", dest);
   autosave(fmt("抵达%s", dest));
 
+  // Whatever else happens here, a region whose story waits on a step elsewhere says so.
+  const std::string opening = _opening_hint(dest);
+  if (!opening.empty()) add_log(opening);
   if (try_auto_event(dest)) return op_ok({{"event", Json::object()}});
   if (const Json& ev = _road_event(travel_origin, dest); !ev.empty()) return op_ok({{"event", ev}});
-  const std::string hint = _idle_hint(dest);
+  const std::string hint = opening.empty() ? _idle_hint(dest) : std::string();
   if (!hint.empty()) add_log(hint);
   return op_ok({{"event", Json::object()}});
 }
@@ -165,6 +168,31 @@ void GameState::inn_rest() {
   restore_mp(max_mp());
   add_log("悦来客栈的被褥虽旧，却睡得安稳。气血尽复。");
   Q_EMIT changed();
+}
+
+namespace {
+bool is_main_line(const Json& ev) { return get_str(ev, "chain").rfind("主线", 0) == 0; }
+}  // namespace
+
+std::string GameState::region_opening_gate(std::string_view region) const {
+  for (const Json& ev : _data.table("EVENTS")) {
+    if (!is_main_line(ev) || node_region(get_str(ev, "node")) != region) continue;
+    if (util::get_bool(ev, "once") && flag_val("_once_" + get_str(ev, "id")) != 0) return {};
+    if (!flag_not_ok(util::at(ev, "flag_not")) || cond_ok(util::at(ev, "flag_req"))) return {};
+    return _gate_of(ev);
+  }
+  return {};
+}
+
+std::string GameState::_opening_hint(std::string_view node_id) const {
+  const std::string region = node_region(node_id);
+  for (const Json& ev : _data.table("EVENTS")) {
+    if (!is_main_line(ev) || node_region(get_str(ev, "node")) != region) continue;
+    if (get_str(ev, "node") != node_id) return {};
+    const std::string gate = region_opening_gate(region);
+    return gate.empty() ? std::string() : fmt("（%s的正事还没开头：得先%s，再回这里。）", region, gate);
+  }
+  return {};
 }
 
 std::string GameState::_idle_hint(std::string_view node_id) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 // The ending overlay: the ending's stamp, name and subtitle, its epilogue typed out at its own
 // pace, the run summed up in one line, a pointer toward endings not yet seen, the new-game-plus
 // notice the first time an ending is reached, and the way on (continue the run or the title).
@@ -29,6 +30,7 @@ class EndingScreen : public EndingView {
   explicit EndingScreen(RootView* main);
   void display(const Json& ending) override;
   void build() override;
+  QWidget* heading() const override { return _heading; }
 
   // The whole epilogue as typed (every line followed by two line breaks) and what shows of it now.
   const QString& full_text() const { return _full; }
@@ -59,6 +61,7 @@ class EndingScreen : public EndingView {
   ui::Label* _epilogue = nullptr;
   ui::Label* _ngplus = nullptr;
   QWidget* _wash_anchor = nullptr;
+  QPointer<QWidget> _heading;  // the name's subtitle, the foot of the seal, name and subtitle
 };
 
 }  // namespace yc

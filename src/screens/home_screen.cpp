@@ -40,6 +40,7 @@ constexpr Meter METERS[] = {{"demon", "魔教势力", "error"},
                             {"peace", "百姓安定", "success"},
                             {"fame", "江湖声望", "accent"}};
 
+constexpr int64_t CLUE_ROWS = 5;
 constexpr const char* CLUES[] = {"线索：青州茶馆里有风声（去青州城逛逛）", "线索：客栈柜底的密信，落款绘青蛇",
                                  "线索：铁横江的山道账本，指向矿洞", "线索：破庙老僧握有魔教名单",
                                  "线索：矿洞地宫，白啸藏身之处"};
@@ -222,6 +223,13 @@ void HomeScreen::_build_log(QWidget* v) {
   _log->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   _log_scroll->setWidget(_log);
   logp->layout()->addWidget(_log_scroll);
+  // The log follows its end: a log that grows, or is laid out later than it was filled (a
+  // continued run opening on this page), stays on its newest line unless the player scrolled up.
+  QScrollBar* bar = _log_scroll->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, [this, bar](int v) { _log_at_end = v >= bar->maximum(); });
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+    if (_log_at_end) bar->setValue(max);
+  });
   logp->setMinimumHeight(LOG_MIN_H);
   ui::add(v, logp, 1);
 
@@ -260,8 +268,7 @@ void HomeScreen::refresh() {
   _inn_btn->setVisible(pos == "inn");
   _refresh_people();
 
-  const int64_t plot = get_int(st, "plot");
-  _clue->setText(plot >= 0 && plot < 5 ? QStringLiteral("主线 · ") + QString::fromUtf8(CLUES[plot]) : QString());
+  _clue->setText(_clue_line());
   _quest->setText(_quest_line());
 
   bool lit = false;
@@ -321,6 +328,18 @@ void HomeScreen::_refresh_people() {
   _people->setVisible(_people_rows.size() > 0);
 }
 
+// The clue table covers the steps of 青州 up to its last; once that line is closed, the clue
+// is the main-line step the guidance names, so it never points at a hideout already cleared.
+QString HomeScreen::_clue_line() const {
+  const GameState& g = main->game();
+  const int64_t plot = get_int(g.state, "plot");
+  if (plot < 0 || plot >= CLUE_ROWS) return {};
+  const bool qingzhou_open = plot < CLUE_ROWS - 1 || (plot == CLUE_ROWS - 1 && g.flag_val("m5_done") == 0);
+  if (qingzhou_open) return QStringLiteral("主线 · ") + QString::fromUtf8(CLUES[plot]);
+  const std::string step = g.main_line_step();
+  return step.empty() ? QString() : QStringLiteral("主线 · ") + qs(step);
+}
+
 QString HomeScreen::_quest_line() const {
   const Json row = main->game().quest_track();
   if (row.empty()) return QStringLiteral("任务 · 眼下无在办之事");
@@ -372,6 +391,7 @@ void HomeScreen::refresh_log() {
   const QString text = out.join(QStringLiteral("<br/>"));
   if (text == _log->text()) return;
   _log->setText(text);
+  _log_at_end = true;
   QTimer::singleShot(0, _log_scroll, [s = _log_scroll] { s->verticalScrollBar()->setValue(s->verticalScrollBar()->maximum()); });
 }
 

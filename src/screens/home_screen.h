@@ -50,6 +50,7 @@ class HomeScreen : public HomeView {
   void _refresh_env();
   void _refresh_people();
   QString _quest_line() const;
+  QString _clue_line() const;
   void _on_explore();
   void _on_rest();
   void _on_inn();
@@ -70,6 +71,7 @@ class HomeScreen : public HomeView {
   QWidget* _env = nullptr;
   ui::Label* _day = nullptr;
   QScrollArea* _log_scroll = nullptr;
+  bool _log_at_end = true;
   ui::Label* _log = nullptr;
   QWidget* _meters = nullptr;
   struct MeterRow {

@@ -119,13 +119,17 @@ void Graph::relayout() {
   s = std::clamp(s, MIN_SCALE, 2.6);
   const QPointF centre((x0 + x1) / 2, (y0 + y1) / 2);
   _fit.scale = s;
-  _fit.offset = QPointF(m.side + iw / 2, m.top + ih / 2) - centre * s;
+  _fit.sx = _region.isEmpty() ? std::max(s, std::min(iw / std::max(1.0, x1 - x0), s * WORLD_STRETCH)) : s;
+  _fit.offset = QPointF(m.side + iw / 2 - centre.x() * _fit.sx, m.top + ih / 2 - centre.y() * s);
 }
 
 double Graph::lscale() const { return std::clamp(_fit.scale, 1.0, 1.35); }
 double Graph::radius_base() const { return 15.0 * std::clamp(_fit.scale, 0.85, 1.45); }
 
-QPointF Graph::drawn(const std::string& node_id) const { return pos_of(_data.node(node_id)) * _fit.scale + _fit.offset; }
+QPointF Graph::drawn(const std::string& node_id) const {
+  const QPointF p = pos_of(_data.node(node_id));
+  return QPointF(p.x() * _fit.sx, p.y() * _fit.scale) + _fit.offset;
+}
 
 // The square the current place's dot, ring and pennant cover at the pulse's widest, with a pixel
 // of antialiasing around; empty when the current place is not shown.
@@ -219,21 +223,72 @@ void Graph::place_buttons() {
     QFont f = b->font();
     f.setPixelSize(Ui::fs(int(std::lround(26 * ls))));
     b->setFont(f);
-    const QSize min(int(std::lround(112 * ls * 1.25)), int(std::lround(44 * ls * 1.25)));
+    // The world view holds four regions in one height: its names take only the room of their
+    // words (still a finger's height), so that neighbours can stand apart.
+    const QSize wide(int(std::lround(112 * ls * 1.25)), int(std::lround(44 * ls * 1.25)));
+    const QFontMetrics fm(f);
+    const QSize tight(std::max(fm.horizontalAdvance(b->text()) + 24, b->sizeHint().width()), std::max(fm.height() + 12, 48));
+    const QSize min = _region.isEmpty() ? tight : wide;
     b->setMinimumSize(min);
-    b->resize(min.expandedTo(b->sizeHint()));
+    b->resize(_region.isEmpty() ? min : min.expandedTo(b->sizeHint()));
   }
   relayout();
-  const double lift = radius_base() + 6 + LABEL_GAP;
+  _place_names(ids);
+}
+
+namespace {
+double overlap(const QRectF& a, const QRectF& b) {
+  const QRectF i = a.intersected(b);
+  return i.isEmpty() ? 0.0 : i.width() * i.height();
+}
+}  // namespace
+
+void Graph::_place_names(const std::vector<std::string>& ids) {
+  const QSizeF sz = fit_size();
+  const double rb = radius_base();
+  const double lift = rb + 6 + LABEL_GAP;
+  // What a name must leave readable: every dot with its ring and pennant, and the titles.
+  std::vector<QRectF> taken;
+  const double ring = rb + 7 + 2;
+  for (const std::string& id : ids) {
+    const QPointF c = drawn(id);
+    taken.emplace_back(c.x() - ring, c.y() - ring - 2, 2 * ring + 10, 2 * ring + 4);
+  }
+  taken.emplace_back(0, 0, 260, TITLE_BAND);
+  if (_region.isEmpty()) {
+    for (const Border& bd : BORDERS) {
+      const double y = bd.y * _fit.scale + _fit.offset.y();
+      taken.emplace_back(0, y - 34, 110, bd.below + 34);
+    }
+  }
   for (const std::string& id : ids) {
     ui::Button* b = node_btns.at(id);
-    const QSize sz_b = b->size();
-    // Centred over its dot (a long name widens both ways), standing clear above the dot's ring,
-    // and kept inside the view.
-    const QPointF at = drawn(id) - QPointF(sz_b.width() / 2.0, lift + sz_b.height());
-    const double x = std::clamp(at.x(), 0.0, std::max(0.0, sz.width() - sz_b.width()));
-    const double y = std::clamp(at.y(), 0.0, std::max(0.0, sz.height() - sz_b.height()));
-    b->move(QPoint(int(std::lround(x)), int(std::lround(y))));
+    const double w = b->width(), h = b->height();
+    const QPointF c = drawn(id);
+    const double side = rb + 12;
+    // Above the dot first, as the map has always drawn it; then below, beside, and askew.
+    const QPointF spots[] = {
+        {c.x() - w / 2, c.y() - lift - h}, {c.x() - w / 2, c.y() + lift},     {c.x() + side, c.y() - h / 2},
+        {c.x() - side - w, c.y() - h / 2}, {c.x() + 6, c.y() - lift - h},     {c.x() - w - 6, c.y() - lift - h},
+        {c.x() + 6, c.y() + lift},         {c.x() - w - 6, c.y() + lift},     {c.x() + side, c.y() - h},
+        {c.x() + side, c.y()},             {c.x() - side - w, c.y() - h},     {c.x() - side - w, c.y()},
+    };
+    QRectF best;
+    double best_cost = -1;
+    for (const QPointF& at : spots) {
+      const double x = std::clamp(at.x(), 0.0, std::max(0.0, sz.width() - w));
+      const double y = std::clamp(at.y(), TITLE_BAND, std::max(TITLE_BAND, sz.height() - h));
+      const QRectF r(x, y, w, h);
+      double cost = 0;
+      for (const QRectF& t : taken) cost += overlap(r, t);
+      if (best_cost < 0 || cost < best_cost) {
+        best = r;
+        best_cost = cost;
+      }
+      if (cost == 0) break;
+    }
+    taken.push_back(best);
+    b->move(QPoint(int(std::lround(best.x())), int(std::lround(best.y()))));
   }
 }
 

@@ -51,8 +51,11 @@ class Graph : public QWidget {
   static constexpr int PULSE_STANDBY_MS = 100;
   struct Fit {
     double scale = 1.0;
+    double sx = 1.0;  // across: the scale, or wider on the world view where the width lies idle
     QPointF offset;
   };
+  // How much wider than tall the world view may draw its places, to give their names room.
+  static constexpr double WORLD_STRETCH = 2.4;
   Graph(Ui& kit, const Data& data, const GameState& game, std::function<void(const std::string&)> on_select,
         QWidget* parent = nullptr);
   ~Graph() override;
@@ -94,6 +97,9 @@ class Graph : public QWidget {
   static constexpr double LABEL_GAP = 4;
   static constexpr double MIN_SCALE = 0.2;
   Room _room() const;
+  // Moves each shown name to the first spot round its dot that covers no other name, no dot and
+  // no title; where every spot is taken, to the one that covers least.
+  void _place_names(const std::vector<std::string>& ids);
   QRect _pulse_rect() const;
   // The pulse steps at 30 Hz: on every other frame of the canvas while its frames run (so that
   // it is painted with them), else by its own timer; it repaints only when the dot's radius

@@ -1,6 +1,7 @@
 #include "screens/martial_screen.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -29,6 +30,8 @@ namespace {
 
 const char* const TYPES[] = {"外功", "内功", "轻功"};
 constexpr int COMBO_MAX = 4;
+// The lines the preview of a new move may take: its figures and the words on its characters.
+constexpr int PREVIEW_LINES = 3;
 using screen::ERR;
 
 void set_kind(QAbstractButton* b, const char* kind) {
@@ -261,7 +264,9 @@ void MartialScreen::_on_create() {
   panel->setObjectName(QStringLiteral("CreateModal"));
   auto* outer = new QVBoxLayout(panel);
   outer->setContentsMargins(20, 20, 20, 20);
-  outer->addStretch(1);
+  // The card hangs from a fixed top, placed once: a preview that appears never moves the grid.
+  auto* top = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  outer->addItem(top);
   QWidget* holder = k.hbox(0);
   holder->setObjectName(QStringLiteral("CreateHolder"));
   outer->addWidget(holder);
@@ -292,12 +297,21 @@ void MartialScreen::_on_create() {
   _combo_label->setObjectName(QStringLiteral("CreateCombo"));
   _preview = centred(QString(), 22, "text");
   _preview->setObjectName(QStringLiteral("CreatePreview"));
+  // Room for the fullest lines they show, so that their text comes and goes in place.
+  const int line = _preview->fontMetrics().lineSpacing();
+  _preview->setMinimumHeight(PREVIEW_LINES * line);
+  _info->setMinimumHeight(_info->fontMetrics().lineSpacing());
+  _combo_label->setMinimumHeight(_combo_label->fontMetrics().lineSpacing());
 
   _build_char_grid(col);
   _build_name_row(col);
 
   _panel = panel;
   main->push_modal(panel);
+  const int spare = panel->height() - 40 - card->sizeHint().height();
+  top->changeSize(0, std::max(0, spare / 2), QSizePolicy::Minimum, QSizePolicy::Fixed);
+  outer->invalidate();
+  outer->activate();
 }
 
 // One button per catalogue character, six to a row.
@@ -314,13 +328,14 @@ void MartialScreen::_build_char_grid(QWidget* col) {
     ui::Button* b = k.button(ch, [this, ch] { _on_char(ch); }, "ink", 30);
     b->setObjectName(QStringLiteral("Zi_") + ch);
     b->setMinimumSize(110, 90);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Equal columns whatever the ticks on a character: the grid never reflows under the finger.
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     _char_btns.insert(ch, b);
     grid->addWidget(b, i / 6, i % 6);
     ++i;
   }
+  for (int c = 0; c < 6; ++c) grid->setColumnStretch(c, 1);
   ui::add(col, grid_host);
-
 }
 
 // The name field, and the buttons that create, take back a character or close.

@@ -1,10 +1,12 @@
 #include "screens/title_screen.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 
 #include "audio/sound_port.h"
@@ -202,6 +204,7 @@ void TitleScreen::_on_new() {
     ui::add(row, b, 1);
   }
   col->addWidget(row);
+  _on_origin(_origin);
   ui::Button* start = k.button(QStringLiteral("入 江 湖"), [this, field] { _on_start(field); }, "accent", 28);
   start->setObjectName(QStringLiteral("TitleStart"));
   start->setMinimumHeight(96);
@@ -267,7 +270,22 @@ void TitleScreen::_on_ngplus_cancel() {
   _ngplus_panel->hide();
 }
 
-void TitleScreen::_on_origin(const QString& origin) { _origin = origin; }
+// The chosen origin stays marked, in the accent's frame, until another is chosen.
+void TitleScreen::_on_origin(const QString& origin) {
+  _origin = origin;
+  if (!_name_panel) return;
+  for (const OriginChoice& o : ORIGINS) {
+    auto* b = _name_panel->findChild<QAbstractButton*>(QStringLiteral("Origin_") + QString::fromUtf8(o.origin));
+    if (!b) continue;
+    const bool on = _origin == QString::fromUtf8(o.origin);
+    b->setText(on ? QStringLiteral("▸ ") + QString::fromUtf8(o.text) : QString::fromUtf8(o.text));
+    const QString kind = on ? QStringLiteral("accent") : QStringLiteral("ink");
+    if (b->property("kind").toString() == kind) continue;
+    b->setProperty("kind", kind);
+    b->style()->unpolish(b);
+    b->style()->polish(b);
+  }
+}
 
 void TitleScreen::_on_start(QLineEdit* field) {
   const std::string name = field ? field->text().trimmed().toStdString() : std::string();

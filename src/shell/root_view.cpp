@@ -149,8 +149,8 @@ void RootView::show_overlay(ScreenView* s) {
   s->show();
   s->raise();
   _raise_panels();
-  _sync_overlay_host();
   _cur_overlay = s;
+  _sync_overlay_host();
   _d.ui.wire_button_feedback(s);
   _d.ui.page_in(s);
   s->shown();
@@ -178,7 +178,9 @@ bool RootView::_restore_home() {
 }
 
 void RootView::_on_nav(const QString& id) {
-  if (id == _cur_tab) return;
+  // The guide's step on the home tab answers a tap on its button even while that tab is shown.
+  const bool guided = id == QLatin1String("main") && _tutorial_at(1);
+  if (id == _cur_tab && !guided) return;
   show_tab(id);
 }
 
@@ -186,7 +188,7 @@ void RootView::_update_nav_marks() {
   for (const auto& [tid, b] : _nav_btns) {
     const bool cur = tid == _cur_tab;
     b->setText(cur ? QStringLiteral("▸ ") + nav_label(tid) : nav_label(tid));
-    b->setEnabled(!cur);
+    b->setEnabled(!cur || (tid == QLatin1String("main") && _tutorial_at(1)));
   }
 }
 

@@ -249,6 +249,11 @@ class RootView : public ui::CanvasView {
   // Theme and sound choices are written at once: the sound settings file and the run.
   void _persist_settings();
   void _place_tut_layer();
+  // The guide steps aside while an overlay is up and comes back over the tabs; its frame shows
+  // only while the control it marks is on screen.
+  void _sync_tut();
+  double _heading_foot() const;
+  void _place_toast();
   bool _tutorial_at(int step) const;
   void _termshot();
   void _pulse_status(const QColor& tint);
@@ -318,6 +323,9 @@ class RootView : public ui::CanvasView {
   ui::Label* _tut_text = nullptr;
   QPointer<QWidget> _tut_target;
   QPointer<QGraphicsObject> _tut_shade;
+  int _tut_token = 0;
+  bool _tut_up = false;
+  bool _closing_event = false;  // an event is being closed: the tab it returns to opens none  // the guide is meant to be on screen (shown for a step, not hidden since)
 };
 
 }  // namespace yc

@@ -65,6 +65,7 @@ void RootView::show_toast(const QString& text, const QString& kind) {
   if (!_toast) return;
   const ToastLook& look = look_of(kind);
   _toast->set_width(canvas_size().width());
+  _place_toast();
   _toast->post({text, _d.ui.c(look.color_key), look.hold, look.sfx, is_data_notice(text.toStdString())});
   hold_frames(_toast);
 }
@@ -175,7 +176,30 @@ void RootView::_pulse_status(const QColor& tint) {
   a->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+// The foot of the heading of the overlay in front, where one names it; else a negative value.
+double RootView::_heading_foot() const {
+  QWidget* head = _cur_overlay ? _cur_overlay->heading() : nullptr;
+  if (!head || !head->isVisible()) return -1;
+  return canvas_rect(head).bottom() + 10;
+}
+
+// Passing notices stand clear of what is being read: on a tab over the navigation (the status
+// bar above stays readable), over an overlay just below its heading (its result lines lie at its
+// foot), elsewhere near the top.
+void RootView::_place_toast() {
+  if (!_toast) return;
+  double y = ToastLine::TOP;
+  const double foot = _heading_foot();
+  if (foot >= 0)
+    y = foot;
+  else if (!_cur_overlay && _chrome && _chrome->isVisible() && _nav && !_nav->isHidden())
+    y = canvas_rect(_nav).center().y() - ToastLine::HEIGHT / 2;
+  _toast->setPos(0, y);
+}
+
 double RootView::popup_top() const {
+  const double foot = _heading_foot();
+  if (foot >= 0) return foot + ToastLine::HEIGHT + 8;
   return canvas_size().height() - NAV_TOP - _safe_bottom - POPUP_SLOTS * POPUP_PITCH;
 }
 

@@ -172,6 +172,8 @@ void RootView::_lay_out_before_showing(ScreenView* s) {
 // The overlay host stands only while something in it is shown, so that an empty host never
 // takes a tap meant for the tab beneath it.
 void RootView::_sync_overlay_host() {
+  _sync_tut();
+  _place_toast();
   bool any = false;
   for (QObject* o : _overlay->children())
     if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) any = true;

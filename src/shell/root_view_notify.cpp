@@ -118,6 +118,7 @@ bool RootView::_leave_overlay(const QString& id) {
   _sync_overlay_host();
   if (_cur_overlay != s) return false;
   _cur_overlay = nullptr;
+  _sync_tut();
   return true;
 }
 
@@ -127,7 +128,10 @@ void RootView::close_event() {
   // An ending reached as the event closed stays in front: no tab and no remembered overlay.
   const bool front = _leave_overlay(QStringLiteral("event")) || !_cur_overlay;
   _d.game.resolve_downed();
+  // The guide's event step ends with this event: the home tab's hook opens no second one.
+  _closing_event = true;
   if (front) show_tab(_tab_or_main());
+  _closing_event = false;
   _d.game.quest_check("event", get_str(_d.game.state, "last_event"));
   _d.game.quest_tick();
   if (_tutorial_at(2)) _d.game.advance_tutorial();

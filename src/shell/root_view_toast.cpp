@@ -12,7 +12,6 @@
 
 namespace yc {
 namespace {
-constexpr qreal HEIGHT = 76;
 
 void layout_doc(QTextDocument& doc, const QString& text, const QFont& font, const QColor& colour, qreal width) {
   doc.setDefaultFont(font);

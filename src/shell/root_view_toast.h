@@ -20,6 +20,7 @@ class ToastLine : public QGraphicsObject {
   static constexpr double FADE_OUT = 0.4;
   // Over the top bar, below any notch: it never covers the title or the place card beneath.
   static constexpr double TOP = 10;
+  static constexpr double HEIGHT = 76;
 
   explicit ToastLine(Ui& kit, QGraphicsItem* parent = nullptr);
   QRectF boundingRect() const override;

@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "audio/settings.h"
 #include "audio/sound_port.h"
@@ -16,6 +18,11 @@
 
 namespace yc {
 namespace {
+
+// How far the frame stands out round the control it marks, and how long the guide's line of
+// the first event is shown before that event opens.
+constexpr double TUT_FRAME_GROW = 12;
+constexpr double TUT_EVENT_LEAD_MS = 1400;
 
 // The guide's shade and the frame round the control a step points at: drawn over the screens,
 // taking no touch, so that the screens beneath stay usable.
@@ -35,12 +42,17 @@ class TutShade : public QGraphicsObject {
     _frame = r;
     update();
   }
-  const QRectF& frame() const { return _frame; }
+  void set_frame_shown(bool on) {
+    if (on == _frame_shown) return;
+    _frame_shown = on;
+    update();
+  }
+  QRectF frame() const { return _frame_shown ? _frame : QRectF(); }
   void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
     // Over the weather the view draws the shade itself, after the still scene.
     if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
     p->fillRect(boundingRect(), QColor(0, 0, 0, int(255 * 0.62)));
-    if (_frame.isNull()) return;
+    if (_frame.isNull() || !_frame_shown) return;
     p->setRenderHint(QPainter::Antialiasing);
     p->setPen(QPen(_kit.c("accent"), 4));
     p->setBrush(Qt::NoBrush);
@@ -51,6 +63,7 @@ class TutShade : public QGraphicsObject {
   Ui& _kit;
   QSizeF _size{1080, 1920};
   QRectF _frame;
+  bool _frame_shown = true;
 };
 
 }  // namespace
@@ -82,7 +95,7 @@ void RootView::enter_game(bool continue_) {
 }
 
 void RootView::_tut_on_main() {
-  if (!_d.game.has_run() || _d.game.tutorial_done()) return;
+  if (!_d.game.has_run() || _d.game.tutorial_done() || _closing_event) return;
   // An event already in front (opened by the home tab's own call) is the one this step waits for.
   if (_d.game.tutorial_current() != 2 || _cur_overlay || _cur_tab != QLatin1String("main")) return;
   if (!_d.game.try_auto_event(util::get_str(_d.game.state, "pos"))) _d.game.advance_tutorial();
@@ -92,10 +105,12 @@ void RootView::_tut_update(int step) {
   const int steps = static_cast<int>(_d.data.table("TUTORIAL").size());
   if (step < 0) {
     _hide_tut();
+    _update_nav_marks();
     return;
   }
   if (step >= steps) {
     _hide_tut();
+    _update_nav_marks();
     show_toast(QStringLiteral("新手引导完成：银两 +100、回气丹 ×3。"), QStringLiteral("success"));
     return;
   }
@@ -106,10 +121,22 @@ void RootView::_tut_update(int step) {
   if (!_tut_layer) _build_tut_layer();
   const Json& row = _d.data.table("TUTORIAL")[size_t(step)];
   _tut_text->setText(QString::fromStdString(util::get_str(row, "text")));
+  _tut_up = true;
   _tut_layer->show();
   _tut_layer->raise();
   _tut_shade->show();
   _update_tut_target(step);
+  _update_nav_marks();
+  _place_tut_layer();
+  _sync_overlay_host();
+  // The step of the first event: the guide's line is read first, then the event at the
+  // player's place opens (or the step passes when none can).
+  if (step == 2) {
+    const int token = ++_tut_token;
+    QTimer::singleShot(int(std::lround(TUT_EVENT_LEAD_MS * _d.ui.dur_scale())), this, [this, token] {
+      if (token == _tut_token) _tut_on_main();
+    });
+  }
 }
 
 void RootView::_build_tut_layer() {
@@ -126,16 +153,17 @@ void RootView::_build_tut_layer() {
   _tut_box = k.card();
   _tut_box->setObjectName(QStringLiteral("TutBox"));
   outer->addWidget(_tut_box);
+  // A low card: the step's line above, the heading and the two buttons in one row beneath.
   auto* col = new QVBoxLayout;
-  col->setContentsMargins(34, 26, 34, 26);
-  col->setSpacing(14);
+  col->setContentsMargins(30, 16, 30, 16);
+  col->setSpacing(10);
   static_cast<QBoxLayout*>(_tut_box->layout())->addLayout(col);
-  col->addWidget(k.label(QStringLiteral("江湖引路"), 28, "accent", true, Qt::AlignCenter));
   _tut_text = k.label(QString(), 22, "text", false, Qt::AlignCenter);
   _tut_text->setObjectName(QStringLiteral("TutText"));
   _tut_text->set_wrap(true);
   col->addWidget(_tut_text);
   QWidget* row = k.hbox(14);
+  ui::add(row, k.label(QStringLiteral("江湖引路"), 24, "accent", true), 0);
   ui::Button* next = k.button(QStringLiteral("继续"), [this] { _d.game.advance_tutorial(); }, "accent", 22);
   next->setObjectName(QStringLiteral("TutNext"));
   ui::Button* skip = k.button(QStringLiteral("跳过（领奖励）"), [this] { _d.game.skip_tutorial(); }, "ink", 22);
@@ -147,7 +175,8 @@ void RootView::_build_tut_layer() {
   _place_tut_layer();
 }
 
-// The guide's card sits at the centre of the view; only the card takes touches.
+// The guide's card stands just above the navigation, over the standings at the foot of the
+// home page, clear of the log, of the controls the steps frame and of the place card above.
 void RootView::_place_tut_layer() {
   if (!_tut_layer) return;
   const QSizeF cs = canvas_size();
@@ -155,8 +184,22 @@ void RootView::_place_tut_layer() {
   _tut_layer->setFixedWidth(w);
   _tut_layer->adjustSize();
   const int h = _tut_layer->sizeHint().height();
-  _tut_layer->setGeometry(int(cs.width() - w) / 2, int(cs.height() - h) / 2, w, h);
+  const QRectF nav = _nav && !_nav->isHidden() ? canvas_rect(_nav) : QRectF();
+  const double foot = nav.isEmpty() ? cs.height() - 24 : nav.top() - TUT_FRAME_GROW - 12;
+  const int y = int(std::max(0.0, foot - h));
+  _tut_layer->setGeometry(int(cs.width() - w) / 2, y, w, h);
   static_cast<TutShade*>(_tut_shade.data())->set_size(cs);
+}
+
+void RootView::_sync_tut() {
+  if (!_tut_layer || !_tut_shade) return;
+  const bool on = _tut_up && _d.game.has_run() && !_d.game.tutorial_done();
+  const bool aside = _cur_overlay != nullptr || _cur_tab == QLatin1String("title");
+  if (on && !aside) _place_tut_layer();
+  _tut_layer->setVisible(on && !aside);
+  _tut_shade->setVisible(on && !aside);
+  auto* shade = static_cast<TutShade*>(_tut_shade.data());
+  shade->set_frame_shown(_tut_target && _tut_target->isVisible());
 }
 
 void RootView::_update_tut_target(int step) {
@@ -169,7 +212,9 @@ void RootView::_update_tut_target(int step) {
   if (step == 4) target = nav_btn(QStringLiteral("martial"));
   _tut_target = target;
   if (!target || target->isHidden()) return;
-  shade->set_frame(canvas_rect(target).adjusted(-12, -12, 12, 12));
+  const double g = TUT_FRAME_GROW;
+  shade->set_frame(canvas_rect(target).adjusted(-g, -g, g, g));
+  shade->set_frame_shown(true);
 }
 
 QRectF RootView::tut_frame() const {
@@ -179,6 +224,7 @@ QRectF RootView::tut_frame() const {
 bool RootView::tut_shown() const { return _tut_layer && !_tut_layer->isHidden(); }
 
 void RootView::_hide_tut() {
+  _tut_up = false;
   if (_tut_layer) _tut_layer->hide();
   if (_tut_shade) _tut_shade->hide();
 }

@@ -89,6 +89,9 @@ class ScreenView : public QWidget {
   virtual void refresh() {}
   // Told each time the root view brings the screen up.
   virtual void shown() {}
+  // The heading the player reads first (a title, a seal), which passing notices stand below;
+  // none by default.
+  virtual QWidget* heading() const { return nullptr; }
 
   bool built() const { return _built; }
   void mark_built() { _built = true; }

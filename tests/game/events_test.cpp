@@ -153,11 +153,25 @@ TEST_F(OrderedEvents, TheNextBeatIsAFixedRowOfTheSamePlaceAndTravelRowsLookWhere
   game->open_event(a);
   EXPECT_EQ(util::get_str(game->next_beat(a), "id"), "ev_b");
   place("inn");
+  game->state["day"] = 2;
   game->state["last_event"] = "ev_b";
+  game->state["last_event_day"] = 2;
   EXPECT_EQ(util::get_str(game->next_beat(ordered_catalogue().event("ev_t")), "id"), "ev_a");
   place("road");
   set_flag("_once_ev_once", 1);
   EXPECT_TRUE(game->next_beat(ordered_catalogue().event("ev_t")).empty()) << "chance rows are never a next beat";
+}
+
+// Two fixed rows of one place, each played once today: neither comes back as the other's beat.
+TEST_F(OrderedEvents, NoEventPlayedTodayComesBackAsAFollowOnBeat) {
+  const Json& a = ordered_catalogue().event("ev_a");
+  const Json& b = ordered_catalogue().event("ev_b");
+  game->open_event(a);
+  ASSERT_EQ(util::get_str(game->next_beat(a), "id"), "ev_b");
+  game->open_event(b);
+  EXPECT_TRUE(game->next_beat(b).empty()) << "ev_a was played earlier today";
+  game->state["day"] = 2;
+  EXPECT_EQ(util::get_str(game->next_beat(b), "id"), "ev_a") << "a new day plays it again";
 }
 
 // Opening records the event; a once-only row is spent only when the player answers it, so one

@@ -76,8 +76,8 @@ TEST_F(Items, UsingPillsAndManuals) {
     const char* id;
     const char* text;
   } cases[] = {
-      {"huiqi", "使用了「回气丹」。"},
-      {"jinchuang", "使用了「金疮药」。"},
+      {"huiqi", "气血与内力本就充盈，「回气丹」没能再补进什么。"},
+      {"jinchuang", "气血与内力本就充盈，「金疮药」没能再补进什么。"},
       {"xuming", "「续命丹」已备于怀中，倒下时自行起效。"},
       {"xisui", "攻击永久 +10。内力上限永久 +20。"},
       {"lingzhi", "内力上限永久 +15。"},
@@ -104,7 +104,7 @@ TEST_F(Items, WhatEachEffectDoes) {
   EXPECT_EQ(game->state["flags"]["revive_ready"], true);
 
   hold("huiqi", 1);
-  game->use_item("huiqi");
+  EXPECT_EQ(game->use_item("huiqi"), "使用了「回气丹」。");
   EXPECT_EQ(player("mp"), 50);
 
   const int64_t atk = game->atk();
@@ -225,7 +225,7 @@ TEST_F(Items, TheBagsUseTellsARefusalFromASuccess) {
       {"xuanjia", 0, false, "行囊里没有这件东西。"},
       {"nosuch", 1, false, "行囊里没有这件东西。"},
       {"xuantie", 2, false, "未入门派，无法换取贡献。"},
-      {"jinchuang", 1, true, "使用了「金疮药」。"},
+      {"jinchuang", 1, true, "气血与内力本就充盈，「金疮药」没能再补进什么。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -260,7 +260,7 @@ TEST_F(Items, SellingPaysHalfThePriceCutDown) {
   EXPECT_EQ(r["price"], 11);
   EXPECT_EQ(player("money"), 11);
   EXPECT_EQ(held("jinchuang"), 1);
-  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(changed, 1) << "the status bar shows the new money with the toast";
   EXPECT_FALSE(op_succeeded(game->sell_item("xuanjia")));
   EXPECT_EQ(player("money"), 11);
 

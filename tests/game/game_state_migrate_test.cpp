@@ -72,7 +72,7 @@ TEST_F(Migrate, WrongKindsAreResetAndNumbersHeldToTheirRanges) {
       "player": {"name": 5, "level": 2.7, "money": 1e300, "hp": -40, "exp": "多"},
       "log": {"a": 1}, "flags": [], "world": {"demon": 500, "fame": -3, "court": "高"},
       "day": "三", "ended": "yes", "ap": 999, "reserve": -2, "tutorial_done": 1, "pos": 7,
-      "stats": {"choices": 1.9}, "welfare_date": "2024-03-09"}})";
+      "stats": {"choices": 1.9}, "welfare_date": "2024-03-09", "stray": 1}})";
   util::LogCapture cap;
   ASSERT_TRUE(load_text(text));
   const Json& s = game->state;
@@ -108,7 +108,20 @@ TEST_F(Migrate, WrongKindsAreResetAndNumbersHeldToTheirRanges) {
     }
   }
   EXPECT_TRUE(cap.contains("[SAVE] 字段「player.money」数值越界"));
-  EXPECT_TRUE(cap.contains("[SAVE] 存档含骨架未登记的字段（多半是忘了同步 default_state）：welfare_date"));
+  EXPECT_TRUE(cap.contains("[SAVE] 存档含骨架未登记的字段（多半是忘了同步 default_state）：stray"));
+}
+
+TEST_F(Migrate, KeysMadeOnFirstUseLoadWithoutAWarning) {
+  game->new_game("林照", "剑客");
+  game->state["sect_day"] = Json{{"date", "2026-12-31"}, {"n", 2}};
+  game->state["welfare_date"] = "2026-12-31";
+  game->state["ending_id"] = "";
+  ASSERT_TRUE(game->save());
+  util::LogCapture cap;
+  ASSERT_TRUE(game->load_game());
+  EXPECT_EQ(game->state["sect_day"]["n"], 2);
+  EXPECT_EQ(game->state["welfare_date"], "2026-12-31");
+  EXPECT_FALSE(cap.contains("骨架未登记"));
 }
 
 TEST_F(Migrate, ALogOfTheWrongKindGivesOneWarningNamingIt) {

@@ -170,6 +170,29 @@ TEST_F(Travel, AQuietArrivalSaysWhatThePlaceWaitsFor) {
   EXPECT_EQ(game->_idle_hint("nowhere"), "");
 }
 
+// The water road bought by asking around opens the map, not the story: arriving by it, the
+// player is told where and when the step lies that opens 江南.
+TEST_F(Travel, ArrivingBeforeTheRegionsStoryIsOpenNamesTheStepThatOpensIt) {
+  tutorial_over();
+  game->state["map_secrets"]["jiang_route"] = true;
+  game->state["player"]["money"] = 100;
+  util::LogCapture quiet;
+  ASSERT_TRUE(op_succeeded(go("ferry", "night", "jiang_dock", "rain")));
+  bool named = false;
+  for (const Json& line : game->state["log"]) {
+    const std::string text = util::to_text(line);
+    named |= text.find("秘密渡口") != std::string::npos && text.find("白天") != std::string::npos &&
+             text.find("渡口水路") != std::string::npos;
+  }
+  EXPECT_TRUE(named) << "the log names the ferry's daytime event";
+  EXPECT_NE(game->main_line_step().find("秘密渡口·白天"), std::string::npos) << game->main_line_step();
+
+  set_flag("jiang_route", 1);
+  EXPECT_EQ(game->region_opening_gate("江南"), "") << "once the flag is set the story is open";
+  EXPECT_EQ(game->_opening_hint("jiang_dock"), "");
+  EXPECT_EQ(game->_opening_hint("jiang_city"), "") << "only the place of the opening event says it";
+}
+
 TEST_F(Travel, ExploringChargesTheFirstSearchMoreAndCountsEachOne) {
   tutorial_over();
   place("mine", "night");

@@ -153,6 +153,8 @@ TEST(BagScreen, SellingPaysHalfThePrice) {
   s.tap(s.find<QAbstractButton>(QStringLiteral("BagSell")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("售出「石子」，得银 12 两。"));
   EXPECT_EQ(s.game->player_money(), 112);
+  EXPECT_TRUE(s.find<QLabel>(QStringLiteral("StatusMoney"))->text().contains(QStringLiteral("112")))
+      << "the status bar shows the money the toast announces";
   EXPECT_EQ(s.game->count_item("shizi"), 1);
   EXPECT_EQ(bag(s)->selected_id(), "shizi");
   EXPECT_GE(s.heard.count("money"), 1);

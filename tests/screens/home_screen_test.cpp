@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFrame>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "kit/widgets.h"
+#include "util/fmt.h"
 #include "root_fixture.h"
 #include "screens/home_screen.h"
 
@@ -131,6 +134,40 @@ TEST(HomeScreen, FillsThePlaceTheThreadsAndTheMeters) {
   EXPECT_TRUE(label_text(s, "ClueLine").isEmpty());
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
   ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/home_540x960.png")));
+}
+
+// The last row of the clue table holds while the mine is still ahead; after it the clue is the
+// main-line step the guidance gives, or nothing.
+TEST(HomeScreen, TheClueFollowsTheMainLineBeyondTheMine) {
+  shell::Shell s;
+  home_by_day(s);
+  struct Case {
+    int64_t m5_done;
+    const char* pos;
+    const char* quest;  // a main quest taken, or nullptr
+    const char* want;   // how the line starts ("" for empty)
+  } cases[] = {
+      {0, "qingzhou", nullptr, "主线 · 线索：矿洞地宫，白啸藏身之处"},
+      {1, "jiang_dock", "jq1_jiang_guest", "主线 · 江南来客"},
+      {1, "luoyang", nullptr, "主线 · 中原：得先"},
+      {1, "qingzhou", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pos);
+    s.game->state["plot"] = 4;
+    s.game->state["flags"]["m5_done"] = c.m5_done;
+    s.game->state["pos"] = c.pos;
+    s.game->state["quests"] = yc::Json::object();
+    if (c.quest) s.game->quest_accept(c.quest, true);
+    s.view->refresh_all();
+    const QString line = label_text(s, "ClueLine");
+    if (*c.want == 0) {
+      EXPECT_TRUE(line.isEmpty()) << line.toStdString();
+    } else {
+      EXPECT_TRUE(line.startsWith(QString::fromUtf8(c.want))) << line.toStdString();
+    }
+    EXPECT_FALSE(c.m5_done && line.contains(QStringLiteral("矿洞地宫"))) << "a cleared hideout is no clue";
+  }
 }
 
 TEST(HomeScreen, AmbienceStaysUntilPlaceWeatherOrPhaseChange) {
@@ -275,4 +312,23 @@ TEST(HomeScreen, ThePlaceCardIsAsTallAsItsText) {
     ASSERT_TRUE(log);
     EXPECT_GE(log->height(), 60) << window.width();
   }
+}
+
+// Continuing a run opens the log on its newest line, however late the page is laid out.
+TEST(HomeScreen, AContinuedRunOpensTheLogOnItsNewestLine) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  for (int i = 0; i < 40; ++i) s.game->add_log(yc::util::fmt("第%d行：江湖路远，雨打青石。", i));
+  s.game->save();
+  s.view->back_to_title();
+  s.tap(s.button(QStringLiteral("续 墨 · 重拾旧梦")));
+  kit::settle();
+  kit::wait_ms(100);
+  auto* scroll = s.find<QWidget>(QStringLiteral("LogText"))->parentWidget();
+  while (scroll && !qobject_cast<QScrollArea*>(scroll)) scroll = scroll->parentWidget();
+  ASSERT_TRUE(scroll);
+  const QScrollBar* bar = static_cast<QScrollArea*>(scroll)->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
 }

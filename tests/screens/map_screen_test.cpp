@@ -49,16 +49,33 @@ std::map<std::string, QRect> button_rects(yc::Graph* g) {
   return out;
 }
 
-// Each shown button is at least as large as its text asks, inside the view, and centred over its
-// dot unless the view's edge pushed it in.
+// Each shown button is at least as large as its text asks, inside the view, and beside its own
+// dot (above it, below it or at one side) unless the view's edge pushed it in.
 void expect_placed(yc::Graph* g, const char* when) {
   for (const std::string& id : g->shown_ids()) {
     const QWidget* b = g->node_btns.at(id);
     EXPECT_GE(b->width(), b->sizeHint().width()) << when << " " << id;
     EXPECT_TRUE(g->rect().contains(b->geometry())) << when << " " << id;
-    const double dx = b->geometry().center().x() - g->drawn(id).x();
+    const double reach = g->radius_base() + 20;
+    const QRectF near = QRectF(b->geometry()).adjusted(-reach, -reach, reach, reach);
     const bool at_edge = b->x() == 0 || b->geometry().right() == g->width() - 1;
-    EXPECT_TRUE(std::abs(dx) <= 2.0 || at_edge) << when << " " << id << " off by " << dx;
+    EXPECT_TRUE(near.contains(g->drawn(id)) || at_edge) << when << " " << id;
+  }
+}
+
+// No two shown names overlap, and no name covers a dot.
+void expect_apart(yc::Graph* g, const std::string& when) {
+  const auto ids = g->shown_ids();
+  const double ring = g->radius_base() + 6;
+  for (const std::string& id : ids) {
+    const QRect b = g->node_btns.at(id)->geometry();
+    for (const std::string& other : ids) {
+      const QPointF dot = g->drawn(other);
+      const QRectF ring_box(dot.x() - ring, dot.y() - ring, 2 * ring, 2 * ring);
+      EXPECT_FALSE(QRectF(b).intersects(ring_box)) << when << ": 「" << id << "」 covers the dot of " << other;
+      if (other <= id) continue;
+      EXPECT_FALSE(b.intersects(g->node_btns.at(other)->geometry())) << when << ": " << id << " over " << other;
+    }
   }
 }
 
@@ -335,11 +352,14 @@ TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDotsAndTheTitle) {
         EXPECT_EQ(g->geometry(), before) << tab << " " << pick << " at " << at;
       }
       EXPECT_EQ(button_rects(g), placed) << tab << " at " << at;
+      // A tall phone gives every name its room; on a squat or landscape window the four regions
+      // of the world are too low for names of a finger's height.
+      if (QLatin1String(tab) == QLatin1String("region") || size.height() >= 1.7 * size.width())
+        expect_apart(g, std::string(tab) + " at " + at);
       for (const std::string& id : g->shown_ids()) {
         const QRect b = g->node_btns.at(id)->geometry();
         const QPointF dot = g->drawn(id);
         const double ring = g->radius_base() + 6;
-        EXPECT_LE(b.bottom(), dot.y() - ring) << tab << " " << id << " at " << at;
         EXPECT_TRUE(g->rect().contains(b)) << tab << " " << id << " at " << at;
         EXPECT_GE(b.top(), yc::Graph::TITLE_BAND) << "clear of the map's title: " << tab << " " << id << " at " << at;
         EXPECT_LE(dot.y() + ring + 7, g->height()) << tab << " " << id << " at " << at;

@@ -214,3 +214,22 @@ TEST(MartialScreen, TheToastOfANewArtShowsItsNameAsTyped) {
   known.setHtml(s.toast().text());
   EXPECT_EQ(known.toPlainText().toStdString(), "此字合已有传承：「<h1>大</h1>」。");
 }
+
+// The character grid stays where it stood while the preview and the info line fill and empty,
+// so that a third tap lands on the character the player aimed at.
+TEST(MartialScreen, TheCharacterGridHoldsStillWhileThePreviewChanges) {
+  shell::Shell s;
+  on_martial_tab(s);
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
+  auto at = [&] { return yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("Zi_刺"))); };
+  kit::settle();
+  const QRectF first = at();
+  for (const QString& chars : {QStringLiteral("刺"), QStringLiteral("守"), QStringLiteral("扫"), QStringLiteral("扫")}) {
+    tap_chars(s, chars);
+    kit::settle();
+    EXPECT_EQ(at(), first) << "after " << martial(s)->combo().toStdString();
+  }
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateUndo")));
+  kit::settle();
+  EXPECT_EQ(at(), first);
+}

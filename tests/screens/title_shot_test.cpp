@@ -59,3 +59,20 @@ TEST(TitleShot, TheEmptyNameMessageStandsAboveTheTitle) {
         QStringLiteral(YC_GALLERY_DIR "/title_no_name_%1x%2.png").arg(size.width()).arg(size.height())));
   }
 }
+
+// The origin chosen keeps its mark until another is chosen; 剑客 is marked from the start.
+TEST(TitleShot, TheChosenOriginKeepsItsMark) {
+  shell::Shell s;
+  s.tap(s.button(QStringLiteral("新 墨 · 初入江湖")));
+  auto marked = [&] {
+    QStringList out;
+    for (const char* id : {"剑客", "刀客", "游侠"})
+      if (s.find<QAbstractButton>(QStringLiteral("Origin_") + QString::fromUtf8(id))->text().startsWith(QStringLiteral("▸")))
+        out << QString::fromUtf8(id);
+    return out;
+  };
+  EXPECT_EQ(marked(), QStringList{QStringLiteral("剑客")});
+  s.tap(s.find<QAbstractButton>(QStringLiteral("Origin_刀客")));
+  EXPECT_EQ(marked(), QStringList{QStringLiteral("刀客")});
+  EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("Origin_刀客"))->property("kind").toString(), QStringLiteral("accent"));
+}

@@ -4,6 +4,8 @@
 
 #include "root_fixture.h"
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "fx/env_layer.h"
 #include "fx/weather_badge.h"
@@ -188,8 +190,9 @@ TEST(Feedback, ToastsAndPopupsLeaveThePlaceCardClear) {
     const QRectF place = yc::ui::CanvasView::canvas_rect(card);
     s.view->show_toast(QStringLiteral("行动力不足——去休憩"), QStringLiteral("error"));
     const QRectF toast = s.toast().mapRectToScene(s.toast().boundingRect());
-    EXPECT_LE(toast.bottom(), place.top()) << window.width() << "x" << window.height();
+    EXPECT_FALSE(toast.intersects(place)) << window.width() << "x" << window.height();
     EXPECT_GE(toast.top(), 0);
+    EXPECT_LE(toast.bottom(), s.view->canvas_size().height());
     kit::ui().set_dur_scale(1.0);
     for (int i = 0; i < 3; ++i) s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
     const auto pops = s.view->fx_items(QStringLiteral("ItemPopup"));
@@ -250,4 +253,91 @@ TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
   s.view->show_toast(QStringLiteral("乙"), QStringLiteral("info"));
   EXPECT_EQ(s.toast().text(), QStringLiteral("乙"));
   EXPECT_EQ(s.toast().waiting(), 0u);
+}
+
+// A label that grew for its pulse and shrank back leaves nothing of its larger self behind: the
+// window after the pulse matches a fresh paint of the same state.
+TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
+  kit::ui().set_dur_scale(1.0);
+  {
+    Shell s;
+    s.new_run();
+    s.game->state["weather"] = "rain";
+    s.view->enter_game(true);
+    s.view->refresh_all();
+    kit::wait_ms(300);
+    for (int i = 0; i < 3; ++i) {
+      Q_EMIT s.game->ap_changed(-2, 0);
+      kit::wait_ms(600);
+    }
+    // A rest passes the hour: the points pulse while the time of day turns.
+    s.game->state["phase"] = "night";
+    s.game->state["tutorial_done"] = true;
+    s.view->refresh_all();
+    kit::wait_ms(300);
+    s.game->rest();
+    kit::wait_ms(800);
+    s.view->status_w()->setText(s.view->status_w()->text() + QStringLiteral("（储备 3）"));
+    kit::wait_ms(200);
+    s.view->status_w()->setText(s.view->status_w()->text().left(4));
+    kit::wait_ms(200);
+    const QRect bar = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TopBar"))).toAlignedRect();
+    const double k = s.view->scale_k();
+    const QRect device(int(bar.x() * k), int(bar.y() * k), int(bar.width() * k), int(bar.height() * k));
+    // What the window shows now, as the screen holds it, not painted again.
+    const QImage now = QGuiApplication::primaryScreen()->grabWindow(s.view->winId()).toImage().copy(device);
+    EXPECT_FALSE(now.isNull());
+    const QColor bg = s.view->backgroundBrush().color();
+    s.view->set_background(QColor(1, 2, 3));
+    s.view->set_background(bg);
+    kit::wait_ms(100);
+    const QImage fresh = QGuiApplication::primaryScreen()->grabWindow(s.view->winId()).toImage().copy(device);
+    int differ = 0;
+    for (int y = 0; y < now.height(); ++y)
+      for (int x = 0; x < now.width(); ++x) {
+        const QColor a = now.pixelColor(x, y), b = fresh.pixelColor(x, y);
+        differ += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
+      }
+    EXPECT_LT(differ, 40) << "pixels of the status bar that a fresh paint draws otherwise";
+  }
+  kit::ui().set_dur_scale(0.0);
+}
+
+// Passing notices stand clear of what is being read: the status bar on a tab; an event's title
+// and its result lines over the event.
+TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
+  Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.view->enter_game(true);
+  auto band = [](const QRectF& r) { return QRectF(0, r.top(), 1080, r.height()); };
+  auto toast_rect = [&] { return s.toast().mapRectToScene(s.toast().boundingRect()); };
+  s.view->show_toast(QStringLiteral("售出「石子」，得银 12 两。"), QStringLiteral("success"));
+  const QRectF bar = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TopBar")));
+  EXPECT_FALSE(toast_rect().intersects(band(bar))) << "the toast covers the status bar";
+
+  s.game->state["phase"] = "day";
+  s.game->open_event(s.game->eligible_events("qingzhou").at(0));
+  kit::settle();
+  ASSERT_NE(s.view->cur_overlay(), nullptr);
+  // With motion on the result waits for the player (off, the event leaves a frame later).
+  kit::ui().set_dur_scale(1.0);
+  s.tap(s.find<QAbstractButton>(QStringLiteral("Option_0")));
+  kit::wait_ms(100);
+  QWidget* result = s.find<QWidget>(QStringLiteral("EventResult"));
+  ASSERT_TRUE(result && result->isVisible());
+  s.view->show_toast(QStringLiteral("得到线索"), QStringLiteral("success"));
+  Q_EMIT s.game->item_gained(QStringLiteral("huiqi"), 1);
+  const QRectF title = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("EventName")));
+  const QRectF lines = yc::ui::CanvasView::canvas_rect(result);
+  EXPECT_FALSE(toast_rect().intersects(band(title))) << "the toast covers the event's title";
+  EXPECT_FALSE(toast_rect().intersects(band(lines))) << "the toast covers the result lines";
+  const auto cards = s.view->fx_items(QStringLiteral("ItemPopup"));
+  ASSERT_FALSE(cards.isEmpty());
+  for (QGraphicsObject* c : cards) {
+    const QRectF r = c->mapRectToScene(c->boundingRect());
+    EXPECT_FALSE(r.intersects(lines)) << "an item card covers the result lines";
+    EXPECT_FALSE(r.intersects(title)) << "an item card covers the event's title";
+  }
+  kit::ui().set_dur_scale(0.0);
 }

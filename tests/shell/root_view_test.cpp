@@ -2,6 +2,8 @@
 // fights, the tutorial guide, the theme switch and the return to title.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 
 #include "audio/settings.h"
@@ -290,12 +292,58 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
   EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money + 100 + 30);
 }
 
+// Every framed step answers a tap on its control, and the card stands clear of that control and
+// of the home page's log; over an overlay the guide steps aside, frame and all.
+TEST(RootTutorial, EachFramedControlAnswersAndTheCardStandsClearOfItAndOfTheLog) {
+  Shell s;
+  s.new_game_by_title(QStringLiteral("沈孤鸿"));
+  s.game->state["phase"] = "night";  // no event due at 青州城: step 2 passes at once
+  s.tap(s.button(QStringLiteral("继续")));
+  auto card = [&] { return yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TutBox"))); };
+  auto log = [&] { return yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("LogPanel"))); };
+  struct Step {
+    int64_t step;
+    std::function<QWidget*()> target;
+    int64_t after;  // the step once its control was tapped
+  } steps[] = {
+      {1, [&] { return static_cast<QWidget*>(s.view->nav_btn(QStringLiteral("main"))); }, 3},
+      {3, [&] { return static_cast<QWidget*>(s.view->home_screen()->map_btn()); }, 3},
+      {4, [&] { return static_cast<QWidget*>(s.view->nav_btn(QStringLiteral("martial"))); }, 5},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.step);
+    if (st.step == 4) {
+      s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
+      s.view->on_combat_closed(true, {{"type", "normal"}});
+    }
+    ASSERT_EQ(s.game->tutorial_current(), st.step);
+    QWidget* target = st.target();
+    ASSERT_EQ(s.view->tut_target(), target);
+    ASSERT_TRUE(s.view->tut_shown());
+    EXPECT_FALSE(card().intersects(s.view->tut_frame())) << "the card covers the control it points at";
+    EXPECT_FALSE(card().intersects(log())) << "the card covers the log";
+    s.tap(target);
+    EXPECT_EQ(s.game->tutorial_current(), st.after) << "the framed control did not answer";
+    if (st.step == 3) {
+      EXPECT_EQ(overlay_id(s), QStringLiteral("map"));
+      EXPECT_FALSE(s.view->tut_shown()) << "over the map the guide steps aside";
+      EXPECT_TRUE(s.view->tut_frame().isNull()) << "no frame stays where the map button was";
+      s.view->close_overlay();
+      EXPECT_TRUE(s.view->tut_shown());
+      EXPECT_FALSE(s.view->tut_frame().isNull()) << "back on the home tab the frame is back on its button";
+    }
+  }
+}
+
 TEST(RootTutorial, TheEventStepOpensTheEventDueAtThePlaceAndMovesOnWhenItCloses) {
   // 青州城 without its chance event, so that what is due there does not hang on a roll.
   const std::unique_ptr<yc::Data> data = shell::catalogue_edited([](yc::Json& t) {
     yc::Json kept = yc::Json::array();
     for (const yc::Json& ev : t["EVENTS"])
       if (yc::util::get_str(ev, "node") != "qingzhou" || yc::util::at(ev, "chance").is_null()) kept.push_back(ev);
+    // A second event due at 青州城 by day: the step ends with the first, which opens no other.
+    kept.push_back(yc::Json::parse(R"({"id": "ev_after", "name": "又一事", "chain": "测", "node": "qingzhou",
+      "phase": "day", "flag_req": [], "flag_not": [], "text": ["又一事。"], "options": [{"text": "应下", "effects": []}]})"));
     t["EVENTS"] = kept;
   });
   struct Case {
@@ -324,6 +372,9 @@ TEST(RootTutorial, TheEventStepOpensTheEventDueAtThePlaceAndMovesOnWhenItCloses)
     EXPECT_EQ(s.game->tutorial_current(), 2) << "the step waits for the event to close";
     s.tap(s.find<QAbstractButton>(QStringLiteral("Option_1")));
     ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() == nullptr; }, 2000));
+    kit::settle();
+    EXPECT_EQ(s.view->cur_overlay(), nullptr) << "no second event opens as the guide's event closes";
+    EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), c.due);
     EXPECT_EQ(s.game->tutorial_current(), 3);
     EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
     EXPECT_EQ(s.view->tut_target(), s.view->home_screen()->map_btn());
