@@ -157,6 +157,43 @@ void drag_list_rain(benchmark::State& state) {
   view.set_scrolling(false);
 }
 
+// One label of a full page changing its text each frame under the rain by night (a prose line
+// typing out, a figure counting): what a change inside the content costs the composed frame.
+void label_changing_rain(benchmark::State& state) {
+  static yc::Ui ui(QStringList{});
+  yc::ui::CanvasView view;
+  ui.attach(&view);
+  view.resize(int(state.range(0)), int(state.range(1)));
+  view.show();
+  view.set_background(ui.c("bg"));
+  QWidget* page = yc::bench::drag_list_page(ui);
+  page->setParent(view.root());
+  page->setGeometry(view.root()->rect());
+  page->show();
+  QCoreApplication::processEvents();
+  yc::EnvLayer* layers[] = {new yc::EnvLayer(true, true), new yc::EnvLayer(false, true)};
+  view.add_layer(layers[0], yc::ui::CanvasView::Z_ENV_BACK);
+  view.add_layer(layers[1], yc::ui::CanvasView::Z_ENV_FRONT);
+  for (yc::EnvLayer* l : layers) {
+    l->set_layout_size(view.canvas_size());
+    l->set_env("rain", "night");
+  }
+  view.set_moving_layers(layers[0], layers[0], layers[1], layers[1]);
+  QObject::connect(&view, &yc::ui::CanvasView::frame, &view, [&](double dt) {
+    for (yc::EnvLayer* l : layers) l->step(dt);
+  });
+  auto* label = page->findChild<yc::ui::Label*>();
+  for (int i = 0; i < 5; ++i) view.viewport()->repaint();
+  const QString text = QStringLiteral("渡口的老艄公说，昨夜有人踏水而过，衣不沾湿");
+  int n = 0;
+  for (auto _ : state) {
+    label->setText(text.left(1 + n++ % text.size()));
+    view.advance_frame(1 / 60.0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
 void still_screen(benchmark::State& s) { frame(s, false); }
 void scrolling_list(benchmark::State& s) { frame(s, true); }
 void scrolling_list_cache_dropped(benchmark::State& s) { frame(s, true, true, true); }
@@ -166,6 +203,7 @@ void scrolling_list_no_rain_cache_dropped(benchmark::State& s) { frame(s, true, 
 }  // namespace
 
 BENCHMARK(drag_list_rain)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
+BENCHMARK(label_changing_rain)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 BENCHMARK(still_screen)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
 BENCHMARK(scrolling_list_cache_dropped)->Args({1080, 1920})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
