@@ -1,0 +1,34 @@
+#pragma once
+// The ending the rules engine decided while a story audit made its calls, learnt as a player's
+// screen learns it: from the `ending_reached` notification.
+#include <QObject>
+
+#include <string>
+
+#include "game/game_state.h"
+#include "util/json.h"
+
+namespace yc::verify {
+
+class EndingWatch {
+ public:
+  explicit EndingWatch(GameState& game)
+      : _conn(QObject::connect(&game, &GameState::ending_reached,
+                               [this](const Json& row) { _id = util::get_str(row, "id"); })) {}
+  ~EndingWatch() { QObject::disconnect(_conn); }
+  EndingWatch(const EndingWatch&) = delete;
+  EndingWatch& operator=(const EndingWatch&) = delete;
+
+  // The id of the ending reported since the last take, "" when none was; and forgets it.
+  std::string take() {
+    std::string id;
+    id.swap(_id);
+    return id;
+  }
+
+ private:
+  std::string _id;
+  QMetaObject::Connection _conn;
+};
+
+}  // namespace yc::verify
