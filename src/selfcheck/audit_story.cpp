@@ -5,9 +5,9 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/check_support.h"
-#include "selfcheck/ending_watch.h"
 #include "util/fmt.h"
 
 namespace yc::verify {
@@ -57,35 +57,29 @@ const EndingCase ENDING_CASES[] = {
     {"s_end", "burn", 70, "together", "luobei_gui", "塞北：魔教虽盛，带阿蛮同行仍收在洛北归舟"},
 };
 
-struct Act {
+struct MainAct {
   const char* event;
   const char* pos;
   const char* phase;
   int64_t plot;
 };
-const Act ACTS[] = {
+const MainAct ACTS[] = {
     {"m1_prologue", "qingzhou", "day", 1},
     {"m2_inn_letter", "inn", "night", 2},
     {"m3_blade_evidence", "road", "night", 3},
     {"m4_temple_list", "temple", "night", 4},
 };
 
-struct Branch {
+struct FinalBranch {
   int option;  // counted from 1
   int64_t demon;
   const char* want;
 };
-const Branch BRANCHES[] = {{1, 30, "qinglang"}, {1, 70, "bingli"}, {2, 55, "bingli"}, {3, 55, "moyan"}, {4, 55, "guiyin"}};
+const FinalBranch BRANCHES[] = {{1, 30, "qinglang"}, {1, 70, "bingli"}, {2, 55, "bingli"}, {3, 55, "moyan"}, {4, 55, "guiyin"}};
 
 constexpr int TUTORIAL_STEPS = 12;
 constexpr int64_t TUTORIAL_MONEY = 150;
 
-void throwaway_run(GameState& game, const char* hero) {
-  game.new_game(hero, "剑客");
-  game.skip_tutorial();
-}
-
-bool run_ended(const GameState& game) { return get_bool(game.state, "ended"); }
 
 // Stands the run before the final event as the last act leaves it.
 void at_final_event(GameState& game) {
@@ -145,14 +139,14 @@ Findings audit_final_duel_lost(GameState& game) {
 Findings audit_flow(GameState& game) {
   Findings out;
   EndingWatch watch(game);
-  for (const Branch& b : BRANCHES) {
+  for (const FinalBranch& b : BRANCHES) {
     game.new_game("通关侠", "剑客");
     for (int i = 0; i < TUTORIAL_STEPS && !game.tutorial_done(); ++i) game.advance_tutorial();
     if (!game.tutorial_done()) out.emplace_back("新手引导走不完");
     if (game.player_money() < TUTORIAL_MONEY) out.push_back(fmt("新手引导完成后没发奖励（银两 %d）", game.player_money()));
     if (!game.has_item("huiqi")) out.emplace_back("新手引导完成后没给回气丹");
 
-    for (const Act& act : ACTS) {
+    for (const MainAct& act : ACTS) {
       const Json& ev = game.data().event(act.event);
       if (ev.empty()) {
         out.push_back(fmt("主线事件 %s 不存在", act.event));

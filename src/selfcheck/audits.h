@@ -69,6 +69,22 @@ Findings audit_flow(GameState& game);
 // Whether some event option's `flag` effect or some quest reward writes the flag.
 bool audit_flag_set_somewhere(const Data& data, std::string_view flag);
 
+// Whether an option of some event writes the flag with a `flag` entry (quest rewards and the
+// rules engine's own writes do not count).
+bool audit_flag_settable(const Data& data, std::string_view flag);
+// The 江南 places and acts, then the side systems; leaves the run "收尾" with its tutorial skipped.
+Findings check_jiang(GameState& game);
+// Companions, home, pet, codex, daily challenge, endless trial and achievement kinds played in
+// throw-away runs, and the references between their tables; leaves "收尾", tutorial skipped.
+Findings audit_side_systems(GameState& game);
+// The 中原 chapter: places, acts, the road from 江南, the boss outcome and its ending, hooks,
+// companions, the old save; leaves the run "收尾" with its tutorial not skipped.
+Findings check_zhongyuan(GameState& game);
+// The 塞北 chapter: places, act flags, the road out of 中原, the four finale runs, listed
+// content, companions and lodging, hooks, the old save; leaves "收尾" with its tutorial not
+// skipped, or "塞北侠" when its finale event is missing and it ends early.
+Findings check_saibei(GameState& game);
+
 // The aggregator: the audits this build carries in their fixed order (the live combat audit
 // only with a root view), the deep quest audit's completion demand, the quest hints, the
 // "[AUDIT-OK]" line when nothing was found, and a closing saved run "收尾" with its tutorial done.

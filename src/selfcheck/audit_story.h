@@ -1,6 +1,7 @@
 #pragma once
-// The ending the rules engine decided while a story audit made its calls, learnt as a player's
-// screen learns it: from the `ending_reached` notification.
+// What the story audits share: their throw-away runs, and the ending the rules engine decided
+// while an audit made its calls, learnt as a player's screen learns it: from the
+// `ending_reached` notification.
 #include <QObject>
 
 #include <string>
@@ -9,6 +10,14 @@
 #include "util/json.h"
 
 namespace yc::verify {
+
+// A fresh run of the hero with the origin "剑客", its tutorial ended at once.
+inline void throwaway_run(GameState& game, const char* hero) {
+  game.new_game(hero, "剑客");
+  game.skip_tutorial();
+}
+
+inline bool run_ended(const GameState& game) { return util::get_bool(game.state, "ended"); }
 
 class EndingWatch {
  public:
