@@ -158,9 +158,7 @@ bool has_companion(const Data& data, std::string_view id) { return !data.compani
 bool old_save_opens(GameState& game, int64_t version, const char* flag, const char* value, const char* road) {
   Json doc = {{"save_version", version},
               {"state", {{"flags", {{flag, value}}}, {"map_secrets", Json::object()}}}};
-  const Json run = game._migrate(doc);
-  const Json& secrets = get_map(run, "map_secrets");
-  return util::as_bool(secrets.value(road, Json(false)));
+  return audit_road_open(game._migrate(doc), road);
 }
 
 // The first option opening the road into 中原, applied in the run "中原侠"; then the boss win of
@@ -261,6 +259,12 @@ bool saibei_finales(GameState& game, Findings& out) {
 }
 
 }  // namespace
+
+bool audit_road_open(const Json& migrated, std::string_view road) {
+  const Json& secrets = get_map(migrated, "map_secrets");
+  const auto it = secrets.find(road);
+  return it != secrets.end() && it->is_boolean() && it->get<bool>();
+}
 
 bool audit_flag_settable(const Data& data, std::string_view flag) {
   for (const Json& ev : data.table("EVENTS"))

@@ -72,6 +72,8 @@ bool audit_flag_set_somewhere(const Data& data, std::string_view flag);
 // Whether an option of some event writes the flag with a `flag` entry (quest rewards and the
 // rules engine's own writes do not count).
 bool audit_flag_settable(const Data& data, std::string_view flag);
+// Whether a run given back by the save migration holds the road as true among its map secrets.
+bool audit_road_open(const Json& migrated, std::string_view road);
 // The 江南 places and acts, then the side systems; leaves the run "收尾" with its tutorial skipped.
 Findings check_jiang(GameState& game);
 // Companions, home, pet, codex, daily challenge, endless trial and achievement kinds played in

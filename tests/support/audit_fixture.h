@@ -24,6 +24,30 @@ inline Json& table_row(Json& tables, const char* table, const char* id) {
   return none;
 }
 
+// The row of that id in whichever file table holds it (the expansions keep their own tables
+// until the merge).
+inline Json& row_anywhere(Json& tables, const char* id) {
+  for (auto it = tables.begin(); it != tables.end(); ++it)
+    if (it->is_array())
+      for (Json& r : *it)
+        if (r.is_object() && util::get_str(r, "id") == id) return r;
+  ADD_FAILURE() << "no table has a row " << id;
+  static Json none;
+  return none;
+}
+
+// Takes the row of that id out of whichever file table holds it.
+inline void erase_anywhere(Json& tables, const char* id) {
+  for (auto it = tables.begin(); it != tables.end(); ++it)
+    if (it->is_array())
+      for (size_t i = 0; i < it->size(); ++i)
+        if ((*it)[i].is_object() && util::get_str((*it)[i], "id") == id) {
+          it->erase(i);
+          return;
+        }
+  ADD_FAILURE() << "no table has a row " << id;
+}
+
 // The shipped files with every counted table filled up to its full size by copies of its last
 // row under new ids, as the finished game will hold them.
 inline Json padded_tables() {
