@@ -161,6 +161,45 @@ bool old_save_opens(GameState& game, int64_t version, const char* flag, const ch
   return audit_road_open(game._migrate(doc), road);
 }
 
+// A boss win that writes its region's outcome flag, the ending it leads to, and the run going
+// on afterwards.
+struct BossFinale {
+  const char* foe;
+  const char* type;
+  const char* outcome;
+  const char* value;
+  const char* no_outcome;
+  const char* ending;
+  const char* wrong_ending;  // with the ending found
+  const char* still_ended;
+};
+const BossFinale ZHONGYUAN_BOSS = {"tan_wuya",
+                                   "zhongyuan_boss",
+                                   "l_end",
+                                   "open",
+                                   "中原：铁棺前打赢谈无涯，没有写回 l_end（终局线接不上）",
+                                   "changge",
+                                   "中原：打赢之后没有走到「洛水长歌」结局（实为「%s」）",
+                                   "中原：结局之后「继续江湖」没有解除收尾状态"};
+const BossFinale SAIBEI_BOSS = {"han_zhen_duel",
+                                "saibei_boss",
+                                "s_end",
+                                "open",
+                                "塞北：黑水城打赢，没有写回 s_end（终局线接不上）",
+                                "yanmen_gui",
+                                "塞北：打赢之后没有走到「雁门归汉」（实为「%s」）",
+                                "塞北：结局之后「继续江湖」没有解除收尾状态"};
+
+void boss_finale(GameState& game, const BossFinale& f, Findings& out) {
+  game.on_combat_win(Json{{"enemy_id", f.foe}, {"type", f.type}});
+  if (flag_text(game, f.outcome) != f.value) out.emplace_back(f.no_outcome);
+  set_run_field(game, "ended", false);
+  game.check_ending();
+  if (ending_now(game) != f.ending) out.push_back(fmt(f.wrong_ending, ending_now(game)));
+  game.continue_after_ending();
+  if (run_ended(game)) out.emplace_back(f.still_ended);
+}
+
 // The first option opening the road into 中原, applied in the run "中原侠"; then the boss win of
 // its finale.
 void zhongyuan_road_and_finale(GameState& game, Findings& out) {
@@ -178,17 +217,11 @@ void zhongyuan_road_and_finale(GameState& game, Findings& out) {
   if (!opener) out.emplace_back("中原：江南那边没有任何事件开得出「zhongyuan_route」，第三章进不去");
   throwaway_run(game, "中原侠");
   if (opener) game.apply_effects(get_list(*opener, "effects"));
-  if (!util::as_bool(get_map(game.state, "map_secrets").value("zhongyuan_route", Json(false))))
+  if (!audit_road_open(game.state, "zhongyuan_route"))
     out.emplace_back("中原：江南终局给了来帖，过境闸门却没开（玩家上不了洛水）");
 
   set_flag(game, "z4_done", 1);
-  game.on_combat_win(Json{{"enemy_id", "tan_wuya"}, {"type", "zhongyuan_boss"}});
-  if (flag_text(game, "l_end") != "open") out.emplace_back("中原：铁棺前打赢谈无涯，没有写回 l_end（终局线接不上）");
-  set_run_field(game, "ended", false);
-  game.check_ending();
-  if (ending_now(game) != "changge") out.push_back(fmt("中原：打赢之后没有走到「洛水长歌」结局（实为「%s」）", ending_now(game)));
-  game.continue_after_ending();
-  if (run_ended(game)) out.emplace_back("中原：结局之后「继续江湖」没有解除收尾状态");
+  boss_finale(game, ZHONGYUAN_BOSS, out);
 }
 
 // The four finale runs of 塞北; false when the finale event is missing and the audit ends.
@@ -207,13 +240,7 @@ bool saibei_finales(GameState& game, Findings& out) {
   set_flag(game, "s_end_intent", "open");
   const Json& options = get_list(finale, "options");
   if (!options.empty()) game.apply_effects(get_list(options[0], "effects"));
-  game.on_combat_win(Json{{"enemy_id", "han_zhen_duel"}, {"type", "saibei_boss"}});
-  if (flag_text(game, "s_end") != "open") out.emplace_back("塞北：黑水城打赢，没有写回 s_end（终局线接不上）");
-  set_run_field(game, "ended", false);
-  game.check_ending();
-  if (ending_now(game) != "yanmen_gui") out.push_back(fmt("塞北：打赢之后没有走到「雁门归汉」（实为「%s」）", ending_now(game)));
-  game.continue_after_ending();
-  if (run_ended(game)) out.emplace_back("塞北：结局之后「继续江湖」没有解除收尾状态");
+  boss_finale(game, SAIBEI_BOSS, out);
 
   throwaway_run(game, "塞北侠二");
   set_flag(game, "s_end_intent", "take");

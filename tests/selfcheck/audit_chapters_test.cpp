@@ -12,8 +12,6 @@ using namespace yc::verify;
 
 namespace {
 
-using ChapterEdit = std::function<void(Json&)>;
-
 // Every write of the flag in the event's options cut to its name alone.
 void bare_flag_writes(Json& ev, const char* flag) {
   for (Json& opt : ev["options"])
@@ -59,12 +57,7 @@ TEST_F(ChapterAudits, ShippedChaptersGiveNothingAndLeaveTheirClosingRuns) {
 
 TEST_F(ChapterAudits, EachBrokenChapterIsNamedByItsAudit) {
   const Audit jiang = check_jiang, zhongyuan = check_zhongyuan, saibei = check_saibei;
-  struct Case {
-    const char* what;
-    const Audit* audit;
-    ChapterEdit edit;
-    Findings want;
-  } cases[] = {
+  expect_each({
       {"a 江南 place without its region",
        &jiang,
        [](Json& t) { row_anywhere(t, "jiang_lake").erase("region"); },
@@ -117,12 +110,7 @@ TEST_F(ChapterAudits, EachBrokenChapterIsNamedByItsAudit) {
        &jiang,
        [](Json& t) { t["PETS"][1]["feed"] = "moon_dew"; },
        {util::fmt("灵兽「%s」的食物不存在", util::get_str(shipped().table("PETS")[1], "name"))}},
-  };
-  for (const Case& c : cases) {
-    Json t = padded_tables();
-    c.edit(t);
-    EXPECT_EQ(audit_on(std::move(t), *c.audit), c.want) << c.what;
-  }
+  });
 }
 
 TEST_F(ChapterAudits, WithoutTheFrontierFinaleTheAuditStopsInItsFirstRun) {

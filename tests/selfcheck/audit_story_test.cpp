@@ -12,8 +12,6 @@ using namespace yc::verify;
 
 namespace {
 
-using StoryEdit = std::function<void(Json&)>;
-
 Json& final_option(Json& t, size_t n) { return table_row(t, "EVENTS", "m5_final_duel")["options"][n]; }
 
 // Every branch of the walk meets the tutorial that never ends and never pays.
@@ -42,12 +40,7 @@ TEST_F(StoryAudits, ShippedStoryGivesNothingAndTheWalkEndsInRetreat) {
 
 TEST_F(StoryAudits, EachBrokenStoryIsNamedByItsAudit) {
   const Audit endings = audit_endings, duel = audit_final_duel_lost, flow = audit_flow;
-  struct Case {
-    const char* what;
-    const Audit* audit;
-    StoryEdit edit;
-    Findings want;
-  } cases[] = {
+  expect_each({
       {"an ending row gone: its case decides nothing",
        &endings,
        [](Json& t) {
@@ -92,12 +85,7 @@ TEST_F(StoryAudits, EachBrokenStoryIsNamedByItsAudit) {
        &flow,
        [](Json& t) { table_row(t, "EVENTS", "m5_final_duel")["options"].erase(3); },
        {"终局事件没有第 4 个选项"}},
-  };
-  for (const Case& c : cases) {
-    Json t = padded_tables();
-    c.edit(t);
-    EXPECT_EQ(audit_on(std::move(t), *c.audit), c.want) << c.what;
-  }
+  });
 }
 
 TEST_F(StoryAudits, ATutorialThatPaysNoRestorativeIsNamedOnEveryBranch) {

@@ -74,6 +74,20 @@ inline Json padded_tables() {
 class AuditWorld : public ScratchWorld {
  protected:
   using Audit = std::function<verify::Findings(GameState&)>;
+  // One break of the padded tables and exactly what its audit must find.
+  struct BrokenCase {
+    const char* what;
+    const Audit* audit;
+    std::function<void(Json&)> edit;
+    verify::Findings want;
+  };
+  void expect_each(std::initializer_list<BrokenCase> cases) {
+    for (const BrokenCase& c : cases) {
+      Json t = padded_tables();
+      c.edit(t);
+      EXPECT_EQ(audit_on(std::move(t), *c.audit), c.want) << c.what;
+    }
+  }
   verify::Findings audit_on(Json tables, const Audit& audit) {
     data = catalogue_of(std::move(tables));
     game = make_game(*data);
