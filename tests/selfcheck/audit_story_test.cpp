@@ -43,11 +43,7 @@ TEST_F(StoryAudits, EachBrokenStoryIsNamedByItsAudit) {
   expect_each({
       {"an ending row gone: its case decides nothing",
        &endings,
-       [](Json& t) {
-         Json& rows = t["ENDINGS"];
-         for (size_t i = 0; i < rows.size(); ++i)
-           if (util::get_str(rows[i], "id") == "shade") rows.erase(i);
-       },
+       [](Json& t) { erase_anywhere(t, "shade"); },
        {"结局用例「与魔教做交易」应得「shade」，实际「」", "结局触发后 ended 没有置真（shade）"}},
       {"an ending without epilogue",
        &endings,
