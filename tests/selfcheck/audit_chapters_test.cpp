@@ -9,6 +9,7 @@
 using namespace yc;
 using namespace yc::test;
 using namespace yc::verify;
+using util::get_list;
 
 namespace {
 
@@ -106,6 +107,18 @@ TEST_F(ChapterAudits, EachBrokenChapterIsNamedByItsAudit) {
        &jiang,
        [](Json& t) { t["ACHIEVEMENTS"][0]["kind"] = "fame"; },
        {util::fmt("成就 %s 的 kind「fame」没有判定口径，永远不会解锁", util::get_str(shipped().table("ACHIEVEMENTS")[0], "id"))}},
+      {"a challenge paying an item that does not exist",
+       &jiang,
+       [](Json& t) { t["CHALLENGES"][0]["item"] = "moon_dew"; },
+       {util::fmt("每日挑战 %s 的奖励物品 moon_dew 不存在", util::get_str(shipped().table("CHALLENGES")[0], "id"))}},
+      {"a room raised with a material that does not exist",
+       &jiang,
+       [](Json& t) { t["HOME"]["rooms"][3]["add"]["mat"] = "moon_dew"; },
+       {util::fmt("别院「%s」用了不存在的建材", util::get_str(get_list(shipped().table("HOME"), "rooms")[3], "id"))}},
+      {"a companion waiting on a flag nothing sets",
+       &jiang,
+       [](Json& t) { table_row(t, "COMPANIONS", "lu")["cond"] = Json::parse(R"([["flag", "lu_never", 1]])"); },
+       {"伙伴 lu 的招募条件引用了从未设过的 flag「lu_never」"}},
       {"a pet whose food is no item",
        &jiang,
        [](Json& t) { t["PETS"][1]["feed"] = "moon_dew"; },

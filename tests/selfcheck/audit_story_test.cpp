@@ -5,6 +5,7 @@
 #include "audit_fixture.h"
 #include "game/game_state.h"
 #include "selfcheck/audits.h"
+#include "selfcheck/selfcheck.h"
 
 using namespace yc;
 using namespace yc::test;
@@ -106,4 +107,18 @@ TEST_F(StoryAudits, AFlagCountsAsSetByAnOptionOrAQuestRewardButNotByAChoice) {
   EXPECT_TRUE(audit_flag_set_somewhere(*d, "m2_done"));
   EXPECT_FALSE(audit_flag_set_somewhere(*d, "choice_only"));
   EXPECT_FALSE(audit_flag_set_somewhere(*d, "never_written"));
+}
+
+TEST_F(StoryAudits, TheStoryAndChapterStepsAreRegisteredUnderTheirNames) {
+  audit_on(padded_tables(), [](GameState&) { return Findings{}; });
+  SelfCheck sc({"--verify"});
+  register_audits(sc, *data, *game);
+  for (const char* name : {"_audit_endings", "_audit_final_duel_lost", "_audit_flow", "_check_jiang", "_check_zhongyuan",
+                           "_check_saibei"})
+    EXPECT_TRUE(sc.has_check(name)) << name;
+  bool ran = false;
+  util::LogCapture quiet;
+  EXPECT_EQ(sc.run_named("_audit_flow", nullptr, &ran), Findings{});
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(hero(), "通关侠");
 }
