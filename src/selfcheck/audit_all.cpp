@@ -70,7 +70,13 @@ void register_audits(SelfCheck& sc, const Data& data, GameState& game) {
   sc.add_check("_audit_option_results", [&game] { return audit_option_results(game); });
   sc.add_check("_audit_graph", [&game] { return audit_graph(game, read_src("services/GameState")); });
   sc.add_check("_audit_dialogs", [&game] { return audit_dialogs(game); });
+  sc.add_check("_audit_endings", [&game] { return audit_endings(game); });
+  sc.add_check("_audit_final_duel_lost", [&game] { return audit_final_duel_lost(game); });
+  sc.add_root_check("_audit_flow", [&game](QObject*) { return audit_flow(game); });
   sc.add_check("_audit_save_cycle", [&game] { return audit_save_cycle(game); });
+  sc.add_check("_check_jiang", [&game] { return check_jiang(game); });
+  sc.add_check("_check_zhongyuan", [&game] { return check_zhongyuan(game); });
+  sc.add_check("_check_saibei", [&game] { return check_saibei(game); });
   sc.add_root_check("_audit_all", [&sc, &game](QObject* root) { return audit_all(sc, game, root); });
 }
 

@@ -57,6 +57,36 @@ Findings audit_graph(const GameState& game, std::string_view source);
 // group heard once its condition is forced. One throw-away run ("对话侠") per conditional group.
 Findings audit_dialogs(GameState& game);
 
+// The ending matrix: each case in a fresh run "结局侠" decides its tabled ending and lets the run
+// go on without deciding it again; then every ending row has its condition text and epilogue.
+Findings audit_endings(GameState& game);
+// The final fight of 青州 pays nothing before it is won and locks nothing when lost. Leaves the
+// run "败者侠" with the fight won.
+Findings audit_final_duel_lost(GameState& game);
+// The main line walked in a run "通关侠" per way out of the final event, from the tutorial played
+// through the four acts; the run of the last branch, ended with `guiyin`, stays.
+Findings audit_flow(GameState& game);
+// Whether some event option's `flag` effect or some quest reward writes the flag.
+bool audit_flag_set_somewhere(const Data& data, std::string_view flag);
+
+// Whether an option of some event writes the flag with a `flag` entry (quest rewards and the
+// rules engine's own writes do not count).
+bool audit_flag_settable(const Data& data, std::string_view flag);
+// Whether a run given back by the save migration holds the road as true among its map secrets.
+bool audit_road_open(const Json& migrated, std::string_view road);
+// The 江南 places and acts, then the side systems; leaves the run "收尾" with its tutorial skipped.
+Findings check_jiang(GameState& game);
+// Companions, home, pet, codex, daily challenge, endless trial and achievement kinds played in
+// throw-away runs, and the references between their tables; leaves "收尾", tutorial skipped.
+Findings audit_side_systems(GameState& game);
+// The 中原 chapter: places, acts, the road from 江南, the boss outcome and its ending, hooks,
+// companions, the old save; leaves the run "收尾" with its tutorial not skipped.
+Findings check_zhongyuan(GameState& game);
+// The 塞北 chapter: places, act flags, the road out of 中原, the four finale runs, listed
+// content, companions and lodging, hooks, the old save; leaves "收尾" with its tutorial not
+// skipped, or "塞北侠" when its finale event is missing and it ends early.
+Findings check_saibei(GameState& game);
+
 // The aggregator: the audits this build carries in their fixed order (the live combat audit
 // only with a root view), the deep quest audit's completion demand, the quest hints, the
 // "[AUDIT-OK]" line when nothing was found, and a closing saved run "收尾" with its tutorial done.

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "audit_fixture.h"
 #include "game/game_state.h"
 #include "run_fixture.h"
 #include "selfcheck/audits.h"
@@ -21,35 +22,6 @@ using namespace yc::verify;
 namespace {
 
 using Edit = std::function<void(Json&)>;
-
-Json& row_of(Json& tables, const char* table, const char* id) {
-  for (Json& r : tables[table])
-    if (util::get_str(r, "id") == id) return r;
-  ADD_FAILURE() << table << " has no row " << id;
-  static Json none;
-  return none;
-}
-
-// The shipped files with every counted table filled up to its full size by copies of its last
-// row under new ids, as the finished game will hold them.
-Json full_tables() {
-  Json t = shipped_files();
-  const std::pair<const char*, size_t> sizes[] = {{"ARTS", 40},   {"ITEMS", 56},   {"SECTS", 8},   {"NPCS", 20},
-                                                  {"NODES", 24},  {"EDGES", 38},   {"ENEMIES", 38}, {"EVENTS", 154},
-                                                  {"ENDINGS", 11}, {"QUESTS", 95}, {"COMPANIONS", 9}};
-  // The expansion tables that have landed join their base tables in the merge: pad only the rest.
-  const auto merged = catalogue_of(t);
-  for (const auto& [table, n] : sizes) {
-    Json& rows = t[table];
-    const size_t have = merged->table(table).size();
-    for (size_t k = 0; have + k < n; ++k) {
-      Json copy = rows.back();
-      if (copy.contains("id")) copy["id"] = util::get_str(copy, "id") + util::fmt("_pad%d", static_cast<int64_t>(k));
-      rows.push_back(std::move(copy));
-    }
-  }
-  return t;
-}
 
 class AuditContent : public ScratchWorld {
  protected:
@@ -68,7 +40,7 @@ Findings tables_audit(GameState& g) { return audit_tables(g.data()); }
 }  // namespace
 
 TEST_F(AuditContent, TableAuditNamesExactlyTheBrokenSizeFieldOrRange) {
-  ASSERT_EQ(run(full_tables(), tables_audit), Findings{});
+  ASSERT_EQ(run(padded_tables(), tables_audit), Findings{});
   struct Case {
     const char* what;
     Edit edit;
@@ -81,39 +53,39 @@ TEST_F(AuditContent, TableAuditNamesExactlyTheBrokenSizeFieldOrRange) {
          t["ITEMS"][2]["id"] = "huiqi";
        },
        {"ITEMS 出现重复 id：huiqi", "ITEMS 出现重复 id：huiqi"}},
-      {"a missing key", [](Json& t) { row_of(t, "NPCS", "zhao").erase("secret"); }, {"NPCS 的「zhao」缺字段「secret」"}},
-      {"three characters for four", [](Json& t) { row_of(t, "ARTS", "lipi")["len"] = 4; }, {"武学 lipi 的字组合「劈劈震」长度与 len=4 不符"}},
+      {"a missing key", [](Json& t) { table_row(t, "NPCS", "zhao").erase("secret"); }, {"NPCS 的「zhao」缺字段「secret」"}},
+      {"three characters for four", [](Json& t) { table_row(t, "ARTS", "lipi")["len"] = 4; }, {"武学 lipi 的字组合「劈劈震」长度与 len=4 不符"}},
       {"five characters",
        [](Json& t) {
-         row_of(t, "ARTS", "lipi")["len"] = 5;
-         row_of(t, "ARTS", "lipi")["chars"] = "劈劈震劈劈";
+         table_row(t, "ARTS", "lipi")["len"] = 5;
+         table_row(t, "ARTS", "lipi")["chars"] = "劈劈震劈劈";
        },
        {"武学 lipi 的 len=5 应为 2/3/4"}},
-      {"a glyph outside the characters", [](Json& t) { row_of(t, "ARTS", "lipi")["chars"] = "劈劈鬼"; }, {"武学 lipi 用了字库以外的字「鬼」"}},
-      {"an art type", [](Json& t) { row_of(t, "ARTS", "lipi")["type"] = "奇功"; }, {"武学 lipi 的 type「奇功」不在允许范围（内功/外功/轻功）"}},
-      {"coefficient at the top", [](Json& t) { row_of(t, "ARTS", "lipi")["coeff"] = 10.0; }, {}},
-      {"coefficient above", [](Json& t) { row_of(t, "ARTS", "lipi")["coeff"] = 10.5; }, {"武学 lipi 的系数 10.50 离谱"}},
+      {"a glyph outside the characters", [](Json& t) { table_row(t, "ARTS", "lipi")["chars"] = "劈劈鬼"; }, {"武学 lipi 用了字库以外的字「鬼」"}},
+      {"an art type", [](Json& t) { table_row(t, "ARTS", "lipi")["type"] = "奇功"; }, {"武学 lipi 的 type「奇功」不在允许范围（内功/外功/轻功）"}},
+      {"coefficient at the top", [](Json& t) { table_row(t, "ARTS", "lipi")["coeff"] = 10.0; }, {}},
+      {"coefficient above", [](Json& t) { table_row(t, "ARTS", "lipi")["coeff"] = 10.5; }, {"武学 lipi 的系数 10.50 离谱"}},
       {"cost and cooldown below zero",
        [](Json& t) {
-         row_of(t, "ARTS", "lipi")["cost"] = -1;
-         row_of(t, "ARTS", "lipi")["cd"] = -1;
+         table_row(t, "ARTS", "lipi")["cost"] = -1;
+         table_row(t, "ARTS", "lipi")["cd"] = -1;
        },
        {"武学 lipi 出现负的消耗/冷却/系数"}},
-      {"a free item", [](Json& t) { row_of(t, "ITEMS", "huiqi")["price"] = 0; }, {}},
+      {"a free item", [](Json& t) { table_row(t, "ITEMS", "huiqi")["price"] = 0; }, {}},
       {"an item type and quality",
        [](Json& t) {
-         row_of(t, "ITEMS", "huiqi")["type"] = "杂物";
-         row_of(t, "ITEMS", "huiqi")["quality"] = "神品";
-         row_of(t, "ITEMS", "huiqi")["price"] = -1;
+         table_row(t, "ITEMS", "huiqi")["type"] = "杂物";
+         table_row(t, "ITEMS", "huiqi")["quality"] = "神品";
+         table_row(t, "ITEMS", "huiqi")["price"] = -1;
        },
        {"物品 huiqi 的 type「杂物」不在允许范围", "物品 huiqi 的 quality「神品」不在允许范围", "物品 huiqi 的价格为负"}},
-      {"a foe without defence", [](Json& t) { row_of(t, "ENEMIES", "bandit")["def"] = 0; }, {}},
-      {"a foe without speed", [](Json& t) { row_of(t, "ENEMIES", "bandit")["spd"] = 0; }, {"敌人 bandit 数值异常（hp=95 atk=12 def=3 spd=0）"}},
+      {"a foe without defence", [](Json& t) { table_row(t, "ENEMIES", "bandit")["def"] = 0; }, {}},
+      {"a foe without speed", [](Json& t) { table_row(t, "ENEMIES", "bandit")["spd"] = 0; }, {"敌人 bandit 数值异常（hp=95 atk=12 def=3 spd=0）"}},
       {"three rooms", [](Json& t) { t["HOME"]["rooms"].erase(t["HOME"]["rooms"].size() - 1); }, {"别院应为 4 处屋舍，实际 3 处"}},
       {"no glyph section", [](Json& t) { t["CODEX"]["sections"][5] = "杂记"; }, {"图鉴缺少字理段"}},
   };
   for (const Case& c : cases) {
-    Json t = full_tables();
+    Json t = padded_tables();
     c.edit(t);
     EXPECT_EQ(run(std::move(t), tables_audit), c.want) << c.what;
   }
@@ -131,15 +103,15 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
       {"a flag read in two gates and a talk group, never written",
        &graph,
        [](Json& t) {
-         row_of(t, "EVENTS", "m1_prologue")["flag_req"].push_back(Json::parse(R"(["flag", "ghost_seal", 1])"));
-         row_of(t, "EVENTS", "m2_inn_letter")["flag_not"].push_back("ghost_seal");
-         row_of(t, "NPCS", "liu")["talks"][1]["cond"] = Json::parse(R"([["flag", "ghost_seal", 2]])");
+         table_row(t, "EVENTS", "m1_prologue")["flag_req"].push_back(Json::parse(R"(["flag", "ghost_seal", 1])"));
+         table_row(t, "EVENTS", "m2_inn_letter")["flag_not"].push_back("ghost_seal");
+         table_row(t, "NPCS", "liu")["talks"][1]["cond"] = Json::parse(R"([["flag", "ghost_seal", 2]])");
        },
        "内容引用了从来不会被设置的 flag「ghost_seal」（共 3 处引用），对应剧情永远进不去"},
       {"a place behind a road nothing opens",
        &graph,
        [](Json& t) {
-         Json isle = row_of(t, "NODES", "inn");
+         Json isle = table_row(t, "NODES", "inn");
          isle["id"] = "isle";
          isle["name"] = "孤屿";
          t["NODES"].push_back(isle);
@@ -149,7 +121,7 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
       {"an event with five options",
        &shape,
        [](Json& t) {
-         Json& opts = row_of(t, "EVENTS", "m2_inn_letter")["options"];
+         Json& opts = table_row(t, "EVENTS", "m2_inn_letter")["options"];
          opts.push_back(opts[0]);
          opts.push_back(opts[1]);
        },
@@ -157,7 +129,7 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
       {"a talk group that the one before it hides",
        &talk,
        [](Json& t) {
-         Json& talks = row_of(t, "NPCS", "liu")["talks"];
+         Json& talks = table_row(t, "NPCS", "liu")["talks"];
          Json twin = talks[1];
          twin["lines"] = Json::array({"柳先生摆摆手：「这话我方才说过了。」"});
          talks.insert(talks.begin() + 2, twin);
@@ -165,47 +137,47 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
        "NPC「liu」第 5 组对话被前一组挡住，玩家永远看不到"},
       {"an event missing from its place's pool",
        &trigger,
-       [](Json& t) { row_of(t, "NODES", "qingzhou")["pool"].erase(0); },
+       [](Json& t) { table_row(t, "NODES", "qingzhou")["pool"].erase(0); },
        "事件 m1_prologue 挂在qingzhou，但该节点的事件池里没有它，探索/抵达时抽不到"},
       {"an event that excludes the flag it needs",
        &trigger,
-       [](Json& t) { row_of(t, "EVENTS", "m2_inn_letter")["flag_req"].push_back(Json::parse(R"(["flag", "m2_done", 1])")); },
+       [](Json& t) { table_row(t, "EVENTS", "m2_inn_letter")["flag_req"].push_back(Json::parse(R"(["flag", "m2_done", 1])")); },
        "事件 m2_inn_letter（柜底密信）的条件在游戏里凑不齐，永远触发不了"},
       {"an option that takes what a fresh run lacks",
        &landing,
-       [](Json& t) { row_of(t, "EVENTS", "m1_prologue")["options"][0]["effects"].push_back(Json::parse(R"(["item", "xuantie", -1])")); },
+       [](Json& t) { table_row(t, "EVENTS", "m1_prologue")["options"][0]["effects"].push_back(Json::parse(R"(["item", "xuantie", -1])")); },
        "事件 m1_prologue 第 1 个选项 没有扣掉物品「xuantie」"},
       {"an option giving no experience",
        &landing,
-       [](Json& t) { row_of(t, "EVENTS", "m1_prologue")["options"][1]["effects"] = Json::parse(R"([["exp", 0]])"); },
+       [](Json& t) { table_row(t, "EVENTS", "m1_prologue")["options"][1]["effects"] = Json::parse(R"([["exp", 0]])"); },
        "事件 m1_prologue 第 2 个选项 没有获得经验"},
       {"a fight against no foe",
        &shape,
-       [](Json& t) { row_of(t, "EVENTS", "m1_prologue")["options"][1]["effects"].push_back(Json::parse(R"(["combat", "ghost"])")); },
+       [](Json& t) { table_row(t, "EVENTS", "m1_prologue")["options"][1]["effects"].push_back(Json::parse(R"(["combat", "ghost"])")); },
        "事件 m1_prologue 第 2 个选项 触发的敌人「ghost」不存在"},
       {"a talk group whose condition the rules still reject",
        &talk,
-       [](Json& t) { row_of(t, "NPCS", "liu")["talks"][1]["cond"] = Json::parse(R"(["not", ["plot", 0]])"); },
+       [](Json& t) { table_row(t, "NPCS", "liu")["talks"][1]["cond"] = Json::parse(R"(["not", ["plot", 0]])"); },
        "NPC「liu」第 4 组对话：把条件置真之后判定仍不成立：[\"not\", [\"plot\", 0]]"},
       {"a talk line of blanks only",
        &talk,
-       [](Json& t) { row_of(t, "NPCS", "liu")["talks"][0]["lines"][0] = "\u3000 "; },
+       [](Json& t) { table_row(t, "NPCS", "liu")["talks"][0]["lines"][0] = "\u3000 "; },
        "NPC「liu」第 3 组对话有空白台词"},
       {"no default talk group",
        &talk,
-       [](Json& t) { row_of(t, "NPCS", "liu")["talks"][0]["cond"] = Json::parse(R"([["plot", 0]])"); },
+       [](Json& t) { table_row(t, "NPCS", "liu")["talks"][0]["cond"] = Json::parse(R"([["plot", 0]])"); },
        "NPC「liu」没有默认对话，条件都不满足时会空白"},
       {"an hour of the day that does not exist",
        &shape,
-       [](Json& t) { row_of(t, "EVENTS", "m1_prologue")["phase"] = "dusk"; },
+       [](Json& t) { table_row(t, "EVENTS", "m1_prologue")["phase"] = "dusk"; },
        "事件 m1_prologue 的 phase「dusk」不是合法时辰"},
       {"a gate written as one bare condition",
        &shape,
-       [](Json& t) { row_of(t, "EVENTS", "m1_prologue")["flag_req"] = Json::parse(R"(["plot", 0])"); },
+       [](Json& t) { table_row(t, "EVENTS", "m1_prologue")["flag_req"] = Json::parse(R"(["plot", 0])"); },
        "事件 m1_prologue 的 flag_req 条件写法有问题：[\"plot\", 0]"},
       {"a quest stage waiting on a flag nothing sets",
        &graph,
-       [](Json& t) { row_of(t, "QUESTS", "t1_arts")["stages"].push_back(Json::parse(R"({"kind": "flag", "target": "ghost_stage"})")); },
+       [](Json& t) { table_row(t, "QUESTS", "t1_arts")["stages"].push_back(Json::parse(R"({"kind": "flag", "target": "ghost_stage"})")); },
        "任务 t1_arts 有一个阶段要求 flag「ghost_stage」，但没有任何事件会设置它"},
   };
   // The unbroken tables' findings, once per audit.
@@ -222,12 +194,12 @@ TEST_F(AuditContent, EachFaultIsNamedByItsAudit) {
 
 TEST_F(AuditContent, ARoadThatAQuestRewardOpensCountsAsPassable) {
   Json t = shipped_files();
-  Json isle = row_of(t, "NODES", "inn");
+  Json isle = table_row(t, "NODES", "inn");
   isle["id"] = "isle";
   isle["name"] = "孤屿";
   t["NODES"].push_back(isle);
   t["EDGES"].push_back(Json::parse(R"({"a": "inn", "b": "isle", "dist": 1, "kind": "水路", "hidden": "isle_chart"})"));
-  row_of(t, "QUESTS", "t1_arts")["rewards"].push_back(Json::parse(R"(["unlock_map", "isle_chart"])"));
+  table_row(t, "QUESTS", "t1_arts")["rewards"].push_back(Json::parse(R"(["unlock_map", "isle_chart"])"));
   const Findings f = run(std::move(t), [](GameState& g) { return audit_graph(g, ""); });
   EXPECT_FALSE(holds(f, "节点「isle（孤屿）」从青州城出发走不到（连通性或隐藏路径闸门有问题）")) << testing::PrintToString(f);
 }
