@@ -9,6 +9,7 @@
 #include <QPixmapCache>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 
 #include "platform/platform.h"
 #include "util/text.h"
@@ -23,8 +24,25 @@ QWidget* make_root(const char* name) {
   return w;
 }
 
+// A layer's widget tree in the scene. Its cache repaints the parts that changed; at a scale that
+// puts a canvas pixel's edge inside a device pixel, the tree, asked for exactly such a part,
+// leaves the half-covered device row at its edge unpainted, and the cache keeps that row clear
+// (a thin dark line at the edge of a label that changed, until the area is painted whole). The
+// tree is asked for a little more than the part, which the cache's own clip then trims.
+class LayerProxy : public QGraphicsProxyWidget {
+ public:
+  static constexpr qreal SPARE = 2;
+  void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override {
+    QStyleOptionGraphicsItem wider(*option);
+    wider.exposedRect = option->exposedRect.adjusted(-SPARE, -SPARE, SPARE, SPARE);
+    QGraphicsProxyWidget::paint(p, &wider, widget);
+  }
+};
+
 QGraphicsProxyWidget* embed(QGraphicsScene* scene, QWidget* w, int z) {
-  auto* proxy = scene->addWidget(w);
+  auto* proxy = new LayerProxy;
+  proxy->setWidget(w);
+  scene->addItem(proxy);
   proxy->setZValue(z);
   proxy->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
   proxy->setPos(0, 0);

@@ -2,7 +2,10 @@
 // captured as the player sees it and it ticks frames only while asked.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
+#include <QFrame>
 #include <QGraphicsProxyWidget>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -209,6 +212,50 @@ TEST(Canvas, AChangedWidgetIsRepaintedWithoutAnyAnimationRunning) {
   EXPECT_TRUE(count.last.contains(QPoint(100, 110)));
   EXPECT_FALSE(v->frames_running());
   v->viewport()->removeEventFilter(&count);
+}
+
+// At half scale a canvas pixel's edge can fall inside a device pixel. A label on a panel that
+// grows and shrinks back (a figure's pulse) must leave the window as a fresh paint of the tree
+// draws it, with no row at the edge of what changed left unpainted in the content's cache.
+TEST(Canvas, AWidgetThatChangedLeavesNoUnpaintedRowAtHalfScale) {
+  auto& ui = kit::fresh_ui();
+  auto v = kit::view(540, 960);
+  QFrame* bar = ui.panel();
+  bar->setParent(v->root());
+  bar->setGeometry(0, 0, 1080, 96);
+  yc::ui::Label* l = ui.label(QStringLiteral("清明·行动30/60"), 18, "secondary");
+  l->setParent(bar);
+  bar->show();
+  l->show();
+  int worst = 0;
+  for (int y : {29, 30, 31}) {
+    l->setGeometry(300, y, 178, 33);
+    kit::settle();
+    for (int grow = 1; grow <= 4; ++grow) {
+      l->setGeometry(300, y - grow, 178 + 6 * grow, 33 + 2 * grow);
+      kit::settle();
+    }
+    l->setGeometry(300, y, 178, 33);
+    l->setText(QStringLiteral("清明·行动29/60"));
+    kit::settle();
+    QWidget* port = v->viewport();
+    const QImage kept = static_cast<QImage*>(port->backingStore()->paintDevice())
+                            ->copy(QRect(port->mapTo(v.get(), QPoint()), QSize(540, 48)));
+    QImage fresh(kept.size(), QImage::Format_ARGB32_Premultiplied);
+    fresh.fill(v->backgroundBrush().color());
+    QPainter p(&fresh);
+    p.scale(0.5, 0.5);
+    v->root()->render(&p, QPoint(), QRegion(0, 0, 1080, 96), QWidget::DrawChildren);
+    p.end();
+    const QImage f = fresh.convertToFormat(kept.format());
+    for (int py = 0; py < kept.height(); ++py)
+      for (int px = 0; px < kept.width(); ++px) {
+        const QRgb a = kept.pixel(px, py), b = f.pixel(px, py);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+  }
+  EXPECT_LE(worst, 2);
 }
 
 TEST(Canvas, SafeAreaOfAPhoneBecomesCanvasInsets) {
