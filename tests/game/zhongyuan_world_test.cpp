@@ -155,8 +155,8 @@ TEST_F(Zhongyuan, TheRegionsFoesScaleToThePlayerAndPayTheirScaledPurse) {
       {"tan_wuya", 30, 2363, 153, 33, 42, 2800, 1400},
       {"tan_wuya", 20, 2160, 140, 30, 41, 2560, 1280},
       {"tan_wuya", 40, 2700, 175, 38, 42, 3200, 1600},
-      // The factor of 1.5416… is a double a hair below its true value: 1387.5 experience rounds down.
-      {"zy_bandit", 50, 1819, 136, 37, 31, 1387, 771},
+      // The factor is 37/24 exactly: 1387.5 experience rounds away from zero.
+      {"zy_bandit", 50, 1819, 136, 37, 31, 1388, 771},
   };
   for (const Case& c : cases) {
     set_level(c.level);
