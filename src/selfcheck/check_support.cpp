@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "catalogue/data.h"
 #include "game/game_state.h"
 #include "rules/run.h"
 #include "util/paths.h"
@@ -22,6 +23,22 @@ bool write_plain(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   return f.write(bytes) == bytes.size();
+}
+
+bool sold_in_a_shop(const Data& d, std::string_view item_id) {
+  for (const Json& shop : d.table("SHOPS"))
+    for (const Json& g : util::get_list(shop, "goods"))
+      if (util::to_text(g) == item_id) return true;
+  return false;
+}
+
+std::string item_name_or_id(const Data& d, std::string_view item_id) {
+  const std::string n = util::get_str(d.item(item_id), "name");
+  return n.empty() ? std::string(item_id) : n;
+}
+
+const Json& entry_at(const Json& entry, size_t i) {
+  return entry.is_array() && i < entry.size() ? entry[i] : util::null_json();
 }
 
 const Json& player_field(const GameState& game, std::string_view key) { return util::at(util::get_map(game.state, "player"), key); }

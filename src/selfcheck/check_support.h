@@ -11,6 +11,7 @@
 #include "util/json.h"
 
 namespace yc {
+class Data;
 class GameState;
 }
 
@@ -29,6 +30,13 @@ void set_player_field(GameState& game, std::string_view key, Json value);
 // A top-level field of the run, written as a check stages a case.
 void set_run_field(GameState& game, std::string_view key, Json value);
 void set_flag(GameState& game, std::string_view name, Json value);
+
+// Whether some shop lists the item among its goods.
+bool sold_in_a_shop(const Data& d, std::string_view item_id);
+// An item's name, or its id when the row has none.
+std::string item_name_or_id(const Data& d, std::string_view item_id);
+// Element i of a list entry (an effect, a material pair), or null.
+const Json& entry_at(const Json& entry, size_t i);
 
 // The packaged source text of one of the program's modules by its name ("main",
 // "services/GameState", "screens/title_screen" ...); "" when the program packs no such module.

@@ -17,13 +17,6 @@ namespace {
 // More steps than this and the chain is taken to go round in a loop.
 constexpr int MAX_STEPS = 12;
 
-bool sold_in_a_shop(const Data& d, const std::string& id) {
-  for (const Json& shop : d.table("SHOPS"))
-    for (const Json& g : get_list(shop, "goods"))
-      if (util::to_text(g) == id) return true;
-  return false;
-}
-
 // A refusal that says so; an answer without `ok` counts as success.
 bool refused(const Json& r) { return util::at(r, "ok").is_boolean() && !util::as_bool(util::at(r, "ok")); }
 

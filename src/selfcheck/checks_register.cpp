@@ -4,6 +4,7 @@
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "selfcheck/audits.h"
+#include "selfcheck/balance.h"
 #include "selfcheck/checks_data.h"
 #include "selfcheck/checks_quests.h"
 #include "selfcheck/play_checks.h"
@@ -38,6 +39,7 @@ void register_core_checks(SelfCheck& sc, const Data& data, GameState& game, Prof
   sc.add_check("_check_round3", [&game] { return check_round3(game, QCoreApplication::applicationName().toStdString()); });
   sc.add_check("_check_robustness", [&game] { return check_robustness(game); });
   sc.add_check("_check_level_chain", [&game] { return check_level_chain(game); });
+  sc.add_root_check("_balance_all", [&sc, &game](QObject*) { return balance_all(game, sc.has_arg("--balance-trace")); });
   sc.set_info_line([&data] { return verify_info_line(data); });
   register_audits(sc, data, game);
 }

@@ -4,6 +4,7 @@
 // the mode's exit code. Checks are registered by name as they are built; a mode runs the ones
 // it has, in its fixed order.
 #include <QObject>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +28,8 @@ class SelfCheck : public QObject {
 
   const Mode* mode() const { return _mode; }
   bool active() const { return _mode != nullptr; }
+  // Whether the command-line user arguments hold that argument as a whole.
+  bool has_arg(const std::string& arg) const { return std::find(_args.begin(), _args.end(), arg) != _args.end(); }
 
   void add_check(const std::string& name, Check c) { _checks[name] = std::move(c); }
   void add_root_check(const std::string& name, RootCheck c) { _root_checks[name] = std::move(c); }
