@@ -65,6 +65,8 @@ Findings audit_all(SelfCheck& sc, GameState& game, QObject* root) {
 
 void register_audits(SelfCheck& sc, const Data& data, GameState& game) {
   sc.add_check("_audit_tables", [&data] { return audit_tables(data); });
+  sc.add_check("_audit_arts", [&game] { return audit_arts(game); });
+  sc.add_check("_audit_art_sources", [&game] { return audit_art_sources(game); });
   sc.add_check("_audit_event_triggerable", [&game] { return audit_event_triggerable(game); });
   sc.add_check("_audit_events", [&game] { return audit_events(game); });
   sc.add_check("_audit_option_results", [&game] { return audit_option_results(game); });

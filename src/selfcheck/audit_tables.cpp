@@ -104,7 +104,7 @@ void audit_art_row(const Data& d, const Json& a, Findings& out) {
   if (has(a, "len") && has(a, "chars") && static_cast<int64_t>(glyphs.size()) != len)
     out.push_back(fmt("武学 %s 的字组合「%s」长度与 len=%d 不符", id, chars, len));
   for (const auto& g : glyphs)
-    if (d.char_info(g).empty()) out.push_back(fmt("武学 %s 用了字库以外的字「%s」", id, g));
+    if (!audit_char_known(d, g)) out.push_back(fmt("武学 %s 用了字库以外的字「%s」", id, g));
   const double coeff = util::get_num(a, "coeff");
   if (get_int(a, "cost") < 0 || get_int(a, "cd") < 0 || coeff < 0.0) out.push_back(fmt("武学 %s 出现负的消耗/冷却/系数", id));
   if (coeff > COEFF_MAX) out.push_back(fmt("武学 %s 的系数 %.2f 离谱", id, coeff));

@@ -25,6 +25,17 @@ class SelfCheck;
 // and foes. Reads the catalogue only.
 Findings audit_tables(const Data& data);
 
+// Every art can be taught ("武学侠"), the inner and light arts raise the player's maxima and
+// passives ("被动侠"), and the outer arts are 22. Leaves the second run in memory.
+Findings audit_arts(GameState& game);
+// Every art has a way into a run: an origin's starting arts, an event's teaching, or a manual
+// that a sect shop, an event or a quest gives. Leaves the last origin's run ("出处侠") in memory.
+Findings audit_art_sources(GameState& game);
+// The sum of a passives map's numbers, each true counting 1; other values add nothing.
+double audit_passive_sum(const Json& passives);
+// Whether the glyph is one of the martial characters.
+bool audit_char_known(const Data& data, std::string_view glyph);
+
 // Every event fires once its gate is forced, and stands in its place's pool. One throw-away
 // run ("触发侠") per event; the last stays in memory.
 Findings audit_event_triggerable(GameState& game);
