@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "screens/screen_registry.h"
 #include "selfcheck/checks_data.h"
+#include "selfcheck/screens/arts_combat.h"
 #include "selfcheck/selfcheck.h"
 #include "selfcheck/selfcheck_modes.h"
 #include "shell/compliance_watch.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
 
   yc::verify::SelfCheck selfcheck(args);
   yc::verify::register_core_checks(selfcheck, *data, *game, *profile);
+  yc::verify::screens::register_arts_combat(selfcheck, *game);
 
   int rc = 0;
   {

@@ -256,6 +256,7 @@ class Fight {
   void set_ended(bool on) { _ended = on; }
   void set_busy(bool on) { _busy = on; }
   void set_auto(bool on) { _auto = on; }
+  void set_fleeing(bool on) { _fleeing = on; }
 
  private:
   struct Wait {
