@@ -16,7 +16,6 @@ using util::get_str;
 using util::to_text;
 
 namespace {
-constexpr int64_t OUTER_ART_COUNT = 22;
 constexpr const char* ORIGINS[] = {"剑客", "刀客", "游侠"};
 
 std::string verb_of(const Json& entry) { return to_text(entry_at(entry, 0)); }

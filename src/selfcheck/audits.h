@@ -2,6 +2,7 @@
 // The content audits of the full self-check. Each returns its findings in order and prints
 // nothing; those that start throw-away runs leave the last of them in memory, as said below,
 // since the next audit of the aggregator starts from it.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ class SelfCheck;
 // Sizes of the merged tables, the fields every row must carry, and the ranges of arts, items
 // and foes. Reads the catalogue only.
 Findings audit_tables(const Data& data);
+
+// The outer arts the catalogue holds: each can be cast in a fight, every other art is inner or light.
+inline constexpr int64_t OUTER_ART_COUNT = 22;
 
 // Every art can be taught ("武学侠"), the inner and light arts raise the player's maxima and
 // passives ("被动侠"), and the outer arts are 22. Leaves the second run in memory.

@@ -9,6 +9,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "selfcheck/audits.h"
 #include "selfcheck/balance.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
@@ -28,7 +29,6 @@ namespace {
 // deals this share of its coefficient too.
 constexpr double PLAIN_STRIKE = 0.85;
 constexpr double FOLLOW_BLOW = 0.85;
-constexpr int64_t OUTER_ARTS = 22;
 constexpr int64_t FOUR_GLYPHS = 4;
 // A three-glyph art may match the four-glyph tier's best within this margin.
 constexpr double TIER_MARGIN = 0.001;
@@ -235,7 +235,7 @@ Findings bal_arts(const Data& data, bool trace) {
   const std::vector<OuterArt> arts = outer_arts(data);
   if (trace)
     for (const OuterArt& a : arts) util::report_line(fmt("[TRACE-ART] %s 耗 %d CD %d 单发 %.2f", a.name, a.cost, a.cd, a.power));
-  if (static_cast<int64_t>(arts.size()) != OUTER_ARTS)
+  if (static_cast<int64_t>(arts.size()) != OUTER_ART_COUNT)
     out.push_back(fmt("外功应为 22 门，实为 %d 门", static_cast<int64_t>(arts.size())));
   for (const OuterArt& a : arts)
     if (a.power <= PLAIN_STRIKE)

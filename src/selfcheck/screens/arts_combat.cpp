@@ -11,6 +11,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "screens/combat_screen.h"
+#include "selfcheck/audits.h"
 #include "selfcheck/selfcheck.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr const char* DUMMY = "baixiao";
 constexpr int64_t DUMMY_HP = 99999;
 constexpr int64_t PLENTY_MP = 9999;
-constexpr int64_t OUTER_ART_COUNT = 22;
 // The player's turn is awaited for at most 40 × 0.2 s, a move's play as long; the auto
 // stretch runs at most 12 × 0.25 s.
 constexpr int TURN_STEP_MS = 200;

@@ -22,17 +22,27 @@ std::unique_ptr<yc::Data> art_changed(const char* id, const char* key, const Jso
 
 // The overlay hands the won fight back after its own closing pause.
 constexpr int CLOSING_PAUSE_MS = 1600;
+
+// A window over the catalogue, the live audit run on it, and the overlay's pause let run out.
+struct Cast {
+  std::unique_ptr<yc::Data> data;
+  std::unique_ptr<Shell> shell;
+  Findings found;
+  explicit Cast(std::unique_ptr<yc::Data> d) : data(std::move(d)) {
+    Options o;
+    o.data = data.get();
+    shell = std::make_unique<Shell>(o);
+    yc::util::LogCapture quiet;
+    found = yc::verify::screens::audit_arts_combat(*shell->view, *shell->game);
+    kit::wait_ms(CLOSING_PAUSE_MS);
+  }
+};
 }  // namespace
 
 TEST(ArtsCombat, EveryOuterArtIsCastAndOneWithoutCooldownIsNamed) {
-  auto data = art_changed("lipi", "cd", 0);
-  Options o;
-  o.data = data.get();
-  Shell s(o);
-  yc::util::LogCapture quiet;
-  const Findings f = yc::verify::screens::audit_arts_combat(*s.view, *s.game);
-  EXPECT_EQ(f, Findings{"外功 lipi 释放后没有进入冷却，说明招式没真正打出去"});
-  kit::wait_ms(CLOSING_PAUSE_MS);
+  Cast c(art_changed("lipi", "cd", 0));
+  const Shell& s = *c.shell;
+  EXPECT_EQ(c.found, Findings{"外功 lipi 释放后没有进入冷却，说明招式没真正打出去"});
   EXPECT_EQ(yc::util::get_str(s.game->state["player"], "name"), "招式侠");
   EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->state, "stats"), "kills"), 1) << "the win over the dummy is paid";
   EXPECT_EQ(s.view->cur_overlay(), nullptr) << "the overlay closed on its own";
@@ -40,14 +50,9 @@ TEST(ArtsCombat, EveryOuterArtIsCastAndOneWithoutCooldownIsNamed) {
 
 TEST(ArtsCombat, AFightThatEndsEarlyStopsTheCastingAndCountsShort) {
   // The first outer art fells the dummy at once.
-  auto data = art_changed("lipi", "coeff", 100000.0);
-  Options o;
-  o.data = data.get();
-  Shell s(o);
-  yc::util::LogCapture quiet;
-  const Findings f = yc::verify::screens::audit_arts_combat(*s.view, *s.game);
-  EXPECT_EQ(f, (Findings{"验招式时战斗提前结束（第 2 门：游身连环刺）", "可主动释放的外功应有 22 门，实际验了 2 门"}));
-  kit::wait_ms(CLOSING_PAUSE_MS);
+  Cast c(art_changed("lipi", "coeff", 100000.0));
+  Shell& s = *c.shell;
+  EXPECT_EQ(c.found, (Findings{"验招式时战斗提前结束（第 2 门：游身连环刺）", "可主动释放的外功应有 22 门，实际验了 2 门"}));
 
   // Registered by name, and given no root view it casts nothing and finds nothing.
   yc::verify::SelfCheck sc({});
