@@ -293,6 +293,14 @@ bool audit_road_open(const Json& migrated, std::string_view road) {
   return it != secrets.end() && it->is_boolean() && it->get<bool>();
 }
 
+bool audit_region_holds(std::string_view region, std::string_view node) {
+  const std::pair<const char*, const char* const*> regions[] = {
+      {"江南", JIANG_NODES}, {"中原", ZHONGYUAN_NODES}, {"塞北", SAIBEI_NODES}};
+  for (const auto& [name, nodes] : regions)
+    if (region == name) return std::find(nodes, nodes + 6, node) != nodes + 6;
+  return false;
+}
+
 bool audit_flag_settable(const Data& data, std::string_view flag) {
   for (const Json& ev : data.table("EVENTS"))
     if (some_effect(ev, [flag](const Json& e) { return entry_names(e, "flag", flag); })) return true;

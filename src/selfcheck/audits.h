@@ -87,6 +87,8 @@ bool audit_flag_set_somewhere(const Data& data, std::string_view flag);
 // Whether an option of some event writes the flag with a `flag` entry (quest rewards and the
 // rules engine's own writes do not count).
 bool audit_flag_settable(const Data& data, std::string_view flag);
+// Whether the node is one of the six places of the region ("江南", "中原" or "塞北").
+bool audit_region_holds(std::string_view region, std::string_view node);
 // Whether a run given back by the save migration holds the road as true among its map secrets.
 bool audit_road_open(const Json& migrated, std::string_view road);
 // The 江南 places and acts, then the side systems; leaves the run "收尾" with its tutorial skipped.
@@ -101,6 +103,13 @@ Findings check_zhongyuan(GameState& game);
 // content, companions and lodging, hooks, the old save; leaves "收尾" with its tutorial not
 // skipped, or "塞北侠" when its finale event is missing and it ends early.
 Findings check_saibei(GameState& game);
+
+// The bond chains of 阿蛮, 石三娘, 拓跋琳 and 慧然 played through, the supplementary talks and
+// the two side-line echoes; leaves the run "收尾" with its tutorial not skipped.
+Findings check_partner_lines(GameState& game);
+// The bond chains of 阿乔, 苏晚晴, 陆川, 柳如烟 and 铁横江 played through into their gatherings,
+// their keepsakes and duel foes; leaves the run "伙伴侠二" with what it played.
+Findings check_partner_lines2(GameState& game);
 
 // The aggregator: the audits this build carries in their fixed order (the live combat audit
 // only with a root view), the deep quest audit's completion demand, the quest hints, the
