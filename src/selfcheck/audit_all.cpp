@@ -81,6 +81,7 @@ void register_audits(SelfCheck& sc, const Data& data, GameState& game) {
   sc.add_check("_check_saibei", [&game] { return check_saibei(game); });
   sc.add_check("_check_partner_lines", [&game] { return check_partner_lines(game); });
   sc.add_check("_check_partner_lines2", [&game] { return check_partner_lines2(game); });
+  sc.add_check("_check_companion_late_lines", [&game] { return check_companion_late_lines(game); });
   sc.add_root_check("_audit_all", [&sc, &game](QObject* root) { return audit_all(sc, game, root); });
 }
 

@@ -110,6 +110,9 @@ Findings check_partner_lines(GameState& game);
 // The bond chains of 阿乔, 苏晚晴, 陆川, 柳如烟 and 铁横江 played through into their gatherings,
 // their keepsakes and duel foes; leaves the run "伙伴侠二" with what it played.
 Findings check_partner_lines2(GameState& game);
+// The nine companions' late lines, gates, NPC rows and relations, and the switch to the late
+// line played for every weather and term; leaves the run "闲话收尾", tutorial not skipped.
+Findings check_companion_late_lines(GameState& game);
 
 // The aggregator: the audits this build carries in their fixed order (the live combat audit
 // only with a root view), the deep quest audit's completion demand, the quest hints, the

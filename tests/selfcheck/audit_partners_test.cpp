@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/selfcheck.h"
+#include "text_cases.h"
 
 using namespace yc;
 using namespace yc::test;
@@ -26,6 +27,8 @@ void drop_partner_entry(Json& ev, const char* verb, const char* name) {
 // A gate no run ever meets, added to the event's own.
 void never_fires(Json& ev) { ev["flag_req"].push_back(Json::parse(R"(["flag", "z_never_written", 1])")); }
 
+Json& late_lines_of(Json& t, const char* cid) { return t["COMPANION_LINES_LATE"][cid]; }
+
 class PartnerAudits : public AuditWorld {
  protected:
   bool tutorial_done() const { return game->tutorial_done(); }
@@ -42,13 +45,17 @@ TEST_F(PartnerAudits, ShippedCompanionsGiveNothingAndEachAuditLeavesItsRun) {
   EXPECT_TRUE(tutorial_done());
   for (const char* flag : {"s_aqiao_close", "s_tie_close", "z_jiang_three", "z_qz_two", "s_five_close"})
     EXPECT_EQ(game->flag_val(flag), 1) << flag;
+  EXPECT_EQ(audit_on(padded_tables(), check_companion_late_lines), Findings{});
+  EXPECT_EQ(hero(), "闲话收尾");
+  EXPECT_FALSE(tutorial_done());
+  EXPECT_EQ(hero_in(save_path()), "闲话收尾");
 }
 
 TEST_F(PartnerAudits, TheThreeStepsAreRegisteredUnderTheirNames) {
   audit_on(padded_tables(), [](GameState&) { return Findings{}; });
   SelfCheck sc({"--partners"});
   register_audits(sc, *data, *game);
-  for (const char* name : {"_check_partner_lines", "_check_partner_lines2"})
+  for (const char* name : {"_check_partner_lines", "_check_partner_lines2", "_check_companion_late_lines"})
     EXPECT_TRUE(sc.has_check(name)) << name;
 }
 
@@ -174,5 +181,75 @@ TEST_F(PartnerAudits, EachBrokenSecondChainIsNamed) {
        {"伙伴线二：cca_aqiao2 里没有挂上硬仗对手「mojiao_boat」，中段抉择变得不痛不痒"}},
       {"a missing five-person close", &second, [](Json& t) { erase_anywhere(t, "cch_five"); },
        {"伙伴线二：事件 cch_five 不存在", "伙伴线二：五人收束事件 cch_five 不存在"}},
+  });
+}
+
+TEST_F(PartnerAudits, EachBrokenLateLineIsNamed) {
+  const Audit late = check_companion_late_lines;
+  const std::string ten = times("月", 10), forty_six = times("月", 46);
+  const std::string nine = times("月", 9), forty_seven = times("月", 47);
+  const std::string first_fog = [] {
+    Json t = padded_tables();
+    return util::get_str(t["COMPANION_LINES"]["tie"], "fog");
+  }();
+  expect_each({
+      {"late lines of 10 and 46 characters pass", &late,
+       [&](Json& t) {
+         late_lines_of(t, "lu")["fog"] = ten;
+         late_lines_of(t, "lu")["wind"] = forty_six;
+       },
+       {}},
+      {"late lines of 9 and 47 characters", &late,
+       [&](Json& t) {
+         late_lines_of(t, "lu")["fog"] = nine;
+         late_lines_of(t, "lu")["wind"] = forty_seven;
+       },
+       {"伙伴闲话：lu 的「fog」9 字，长短失当（应 10~46 字）", "伙伴闲话：lu 的「wind」47 字，长短失当（应 10~46 字）"}},
+      {"one late text under three keys", &late,
+       [&](Json& t) {
+         for (const char* key : {"sunny", "rain", "snow"}) late_lines_of(t, "lu")[key] = "同一句话说了三遍，还是那一句。";
+       },
+       {"伙伴闲话：lu 的「rain」与「sunny」是同一句", "伙伴闲话：lu 的「snow」与「rain」是同一句"}},
+      {"a late line that is the first line", &late,
+       [](Json& t) { late_lines_of(t, "lu")["sunny"] = t["COMPANION_LINES"]["lu"]["sunny"]; },
+       {"伙伴闲话：lu 的「sunny」收束前后一模一样，等于没补"}},
+      {"a first line missing its key", &late, [](Json& t) { t["COMPANION_LINES"]["tie"].erase("wind"); },
+       {"伙伴闲话：tie 的初见闲话缺「wind」"}},
+      {"a late line missing its key: the closed chain keeps the first line", &late,
+       [](Json& t) { late_lines_of(t, "tie").erase("fog"); },
+       {"伙伴闲话：tie 的收束后闲话缺「fog」", "伙伴闲话：tie 线已走完，「fog」却没换成新话（拿到：" + first_fog + "）"}},
+      {"an extra companion", &late, [](Json& t) { late_lines_of(t, "pei") = Json{{"sunny", "裴无咎多嘴一句，今日天晴。"}}; },
+       {"伙伴闲话：多出一位 pei，不在九人名单里"}},
+      {"a companion missing from the gate table", &late, [](Json& t) { t["COMPANION_LATE_GATE"].erase("lu"); },
+       {"伙伴闲话：lu 没写解锁旗标"}},
+      {"a gate no event writes", &late, [](Json& t) { t["COMPANION_LATE_GATE"]["lu"] = "z_nobody_writes"; },
+       {"伙伴闲话：lu 的解锁旗标「z_nobody_writes」没有任何事件会写，新话永远看不到"}},
+      {"relations of every bad shape", &late,
+       [](Json& t) {
+         Json& rel = row_anywhere(t, "lu")["relations"];
+         rel.push_back(Json::parse(R"(["nowhere", "查无此人。"])"));
+         rel.push_back(Json::parse(R"(["tie"])"));
+         rel.push_back(Json::parse(R"(["tie", ""])"));
+         rel.push_back(Json::parse(R"(["jianghu", "江湖上的人都认得他。"])"));
+       },
+       {"伙伴闲话：lu 的关系指向「nowhere」，NPC 表与门派表里都没有这个 id",
+        "伙伴闲话：lu 的关系条目不是「目标＋描述」成对写法", "伙伴闲话：lu 有一条关系缺目标或缺描述"}},
+      {"a companion missing from the person table: only others' relations to her are named", &late,
+       [](Json& t) {
+         Json& people = t["NPCS_SB"];
+         for (size_t i = 0; i < people.size(); ++i)
+           if (util::get_str(people[i], "id") == "hui_ran") people.erase(i--);
+       },
+       {"伙伴闲话：hui_ran 不在 NPC 表里，闲话弹窗取不到 title/secret/relations",
+        "伙伴闲话：tuoba_lin 的关系指向「hui_ran」，NPC 表与门派表里都没有这个 id"}},
+      {"relations to a sect and to a side of the world pass", &late,
+       [](Json& t) {
+         Json& rel = row_anywhere(t, "lu")["relations"];
+         rel.push_back(Json::parse(R"(["sword", "清风剑派的人来过两回。"])"));
+         rel.push_back(Json::parse(R"(["court", "官府的船从不交过水钱。"])"));
+       },
+       {}},
+      {"relations written as a text are passed over", &late,
+       [](Json& t) { row_anywhere(t, "lu")["relations"] = "阿乔、苏晚晴、铁横江"; }, {}},
   });
 }

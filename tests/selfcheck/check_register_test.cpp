@@ -52,7 +52,9 @@ TEST_F(Registered, SingleModesPassOnTheShippedGame) {
   struct Case {
     const char* option;
     const char* closing;
-  } cases[] = {{"--lvl", "[LVL-OK] 修为与破境链自检通过\n"}, {"--retain", "[RETAIN-OK] 留存系统自检通过\n"}};
+  } cases[] = {{"--lvl", "[LVL-OK] 修为与破境链自检通过\n"},
+               {"--retain", "[RETAIN-OK] 留存系统自检通过\n"},
+               {"--partners", "[PARTNER-OK] 伙伴羁绊线自检通过（九位）\n"}};
   for (const auto& c : cases) {
     game->state = Json::object();
     EXPECT_EQ(run(c.option), 0) << c.option;
