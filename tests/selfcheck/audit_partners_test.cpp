@@ -104,6 +104,13 @@ TEST_F(PartnerAudits, EachBrokenFirstChainIsNamed) {
          t["TALKS_ADD"]["pei"] = Json::array();
        },
        {"伙伴线：NPC「pei」的补对话没挂上（仍是 1 组）"}},
+      {"a person with four groups of her own needs nothing added", &first,
+       [](Json& t) {
+         Json& talks = row_anywhere(t, "pei")["talks"];
+         talks.push_back(talks.back());
+         t["TALKS_ADD"]["pei"] = Json::array();
+       },
+       {}},
       {"an echo whose gate cannot be forced", &first,
        [](Json& t) { row_anywhere(t, "zc15_zy_echo")["flag_req"] = Json::parse(R"([["riddle", "x"]])"); },
        {"支线余响：zc15_zy_echo 的触发条件凑不齐"}},
