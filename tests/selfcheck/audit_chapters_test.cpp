@@ -20,20 +20,13 @@ void bare_flag_writes(Json& ev, const char* flag) {
       if (e.is_array() && e.size() >= 2 && e[0] == "flag" && e[1] == flag) e = Json::array({"flag", flag});
 }
 
-void drop_entries(Json& option, const char* verb, const char* name) {
-  Json kept = Json::array();
-  for (const Json& e : option["effects"])
-    if (!(e.is_array() && e.size() >= 2 && e[0] == verb && e[1] == name)) kept.push_back(e);
-  option["effects"] = kept;
-}
-
 // The entry taken out of every option of every event, whichever table holds it.
 void drop_everywhere(Json& tables, const char* verb, const char* name) {
   for (auto it = tables.begin(); it != tables.end(); ++it)
     if (it->is_array())
       for (Json& row : *it)
         if (row.is_object() && row.contains("options"))
-          for (Json& opt : row["options"]) drop_entries(opt, verb, name);
+          for (Json& opt : row["options"]) drop_option_entries(opt, verb, name);
 }
 
 class ChapterAudits : public AuditWorld {
@@ -89,7 +82,7 @@ TEST_F(ChapterAudits, EachBrokenChapterIsNamedByItsAudit) {
        {"中原支线 zq_s4 没有挂在青州·客栈的女儿（衔接断了）"}},
       {"one way out of 中原 without the pass",
        &saibei,
-       [](Json& t) { drop_entries(row_anywhere(t, "z5_longmen")["options"][0], "unlock_map", "saibei_route"); },
+       [](Json& t) { drop_option_entries(row_anywhere(t, "z5_longmen")["options"][0], "unlock_map", "saibei_route"); },
        {"塞北：第三章终局有选项没给出关路（unlock_map saibei_route），那一路的玩家走不到第四章"}},
       {"a listed 塞北 quest gone",
        &saibei,

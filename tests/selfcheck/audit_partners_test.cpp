@@ -16,12 +16,7 @@ namespace {
 
 // Every entry of that verb and name taken out of the event's options.
 void drop_partner_entry(Json& ev, const char* verb, const char* name) {
-  for (Json& opt : ev["options"]) {
-    Json kept = Json::array();
-    for (const Json& e : opt["effects"])
-      if (!(e.is_array() && e.size() >= 2 && e[0] == verb && e[1] == name)) kept.push_back(e);
-    opt["effects"] = kept;
-  }
+  for (Json& opt : ev["options"]) drop_option_entries(opt, verb, name);
 }
 
 // A gate no run ever meets, added to the event's own.
@@ -29,25 +24,22 @@ void never_fires(Json& ev) { ev["flag_req"].push_back(Json::parse(R"(["flag", "z
 
 Json& late_lines_of(Json& t, const char* cid) { return t["COMPANION_LINES_LATE"][cid]; }
 
-class PartnerAudits : public AuditWorld {
- protected:
-  bool tutorial_done() const { return game->tutorial_done(); }
-};
+class PartnerAudits : public AuditWorld {};
 
 }  // namespace
 
 TEST_F(PartnerAudits, ShippedCompanionsGiveNothingAndEachAuditLeavesItsRun) {
   EXPECT_EQ(audit_on(padded_tables(), check_partner_lines), Findings{});
   EXPECT_EQ(hero(), "收尾");
-  EXPECT_FALSE(tutorial_done());
+  EXPECT_FALSE(game->tutorial_done());
   EXPECT_EQ(audit_on(padded_tables(), check_partner_lines2), Findings{});
   EXPECT_EQ(hero(), "伙伴侠二");
-  EXPECT_TRUE(tutorial_done());
+  EXPECT_TRUE(game->tutorial_done());
   for (const char* flag : {"s_aqiao_close", "s_tie_close", "z_jiang_three", "z_qz_two", "s_five_close"})
     EXPECT_EQ(game->flag_val(flag), 1) << flag;
   EXPECT_EQ(audit_on(padded_tables(), check_companion_late_lines), Findings{});
   EXPECT_EQ(hero(), "闲话收尾");
-  EXPECT_FALSE(tutorial_done());
+  EXPECT_FALSE(game->tutorial_done());
   EXPECT_EQ(hero_in(save_path()), "闲话收尾");
 }
 

@@ -48,6 +48,14 @@ inline void erase_anywhere(Json& tables, const char* id) {
   ADD_FAILURE() << "no table has a row " << id;
 }
 
+// Every effect entry of that verb and name taken out of the option.
+inline void drop_option_entries(Json& option, const char* verb, const char* name) {
+  Json kept = Json::array();
+  for (const Json& e : option["effects"])
+    if (!(e.is_array() && e.size() >= 2 && e[0] == verb && e[1] == name)) kept.push_back(e);
+  option["effects"] = kept;
+}
+
 // The shipped files with every counted table filled up to its full size by copies of its last
 // row under new ids, as the finished game will hold them.
 inline Json padded_tables() {
