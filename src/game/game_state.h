@@ -74,6 +74,7 @@ class GameState : public QObject {
   void set_profile(Profile* profile) { _profile = profile; }
   Profile* profile() const { return _profile; }
   void set_sound(SoundPort* sound) { _sound = sound; }
+  SoundPort* sound() const { return _sound; }
 
   // Starts a fresh run for the hero `pname` of `origin` ("剑客", "刀客", "游侠"; any other text
   // plays as 剑客 and is kept as given), saves it and emits `changed`.

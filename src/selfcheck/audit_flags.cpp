@@ -172,13 +172,35 @@ void audit_collect_refs(const Data& d, Json& refs) {
 // The forms in which this program's rules write a flag under a fixed name: an index into the
 // flags map (`flags["x"]`, `obj_member(state, "flags")["x"]`, `state["flags"]["x"]`) or the
 // fight settlement's `set_flag("x", ...)`. Written without blanks, as the code is formatted.
-bool audit_engine_writes(std::string_view source, std::string_view flag) {
-  if (flag.empty()) return false;
+std::vector<FlagWriteForm> flag_write_forms(std::string_view flag) {
   // Appended, not added: GCC 12 misreports `"\"" + std::string(...)` as an unbounded copy.
   const std::string quoted = std::string("\"").append(flag).append("\"");
-  for (const std::string& form : {"flags[" + quoted + "]", "\"flags\")[" + quoted + "]", "[\"flags\"][" + quoted + "]",
-                                  "set_flag(" + quoted + ","})
-    if (source.find(form) != std::string_view::npos) return true;
+  return {{"flags[" + quoted + "]", "=", false},
+          {"\"flags\")[" + quoted + "]", "=", false},
+          {"[\"flags\"][" + quoted + "]", "=", false},
+          {"set_flag(" + quoted, ",", true}};
+}
+
+bool text_has_spaced(std::string_view text, std::initializer_list<std::string_view> pieces) {
+  if (pieces.size() == 0) return true;
+  const std::string_view first = *pieces.begin();
+  for (size_t at = text.find(first); at != std::string_view::npos; at = text.find(first, at + 1)) {
+    size_t q = at + first.size();
+    bool whole = true;
+    for (auto it = pieces.begin() + 1; it != pieces.end() && whole; ++it) {
+      while (q < text.size() && (text[q] == ' ' || text[q] == '\t')) ++q;
+      whole = text.substr(q, it->size()) == *it;
+      q += it->size();
+    }
+    if (whole) return true;
+  }
+  return false;
+}
+
+bool audit_engine_writes(std::string_view source, std::string_view flag) {
+  if (flag.empty()) return false;
+  for (const FlagWriteForm& form : flag_write_forms(flag))
+    if (form.call ? text_has_spaced(source, {form.head, form.sep}) : text_has_spaced(source, {form.head})) return true;
   return false;
 }
 

@@ -3,6 +3,7 @@
 // nothing; those that start throw-away runs leave the last of them in memory, as said below,
 // since the next audit of the aggregator starts from it.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,18 @@ bool audit_in_table(const Data& data, std::string_view id, std::string_view tabl
 void audit_note(Json& refs, const std::string& name);
 void audit_walk_cond(const Json& cond, Json& refs);
 void audit_collect_refs(const Data& data, Json& refs);
+// The forms in which the rules engine's code writes the flag F: a subscript of the flags map
+// (`flags["F"]`, `"flags")["F"]`, `["flags"]["F"]`) assigned with "=", and the call
+// `set_flag("F", value)`. `head` names the flag; `sep` stands between it and the value.
+struct FlagWriteForm {
+  std::string head;
+  std::string_view sep;
+  bool call;  // the call form: only the head followed by its separator is a write
+};
+std::vector<FlagWriteForm> flag_write_forms(std::string_view flag);
+// Whether the pieces stand in the text one after another, each from the next apart by a run
+// of spaces and tabs (or by nothing).
+bool text_has_spaced(std::string_view text, std::initializer_list<std::string_view> pieces);
 // Whether the rules engine's source text writes the flag under that fixed name.
 bool audit_engine_writes(std::string_view source, std::string_view flag);
 // Flags read but never written, places cut off from 青州城 or without events, and quest
