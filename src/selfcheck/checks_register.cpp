@@ -35,6 +35,7 @@ void register_core_checks(SelfCheck& sc, const Data& data, GameState& game, Prof
   sc.add_check("_check_gameplay", [&game] { return check_gameplay(game); });
   sc.add_check("_check_story", [&game] { return check_story(game); });
   sc.add_check("_check_chronicle", [&game] { return check_chronicle(game, packaged_texts()); });
+  sc.add_check("_check_chain", [&game] { return check_chain(game, packaged_texts()); });
   sc.add_check("_check_quests", [&game] { return check_quests(game); });
   sc.add_check("_check_retention", [&game, &profile] { return check_retention(game, profile); });
   // The name the platform knows the game by, as main gives it to Qt from the project settings.

@@ -41,4 +41,9 @@ bool flag_in_code(const SourceTexts& src, std::string_view flag, std::string_vie
 // the run 剧情 (tutorial done) in memory and the settings' `muted` as it found it.
 Findings check_chronicle(GameState& game, const SourceTexts& src);
 
+// The clue table and the case tables, the retold blocks against the values their outcome flag
+// can take, the tale events, then the case and the tales played. Leaves the run 现场自检 in
+// memory: c3 "join", l_end "burn", no j_end, baiju_ready 1, at the inn at midnight.
+Findings check_chain(GameState& game, const SourceTexts& src);
+
 }  // namespace yc::verify

@@ -77,9 +77,6 @@ const std::set<std::string> ALLOWED = {
     "INN.ap_full", "INN.ap_small", "INN.pct_small",
     // Prices no operation charges; the self-check's price comparison walks the whole table.
     "AP_COST.comprehend", "AP_COST.sect_donate", "AP_COST.sect_war",
-    // The tea-house lines of the retold tales: the tale events carry them as their text; the
-    // self-check's clue-case and retold-tale check is to read the table itself.
-    "RETOLD.tea",
     // Branch keys of the echoes and retold tales are values of an outcome flag, looked up by the
     // value the run holds; the events write this one, no rule names it.
     "ECHOES.shadow", "RETOLD.shadow",
