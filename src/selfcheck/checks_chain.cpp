@@ -11,7 +11,6 @@
 namespace yc::verify {
 using util::fmt;
 using util::get_list;
-using util::get_map;
 using util::get_str;
 using util::to_text;
 
@@ -109,14 +108,14 @@ void check_retold(const Data& d, const SourceTexts& src, Findings& out) {
     for (const char* v : OUTCOMES)
       if (flag_in_data(src, from, v) || flag_in_code(src, from, v)) domain.emplace_back(v);
     if (domain.empty()) out.push_back(fmt("复述：%s 的来源旗标 %s 在数据与结算里都找不到取值", region, from));
-    const Json& npc = get_map(block, "npc");
+    const Json& npc = util::get_map(block, "npc");
     const std::string who = get_str(npc, "who");
     const Json& person = d.npc(who);
     if (person.empty()) out.push_back(fmt("复述：%s 指定的人 %s 不存在", region, who));
     for (const std::string& v : domain) {
-      if (get_list(get_map(block, "tea"), v).size() < 2) out.push_back(fmt("复述：%s·%s 的茶馆词不足 2 句", region, v));
-      if (util::cp_len(get_str(get_map(block, "sect"), v)) < 12) out.push_back(fmt("复述：%s·%s 缺门派那句", region, v));
-      if (get_list(get_map(npc, "lines"), v).size() < 2) out.push_back(fmt("复述：%s·%s 缺 %s 的话", region, v, who));
+      if (get_list(util::get_map(block, "tea"), v).size() < 2) out.push_back(fmt("复述：%s·%s 的茶馆词不足 2 句", region, v));
+      if (util::cp_len(get_str(util::get_map(block, "sect"), v)) < 12) out.push_back(fmt("复述：%s·%s 缺门派那句", region, v));
+      if (get_list(util::get_map(npc, "lines"), v).size() < 2) out.push_back(fmt("复述：%s·%s 缺 %s 的话", region, v, who));
     }
     if (!person.empty()) {
       const Json& talks = get_list(person, "talks");

@@ -14,7 +14,6 @@
 #include "util/text.h"
 
 namespace yc::verify {
-using util::at;
 using util::fmt;
 using util::get_list;
 using util::get_map;
@@ -94,7 +93,7 @@ void check_verdicts(const Data& d, Findings& out) {
   const Json& verdicts = d.table("WORLD_LINES");
   for (const char* key : WORLD_ORDER) {
     const std::string name = GameState::world_name(key);
-    const Json& entry = at(verdicts, key);
+    const Json& entry = util::at(verdicts, key);
     if (!entry.is_object() || entry.empty()) {
       out.push_back(fmt("世势：%s 没有判词", name));
       continue;

@@ -6,6 +6,8 @@
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "selfcheck/story_checks.h"
+#include "util/fmt.h"
+#include "util/text.h"
 
 using namespace yc;
 using namespace yc::test;
