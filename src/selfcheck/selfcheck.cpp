@@ -36,6 +36,8 @@ void wait_frames(int n) {
     QEventLoop loop;
     QTimer::singleShot(16, &loop, &QEventLoop::quit);
     loop.exec();
+    // A nested loop leaves what was given deleteLater outside it alive; the frame frees it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 
 #include "selfcheck/checks_data.h"
 #include "selfcheck/selfcheck.h"
@@ -121,6 +124,22 @@ TEST(SelfCheckRunner, ScreenModesWithoutRootViewAndModesNotBuilt) {
 
   RunOut pass = run_mode({"--retain"}, [](SelfCheck& sc) { sc.add_check("_check_retention", [] { return Findings{}; }); });
   EXPECT_EQ(pass.out, (std::vector<std::string>{"[RETAIN-OK] 留存系统自检通过"}));
+}
+
+// A check runs inside the main loop; what it gave deleteLater is gone after its frame wait.
+TEST(SelfCheckRunner, FrameWaitFreesWhatWasGivenDeleteLater) {
+  QEventLoop outer;
+  bool alive_after = true;
+  auto* doomed = new QObject;
+  QPointer<QObject> seen(doomed);
+  QTimer::singleShot(0, &outer, [&] {
+    doomed->deleteLater();
+    wait_frames(3);
+    alive_after = !seen.isNull();
+    outer.quit();
+  });
+  outer.exec();
+  EXPECT_FALSE(alive_after);
 }
 
 TEST(SelfCheckRunner, ScratchFolderIsFreshAndNeverThePlayers) {
