@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QGraphicsProxyWidget>
+#include <QRegion>
 #include <QScrollArea>
 #include <QStringList>
 
@@ -15,6 +16,15 @@ namespace {
 QRectF rect_of(const QWidget* w) { return ui::CanvasView::canvas_rect(w); }
 
 bool takes_taps(const QWidget* w) { return !w->testAttribute(Qt::WA_TransparentForMouseEvents); }
+
+// A widget's rectangle holds the point, and so does its mask when it has one (as the toolkit
+// finds the widget under a point).
+bool holds(const QWidget* w, QPointF p) {
+  const QRectF r = rect_of(w);
+  if (!r.contains(p)) return false;
+  const QRegion mask = w->mask();
+  return mask.isEmpty() || mask.contains((p - r.topLeft()).toPoint());
+}
 
 void walk_buttons(const QObject* node, std::vector<QAbstractButton*>& out) {
   for (QObject* c : node->children()) {
@@ -79,7 +89,7 @@ void _collect_hits(const QObject* node, QPointF p, std::vector<QWidget*>& out) {
     if (!c->isWidgetType()) continue;
     auto* w = static_cast<QWidget*>(c);
     if (w->isHidden()) continue;  // nothing below a hidden control is shown
-    if (takes_taps(w) && rect_of(w).contains(p)) out.push_back(w);
+    if (takes_taps(w) && holds(w, p)) out.push_back(w);
     _collect_hits(w, p, out);
   }
 }

@@ -4,7 +4,8 @@
 //
 // Points and rectangles are in canvas pixels (CanvasView::canvas_rect). In messages a rectangle
 // reads as Qt prints one, "QRectF(left,top widthxheight)", and a node as the object names (or
-// class names, for an unnamed widget) from its window down to it, joined by "/".
+// class names, for an unnamed widget) from its window down to it, joined by "/". A widget with
+// a mask holds a point only inside its mask, as the toolkit's own hit test has it.
 #include <QPointF>
 #include <QRectF>
 #include <QString>

@@ -154,6 +154,10 @@ TEST(HitTree, CollectorsAndCards) {
   EXPECT_EQ(hits, (std::vector<QWidget*>{outer, inner}));
   EXPECT_EQ(_top_hit(fx.tree(), QPointF(500, 500)), nullptr) << "a panel that ignores taps is no hit, nor the root";
   EXPECT_EQ(_top_hit(fx.tree(), QPointF(25, 425)), deep);
+  QWidget* bars = fx.layer("Bars", QRect(0, 0, 1080, 1920));
+  bars->setMask(QRegion(0, 0, 1080, 96));
+  EXPECT_EQ(_top_hit(fx.tree(), QPointF(25, 425)), deep) << "outside its mask a layer is no hit";
+  EXPECT_EQ(_top_hit(fx.tree(), QPointF(25, 25)), bars);
 
   EXPECT_TRUE(_in_parent_chain(inner, inner));
   EXPECT_TRUE(_in_parent_chain(inner, fx.root.get()));
