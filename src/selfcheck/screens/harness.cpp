@@ -13,8 +13,6 @@
 namespace yc::verify::screens {
 namespace {
 
-QRectF rect_of(const QWidget* w) { return ui::CanvasView::canvas_rect(w); }
-
 bool takes_taps(const QWidget* w) { return !w->testAttribute(Qt::WA_TransparentForMouseEvents); }
 
 // A widget's rectangle holds the point, and so does its mask when it has one (as the toolkit
@@ -74,6 +72,8 @@ void _collect_controls(const QObject* node, std::vector<QWidget*>& out) {
     _collect_controls(c, out);
   }
 }
+
+QRectF rect_of(const QWidget* w) { return ui::CanvasView::canvas_rect(w); }
 
 bool shown(const QWidget* w) {
   for (const QWidget* p = w; p; p = p->parentWidget()) {

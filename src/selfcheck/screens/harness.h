@@ -55,6 +55,8 @@ QWidget* _first_card(const QWidget* container);
 // centre reaches; a covered one is a finding (or, with `warn_only`, a "[VERIFY-WARN] " line).
 void _scan_hits(const HitTree& tree, const QString& tag, Findings& out, bool warn_only = false);
 
+// A widget's rectangle on the canvas.
+QRectF rect_of(const QWidget* w);
 // Whether the widget and every ancestor below its tree's root are not hidden.
 bool shown(const QWidget* w);
 QString rect_text(const QRectF& r);

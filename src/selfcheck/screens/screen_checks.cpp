@@ -17,6 +17,7 @@ SelfCheck::RootCheck on_view(Findings (*check)(RootView&)) {
 void register_screen_checks(SelfCheck& sc) {
   sc.add_root_check("_check_ui", on_view(&check_ui));
   sc.add_root_check("_check_input", on_view(&check_input));
+  sc.add_root_check("_check_touch", on_view(&check_touch));
 }
 
 }  // namespace yc::verify::screens

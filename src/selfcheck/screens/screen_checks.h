@@ -22,5 +22,6 @@ bool wait_on(const QPointer<RootView>& view, int frames);
 
 Findings check_ui(RootView& root);
 Findings check_input(RootView& root);
+Findings check_touch(RootView& root);
 
 }  // namespace yc::verify::screens
