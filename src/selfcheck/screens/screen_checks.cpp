@@ -18,6 +18,7 @@ void register_screen_checks(SelfCheck& sc) {
   sc.add_root_check("_check_ui", on_view(&check_ui));
   sc.add_root_check("_check_input", on_view(&check_input));
   sc.add_root_check("_check_touch", on_view(&check_touch));
+  sc.add_root_check("_check_fit", on_view(&check_fit));
 }
 
 }  // namespace yc::verify::screens

@@ -23,5 +23,6 @@ bool wait_on(const QPointer<RootView>& view, int frames);
 Findings check_ui(RootView& root);
 Findings check_input(RootView& root);
 Findings check_touch(RootView& root);
+Findings check_fit(RootView& root);
 
 }  // namespace yc::verify::screens
