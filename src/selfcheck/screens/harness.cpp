@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QGraphicsProxyWidget>
+#include <QLabel>
+#include <QTextDocument>
 #include <QRegion>
 #include <QScrollArea>
 #include <QStringList>
 
 #include "kit/canvas_view.h"
 #include "kit/finger.h"
+#include "shell/root_view.h"
 #include "util/log.h"
 
 namespace yc::verify::screens {
@@ -140,6 +143,8 @@ QString rect_text(const QRectF& r) {
   return QStringLiteral("QRectF(%1,%2 %3x%4)").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
 }
 
+QString size_text(const QSizeF& s) { return QStringLiteral("QSizeF(%1, %2)").arg(s.width()).arg(s.height()); }
+
 QString node_path(const QWidget* w) {
   QStringList parts;
   for (const QWidget* p = w; p; p = p->parentWidget()) {
@@ -170,6 +175,41 @@ void _scan_hits(const HitTree& tree, const QString& tag, Findings& out, bool war
       }
     }
   }
+}
+
+bool off_screen(const QRectF& r, QSizeF screen, double slack) {
+  return r.left() < -slack || r.top() < -slack || r.right() > screen.width() + slack || r.bottom() > screen.height() + slack;
+}
+
+void _scan_bounds(const QWidget* host, QSizeF screen, Findings& out) {
+  std::vector<QWidget*> all;
+  _collect_controls(host, all);
+  for (const QWidget* w : all) {
+    if (!shown(w) || w->property(RootView::COLOUR_RECT).toBool() || _has_scroll_ancestor(w)) continue;
+    if (w->width() < 4 || w->height() < 4) continue;
+    const QRectF r = rect_of(w);
+    if (off_screen(r, screen, 2))
+      out.push_back(QStringLiteral("弹窗：%1 rect=%2 越出屏幕 %3").arg(node_path(w), rect_text(r), size_text(screen)).toStdString());
+  }
+}
+
+QString first_chars(const QString& text, int n) {
+  const QList<uint> cps = text.toUcs4();
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()), std::min<qsizetype>(n, cps.size()));
+}
+
+std::vector<QLabel*> narrow_labels(const QWidget* node) {
+  std::vector<QWidget*> all;
+  _collect_controls(node, all);
+  std::vector<QLabel*> out;
+  for (QWidget* w : all) {
+    auto* l = qobject_cast<QLabel*>(w);
+    if (!l || !shown(l) || !l->wordWrap()) continue;
+    const Qt::TextFormat f = l->textFormat();
+    if (f == Qt::RichText || (f == Qt::AutoText && Qt::mightBeRichText(l->text()))) continue;
+    if (l->text().toUcs4().size() >= 12 && l->width() < 200) out.push_back(l);
+  }
+  return out;
 }
 
 }  // namespace yc::verify::screens

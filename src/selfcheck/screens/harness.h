@@ -8,6 +8,7 @@
 // a mask holds a point only inside its mask, as the toolkit's own hit test has it.
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "selfcheck/selfcheck_modes.h"
 
 class QAbstractButton;
+class QLabel;
 
 namespace yc::ui {
 class CanvasView;
@@ -57,9 +59,22 @@ void _scan_hits(const HitTree& tree, const QString& tag, Findings& out, bool war
 
 // A widget's rectangle on the canvas.
 QRectF rect_of(const QWidget* w);
+// Every shown control below the host, 4 px or more each way, that is neither a colour rectangle
+// nor inside a scroll area, must stay within 2 px of the screen; each that does not is a finding.
+void _scan_bounds(const QWidget* host, QSizeF screen, Findings& out);
+// Whether a rectangle reaches more than `slack` px past an edge of the screen.
+bool off_screen(const QRectF& r, QSizeF screen, double slack);
+// The shown plain labels below the node that wrap, hold 12 characters or more and are narrower
+// than 200 px: they break after every character.
+std::vector<QLabel*> narrow_labels(const QWidget* node);
+// The first n characters of a text.
+QString first_chars(const QString& text, int n);
+
 // Whether the widget and every ancestor below its tree's root are not hidden.
 bool shown(const QWidget* w);
 QString rect_text(const QRectF& r);
+// A size as Qt prints one, "QSizeF(width, height)".
+QString size_text(const QSizeF& s);
 QString node_path(const QWidget* w);
 
 }  // namespace yc::verify::screens

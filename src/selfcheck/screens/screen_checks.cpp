@@ -19,6 +19,13 @@ void register_screen_checks(SelfCheck& sc) {
   sc.add_root_check("_check_input", on_view(&check_input));
   sc.add_root_check("_check_touch", on_view(&check_touch));
   sc.add_root_check("_check_fit", on_view(&check_fit));
+  sc.add_root_check("_check_modal", on_view(&check_modal));
+  sc.add_root_check("_check_terms_modal", [](QObject* root) {
+    auto* view = qobject_cast<RootView*>(root);
+    return view ? check_terms_modal(*view) : Findings{"main 缺少 show_terms_modal()：协议弹窗无法被自检覆盖"};
+  });
+  sc.add_root_check("_check_narrow_text", on_view(&check_narrow_text));
+  sc.add_root_check("_check_growth_narrow", on_view(&check_growth_narrow));
 }
 
 }  // namespace yc::verify::screens

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "selfcheck/screens/harness.h"
+#include "shell/root_view.h"
 
 using namespace yc::verify;
 using namespace yc::verify::screens;
@@ -174,4 +175,76 @@ TEST(HitTree, CollectorsAndCards) {
   (void)plain;
   EXPECT_EQ(_first_card(panel), card);
   EXPECT_EQ(node_path(deep), "Root/Panel/QPushButton");
+}
+
+// Controls on an overlay host of a 1080 x 1920 screen: 2 px of slack past each edge.
+TEST(OverlayBounds, WhatStaysOnScreen) {
+  const QSizeF screen(1080, 1920);
+  EXPECT_FALSE(off_screen(QRectF(80, 100, 1002, 100), screen, 2)) << "right edge exactly 2 px beyond";
+  EXPECT_TRUE(off_screen(QRectF(80.5, 100, 1002, 100), screen, 2)) << "right edge 2.5 px beyond";
+  EXPECT_TRUE(off_screen(QRectF(0, -2.5, 100, 100), screen, 2)) << "top 2.5 px above";
+  EXPECT_FALSE(off_screen(QRectF(-1, 0, 1082, 1921), screen, 1));
+
+  struct Case {
+    const char* what;
+    QRect rect;
+    bool colour_rect, in_scroll, reported;
+  };
+  const Case cases[] = {
+      {"exactly 2 px beyond", {80, 100, 1002, 100}, false, false, false},
+      {"3 px beyond", {81, 100, 1002, 100}, false, false, true},
+      {"a shade larger than the screen", {-100, -100, 1300, 2200}, true, false, false},
+      {"inside a scroll area, far off", {0, 2500, 200, 100}, false, true, false},
+      {"too small to judge", {1100, 100, 3, 100}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    HitFixture fx;
+    QWidget* parent = fx.root.get();
+    if (c.in_scroll) {
+      auto* area = new QScrollArea(fx.root.get());
+      area->setGeometry(0, 0, 1080, 1920);
+      auto* content = new QWidget;
+      content->resize(1080, 4000);
+      area->setWidget(content);
+      area->show();
+      parent = content;
+    }
+    auto* w = new QWidget(parent);
+    w->setObjectName("Piece");
+    w->setGeometry(c.rect);
+    if (c.colour_rect) w->setProperty(yc::RootView::COLOUR_RECT, true);
+    w->show();
+    Findings f;
+    _scan_bounds(fx.root.get(), screen, f);
+    EXPECT_EQ(f.size(), c.reported ? 1u : 0u) << c.what;
+    if (c.reported && !f.empty()) EXPECT_EQ(f[0], "弹窗：Root/Piece rect=QRectF(81,100 1002x100) 越出屏幕 QSizeF(1080, 1920)");
+  }
+}
+
+TEST(NarrowLabels, OnlyWrappingPlainLabelsOfTwelveOrMore) {
+  struct Case {
+    const char* what;
+    QString text;
+    int width;
+    bool wrap;
+    Qt::TextFormat format;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"11 characters at 150 px", QString::fromUtf8("一二三四五六七八九十甲"), 150, true, Qt::PlainText, false},
+      {"12 characters at 150 px", QString::fromUtf8("一二三四五六七八九十甲乙"), 150, true, Qt::PlainText, true},
+      {"12 characters at 200 px", QString::fromUtf8("一二三四五六七八九十甲乙"), 200, true, Qt::PlainText, false},
+      {"no wrap, however narrow", QString::fromUtf8("一二三四五六七八九十甲乙丙"), 40, false, Qt::PlainText, false},
+      {"rich text", QString::fromUtf8("<b>一二三四五六七八九十甲乙丙</b>"), 40, true, Qt::RichText, false},
+  };
+  for (const Case& c : cases) {
+    HitFixture fx;
+    auto* l = new QLabel(c.text, fx.root.get());
+    l->setTextFormat(c.format);
+    l->setWordWrap(c.wrap);
+    l->setGeometry(0, 0, c.width, 400);
+    l->show();
+    EXPECT_EQ(narrow_labels(fx.root.get()).size(), c.reported ? 1u : 0u) << c.what;
+  }
+  EXPECT_EQ(first_chars(QString::fromUtf8("一二三四五六七八九十甲乙"), 10), QString::fromUtf8("一二三四五六七八九十"));
 }
