@@ -19,6 +19,7 @@ void register_screen_checks(SelfCheck& sc) {
   sc.add_root_check("_check_input", on_view(&check_input));
   sc.add_root_check("_check_touch", on_view(&check_touch));
   sc.add_root_check("_check_fit", on_view(&check_fit));
+  sc.add_root_check("_check_fx", on_view(&check_fx));
   sc.add_root_check("_check_modal", on_view(&check_modal));
   sc.add_root_check("_check_terms_modal", [](QObject* root) {
     auto* view = qobject_cast<RootView*>(root);

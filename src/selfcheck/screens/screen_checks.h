@@ -24,6 +24,7 @@ Findings check_ui(RootView& root);
 Findings check_input(RootView& root);
 Findings check_touch(RootView& root);
 Findings check_fit(RootView& root);
+Findings check_fx(RootView& root);
 Findings check_modal(RootView& root);
 Findings check_terms_modal(RootView& root);
 Findings check_narrow_text(RootView& root);
