@@ -20,6 +20,10 @@ void register_screen_checks(SelfCheck& sc) {
   sc.add_root_check("_check_touch", on_view(&check_touch));
   sc.add_root_check("_check_fit", on_view(&check_fit));
   sc.add_root_check("_check_fx", on_view(&check_fx));
+  sc.add_root_check("_check_repeat_combat", on_view(&check_repeat_combat));
+  sc.add_root_check("_check_main_path", on_view(&check_main_path));
+  // Not registered yet: `check_breakthrough` needs the heart-demon fight at the first realm's cap
+  // won by auto-battle every time, and today it is lost in about one run of four.
   sc.add_root_check("_check_modal", on_view(&check_modal));
   sc.add_root_check("_check_terms_modal", [](QObject* root) {
     auto* view = qobject_cast<RootView*>(root);
