@@ -19,6 +19,7 @@
 #include "screens/screen_registry.h"
 #include "selfcheck/checks_data.h"
 #include "selfcheck/screens/arts_combat.h"
+#include "selfcheck/screens/screen_checks.h"
 #include "selfcheck/selfcheck.h"
 #include "selfcheck/selfcheck_modes.h"
 #include "shell/compliance_watch.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
   yc::verify::SelfCheck selfcheck(args);
   yc::verify::register_core_checks(selfcheck, *data, *game, *profile);
   yc::verify::screens::register_arts_combat(selfcheck, *game);
+  yc::verify::screens::register_screen_checks(selfcheck);
 
   int rc = 0;
   {
@@ -160,7 +162,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<yc::GateDemo> demo = yc::GateDemo::from_args(qargs);
     if (demo) demo->show(view, ui);
 #endif
-    if (!selfcheck.active()) view.show();
+    // The screen modes drive the window as a finger does, through its handle; the other
+    // modes never show it.
+    if (!selfcheck.active() || selfcheck.mode()->root != yc::verify::RootNeed::None) view.show();
     selfcheck.start();
     rc = app.exec();
   }

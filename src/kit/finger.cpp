@@ -26,13 +26,13 @@ int next_stamp() {
 
 }  // namespace
 
-Finger::Finger(CanvasView* view) : _view(view) {}
+Finger::Finger(CanvasView* view, int id) : _view(view), _id(id) {}
 
 void Finger::_touch(QPointF canvas, int state) {
   if (!_view || !_view->windowHandle()) return;
   QWindow* win = _view->windowHandle();
   const QPointF local = _view->canvas_to_window(canvas);
-  QEventPoint pt(0, QEventPoint::State(state), local, local + QPointF(win->mapToGlobal(QPoint(0, 0))));
+  QEventPoint pt(_id, QEventPoint::State(state), local, local + QPointF(win->mapToGlobal(QPoint(0, 0))));
   qt_handleTouchEvent(win, touch_screen(), {pt});
   QCoreApplication::processEvents();
 }

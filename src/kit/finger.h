@@ -13,7 +13,8 @@ class CanvasView;
 
 class Finger {
  public:
-  explicit Finger(CanvasView* view);
+  // `id` is the touch point's id, the finger's index on the screen.
+  explicit Finger(CanvasView* view, int id = 0);
 
   void press(QPointF canvas);
   void move(QPointF canvas);
@@ -31,6 +32,7 @@ class Finger {
   void _touch(QPointF canvas, int state);
   void _mouse(QPointF canvas, int type, bool held);
   QPointer<CanvasView> _view;
+  int _id = 0;
 };
 
 }  // namespace yc::ui

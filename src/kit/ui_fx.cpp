@@ -167,6 +167,8 @@ QWidget* Ui::ink_loading(QWidget* parent, const QString& text) {
 void Ui::ink_finish(QWidget* layer) {
   if (!layer || layer->property("yc_finishing").toBool()) return;
   layer->setProperty("yc_finishing", true);
+  // While it fades out the screen beneath shows through, and takes the taps.
+  layer->setAttribute(Qt::WA_TransparentForMouseEvents);
   if (_dur_scale <= 0) {
     layer->hide();
     layer->deleteLater();

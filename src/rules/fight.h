@@ -248,6 +248,8 @@ class Fight {
   double busy_guard() const { return _watchdog; }
   int64_t meditate_left() const { return _meditate_left; }
   bool dying_shown() const { return _dying_shown; }
+  // Lets the near-death cue be shown again (the self-check probes it twice in one fight).
+  void set_dying_shown(bool shown) { _dying_shown = shown; }
   const std::vector<std::string>& log() const { return _log; }
   double now() const { return _now; }
   uint64_t token() const { return _token; }

@@ -31,12 +31,16 @@ const std::vector<std::string> VERIFY_HEADLESS = {
     "_check_chain", "_check_quests",    "_check_release",  "_check_retention", "_check_round3"};
 }  // namespace
 
+void wait_ms(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  // A nested loop leaves what was given deleteLater outside it alive; the wait frees it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void wait_frames(int n) {
-  for (int i = 0; i < n; ++i) {
-    QEventLoop loop;
-    QTimer::singleShot(16, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  for (int i = 0; i < n; ++i) wait_ms(16);
 }
 
 bool offers(const QObject* obj, const char* method) {

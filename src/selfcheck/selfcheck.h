@@ -14,8 +14,11 @@
 
 namespace yc::verify {
 
-// Waits n frames (16 ms ticks with pending events processed).
+// Waits n frames (16 ms ticks with pending events processed); at the end of each frame what was
+// given deleteLater is freed, even when the wait runs inside another event loop.
 void wait_frames(int n);
+// Waits that many milliseconds of real time, the same way.
+void wait_ms(int ms);
 
 class SelfCheck : public QObject {
   Q_OBJECT

@@ -146,6 +146,9 @@ class RootView : public ui::CanvasView {
   void push_modal(QWidget* panel);
   void pop_modal(QWidget* panel);
   // A full-view layer in a shade that takes every touch: the ground of a screen's own panel.
+  // The property that marks a plain filled background (the full-view shade behind a panel): it
+  // may reach past the screen's edges, where nothing of it needs to be seen.
+  static constexpr const char* COLOUR_RECT = "yc_colour_rect";
   static QWidget* backdrop(const QColor& shade) { return _backdrop(shade); }
   void show_talk(const Json& npc, const QStringList& lines);
 

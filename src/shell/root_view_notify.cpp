@@ -46,6 +46,7 @@ class Backdrop : public QWidget {
  public:
   Backdrop(const QColor& shade, QWidget* parent = nullptr) : QWidget(parent), _shade(shade) {
     setAttribute(Qt::WA_StyledBackground, false);
+    setProperty(RootView::COLOUR_RECT, true);
   }
 
  protected:

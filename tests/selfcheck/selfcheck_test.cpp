@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 
 #include "selfcheck/checks_data.h"
 #include "selfcheck/selfcheck.h"
@@ -110,9 +113,23 @@ TEST(SelfCheckRunner, VerifyRunsWhatIsBuiltInOrderAndSetsTheExitCode) {
 }
 
 TEST(SelfCheckRunner, ScreenModesWithoutRootViewAndModesNotBuilt) {
-  RunOut fx = run_mode({"--fx"}, [](SelfCheck&) {});
-  EXPECT_EQ(fx.out, (std::vector<std::string>{"[FX-FAIL] 主场景未就绪"}));
-  EXPECT_EQ(fx.code, 1);
+  // The screen modes, given a root finder that finds none, whether or not their checks are built.
+  const std::pair<const char*, const char*> screen_modes[] = {
+      {"--fx", "[FX-FAIL] 主场景未就绪"}, {"--touch", "[TOUCH-FAIL] 主场景未就绪"}, {"--fit", "[FIT-FAIL] 主场景未就绪"}};
+  for (const auto& [opt, line] : screen_modes) {
+    bool ran = false;
+    RunOut r = run_mode({opt}, [&ran](SelfCheck& sc) {
+      sc.set_root_finder([]() -> QObject* { return nullptr; });
+      for (const char* n : {"_check_fx", "_check_touch", "_check_fit"})
+        sc.add_root_check(n, [&ran](QObject*) {
+          ran = true;
+          return Findings{};
+        });
+    });
+    EXPECT_EQ(r.out, (std::vector<std::string>{line})) << opt;
+    EXPECT_EQ(r.code, 1) << opt;
+    EXPECT_FALSE(ran) << opt;
+  }
 
   RunOut lvl = run_mode({"--lvl"}, [](SelfCheck&) {});
   EXPECT_EQ(lvl.code, 0);
@@ -121,6 +138,22 @@ TEST(SelfCheckRunner, ScreenModesWithoutRootViewAndModesNotBuilt) {
 
   RunOut pass = run_mode({"--retain"}, [](SelfCheck& sc) { sc.add_check("_check_retention", [] { return Findings{}; }); });
   EXPECT_EQ(pass.out, (std::vector<std::string>{"[RETAIN-OK] 留存系统自检通过"}));
+}
+
+// A check runs inside the main loop; what it gave deleteLater is gone after its frame wait.
+TEST(SelfCheckRunner, FrameWaitFreesWhatWasGivenDeleteLater) {
+  QEventLoop outer;
+  bool alive_after = true;
+  auto* doomed = new QObject;
+  QPointer<QObject> seen(doomed);
+  QTimer::singleShot(0, &outer, [&] {
+    doomed->deleteLater();
+    wait_frames(3);
+    alive_after = !seen.isNull();
+    outer.quit();
+  });
+  outer.exec();
+  EXPECT_FALSE(alive_after);
 }
 
 TEST(SelfCheckRunner, ScratchFolderIsFreshAndNeverThePlayers) {
