@@ -162,7 +162,7 @@ TEST_F(Chronicle, EmptyTablesAndAMissingSoundService) {
   use(*data);
   game->set_sound(nullptr);
   const Findings f = run(packaged_texts());
-  for (const std::string& text : {"回响：整张表是空的，踏进新境不会有任何复述", "世势：魔教势力 的「mid」档没有判词",
+  for (const char* text : {"回响：整张表是空的，踏进新境不会有任何复述", "世势：魔教势力 的「mid」档没有判词",
                                   "世势：魔教势力 的「low」档没有判词", "世势：朝廷威望 没有判词", "世势：江湖声望 没有判词",
                                   "世势：江湖声望 的判词取不到", "本机偏好：静音设置写进偏好文件后读不回来"})
     EXPECT_TRUE(has(f, text)) << text;
