@@ -116,81 +116,72 @@ void frame(benchmark::State& state, bool scrolling, bool rain = true, bool drop_
   view.set_scrolling(false);
 }
 
-// A 50-row list dragged a finger's step each frame under the real weather layers (rain by night),
-// both layers stepping as the root view steps them.
+// The 50-row list over the whole canvas under the game's own rain layers by night, both layers
+// stepping as the root view steps them.
+struct RainyList {
+  yc::ui::CanvasView view;
+  QWidget* page = nullptr;
+  yc::EnvLayer* layers[2] = {new yc::EnvLayer(true, true), new yc::EnvLayer(false, true)};
+
+  RainyList(yc::Ui& ui, QSize window) {
+    ui.attach(&view);
+    view.resize(window);
+    view.show();
+    view.set_background(ui.c("bg"));
+    page = yc::bench::drag_list_page(ui);
+    page->setParent(view.root());
+    page->setGeometry(view.root()->rect());
+    page->show();
+    QCoreApplication::processEvents();
+    view.add_layer(layers[0], yc::ui::CanvasView::Z_ENV_BACK);
+    view.add_layer(layers[1], yc::ui::CanvasView::Z_ENV_FRONT);
+    for (yc::EnvLayer* l : layers) {
+      l->set_layout_size(view.canvas_size());
+      l->set_env("rain", "night");
+    }
+    view.set_moving_layers(layers[0], layers[0], layers[1], layers[1]);
+    QObject::connect(&view, &yc::ui::CanvasView::frame, &view, [this](double dt) {
+      for (yc::EnvLayer* l : layers) l->step(dt);
+    });
+  }
+  // One frame as the game takes it: a frame step, then the event loop paints.
+  void frame() {
+    view.advance_frame(1 / 60.0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+};
+
+// The list dragged a finger's step each frame.
 void drag_list_rain(benchmark::State& state) {
   static yc::Ui ui(QStringList{});
-  yc::ui::CanvasView view;
-  ui.attach(&view);
-  view.resize(int(state.range(0)), int(state.range(1)));
-  view.show();
-  view.set_background(ui.c("bg"));
-  QWidget* page = yc::bench::drag_list_page(ui);
-  page->setParent(view.root());
-  page->setGeometry(view.root()->rect());
-  auto* list = page->findChild<QScrollArea*>();
-  page->show();
-  QCoreApplication::processEvents();
-  yc::EnvLayer* layers[] = {new yc::EnvLayer(true, true), new yc::EnvLayer(false, true)};
-  view.add_layer(layers[0], yc::ui::CanvasView::Z_ENV_BACK);
-  view.add_layer(layers[1], yc::ui::CanvasView::Z_ENV_FRONT);
-  for (yc::EnvLayer* l : layers) {
-    l->set_layout_size(view.canvas_size());
-    l->set_env("rain", "night");
-  }
-  view.set_moving_layers(layers[0], layers[0], layers[1], layers[1]);
-  QObject::connect(&view, &yc::ui::CanvasView::frame, &view, [&](double dt) {
-    for (yc::EnvLayer* l : layers) l->step(dt);
-  });
+  RainyList r(ui, QSize(int(state.range(0)), int(state.range(1))));
+  auto* list = r.page->findChild<QScrollArea*>();
   QScrollBar* bar = list->verticalScrollBar();
   if (bar->maximum() <= 0) state.SkipWithError("the list does not scroll");
-  view.set_scrolling(true, list);
-  for (int i = 0; i < 5; ++i) view.viewport()->repaint();
+  r.view.set_scrolling(true, list);
+  for (int i = 0; i < 5; ++i) r.view.viewport()->repaint();
   int dir = 12;
   for (auto _ : state) {
     if (bar->value() + dir > bar->maximum() || bar->value() + dir < 0) dir = -dir;
     bar->setValue(bar->value() + dir);
-    view.advance_frame(1 / 60.0);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    r.frame();
   }
-  view.set_scrolling(false);
+  r.view.set_scrolling(false);
 }
 
-// One label of a full page changing its text each frame under the rain by night (a prose line
-// typing out, a figure counting): what a change inside the content costs the composed frame.
+// One label of the page changing its text each frame (a prose line typing out, a figure
+// counting): what a change inside the content costs the composed frame.
 void label_changing_rain(benchmark::State& state) {
   static yc::Ui ui(QStringList{});
-  yc::ui::CanvasView view;
-  ui.attach(&view);
-  view.resize(int(state.range(0)), int(state.range(1)));
-  view.show();
-  view.set_background(ui.c("bg"));
-  QWidget* page = yc::bench::drag_list_page(ui);
-  page->setParent(view.root());
-  page->setGeometry(view.root()->rect());
-  page->show();
-  QCoreApplication::processEvents();
-  yc::EnvLayer* layers[] = {new yc::EnvLayer(true, true), new yc::EnvLayer(false, true)};
-  view.add_layer(layers[0], yc::ui::CanvasView::Z_ENV_BACK);
-  view.add_layer(layers[1], yc::ui::CanvasView::Z_ENV_FRONT);
-  for (yc::EnvLayer* l : layers) {
-    l->set_layout_size(view.canvas_size());
-    l->set_env("rain", "night");
-  }
-  view.set_moving_layers(layers[0], layers[0], layers[1], layers[1]);
-  QObject::connect(&view, &yc::ui::CanvasView::frame, &view, [&](double dt) {
-    for (yc::EnvLayer* l : layers) l->step(dt);
-  });
-  auto* label = page->findChild<yc::ui::Label*>();
-  for (int i = 0; i < 5; ++i) view.viewport()->repaint();
+  RainyList r(ui, QSize(int(state.range(0)), int(state.range(1))));
+  auto* label = r.page->findChild<yc::ui::Label*>();
+  for (int i = 0; i < 5; ++i) r.view.viewport()->repaint();
   const QString text = QStringLiteral("渡口的老艄公说，昨夜有人踏水而过，衣不沾湿");
   int n = 0;
   for (auto _ : state) {
     label->setText(text.left(1 + n++ % text.size()));
-    view.advance_frame(1 / 60.0);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    r.frame();
   }
 }
 
