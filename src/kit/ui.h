@@ -184,6 +184,9 @@ class Ui : public QObject {
 namespace ui {
 // Appends a widget to a container's layout (or parents it when the container has none).
 void add(QWidget* container, QWidget* child, int stretch = 0);
+// Sets a property the style sheet reads (a button's "kind", a label's colour key) and styles the
+// widget again when the value changed; says whether it did.
+bool restyle(QWidget* w, const char* property, const QString& value);
 inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 // A text the player typed or a file carried, as it goes among other words into rich text (a
 // toast, a log): isolated (util::isolate) and escaped, so it shows as the very characters typed.

@@ -150,6 +150,15 @@ void Ui::set_bar(ui::BarValue* bar, double v, const QColor& colour) {
 
 namespace ui {
 
+bool restyle(QWidget* w, const char* property, const QString& value) {
+  if (!w || w->property(property).toString() == value) return false;
+  w->setProperty(property, value);
+  w->style()->unpolish(w);
+  w->style()->polish(w);
+  w->update();
+  return true;
+}
+
 void add(QWidget* container, QWidget* child, int stretch) {
   if (!container || !child) return;
   if (auto* sc = qobject_cast<QScrollArea*>(container)) {

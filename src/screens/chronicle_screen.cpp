@@ -125,11 +125,8 @@ void ChronicleScreen::_on_tab(const QString& kind) {
   _filter = kind;
   main->kit().play("page");
   for (const Tab& t : TABS) {
-    if (auto* b = findChild<ui::Button*>(QStringLiteral("ChronTab_") + QLatin1String(t.kind))) {
-      b->setProperty("kind", kind == QLatin1String(t.kind) ? QStringLiteral("accent") : QStringLiteral("ink"));
-      b->style()->unpolish(b);
-      b->style()->polish(b);
-    }
+    if (auto* b = findChild<ui::Button*>(QStringLiteral("ChronTab_") + QLatin1String(t.kind)))
+      ui::restyle(b, "kind", kind == QLatin1String(t.kind) ? QStringLiteral("accent") : QStringLiteral("ink"));
   }
   refresh();
 }

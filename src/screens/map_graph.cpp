@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -186,7 +187,8 @@ void Graph::_place_dot() {
     const std::string cur = get_str(_game.state, "pos");
     at = ui::CanvasView::canvas_pos(this, drawn(cur));
     QWidget* top = view->root()->childAt(at.toPoint());
-    clear = top == this;
+    // Half out of a scrolled port, the graph draws the dot itself, clipped with the rest.
+    clear = top == this && (QRegion(r) - visibleRegion()).isEmpty();
   }
   if (clear && !_dot && view) {
     _dot = new PulseDot(*this);
@@ -302,18 +304,24 @@ void Graph::update_quest_marks(const std::set<std::string>& targets) {
       b->setText(text);
       retext = true;
     }
-    const QString ck = mark ? QStringLiteral("gold") : QStringLiteral("text");
-    if (b->property("ck").toString() != ck) {
-      b->setProperty("ck", ck);
-      b->style()->unpolish(b);
-      b->style()->polish(b);
-    }
+    ui::restyle(b, "ck", mark ? QStringLiteral("gold") : QStringLiteral("text"));
   }
   // A mark widens its button: the buttons are sized and centred again.
   if (retext) {
     _placed_key.clear();
     place_buttons();
   }
+}
+
+void Graph::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (!_dot_in_scene()) {
+    _place_dot();
+    return;
+  }
+  ui::CanvasView::repaint_moving(_dot);
+  _place_dot();
+  ui::CanvasView::repaint_moving(_dot);
 }
 
 void Graph::resizeEvent(QResizeEvent* e) {

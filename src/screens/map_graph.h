@@ -86,6 +86,8 @@ class Graph : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // A scrolled world view moves the graph under its port: the pulsing dot goes with it.
+  void moveEvent(QMoveEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -69,7 +70,7 @@ void MapScreen::_build_head(QVBoxLayout* outer) {
   const char* names[3][2] = {{"州府舆图", "region"}, {"天下舆图", "world"}, {"场景文字图", "scene"}};
   for (int i = 0; i < 3; ++i) {
     const QString id = QString::fromLatin1(names[i][1]);
-    tabs[i] = k.button(QString::fromUtf8(names[i][0]), [this, id] { _on_tab(id); }, "ink", 22);
+    tabs[i] = k.button(QString::fromUtf8(names[i][0]), [this, id] { _on_tab(id); }, i == 0 ? "accent" : "ink", 22);
     tabs[i]->setObjectName(QStringLiteral("MapTab_") + id);
     ui::add(tab_row, tabs[i], 1);
   }
@@ -90,17 +91,21 @@ void MapScreen::_build_views(QVBoxLayout* outer) {
   graph->setObjectName(QStringLiteral("RegionGraph"));
   world_view = new Graph(k, main->data(), main->game(), pick);
   world_view->setObjectName(QStringLiteral("WorldGraph"));
+  world_view->setMinimumHeight(WORLD_MIN_H);
+  _world_scroll = k.scroll();
+  _world_scroll->setObjectName(QStringLiteral("WorldScroll"));
+  ui::add(_world_scroll, world_view);
   scene = k.margin(18);
   scene->setObjectName(QStringLiteral("ScenePanel"));
   scene_col = k.vbox(10);
   ui::add(scene, scene_col);
   static_cast<QBoxLayout*>(scene->layout())->addStretch(1);
-  for (QWidget* w : {static_cast<QWidget*>(graph), static_cast<QWidget*>(world_view), scene}) {
+  for (QWidget* w : {static_cast<QWidget*>(graph), static_cast<QWidget*>(_world_scroll), scene}) {
     w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     w->setMinimumHeight(0);
     al->addWidget(w);
   }
-  world_view->hide();
+  _world_scroll->hide();
   scene->hide();
   outer->addWidget(area, 1);
 
@@ -185,10 +190,23 @@ void MapScreen::refresh() {
 
 void MapScreen::_on_tab(const QString& tab) {
   _tab = tab;
+  for (ui::Button* b : tabs)
+    ui::restyle(b, "kind", b->objectName() == QStringLiteral("MapTab_") + tab ? QStringLiteral("accent") : QStringLiteral("ink"));
   graph->setVisible(tab == QLatin1String("region"));
-  world_view->setVisible(tab == QLatin1String("world"));
+  _world_scroll->setVisible(tab == QLatin1String("world"));
   scene->setVisible(tab == QLatin1String("scene"));
   refresh();
+  if (tab == QLatin1String("world")) _centre_world_on_place();
+}
+
+void MapScreen::_centre_world_on_place() {
+  if (layout()) layout()->activate();
+  QScrollBar* bar = _world_scroll->verticalScrollBar();
+  if (bar->maximum() <= 0) return;
+  const std::string cur = get_str(main->game().state, "pos");
+  if (cur.empty() || main->data().node(cur).empty()) return;
+  const double y = world_view->drawn(cur).y();
+  bar->setValue(int(std::lround(y - _world_scroll->viewport()->height() / 2.0)));
 }
 
 void MapScreen::select_node(const std::string& id) {

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QFrame;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace yc {
@@ -36,6 +37,7 @@ class MapScreen : public ScreenView {
   const QString& tab() const { return _tab; }
   Graph* region_graph() const { return graph; }
   Graph* world_graph() const { return world_view; }
+  QScrollArea* world_scroll() const { return _world_scroll; }
   ui::Button* go() const { return go_btn; }
   // The rumour text of a place: the names of its pool's events that may open now.
   QString _pool_text(const std::string& node_id) const;
@@ -44,6 +46,9 @@ class MapScreen : public ScreenView {
   static constexpr int CARD_MIN_H = 440;
   static constexpr int CARD_MAX_H = 620;
   static int card_height(double overlay_h);
+  // The least height of the world view: what a tall phone gives it, so that the four regions keep
+  // room for names of a finger's height. A squatter window scrolls it under the finger.
+  static constexpr int WORLD_MIN_H = 1120;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -67,12 +72,15 @@ class MapScreen : public ScreenView {
   void _add_crossings(const std::string& cur);
   void _add_time_actions();
   void _sync_graphs();
+  // Scrolls the world view so that the current place stands in the middle of what shows.
+  void _centre_world_on_place();
 
   std::string selected;
   QString _tab = QStringLiteral("region");
   bool _shop_open = false;
   Graph* graph = nullptr;
   Graph* world_view = nullptr;
+  QScrollArea* _world_scroll = nullptr;
   QWidget* scene = nullptr;
   QWidget* scene_col = nullptr;
   ui::Button* tabs[3] = {nullptr, nullptr, nullptr};

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QStyle>
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
@@ -34,12 +33,7 @@ constexpr int COMBO_MAX = 4;
 constexpr int PREVIEW_LINES = 3;
 using screen::ERR;
 
-void set_kind(QAbstractButton* b, const char* kind) {
-  if (b->property("kind").toString() == QLatin1String(kind)) return;
-  b->setProperty("kind", QString::fromLatin1(kind));
-  b->style()->unpolish(b);
-  b->style()->polish(b);
-}
+void set_kind(QAbstractButton* b, const char* kind) { ui::restyle(b, "kind", QString::fromLatin1(kind)); }
 
 }  // namespace
 

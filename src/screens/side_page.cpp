@@ -66,15 +66,8 @@ Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& titl
 }
 
 void mark_tab(const Frame& f, int index) {
-  for (size_t i = 0; i < f.tabs.size(); ++i) {
-    ui::Button* b = f.tabs[i];
-    const QString kind = static_cast<int>(i) == index ? QStringLiteral("accent") : QStringLiteral("ink");
-    if (b->property("kind").toString() == kind) continue;
-    b->setProperty("kind", kind);
-    b->style()->unpolish(b);
-    b->style()->polish(b);
-    b->update();
-  }
+  for (size_t i = 0; i < f.tabs.size(); ++i)
+    ui::restyle(f.tabs[i], "kind", static_cast<int>(i) == index ? QStringLiteral("accent") : QStringLiteral("ink"));
 }
 
 void repaint(QScrollArea* scroll) {

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTimer>
 
 #include "audio/sound_port.h"
@@ -279,11 +278,7 @@ void TitleScreen::_on_origin(const QString& origin) {
     if (!b) continue;
     const bool on = _origin == QString::fromUtf8(o.origin);
     b->setText(on ? QStringLiteral("▸ ") + QString::fromUtf8(o.text) : QString::fromUtf8(o.text));
-    const QString kind = on ? QStringLiteral("accent") : QStringLiteral("ink");
-    if (b->property("kind").toString() == kind) continue;
-    b->setProperty("kind", kind);
-    b->style()->unpolish(b);
-    b->style()->polish(b);
+    ui::restyle(b, "kind", on ? QStringLiteral("accent") : QStringLiteral("ink"));
   }
 }
 

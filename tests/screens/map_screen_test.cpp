@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QGraphicsObject>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
 #include <map>
@@ -132,7 +134,8 @@ TEST(MapScreen, TheGraphPlacesItsButtonsWhenItsSizeOrTextChangesAndPaintingMoves
 
   // A smaller view: placed as the resize arrives, before any paint.
   const auto before = button_rects(g);
-  g->resize(g->width() - 120, g->height() - 240);
+  QWidget* port = m->world_scroll();
+  port->resize(port->width() - 120, port->height() - 240);
   EXPECT_NE(button_rects(g), before);
   expect_placed(g, "resized");
 
@@ -342,6 +345,11 @@ TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDotsAndTheTitle) {
       m->_on_tab(QString::fromLatin1(tab));
       kit::settle();
       yc::Graph* g = QLatin1String(tab) == QLatin1String("region") ? m->region_graph() : m->world_graph();
+      // The tab row marks the view that shows.
+      for (const char* other : {"region", "world", "scene"})
+        EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("MapTab_") + QLatin1String(other))->property("kind").toString(),
+                  QLatin1String(other) == QLatin1String(tab) ? QStringLiteral("accent") : QStringLiteral("ink"))
+            << other << " with " << tab << " shown";
       const QRect before = g->geometry();
       const auto placed = button_rects(g);
       for (const char* pick : {"inn", "qingzhou", "temple", "qingzhou"}) {
@@ -352,10 +360,21 @@ TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDotsAndTheTitle) {
         EXPECT_EQ(g->geometry(), before) << tab << " " << pick << " at " << at;
       }
       EXPECT_EQ(button_rects(g), placed) << tab << " at " << at;
-      // A tall phone gives every name its room; on a squat or landscape window the four regions
-      // of the world are too low for names of a finger's height.
-      if (QLatin1String(tab) == QLatin1String("region") || size.height() >= 1.7 * size.width())
-        expect_apart(g, std::string(tab) + " at " + at);
+      expect_apart(g, std::string(tab) + " at " + at);
+      // Where the window is too squat for the world's four regions, the world view scrolls and
+      // opens on the current place.
+      if (QLatin1String(tab) == QLatin1String("world")) {
+        QScrollArea* sc = m->world_scroll();
+        const bool squat = size.height() < 1.7 * size.width();
+        EXPECT_EQ(sc->verticalScrollBar()->maximum() > 0, squat) << at;
+        for (const char* pos : {"binghe", "qingzhou"}) {
+          s.game->state["pos"] = pos;
+          m->_on_tab(QStringLiteral("world"));
+          kit::settle();
+          const QPoint dot = g->mapTo(sc->viewport(), g->drawn(pos).toPoint());
+          EXPECT_TRUE(sc->viewport()->rect().adjusted(0, 40, 0, -40).contains(dot)) << pos << " at " << at;
+        }
+      }
       for (const std::string& id : g->shown_ids()) {
         const QRect b = g->node_btns.at(id)->geometry();
         const QPointF dot = g->drawn(id);
