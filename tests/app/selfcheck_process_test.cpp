@@ -62,7 +62,12 @@ TEST(SelfCheckProcess, PlayersOwnFilesAreNeverTouched) {
   struct Case {
     const char* option;
     const char* closing;  // the beginning of the closing line
-  } cases[] = {{"--lvl", "[LVL-"}, {"--retain", "[RETAIN-"}, {"--verify", "[VERIFY-"}};
+  } cases[] = {{"--lvl", "[LVL-"},
+               {"--retain", "[RETAIN-"},
+               {"--touch", "[TOUCH-OK] 触屏手感 / 浮层出路 / 事件衔接自检通过"},
+               {"--fit", "[FIT-OK] 屏幕适配自检通过"},
+               {"--fx", "[FX-OK] 动效音效自检通过"},
+               {"--verify", "[VERIFY-"}};
   for (const auto& c : cases) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

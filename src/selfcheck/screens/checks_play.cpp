@@ -33,6 +33,7 @@ void fresh_run(GameState& game, const char* hero, bool skip = true) {
 }
 
 const Json TEST_FIGHT = Json{{"type", "test"}, {"enemy_id", "bandit"}};
+constexpr uint64_t TRIAL_SEED = 20270101;
 
 }  // namespace
 
@@ -110,9 +111,14 @@ Findings check_breakthrough(RootView& root) {
     s["log"] = saved_log;
     view->show_tab(QStringLiteral("main"));
   };
+  // A full level at the cap, reached as play reaches it: every level gained refills health and
+  // inner force, so the trial is fought from full, as a player who climbed there fights it.
   auto full_level = [&game] {
-    game.state["player"]["level"] = game.realm_cap();
-    game.state["player"]["exp"] = game.exp_next();
+    Json& p = game.state["player"];
+    p["level"] = game.realm_cap();
+    p["exp"] = game.exp_next();
+    p["hp"] = game.max_hp();
+    p["mp"] = game.max_mp();
   };
   auto add_mats = [&game](const Json& realm) {
     Json mats = realm.value("mats", Json::array());
@@ -126,6 +132,9 @@ Findings check_breakthrough(RootView& root) {
     put_back();
     return out;
   }
+  // The trial is a near-even fight against the player's own mirror: dice of a fixed seed make its
+  // outcome the same on every run, so that a loss here says the trial changed, not that luck did.
+  game.seed(TRIAL_SEED);
   full_level();
   if (op_succeeded(game.start_breakthrough())) out.emplace_back("破境：材料一件没有却放行了心魔战");
   const Json mats = add_mats(nx);

@@ -22,8 +22,7 @@ void register_screen_checks(SelfCheck& sc) {
   sc.add_root_check("_check_fx", on_view(&check_fx));
   sc.add_root_check("_check_repeat_combat", on_view(&check_repeat_combat));
   sc.add_root_check("_check_main_path", on_view(&check_main_path));
-  // Not registered yet: `check_breakthrough` needs the heart-demon fight at the first realm's cap
-  // won by auto-battle every time, and today it is lost in about one run of four.
+  sc.add_root_check("_check_breakthrough", on_view(&check_breakthrough));
   sc.add_root_check("_check_modal", on_view(&check_modal));
   sc.add_root_check("_check_terms_modal", [](QObject* root) {
     auto* view = qobject_cast<RootView*>(root);

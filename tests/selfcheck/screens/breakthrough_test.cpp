@@ -1,0 +1,34 @@
+// The realm breakthrough driven through the live combat overlay, on a shown window over the
+// offscreen platform.
+#include <gtest/gtest.h>
+
+#include "root_fixture.h"
+#include "selfcheck/screens/screen_checks.h"
+#include "selfcheck/selfcheck.h"
+
+using namespace shell;
+using yc::Json;
+using yc::verify::Findings;
+
+// The trial at the first cap is fought from full health, as a player who climbed there fights it,
+// with dice of a fixed seed, and won by auto battle; the lost second trial keeps the player in
+// place with his money; and the run is given back as it was, even from a wounded start.
+TEST(Breakthrough, TheTrialAtTheFirstCapIsWonAndALostOneKeepsThePlayerInPlace) {
+  Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  s.game->state["player"]["hp"] = 1;
+  const Json before = s.game->state["player"];
+  const Json pos = s.game->state["pos"];
+  EXPECT_EQ(yc::verify::screens::check_breakthrough(*s.view), Findings{});
+  EXPECT_EQ(s.game->state["player"], before);
+  EXPECT_EQ(s.game->state["pos"], pos);
+  EXPECT_EQ(s.view->cur_overlay(), nullptr);
+}
+
+// Registered under its name among the screen checks, it runs where a root view is found.
+TEST(Breakthrough, IsAScreenCheckOfTheFullSelfCheck) {
+  yc::verify::SelfCheck sc({});
+  yc::verify::screens::register_screen_checks(sc);
+  EXPECT_TRUE(sc.has_check("_check_breakthrough"));
+}
