@@ -8,19 +8,19 @@ namespace yc::verify {
 
 namespace {
 
-const std::string MAIN = std::string(SCRIPTS_FOLDER) + "/main";
+const std::string MAIN_MODULE = std::string(SCRIPTS_FOLDER) + "/main";
 const std::string UPDATE_GATE = std::string(SCRIPTS_FOLDER) + "/update_gate";
 
 std::string module_path(const char* module) { return std::string(SCRIPTS_FOLDER) + "/" + module; }
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool text_holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A line of the text with blanks (spaces, tabs, a carriage return) trimmed at both ends.
-std::string trimmed(std::string_view line) { return std::string(util::trim(line)); }
+std::string trim_line(std::string_view line) { return std::string(util::trim(line)); }
 
 // Calls f(line, number) for each line of the text, numbered from 1.
 template <class F>
-void each_line(const std::string& text, F f) {
+void for_each_line(const std::string& text, F f) {
   size_t start = 0;
   for (int n = 1; start <= text.size(); ++n) {
     size_t end = text.find('\n', start);
@@ -33,20 +33,20 @@ void each_line(const std::string& text, F f) {
 // Step 1: the words the terms must hold.
 void check_summary(const ReleaseFacts& facts, Findings& out) {
   for (const char* word : {"适龄", "隐私", "防沉迷", "网络访问", "云存档"})
-    if (!holds(facts.summary, word)) out.push_back(std::string("协议正文缺少关键表述：") + word);
+    if (!text_holds(facts.summary, word)) out.push_back(std::string("协议正文缺少关键表述：") + word);
 }
 
 // Steps 2 and 3: the age notice and the health notice.
 void check_tips(const ReleaseFacts& facts, Findings& out) {
   if (!util::starts_with(facts.age_tip, "适龄提示")) out.push_back("适龄提示格式不对：" + facts.age_tip);
-  if (!holds(facts.health_tip, "抵制不良游戏")) out.emplace_back("健康游戏忠告内容不对");
+  if (!text_holds(facts.health_tip, "抵制不良游戏")) out.emplace_back("健康游戏忠告内容不对");
 }
 
 // Step 4: the terms gate, the back request and the pause, as main writes them.
 void check_main_logic(const std::string& main_text, Findings& out) {
   if (main_text.empty()) return;
   for (const char* p : {"compliance_gate()", "Qt::Key_Back", "_on_android_back", "Qt::ApplicationSuspended"})
-    if (!holds(main_text, p)) out.push_back(std::string("main 缺少上架必需逻辑：") + p);
+    if (!text_holds(main_text, p)) out.push_back(std::string("main 缺少上架必需逻辑：") + p);
 }
 
 // Step 5: English abbreviations left in the texts of the screens and the kit.
@@ -58,7 +58,7 @@ void check_abbreviations(const PackedFiles& pack, Findings& out) {
     const std::string text = pack.read_src(path);
     if (text.empty()) continue;
     for (const char* token : {"Lv.", " HP:", " MP:", "ATK:", "DEF:", "DPS:"})
-      if (holds(text, token))
+      if (text_holds(text, token))
         out.push_back(util::fmt("%s 界面文案残留英文缩写「%s」，请改成中文", module_name(path), token));
   }
 }
@@ -66,7 +66,7 @@ void check_abbreviations(const PackedFiles& pack, Findings& out) {
 // Whether some line of the text holds both parts.
 bool a_line_holds(const std::string& text, const std::string& a, const std::string& b) {
   bool found = false;
-  each_line(text, [&](std::string_view line, int) {
+  for_each_line(text, [&](std::string_view line, int) {
     if (line.find(a) != std::string_view::npos && line.find(b) != std::string_view::npos) found = true;
   });
   return found;
@@ -77,21 +77,21 @@ bool a_line_holds(const std::string& text, const std::string& a, const std::stri
 // (main) and its loading layer shows what it was handed (services/Ui).
 void check_notices_shown(const PackedFiles& pack, const std::string& main_text, Findings& out) {
   const std::string title = pack.read_src(module_path("screens/title_screen"));
-  if (!title.empty() && (!holds(title, "Compliance::AGE_TIP") || !holds(title, "Compliance::HEALTH_TIP")))
+  if (!title.empty() && (!text_holds(title, "Compliance::AGE_TIP") || !text_holds(title, "Compliance::HEALTH_TIP")))
     out.emplace_back("title_screen 未在标题页展示适龄提示／健康游戏忠告");
   const std::string ui = pack.read_src(module_path("services/Ui"));
   if (!ui.empty() && !main_text.empty() &&
       (!a_line_holds(main_text, "set_health_tip(", "Compliance::HEALTH_TIP") ||
-       !holds(func_body(ui, "Ui::ink_loading"), "_health_tip")))
+       !text_holds(func_body(ui, "Ui::ink_loading"), "_health_tip")))
     out.emplace_back("Ui 的开场加载层未展示健康游戏忠告");
   const std::string settings = pack.read_src(module_path("screens/settings_screen"));
-  if (!settings.empty() && !holds(settings, "Compliance::ICP_NO"))
+  if (!settings.empty() && !text_holds(settings, "Compliance::ICP_NO"))
     out.emplace_back("settings_screen 未展示 ICP 核准编号（TapTap 要求 APP 内显著位置标明）");
 }
 
 // Steps 9 to 11: the licence is let into the package, is there and is whole.
 void check_font_licence(const PackedFiles& pack, const std::string& presets, Findings& out) {
-  if (!presets.empty() && !holds(presets, "assets/fonts/*.txt"))
+  if (!presets.empty() && !text_holds(presets, "assets/fonts/*.txt"))
     out.emplace_back("export_presets 的 include_filter 未放行 assets/fonts/*.txt：许可文件不会进包");
   if (!pack.exists(FONT_LICENCE)) {
     out.emplace_back("assets/fonts/OFL.txt 缺失：开源字体许可必须随包分发");
@@ -131,7 +131,7 @@ std::string code_hosting_domain() { return std::string("git") + "hub.com"; }
 std::string func_body(const std::string& text, const std::string& qualified_name) {
   size_t begin = std::string::npos, end = text.size();
   size_t at = 0;
-  each_line(text, [&](std::string_view line, int) {
+  for_each_line(text, [&](std::string_view line, int) {
     const size_t here = at;
     at += line.size() + 1;
     if (end != text.size()) return;
@@ -148,7 +148,7 @@ std::string func_body(const std::string& text, const std::string& qualified_name
 
 Findings check_release(const PackedFiles& pack, const ReleaseFacts& facts) {
   Findings out;
-  const std::string main_text = pack.read_src(MAIN);
+  const std::string main_text = pack.read_src(MAIN_MODULE);
   const std::string presets = pack.read_src(EXPORT_PRESETS);
   check_summary(facts, out);
   check_tips(facts, out);
@@ -164,8 +164,8 @@ Findings check_release(const PackedFiles& pack, const ReleaseFacts& facts) {
 std::pair<int, std::string> presets_version(const std::string& presets) {
   int code = -1;
   std::string name;
-  each_line(presets, [&](std::string_view raw, int) {
-    const std::string line = trimmed(raw);
+  for_each_line(presets, [&](std::string_view raw, int) {
+    const std::string line = trim_line(raw);
     if (util::starts_with(line, "version/code=")) {
       code = int(util::parse_int(line.substr(13), 0));
     } else if (util::starts_with(line, "version/name=")) {
@@ -188,10 +188,10 @@ Findings check_update_gate(const PackedFiles& pack, const ReleaseFacts& facts, c
     out.push_back(util::fmt("版本名不一致：Data.VERSION=%s 但 export_presets version/name=%s", facts.version, name));
   if (facts.version_code <= 63) out.emplace_back("Data.VERSION_CODE 应随版本递增（当前应 > 63）");
   for (const char* p : {"_update_check()", "checkupdate", "com.quorvane.TapBridge"})
-    if (!holds(main_text, p)) out.push_back(std::string("main 未接入官方强制更新检查：") + p);
-  if (!holds(func_body(main_text, "RootView::_on_terms_ok"), "_tap_gate()"))
+    if (!text_holds(main_text, p)) out.push_back(std::string("main 未接入官方强制更新检查：") + p);
+  if (!text_holds(func_body(main_text, "RootView::_on_terms_ok"), "_tap_gate()"))
     out.emplace_back("main 门链顺序不对：同意协议后应先走实名/防沉迷门（_on_terms_ok 未调用 _tap_gate()）");
-  if (!holds(func_body(main_text, "RootView::_on_tap_gate"), "_update_check()"))
+  if (!text_holds(func_body(main_text, "RootView::_on_tap_gate"), "_update_check()"))
     out.emplace_back("main 门链顺序不对：实名门通过后应调用 _update_check()");
   if (pack.exists(UPDATE_GATE))
     out.emplace_back("update_gate 仍存在：自建版本检查会让《单机游戏确认书》变成虚假承诺");
@@ -207,8 +207,8 @@ Findings check_update_gate(const PackedFiles& pack, const ReleaseFacts& facts, c
   const std::string leftovers[] = {code_hosting_domain(), std::string("VERSION") + "_URLS"};
   for (const auto& [path, text] : modules)
     for (const auto& p : leftovers)
-      if (holds(text, p)) out.push_back(util::fmt("%s 含自建版本检查残留「%s」：与《单机游戏确认书》冲突", module_name(path), p));
-  if (!holds(facts.summary, "安装应用"))
+      if (text_holds(text, p)) out.push_back(util::fmt("%s 含自建版本检查残留「%s」：与《单机游戏确认书》冲突", module_name(path), p));
+  if (!text_holds(facts.summary, "安装应用"))
     out.emplace_back("隐私政策未披露「安装应用」权限：接入 TapTap 更新唤起后该权限会被并入安装包");
   Findings dup = check_dup_operators(modules);
   out.insert(out.end(), dup.begin(), dup.end());
@@ -223,11 +223,11 @@ Findings check_dup_operators(const std::vector<std::pair<std::string, std::strin
   for (const auto& [path, text] : modules) {
     if (text.empty()) continue;
     const std::string name = module_name(path);
-    each_line(text, [&](std::string_view raw, int n) {
-      const std::string line = trimmed(raw);
+    for_each_line(text, [&](std::string_view raw, int n) {
+      const std::string line = trim_line(raw);
       if (util::starts_with(line, "//")) return;
       for (const auto& p : patterns)
-        if (holds(line, p)) out.push_back(util::fmt("%s:%d 疑似比较运算符笔误「%s」：%s", name, int64_t(n), p, line));
+        if (text_holds(line, p)) out.push_back(util::fmt("%s:%d 疑似比较运算符笔误「%s」：%s", name, int64_t(n), p, line));
     });
   }
   return out;

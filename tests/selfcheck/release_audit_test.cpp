@@ -71,7 +71,7 @@ void put_good_program(PackFolder& pack) {
   pack.put(":/assets/fonts/OFL.txt", std::string(1000, 'x'));
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
+std::string with_swap(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -95,15 +95,15 @@ TEST(ReleaseAudit, TheFixtureProgramPasses) {
 TEST(ReleaseAudit, EachRuleBrokenOnceGivesItsFinding) {
   const BrokenRule cases[] = {
       {"a required word missing from the terms",
-       [](PackFolder&, ReleaseFacts& f) { f.summary = replaced(f.summary, "防沉迷", "校验"); },
+       [](PackFolder&, ReleaseFacts& f) { f.summary = with_swap(f.summary, "防沉迷", "校验"); },
        {"协议正文缺少关键表述：防沉迷"}},
       {"a wrong age notice", [](PackFolder&, ReleaseFacts& f) { f.age_tip = "12+"; }, {"适龄提示格式不对：12+"}},
       {"a wrong health notice", [](PackFolder&, ReleaseFacts& f) { f.health_tip = "注意休息。"; }, {"健康游戏忠告内容不对"}},
       {"main without the back request",
-       [](PackFolder& p, ReleaseFacts&) { p.put(":/src/main", replaced(GOOD_MAIN, "Qt::Key_Back", "Qt::Key_Escape")); },
+       [](PackFolder& p, ReleaseFacts&) { p.put(":/src/main", with_swap(GOOD_MAIN, "Qt::Key_Back", "Qt::Key_Escape")); },
        {"main 缺少上架必需逻辑：Qt::Key_Back"}},
       {"main without the pause",
-       [](PackFolder& p, ReleaseFacts&) { p.put(":/src/main", replaced(GOOD_MAIN, "Qt::ApplicationSuspended", "Qt::ApplicationHidden")); },
+       [](PackFolder& p, ReleaseFacts&) { p.put(":/src/main", with_swap(GOOD_MAIN, "Qt::ApplicationSuspended", "Qt::ApplicationHidden")); },
        {"main 缺少上架必需逻辑：Qt::ApplicationSuspended"}},
       {"English abbreviations in a screen and in the kit",
        [](PackFolder& p, ReleaseFacts&) {
@@ -116,21 +116,21 @@ TEST(ReleaseAudit, EachRuleBrokenOnceGivesItsFinding) {
        [](PackFolder& p, ReleaseFacts&) { p.put(":/src/screens/title_screen", "label(Compliance::AGE_TIP);\n"); },
        {"title_screen 未在标题页展示适龄提示／健康游戏忠告"}},
       {"the loading layer without the notice it is handed",
-       [](PackFolder& p, ReleaseFacts&) { p.put(":/src/services/Ui", replaced(GOOD_UI, "_health_tip", "QString()")); },
+       [](PackFolder& p, ReleaseFacts&) { p.put(":/src/services/Ui", with_swap(GOOD_UI, "_health_tip", "QString()")); },
        {"Ui 的开场加载层未展示健康游戏忠告"}},
       {"the notice used outside the loading layer",
        [](PackFolder& p, ReleaseFacts&) {
-         p.put(":/src/services/Ui", replaced(GOOD_UI, "_health_tip", "QString()") + "void Ui::other() { _health_tip; }\n");
+         p.put(":/src/services/Ui", with_swap(GOOD_UI, "_health_tip", "QString()") + "void Ui::other() { _health_tip; }\n");
        },
        {"Ui 的开场加载层未展示健康游戏忠告"}},
       {"the shell not handing the notice to the kit",
-       [](PackFolder& p, ReleaseFacts&) { p.put(":/src/main", replaced(GOOD_MAIN, "set_health_tip(", "set_tip(")); },
+       [](PackFolder& p, ReleaseFacts&) { p.put(":/src/main", with_swap(GOOD_MAIN, "set_health_tip(", "set_tip(")); },
        {"Ui 的开场加载层未展示健康游戏忠告"}},
       {"no filing number on the settings screen",
        [](PackFolder& p, ReleaseFacts&) { p.put(":/src/screens/settings_screen", "note(Compliance::ICP_SITE);\n"); },
        {"settings_screen 未展示 ICP 核准编号（TapTap 要求 APP 内显著位置标明）"}},
       {"an include filter without the licence",
-       [](PackFolder& p, ReleaseFacts&) { p.put(":/export_presets.cfg", replaced(GOOD_PRESETS, "assets/fonts/*.txt", "data/*.json")); },
+       [](PackFolder& p, ReleaseFacts&) { p.put(":/export_presets.cfg", with_swap(GOOD_PRESETS, "assets/fonts/*.txt", "data/*.json")); },
        {"export_presets 的 include_filter 未放行 assets/fonts/*.txt：许可文件不会进包"}},
       {"no font licence", [](PackFolder& p, ReleaseFacts&) { p.remove(":/assets/fonts/OFL.txt"); },
        {"assets/fonts/OFL.txt 缺失：开源字体许可必须随包分发"}},
@@ -138,28 +138,28 @@ TEST(ReleaseAudit, EachRuleBrokenOnceGivesItsFinding) {
        [](PackFolder& p, ReleaseFacts&) { p.put(":/assets/fonts/OFL.txt", std::string(999, 'x')); },
        {"字体许可文件疑似不完整（999 字节）"}},
       {"a version code that differs",
-       [](PackFolder& p, ReleaseFacts&) { p.put(":/export_presets.cfg", replaced(GOOD_PRESETS, "code=64", "code=65")); },
+       [](PackFolder& p, ReleaseFacts&) { p.put(":/export_presets.cfg", with_swap(GOOD_PRESETS, "code=64", "code=65")); },
        {"版本号不一致：Data.VERSION_CODE=64 但 export_presets version/code=65"}},
       {"a version name that differs",
-       [](PackFolder& p, ReleaseFacts&) { p.put(":/export_presets.cfg", replaced(GOOD_PRESETS, "4.1.26", "4.1.25")); },
+       [](PackFolder& p, ReleaseFacts&) { p.put(":/export_presets.cfg", with_swap(GOOD_PRESETS, "4.1.26", "4.1.25")); },
        {"版本名不一致：Data.VERSION=4.1.26 但 export_presets version/name=4.1.25"}},
       {"a version code of 63 in code and packaging alike",
        [](PackFolder& p, ReleaseFacts& f) {
          f.version_code = 63;
-         p.put(":/export_presets.cfg", replaced(GOOD_PRESETS, "code=64", "code=63"));
+         p.put(":/export_presets.cfg", with_swap(GOOD_PRESETS, "code=64", "code=63"));
        },
        {"Data.VERSION_CODE 应随版本递增（当前应 > 63）"}},
       {"main without the bridge call",
-       [](PackFolder& p, ReleaseFacts&) { p.put(":/src/main", replaced(GOOD_MAIN, "\"checkupdate\"", "\"login\"")); },
+       [](PackFolder& p, ReleaseFacts&) { p.put(":/src/main", with_swap(GOOD_MAIN, "\"checkupdate\"", "\"login\"")); },
        {"main 未接入官方强制更新检查：checkupdate"}},
       {"accepting the terms without the real-name gate",
        [](PackFolder& p, ReleaseFacts&) {
-         p.put(":/src/main", replaced(replaced(GOOD_MAIN, "  _tap_gate();\n", ""), "compliance_gate();", "compliance_gate(); _tap_gate();"));
+         p.put(":/src/main", with_swap(with_swap(GOOD_MAIN, "  _tap_gate();\n", ""), "compliance_gate();", "compliance_gate(); _tap_gate();"));
        },
        {"main 门链顺序不对：同意协议后应先走实名/防沉迷门（_on_terms_ok 未调用 _tap_gate()）"}},
       {"the gate's success without the update check",
        [](PackFolder& p, ReleaseFacts&) {
-         p.put(":/src/main", replaced(replaced(GOOD_MAIN, "{ _update_check(); }", "{}"), "compliance_gate();",
+         p.put(":/src/main", with_swap(with_swap(GOOD_MAIN, "{ _update_check(); }", "{}"), "compliance_gate();",
                                       "compliance_gate(); _update_check();"));
        },
        {"main 门链顺序不对：实名门通过后应调用 _update_check()"}},
@@ -172,7 +172,7 @@ TEST(ReleaseAudit, EachRuleBrokenOnceGivesItsFinding) {
        {"news_screen 含自建版本检查残留「github.com」：与《单机游戏确认书》冲突",
         "news_screen 含自建版本检查残留「VERSION_URLS」：与《单机游戏确认书》冲突"}},
       {"the install permission not disclosed",
-       [](PackFolder&, ReleaseFacts& f) { f.summary = replaced(f.summary, "安装应用", "更新"); },
+       [](PackFolder&, ReleaseFacts& f) { f.summary = with_swap(f.summary, "安装应用", "更新"); },
        {"隐私政策未披露「安装应用」权限：接入 TapTap 更新唤起后该权限会被并入安装包"}},
       {"a doubled operator in a module",
        [](PackFolder& p, ReleaseFacts&) { p.put(":/src/screens/settings_screen", "note(Compliance::ICP_NO);\n  if (a != != b) x();\n"); },
