@@ -216,7 +216,7 @@ Findings check_update_gate(const PackedFiles& pack, const ReleaseFacts& facts, c
 }
 
 Findings check_dup_operators(const std::vector<std::pair<std::string, std::string>>& modules) {
-  // Each joined from two pieces, so that this module's own text holds none of them whole.
+  // Each joined from two halves, so that this module's own text holds none of them whole.
   const std::string patterns[] = {std::string("!=") + " !=", std::string("==") + " ==", std::string("<=") + " <=",
                                   std::string(">=") + " >=", std::string("!=") + "!="};
   Findings out;

@@ -29,7 +29,7 @@ struct ReleaseFacts {
 inline constexpr const char* EXPORT_PRESETS = ":/export_presets.cfg";
 inline constexpr const char* FONT_LICENCE = ":/assets/fonts/OFL.txt";
 // The domain of an outside code-hosting site, where a self-built update check would look for
-// new versions; written in two pieces so that this text does not hold it whole.
+// new versions; written in two halves so that this text does not hold it whole.
 std::string code_hosting_domain();
 
 // Findings of the audit, in the order of its steps.
