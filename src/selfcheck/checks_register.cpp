@@ -8,6 +8,7 @@
 #include "selfcheck/checks_data.h"
 #include "selfcheck/checks_quests.h"
 #include "selfcheck/play_checks.h"
+#include "selfcheck/release_audit.h"
 #include "selfcheck/selfcheck.h"
 #include "selfcheck/story_checks.h"
 
@@ -45,6 +46,7 @@ void register_core_checks(SelfCheck& sc, const Data& data, GameState& game, Prof
   sc.add_root_check("_balance_all", [&sc, &game](QObject*) { return balance_all(game, sc.has_arg("--balance-trace")); });
   sc.set_info_line([&data] { return verify_info_line(data); });
   register_audits(sc, data, game);
+  register_release_checks(sc);
 }
 
 }  // namespace yc::verify
