@@ -85,7 +85,7 @@ TEST(SelfCheckProcess, PlayersOwnFilesAreNeverTouched) {
     if (std::string(c.option) != "--verify") {
       EXPECT_EQ(p.exitCode(), 0) << c.option;
     }
-    EXPECT_TRUE(out.contains(QString::fromLatin1(c.closing))) << c.option << "\n" << out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8(c.closing))) << c.option << "\n" << out.toStdString();
 
     EXPECT_EQ(differences(before, player_files(home.path())), std::vector<std::string>{}) << c.option;
     EXPECT_TRUE(QDir(tmp).entryList({"yanchuan-selfcheck-*"}, QDir::AllEntries | QDir::Hidden).isEmpty()) << c.option;
