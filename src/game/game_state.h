@@ -326,8 +326,11 @@ class GameState : public QObject {
   std::vector<std::string> _enemy_sources(std::string_view enemy_id) const;
   // "（place·phase·weather）" of an event, "" when it names none of them.
   std::string _cond_suffix(const Json& ev) const;
-  // Flag name to: value text to the text of the first option writing it; the name and the id
-  // of the first quest waiting on the flag (built from the catalogue on first use).
+  // Builds the flag maps of the hints from the catalogue, once (later calls do nothing).
+  void _build_flag_maps() const;
+  // Flag name to: the id of its first setter event; value text to the text of the first option
+  // writing it; the name and the id of the first quest waiting on the flag.
+  mutable Json _flag_setter = Json::object();
   mutable Json _flag_opt = Json::object();
   mutable Json _flag_owner = Json::object();
   mutable Json _flag_owner_id = Json::object();
@@ -588,7 +591,6 @@ class GameState : public QObject {
 
   // Steps of the breakthrough, the hint engine, loading and travel that only this service calls.
   void _complete_breakthrough();
-  void _build_flag_maps() const;
   std::string _or_label(const Json& clause) const;
   std::string _clause_hint(const Json& clause, const std::string& kind, const std::string& quest_name) const;
   std::string _pending_step(std::string_view quest_id, int depth = 0) const;
@@ -600,8 +602,7 @@ class GameState : public QObject {
   // Answers true when a value of the wrong kind had to be replaced.
   bool _deep_fill(Json& target, const Json& defaults);
   int64_t _travel_cost_base(std::string_view dest) const;
-  // Flag name to its first setter event's id, and to every setter's id (built on first use).
-  mutable Json _flag_setter = Json::object();
+  // Flag name to every setter's id (built on first use).
   mutable Json _flag_setters = Json::object();
 
   // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).

@@ -36,8 +36,10 @@ constexpr const char* SUMMARY =
     "别院·灵兽·图鉴·挑战·无尽可用 / 95 条任务前置与阶段目标逐条体检 / 两条旧支线余响可收（神都余响·塞上余响）/ "
     "任务卡点提示（带前置的任务都能说出「还差什么」）/ 存档往返一致";
 
-// One step, an internal error held inside it so that the aggregator goes on with the next.
+// One step, an internal error held inside it so that the aggregator goes on with the next. A
+// step this build does not carry is a finding: the summary must not stand over it.
 Findings run_step(SelfCheck& sc, const std::string& name, QObject* root) {
+  if (!sc.has_check(name)) return {not_built_finding(name)};
   try {
     return sc.run_named(name, root);
   } catch (const std::exception& e) {
@@ -82,6 +84,9 @@ void register_audits(SelfCheck& sc, const Data& data, GameState& game) {
   sc.add_check("_check_partner_lines", [&game] { return check_partner_lines(game); });
   sc.add_check("_check_partner_lines2", [&game] { return check_partner_lines2(game); });
   sc.add_check("_check_companion_late_lines", [&game] { return check_companion_late_lines(game); });
+  sc.add_check("_audit_quest_web", [&data] { return audit_quest_web(data); });
+  sc.add_check("_audit_quests_deep", [&sc, &game] { return audit_quests_deep(game, sc); });
+  sc.add_check("_audit_quest_hints", [&game] { return audit_quest_hints(game); });
   sc.add_root_check("_audit_all", [&sc, &game](QObject* root) { return audit_all(sc, game, root); });
 }
 

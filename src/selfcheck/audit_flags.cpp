@@ -25,11 +25,6 @@ namespace {
 constexpr const char* ENGINE_PREFIXES[] = {"lodge_", "_end_", "_once_", "qstage_", "qdone_"};
 constexpr const char* START_NODE = "qingzhou";
 
-bool engine_prefixed(std::string_view name) {
-  return std::any_of(std::begin(ENGINE_PREFIXES), std::end(ENGINE_PREFIXES),
-                     [&](const char* p) { return util::starts_with(name, p); });
-}
-
 // A flag named by a `flag_not` or `need` entry: a text itself, a list by its first element.
 std::string named_flag(const Json& entry) {
   if (entry.is_string()) return entry.get<std::string>();
@@ -82,7 +77,7 @@ void audit_refs(const Data& d, std::string_view source, Findings& out) {
   audit_collect_refs(d, refs);
   for (auto it = refs.begin(); it != refs.end(); ++it) {
     const std::string& name = it.key();
-    if (settable.count(name) || engine_prefixed(name) || audit_engine_writes(source, name)) continue;
+    if (settable.count(name) || audit_engine_prefixed(name) || audit_engine_writes(source, name)) continue;
     out.push_back(fmt("内容引用了从来不会被设置的 flag「%s」（共 %d 处引用），对应剧情永远进不去", name, util::as_int(it.value())));
   }
 }
@@ -130,6 +125,11 @@ void audit_quest(const GameState& game, const Json& q, const std::set<std::strin
 }
 
 }  // namespace
+
+bool audit_engine_prefixed(std::string_view name) {
+  return std::any_of(std::begin(ENGINE_PREFIXES), std::end(ENGINE_PREFIXES),
+                     [&](const char* p) { return util::starts_with(name, p); });
+}
 
 void audit_note(Json& refs, const std::string& name) {
   if (name.empty()) return;

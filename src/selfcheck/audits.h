@@ -4,9 +4,9 @@
 // since the next audit of the aggregator starts from it.
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "selfcheck/selfcheck_modes.h"
@@ -76,6 +76,9 @@ std::vector<FlagWriteForm> flag_write_forms(std::string_view flag);
 bool text_has_spaced(std::string_view text, std::initializer_list<std::string_view> pieces);
 // Whether the rules engine's source text writes the flag under that fixed name.
 bool audit_engine_writes(std::string_view source, std::string_view flag);
+// Whether the flag's name begins as the names the rules engine writes by itself do: lodgers,
+// shown endings, once-only events, quest stages and finished quests.
+bool audit_engine_prefixed(std::string_view name);
 // Flags read but never written, places cut off from 青州城 or without events, and quest
 // stages that point at nothing. `source` is the rules engine's packaged source text. Reads
 // the run in memory (flag stages) and changes nothing.
@@ -127,8 +130,34 @@ Findings check_partner_lines2(GameState& game);
 // line played for every weather and term; leaves the run "闲话收尾", tutorial not skipped.
 Findings check_companion_late_lines(GameState& game);
 
-// The aggregator: the audits this build carries in their fixed order (the live combat audit
-// only with a root view), the deep quest audit's completion demand, the quest hints, the
+// The quest web row by row: prerequisite chains that end within 40 steps without a loop, flag
+// stages some option writes, rewards that name an existing item or person. Reads only.
+Findings audit_quest_web(const Data& data);
+// The places reached from 青州城 over every road, each both ways, whatever its hidden gate.
+std::set<std::string> audit_reach_from_start(const Data& data);
+// Whether an event's `flag`, `sect` and `not_flag` requirements can be met with the flags
+// produced so far (flag name to the highest value something writes); other kinds pass.
+bool audit_ev_req_ok(const Json& ev, const Json& produced);
+// An event's own effect entries, then those of each option in order.
+std::vector<Json> audit_ev_effects(const Json& ev);
+// Whether a quest can be offered: its `need` holds over what the fixed point has reached.
+bool audit_q_need_reachable(const Json& quest, const Json& produced, const std::set<std::string>& offered,
+                            const std::set<std::string>& reach, int64_t plot);
+// The deep quest audit: the fixed point from the starting place, quests never offered, stage
+// targets nothing meets, gates on missing quests and the repair of lost stage flags; prints its
+// "[QUEST-" lines and, as its very last step, marks the check node's completion witness. The
+// repair probe runs on the run in memory and puts back only its flags and quest records.
+Findings audit_quests_deep(GameState& game, SelfCheck& sc);
+// Adds "flag|value" for each `flag` condition of at least three elements, looking into `or`.
+void audit_collect_reads(const Json& cond, std::set<std::string>& keys);
+// The quest-stage hints: every stage says what is missing and where and when the deciding
+// event happens, fight targets are near at hand, and the report for the content's authors;
+// prints its "[HINT-" and "[CHOICE-" lines. Puts back the run's flags, plot step and quest
+// records; the position stays where the branch probes left it ("mine").
+Findings audit_quest_hints(GameState& game);
+
+// The aggregator: the audits in their fixed order (the live combat audit only with a root view;
+// any other step this build does not carry is a finding), the deep quest audit's completion demand, the quest hints, the
 // "[AUDIT-OK]" line when nothing was found, and a closing saved run "收尾" with its tutorial done.
 Findings audit_all(SelfCheck& sc, GameState& game, QObject* root);
 // Registers the content audits this build carries and their aggregator `_audit_all`.

@@ -112,7 +112,7 @@ int SelfCheck::run_single() {
     all.insert(all.end(), f.begin(), f.end());
   }
   // A mode whose checks this build does not carry must not claim to have passed.
-  if (!any) all.emplace_back("本版本尚未包含此项自检");
+  if (!any) all.emplace_back(NOT_BUILT);
   std::vector<std::string> todos;
   if (std::string(_mode->option) == "--release" && _todos) todos = _todos();
   Report r = single_report(*_mode, all, todos);
@@ -130,7 +130,7 @@ int SelfCheck::run_fit() {
   }
   bool ran = false;
   Findings f = run_check("_check_fit", root, &ran);
-  if (!ran) f.emplace_back("本版本尚未包含此项自检");
+  if (!ran) f.emplace_back(NOT_BUILT);
   print(fit_report(f));
   return 0;
 }
@@ -139,27 +139,36 @@ int SelfCheck::run_verify() {
   run_check("_idle_claim", nullptr);
   Findings all;
   auto add = [&all](Findings f) { all.insert(all.end(), f.begin(), f.end()); };
-  for (const auto& name : VERIFY_HEADLESS) add(run_check(name, nullptr));
+  // A check of the list that this build does not carry is a finding: the pass line must not
+  // stand over checks that never ran.
+  auto listed = [this](const std::string& name, QObject* root) {
+    bool ran = false;
+    Findings f = run_check(name, root, &ran);
+    if (!ran) f.push_back(not_built_finding(name));
+    return f;
+  };
+  for (const auto& name : VERIFY_HEADLESS) add(listed(name, nullptr));
 
   wait_frames(2);
   QObject* root = find_root(RootNeed::ShowTab);
   if (root) {
-    for (const char* n : {"_check_ui"}) add(run_check(n, root));
-    Findings held = run_check("_check_input", root);
+    for (const char* n : {"_check_ui"}) add(listed(n, root));
+    Findings held = listed("_check_input", root);
     for (const char* n : {"_check_modal", "_check_terms_modal", "_check_narrow_text", "_check_growth_narrow"})
-      add(run_check(n, root));
+      add(listed(n, root));
     add(held);
-    add(run_check("_check_touch", root));
-    bool ran = false;
-    Findings fit = run_check("_check_fit", root, &ran);
-    if (ran) print(fit_report(fit));
-    add(fit);
+    add(listed("_check_touch", root));
+    if (has_check("_check_fit")) {
+      Findings fit = run_check("_check_fit", root);
+      print(fit_report(fit));
+      add(fit);
+    } else {
+      add({not_built_finding("_check_fit")});
+    }
     for (const char* n : {"_check_repeat_combat", "_check_breakthrough", "_check_fx", "_check_main_path"})
-      add(run_check(n, root));
+      add(listed(n, root));
   }
-  add(run_check("_check_robustness", nullptr));
-  add(run_check("_audit_all", root));
-  add(run_check("_balance_all", root));
+  for (const char* n : {"_check_robustness", "_audit_all", "_balance_all"}) add(listed(n, root));
 
   for (const auto& f : all) util::report_line("[VERIFY-FAIL] " + f);
   if (all.empty()) {

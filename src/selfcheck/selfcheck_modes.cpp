@@ -11,6 +11,8 @@
 
 namespace yc::verify {
 
+std::string not_built_finding(const std::string& check) { return util::fmt("%s：%s", NOT_BUILT, check); }
+
 const std::vector<Mode>& modes() {
   static const std::vector<Mode> m = {
       {"--lvl", "LVL", 1, RootNeed::None, "[LVL-FAIL] ", "[LVL-OK] 修为与破境链自检通过", "[LVL-END] 共 %d 处"},

@@ -37,6 +37,10 @@ struct Report {
 Report single_report(const Mode& mode, const Findings& findings, const std::vector<std::string>& todos = {});
 // The fit block: the pass line, or "[FIT-FAIL] " and one "  · " line per finding.
 Report fit_report(const Findings& findings);
+// What a mode or a step says of a check that this build does not carry: the single modes give
+// the bare text, the full self-check and the content audit name the check.
+inline constexpr const char* NOT_BUILT = "本版本尚未包含此项自检";
+std::string not_built_finding(const std::string& check);
 // A screen mode that found no root view.
 Report no_root_report(const Mode& mode);
 

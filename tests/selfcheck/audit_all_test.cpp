@@ -4,6 +4,10 @@
 
 #include <QObject>
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
 #include "game/game_state.h"
 #include "run_fixture.h"
 #include "selfcheck/audits.h"
@@ -26,12 +30,26 @@ class Aggregator : public RunWorld {
   static SelfCheck::Check says(std::string line) {
     return [line] { return Findings{line}; };
   }
+  // Every step of the aggregator that finds nothing, but those named (registered by the test
+  // itself or left out on purpose).
+  static void quiet_steps(SelfCheck& sc, std::initializer_list<std::string_view> but = {}) {
+    for (const char* step : STEPS)
+      if (std::find(but.begin(), but.end(), step) == but.end()) sc.add_check(step, [] { return Findings{}; });
+  }
+  static constexpr const char* STEPS[] = {
+      "_audit_tables",        "_audit_arts",           "_audit_art_sources",          "_audit_event_triggerable",
+      "_audit_arts_combat",   "_audit_events",         "_audit_option_results",       "_audit_graph",
+      "_audit_dialogs",       "_audit_endings",        "_audit_final_duel_lost",      "_audit_flow",
+      "_audit_save_cycle",    "_check_jiang",          "_check_zhongyuan",            "_check_saibei",
+      "_check_partner_lines", "_check_partner_lines2", "_check_companion_late_lines", "_audit_quest_web",
+      "_audit_quests_deep",   "_audit_quest_hints"};
   std::string printed;
 };
 }  // namespace
 
 TEST_F(Aggregator, JoinsTheAuditsInTheirOrderAndDemandsTheDeepQuestAudit) {
   SelfCheck sc({"--verify"});
+  quiet_steps(sc, {"_audit_quest_hints", "_audit_dialogs", "_audit_tables", "_audit_arts_combat", "_audit_flow"});
   // Registered out of order: the aggregator's own order decides.
   sc.add_check("_audit_quest_hints", says("hints"));
   sc.add_check("_audit_dialogs", says("dialogs"));
@@ -48,9 +66,23 @@ TEST_F(Aggregator, JoinsTheAuditsInTheirOrderAndDemandsTheDeepQuestAudit) {
   EXPECT_EQ(run(sc, &root), with_root);
 }
 
+TEST_F(Aggregator, AStepThisBuildDoesNotCarryIsNamedAndHoldsTheSummaryBack) {
+  SelfCheck sc({"--verify"});
+  sc.mark_deep_quest_audit_done();
+  // The live combat audit is passed over without a root view, built or not.
+  quiet_steps(sc, {"_audit_quest_web", "_audit_arts_combat"});
+  EXPECT_EQ(run(sc, nullptr), Findings{"本版本尚未包含此项自检：_audit_quest_web"});
+  EXPECT_EQ(printed.find("[AUDIT-OK]"), std::string::npos) << printed;
+  EXPECT_TRUE(game->tutorial_done());
+
+  QObject root;
+  EXPECT_EQ(run(sc, &root), (Findings{"本版本尚未包含此项自检：_audit_arts_combat", "本版本尚未包含此项自检：_audit_quest_web"}));
+}
+
 TEST_F(Aggregator, ACleanCatalogueIsSummedUpAndLeavesTheClosingRun) {
   SelfCheck sc({"--verify"});
   sc.mark_deep_quest_audit_done();
+  quiet_steps(sc);
   game->new_game("玩家", "刀客");
   EXPECT_EQ(run(sc, nullptr), Findings{});
   const std::string events = std::to_string(shipped().table("EVENTS").size());

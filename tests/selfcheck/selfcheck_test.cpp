@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -89,25 +91,41 @@ RunOut run_mode(std::vector<std::string> args, const std::function<void(SelfChec
 }
 }  // namespace
 
-TEST(SelfCheckRunner, VerifyRunsWhatIsBuiltInOrderAndSetsTheExitCode) {
+TEST(SelfCheckRunner, VerifyRunsItsListInOrderNamesWhatIsNotBuiltAndSetsTheExitCode) {
+  // The headless checks and the closing steps of the full self-check; without a root view the
+  // screen checks are passed over without a line, whether or not they are built.
+  const std::vector<std::string> listed = {"_check_data",      "_check_pack_refs",  "_check_gameplay", "_check_story",
+                                           "_check_chronicle", "_check_chain",      "_check_quests",   "_check_release",
+                                           "_check_retention", "_check_round3",     "_check_robustness", "_audit_all",
+                                           "_balance_all"};
   std::vector<std::string> order;
-  auto rec = [&order](const char* n, Findings f = {}) {
+  auto rec = [&order](std::string n, Findings f = {}) {
     return [&order, n, f] {
       order.push_back(n);
       return f;
     };
   };
-  RunOut clean = run_mode({"--verify"}, [&](SelfCheck& sc) {
-    sc.add_check("_check_round3", rec("round3"));
-    sc.add_check("_check_data", rec("data"));
-    sc.add_check("_check_robustness", rec("robust"));
+  auto register_all_but = [&](SelfCheck& sc, const std::vector<std::string>& missing) {
+    // Registered backwards: the runner's own order decides.
+    for (auto it = listed.rbegin(); it != listed.rend(); ++it)
+      if (std::find(missing.begin(), missing.end(), *it) == missing.end()) sc.add_check(*it, rec(*it));
+    sc.set_root_finder([]() -> QObject* { return nullptr; });
     sc.set_info_line([] { return std::string("[VERIFY-INFO] 武学40"); });
-  });
-  EXPECT_EQ(order, (std::vector<std::string>{"data", "round3", "robust"}));
+  };
+  RunOut clean = run_mode({"--verify"}, [&](SelfCheck& sc) { register_all_but(sc, {}); });
+  EXPECT_EQ(order, listed);
   EXPECT_EQ(clean.out, (std::vector<std::string>{"[VERIFY-OK] 全部检查通过", "[VERIFY-INFO] 武学40"}));
   EXPECT_EQ(clean.code, 0);
 
-  RunOut bad = run_mode({"--verify"}, [&](SelfCheck& sc) { sc.add_check("_check_data", rec("data", {"武学重复 id: x"})); });
+  RunOut partial = run_mode({"--verify"}, [&](SelfCheck& sc) { register_all_but(sc, {"_check_round3", "_balance_all"}); });
+  EXPECT_EQ(partial.out, (std::vector<std::string>{"[VERIFY-FAIL] 本版本尚未包含此项自检：_check_round3",
+                                                   "[VERIFY-FAIL] 本版本尚未包含此项自检：_balance_all"}));
+  EXPECT_EQ(partial.code, 1);
+
+  RunOut bad = run_mode({"--verify"}, [&](SelfCheck& sc) {
+    register_all_but(sc, {"_check_data"});
+    sc.add_check("_check_data", rec("data", {"武学重复 id: x"}));
+  });
   EXPECT_EQ(bad.out, (std::vector<std::string>{"[VERIFY-FAIL] 武学重复 id: x"}));
   EXPECT_EQ(bad.code, 1);
 }
