@@ -23,8 +23,6 @@ using util::to_text;
 
 namespace {
 
-constexpr int64_t NEAR_RANK = 3;
-constexpr int64_t RANK_UNKNOWN = 9;
 constexpr const char* DEMO_QUESTS[] = {"jq6_lake_deep", "jq5_water_way"};
 
 Json open_record(int64_t stage) { return Json{{"stage", stage}, {"done", false}}; }
@@ -120,9 +118,7 @@ void fight_targets(const GameState& game, Findings& out) {
       const Json foe = d.enemy(target);
       if (foe.empty()) continue;
       const Json rows = game._enemy_source_rows(target);
-      if (std::any_of(rows.begin(), rows.end(),
-                      [](const Json& r) { return util::get_int(r, "r", RANK_UNKNOWN) <= NEAR_RANK; }))
-        continue;
+      if (audit_near_source(rows)) continue;
       out.push_back(fmt("战斗任务「%s」要打的「%s」只有他门差事这一条路（%s），玩家到不了", get_str(q, "name"),
                         get_str(foe, "name"), to_text(rows)));
     }

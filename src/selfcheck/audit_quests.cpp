@@ -145,12 +145,9 @@ void stage_findings(const GameState& game, const Reach& r, Findings& out) {
         out.push_back(fmt("任务 %s 的阶段地点「%s」走不到", id, target));
       } else if (kind == "win" && target != "any") {
         const Json rows = game._enemy_source_rows(target);
-        const bool near = std::any_of(rows.begin(), rows.end(), [](const Json& row) {
-          return util::get_int(row, "r", RANK_UNKNOWN) <= NEAR_RANK;
-        });
         if (rows.empty())
           out.push_back(fmt("任务 %s 要打的敌人「%s」没有任何来路", id, target));
-        else if (!near)
+        else if (!audit_near_source(rows))
           out.push_back(fmt("任务 %s 要打的敌人「%s」所有来路都要先入别的门派", id, target));
       }
     }
@@ -226,6 +223,11 @@ void report_deep(const Data& d, const Reach& r, const Findings& found) {
 }
 
 }  // namespace
+
+bool audit_near_source(const Json& rows) {
+  return std::any_of(rows.begin(), rows.end(),
+                     [](const Json& row) { return util::get_int(row, "r", RANK_UNKNOWN) <= NEAR_RANK; });
+}
 
 std::set<std::string> audit_reach_from_start(const Data& d) {
   std::set<std::string> reach = {START_PLACE};

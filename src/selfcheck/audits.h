@@ -148,6 +148,9 @@ bool audit_q_need_reachable(const Json& quest, const Json& produced, const std::
 // "[QUEST-" lines and, as its very last step, marks the check node's completion witness. The
 // repair probe runs on the run in memory and puts back only its flags and quest records.
 Findings audit_quests_deep(GameState& game, SelfCheck& sc);
+// Whether some row of a foe's source listing is near at hand: a rank of 3 (a daily challenge)
+// or less; a row without a rank counts as far.
+bool audit_near_source(const Json& rows);
 // Adds "flag|value" for each `flag` condition of at least three elements, looking into `or`.
 void audit_collect_reads(const Json& cond, std::set<std::string>& keys);
 // The quest-stage hints: every stage says what is missing and where and when the deciding
