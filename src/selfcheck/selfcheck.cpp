@@ -168,7 +168,8 @@ int SelfCheck::run_verify() {
     for (const char* n : {"_check_repeat_combat", "_check_breakthrough", "_check_fx", "_check_main_path"})
       add(listed(n, root));
   }
-  for (const char* n : {"_check_robustness", "_audit_all", "_balance_all"}) add(listed(n, root));
+  add(listed("_check_robustness", nullptr));
+  for (const char* n : {"_audit_all", "_balance_all"}) add(listed(n, root));
 
   for (const auto& f : all) util::report_line("[VERIFY-FAIL] " + f);
   if (all.empty()) {
