@@ -19,6 +19,7 @@
 #include "screens/screen_registry.h"
 #include "selfcheck/checks_data.h"
 #include "selfcheck/screens/arts_combat.h"
+#include "selfcheck/screens/dev_modes.h"
 #include "selfcheck/screens/screen_checks.h"
 #include "selfcheck/selfcheck.h"
 #include "selfcheck/selfcheck_modes.h"
@@ -37,13 +38,16 @@
 
 namespace {
 
-// A self-check run works in a fresh scratch folder, chosen before any service reads a file.
-// Answers false when the folder cannot be made (the check then does not run at all).
-bool enter_scratch_folder(const std::vector<std::string>& args, QString& scratch) {
-  if (!yc::verify::choose_mode(args)) return true;
+// A self-check run, and a developer mode that plays a run of its own, works in a fresh scratch
+// folder, chosen before any service reads a file. Answers false when the folder cannot be made
+// (the check or the mode then does not run at all).
+bool enter_scratch_folder(const std::vector<std::string>& args, const QStringList& qargs, QString& scratch) {
+  const bool check = yc::verify::choose_mode(args) != nullptr;
+  if (!check && !yc::verify::screens::dev_mode_starts_run(qargs)) return true;
   scratch = yc::verify::make_scratch_dir();
   if (scratch.isEmpty()) {
-    yc::util::log_line("[VERIFY] 无法创建自检用的临时数据目录，自检未运行");
+    yc::util::log_line(check ? "[VERIFY] 无法创建自检用的临时数据目录，自检未运行"
+                             : "[SHOT] 无法创建临时数据目录，开发模式未运行");
     return false;
   }
   yc::util::set_data_dir_override(scratch);
@@ -110,8 +114,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (const QString& a : qargs) args.push_back(a.toStdString());
   QString scratch;
-  if (!enter_scratch_folder(args, scratch)) return 2;
-  // Held for the whole run; a self-check works in a scratch folder of its own and takes none.
+  if (!enter_scratch_folder(args, qargs, scratch)) return 2;
+  // Held for the whole run; a run in a scratch folder of its own takes none.
   std::unique_ptr<QLockFile> folder_lock;
   if (scratch.isEmpty()) {
     folder_lock = std::make_unique<QLockFile>(yc::util::data_path(QStringLiteral("yanchuan.lock")));
@@ -154,7 +158,8 @@ int main(int argc, char** argv) {
 
   int rc = 0;
   {
-    yc::RootView view({*data, *game, *profile, ui, audio, platform, qargs, yc::screen_entries(), check_options()});
+    yc::RootView view({*data, *game, *profile, ui, audio, platform, qargs, yc::screen_entries(), check_options(),
+                       yc::verify::screens::dev_modes()});
     watch.attach(&view, ui, [](int code) { QCoreApplication::exit(code); });
     selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
     view.start();

@@ -284,6 +284,7 @@ void EventScreen::_show_result(const Json& result, const QString& option_text) {
 
 void EventScreen::_begin_fight(const Json& result) {
   const int token = _step_token;
+  _fight_token = token;
   QTimer::singleShot(ms(main->kit().fx(1.6)), this, [this, token, result] {
     if (token != _step_token) return;
     ++_step_token;

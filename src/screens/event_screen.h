@@ -42,6 +42,8 @@ class EventScreen : public EventView {
   const Json& _next_ev() const { return _next; }
   void set_next_ev(const Json& next) { _next = next; }
   int chain_depth() const { return _depth; }
+  // The chosen option asked for a fight that the overlay hands over after its pause.
+  bool fight_due() const { return _fight_token == _step_token; }
   bool chosen() const { return _chosen; }
   // The prose as typed so far (plain text) and the result card's text.
   const QString& prose_typed() const { return _typed; }
@@ -75,6 +77,7 @@ class EventScreen : public EventView {
   int _type_token = 0;
   // Raised whenever a pending step (a fight, an advance, a beat) must not run any more.
   int _step_token = 0;
+  int _fight_token = -1;
   QString _full;
   QString _typed;
   int _pos = 0;

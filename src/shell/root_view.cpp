@@ -58,6 +58,7 @@ void RootView::start() {
     const int token = ++_startup_token;
     QTimer::singleShot(32, this, [this, token] {
       if (token != _startup_token) return;
+      if (_d.dev.ink && _d.dev.ink(*this)) return;
       _d.ui.ink_finish(_ink);
       _startup_after_ink();
     });
@@ -75,6 +76,7 @@ void RootView::_startup_after_ink() {
                QStringLiteral("error"));
   if (const std::string notice = _d.profile.take_load_notice(); !notice.empty())
     show_toast(QString::fromStdString(notice), QStringLiteral("error"));
+  if (_d.dev.start && _d.dev.start(*this)) return;
   compliance_gate();
   if (Compliance::accepted()) _tap_gate();
 }

@@ -46,6 +46,16 @@ class Button;
 class Label;
 }  // namespace ui
 
+class RootView;
+
+// The developer modes, which play the screens and so live above the shell. `ink` runs inside
+// start-up while the loading wash stands and answers whether it took over (the wash then stays);
+// `start` runs before the gates and answers whether start-up ends there.
+struct DevModes {
+  std::function<bool(RootView&)> ink;
+  std::function<bool(RootView&)> start;
+};
+
 class RootView : public ui::CanvasView {
   Q_OBJECT
 
@@ -62,6 +72,7 @@ class RootView : public ui::CanvasView {
     // The screens to make, in order, and the options that start the program's own self-check.
     ScreenRegistry screens;
     QStringList check_options;
+    DevModes dev = {};
   };
   struct ModalButton {
     QString text;
@@ -88,6 +99,8 @@ class RootView : public ui::CanvasView {
   Platform& platform() const { return _d.platform; }
   // How the program ends (QCoreApplication::exit by default; tests record it).
   void set_quit(std::function<void(int)> q) { _quit = std::move(q); }
+  void quit(int code) { _quit(code); }
+  const QStringList& args() const { return _d.args; }
 
   // ---- screens and switching ----
   Q_INVOKABLE void show_tab(const QString& id);
@@ -175,10 +188,17 @@ class RootView : public ui::CanvasView {
   void _do_quit();
   void _maybe_idle_popup();
   QWidget* idle_popup() const { return _idle_popup; }
+  void set_idle_shown(bool shown) { _idle_shown = shown; }
   void on_app_resumed();
   void on_app_paused();
-  // Where the developer captures are written.
+  // Where the developer captures are written: a folder of the program's own under the home
+  // folder unless set (tests set it).
   static QString capture_dir();
+  static void set_capture_dir(const QString& dir);
+  // The capture size "--shotw=<width>x<height>" asks for, each part a whole number from 1 to
+  // MAX_SHOT_SIDE; the last such argument wins, any other is ignored; `def` without one.
+  static constexpr int MAX_SHOT_SIDE = 8192;
+  static QSize shot_size(const QStringList& args, QSize def);
 
   // ---- toasts, status bar and feedback ----
   Q_INVOKABLE void show_toast(const QString& text, const QString& kind = QStringLiteral("info"));

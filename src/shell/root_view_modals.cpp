@@ -166,18 +166,36 @@ void RootView::_update_check() {
   _d.platform.java_call("com.quorvane.TapBridge", "TapBridge", "checkupdate");
 }
 
+namespace {
+QString& capture_setting() {
+  static QString dir;
+  return dir;
+}
+}  // namespace
+
 QString RootView::capture_dir() {
-  const QString env = qEnvironmentVariable("YC_CAPTURE_DIR");
-  return env.isEmpty() ? QDir::homePath() + QStringLiteral("/yanchuan_captures") : env;
+  const QString& set = capture_setting();
+  return set.isEmpty() ? QDir::homePath() + QStringLiteral("/yanchuan_captures") : set;
+}
+
+void RootView::set_capture_dir(const QString& dir) { capture_setting() = dir; }
+
+QSize RootView::shot_size(const QStringList& args, QSize def) {
+  QSize size = def;
+  for (const QString& a : args) {
+    if (!a.startsWith(QStringLiteral("--shotw="))) continue;
+    const QStringList wh = a.mid(8).split(QLatin1Char('x'));
+    if (wh.size() != 2) continue;
+    bool ok_w = false, ok_h = false;
+    const int w = wh[0].toInt(&ok_w), h = wh[1].toInt(&ok_h);
+    if (!ok_w || !ok_h || w < 1 || h < 1 || w > MAX_SHOT_SIDE || h > MAX_SHOT_SIDE) continue;
+    size = QSize(w, h);
+  }
+  return size;
 }
 
 void RootView::_termshot() {
-  QSize win(1080, 2400);
-  for (const QString& a : _d.args) {
-    if (!a.startsWith(QStringLiteral("--shotw="))) continue;
-    const QStringList wh = a.mid(8).split(QLatin1Char('x'));
-    if (wh.size() == 2) win = QSize(wh[0].toInt(), wh[1].toInt());
-  }
+  const QSize win = shot_size(_d.args, QSize(1080, 2400));
   resize(win);
   show();
   QTimer::singleShot(32 + 600, this, [this, win] {

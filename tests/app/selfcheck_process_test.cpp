@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,16 @@
 
 namespace {
 
-// The files below `dir` outside the folders the run may use for itself, by relative path.
+// The files below `dir` outside the folders the run may use for itself (and the developer
+// modes' pictures), by relative path.
 std::map<std::string, QByteArray> player_files(const QString& dir) {
   std::map<std::string, QByteArray> files;
   QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     QString rel = QDir(dir).relativeFilePath(it.next());
-    if (rel.startsWith("tmp/") || rel.startsWith("cache/") || rel.startsWith("config/")) continue;
+    if (rel.startsWith("tmp/") || rel.startsWith("cache/") || rel.startsWith("config/") ||
+        rel.startsWith("yanchuan_captures/"))
+      continue;
     QFile f(it.filePath());
     files[rel.toStdString()] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
   }
@@ -42,21 +46,44 @@ std::vector<std::string> differences(const std::map<std::string, QByteArray>& a,
 
 using yc::test::write_file;
 
+// A home folder holding a player's own save, profile, settings and accepted terms.
+struct PlayerHome {
+  QTemporaryDir home;
+  QString data_home, tmp;
+  PlayerHome() {
+    data_home = home.filePath("data");
+    tmp = home.filePath("tmp");
+    const QString player = data_home + QStringLiteral("/砚川行记");
+    EXPECT_TRUE(QDir().mkpath(player));
+    EXPECT_TRUE(QDir().mkpath(tmp));
+    write_file(player + "/save.json", R"({"save_version": 4, "state": {"player": {"name": "玩家本人", "level": 9}, "pos": "inn"}})");
+    write_file(player + "/save.json.bak", R"({"save_version": 4, "state": {"player": {"name": "玩家旧档"}}})");
+    write_file(player + "/profile.json", R"({"version": 1, "endings": {"guiyin": true}, "idle": {"accrued": 900.0, "tick": 1.0}})");
+    write_file(player + "/audio_settings.json", R"({"theme": "yexing", "muted": true})");
+    write_file(player + "/compliance.json", R"({"accepted": true})");
+  }
+  // The game started with its home and data folders here, on the offscreen platform.
+  void start(QProcess& p, const QStringList& args) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", data_home);
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("TMPDIR", tmp);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(YC_GAME_BINARY), args);
+  }
+  bool no_scratch_left() const {
+    return QDir(tmp).entryList({"yanchuan-selfcheck-*"}, QDir::AllEntries | QDir::Hidden).isEmpty();
+  }
+};
+
 }  // namespace
 
 TEST(SelfCheckProcess, PlayersOwnFilesAreNeverTouched) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  const QString data_home = home.filePath("data"), tmp = home.filePath("tmp");
-  const QString player = data_home + QStringLiteral("/砚川行记");
-  ASSERT_TRUE(QDir().mkpath(player));
-  ASSERT_TRUE(QDir().mkpath(tmp));
-  write_file(player + "/save.json", R"({"save_version": 4, "state": {"player": {"name": "玩家本人", "level": 9}, "pos": "inn"}})");
-  write_file(player + "/save.json.bak", R"({"save_version": 4, "state": {"player": {"name": "玩家旧档"}}})");
-  write_file(player + "/profile.json", R"({"version": 1, "endings": {"guiyin": true}, "idle": {"accrued": 900.0, "tick": 1.0}})");
-  write_file(player + "/audio_settings.json", R"({"theme": "yexing", "muted": true})");
-  write_file(player + "/compliance.json", R"({"accepted": true})");
-  const auto before = player_files(home.path());
+  PlayerHome h;
+  const auto before = player_files(h.home.path());
   ASSERT_EQ(before.size(), 5u);
 
   struct Case {
@@ -70,15 +97,7 @@ TEST(SelfCheckProcess, PlayersOwnFilesAreNeverTouched) {
                {"--verify", "[VERIFY-"}};
   for (const auto& c : cases) {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", data_home);
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("TMPDIR", tmp);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(YC_GAME_BINARY), {QString::fromLatin1(c.option)});
+    h.start(p, {QString::fromLatin1(c.option)});
     ASSERT_TRUE(p.waitForFinished(300000)) << c.option;
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.option;
@@ -87,7 +106,49 @@ TEST(SelfCheckProcess, PlayersOwnFilesAreNeverTouched) {
     }
     EXPECT_TRUE(out.contains(QString::fromUtf8(c.closing))) << c.option << "\n" << out.toStdString();
 
-    EXPECT_EQ(differences(before, player_files(home.path())), std::vector<std::string>{}) << c.option;
-    EXPECT_TRUE(QDir(tmp).entryList({"yanchuan-selfcheck-*"}, QDir::AllEntries | QDir::Hidden).isEmpty()) << c.option;
+    EXPECT_EQ(differences(before, player_files(h.home.path())), std::vector<std::string>{}) << c.option;
+    EXPECT_TRUE(h.no_scratch_left()) << c.option;
   }
+}
+
+// Every developer mode at once, each in a process of its own: each ends by itself with its
+// closing line and its picture, and the player's files come out as they went in.
+TEST(DevModeProcess, EachModeEndsByItselfAndLeavesThePlayersFilesAlone) {
+  PlayerHome h;
+  const auto before = player_files(h.home.path());
+  struct Case {
+    QStringList args;
+    const char* last_line;  // the closing line, when the mode prints one
+    const char* picture;    // one of its pictures in the capture folder
+  };
+  const Case cases[] = {
+      {{"--probe"}, "SHOTS_SAVED", "main.png"},
+      {{"--shotp"}, "SHOTS_SAVED", "partner/天候_雨夜事件.png"},
+      {{"--reel"}, nullptr, nullptr},
+      {{"--autoplay"}, nullptr, nullptr},
+      {{"--breakshot", "--shotw=720x1280"}, "[BREAKSHOT] 画布 1080x1920", "fit/角色_破境提示_720x1280.png"},
+      {{"--inkshot", "--shotw=720x"}, "[INKSHOT] 画布 1080x2400 窗口 1080x2400", "fit/开场加载_1080x2400.png"},
+  };
+  std::vector<std::unique_ptr<QProcess>> runs;
+  for (const Case& c : cases) {
+    runs.push_back(std::make_unique<QProcess>());
+    h.start(*runs.back(), c.args);
+  }
+  const QString captures = h.home.filePath("yanchuan_captures");
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string name = c.args.join(' ').toStdString();
+    QProcess& p = *runs[i];
+    ASSERT_TRUE(p.waitForFinished(300000)) << name;
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
+    EXPECT_EQ(p.exitCode(), 0) << name;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    if (c.last_line) {
+      ASSERT_FALSE(lines.isEmpty()) << name;
+      EXPECT_EQ(lines.last(), QString::fromUtf8(c.last_line)) << name;
+    }
+    if (c.picture) EXPECT_TRUE(QFile::exists(captures + '/' + QString::fromUtf8(c.picture))) << name;
+  }
+  EXPECT_EQ(differences(before, player_files(h.home.path())), std::vector<std::string>{});
+  EXPECT_TRUE(h.no_scratch_left());
 }

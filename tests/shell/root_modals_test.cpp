@@ -2,7 +2,9 @@
 // title's menu with its refusals.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QScrollArea>
 
 #include "kit/widgets.h"
@@ -85,6 +87,46 @@ TEST(Gates, OnlyTheProgramsOwnOptionsSkipTheGates) {
       EXPECT_TRUE(s.platform.calls.empty()) << c.arg << ": no gate and no update check";
     }
   }
+}
+
+TEST(Captures, ShotSizeTakesOnlyWholeSidesFromOneTo8192) {
+  const QSize def(1080, 2400);
+  struct Case {
+    QStringList args;
+    QSize size;
+  };
+  const Case cases[] = {
+      {{}, def},
+      {{"--shotw=720x1280"}, {720, 1280}},
+      {{"--shotw=1x1"}, {1, 1}},
+      {{"--shotw=8192x8192"}, {8192, 8192}},
+      {{"--shotw=720"}, def},
+      {{"--shotw=720x"}, def},
+      {{"--shotw=x1280"}, def},
+      {{"--shotw=0x0"}, def},
+      {{"--shotw=-5x-5"}, def},
+      {{"--shotw=8193x1280"}, def},
+      {{"--shotw=40000x40000"}, def},
+      {{"--shotw=720x1280x2"}, def},
+      {{"--shotw=7a0x1280"}, def},
+      {{"--shotw=720.5x1280"}, def},
+      {{"--shotw=640x960", "--shotw=720x1280"}, {720, 1280}},
+      {{"--shotw=720x1280", "--shotw=0x0"}, {720, 1280}},  // the last valid one wins
+      {{"--shotw720x1280"}, def},
+  };
+  for (const Case& c : cases) EXPECT_EQ(yc::RootView::shot_size(c.args, def), c.size) << c.args.join(' ').toStdString();
+}
+
+TEST(Captures, TermsPictureIgnoresASizeOutOfRange) {
+  QTemporaryDir captures;
+  yc::RootView::set_capture_dir(captures.path());
+  {
+    Shell s(first_launch({QStringLiteral("--termshot"), QStringLiteral("--shotw=0x0")}));
+    ASSERT_TRUE(kit::wait_until([&] { return !s.quits.empty(); }, 5000));
+    EXPECT_EQ(s.view->size(), QSize(1080, 2400));
+  }
+  yc::RootView::set_capture_dir({});
+  EXPECT_EQ(QDir(captures.filePath("fit")).entryList(QDir::Files), QStringList{QStringLiteral("用户协议_1080x2400.png")});
 }
 
 TEST(Back, EachRungOfTheLadder) {

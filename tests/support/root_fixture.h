@@ -74,6 +74,7 @@ struct Options {
   QSize window{540, 960};
   bool start = true;
   const yc::Data* data = nullptr;  // the shipped catalogue unless a test gives its own
+  yc::DevModes dev = {};            // the developer modes' hooks, as main hands them
 };
 
 using yc::ScriptedPlatform;
@@ -105,7 +106,7 @@ struct Shell {
     heard.audio = audio.get();
     ui.set_sound(&heard);
     view = std::make_unique<yc::RootView>(
-        yc::RootView::Deps{data, *game, *profile, ui, *audio, platform, o.args, yc::screen_entries(), check_options()});
+        yc::RootView::Deps{data, *game, *profile, ui, *audio, platform, o.args, yc::screen_entries(), check_options(), o.dev});
     view->set_quit([this](int code) { quits.push_back(code); });
     view->resize(o.window);
     view->show();
