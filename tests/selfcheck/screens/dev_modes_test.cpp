@@ -32,8 +32,9 @@ std::set<std::string> files_in(const QString& dir) {
 struct DevShell {
   QTemporaryDir captures;
   std::unique_ptr<shell::Shell> s;
-  DevShell(QStringList args, const yc::Data* data = nullptr, QString tools = {}, bool effects = false) {
-    yc::RootView::set_capture_dir(captures.path());
+  DevShell(QStringList args, const yc::Data* data = nullptr, QString tools = {}, bool effects = false,
+           const QString& capture_dir = {}) {
+    yc::RootView::set_capture_dir(capture_dir.isEmpty() ? captures.path() : capture_dir);
     shell::Options o;
     o.accepted = false;
     o.args = std::move(args);
@@ -168,6 +169,20 @@ TEST(DevModes, BreakthroughPictureAtItsSizeEndsStartUp) {
   EXPECT_EQ(d.s->view->modal(), nullptr) << "no gate";
   kit::wait_ms(200);
   EXPECT_FALSE(QFile::exists(marker)) << "neither tool starts with --breakshot";
+}
+
+TEST(DevModes, APictureThatCannotBeWrittenIsSkipped) {
+  yc::util::LogCapture log;
+  // The capture folder lies under a plain file, where no folder can be made.
+  QTemporaryDir dir;
+  const QString blocked = dir.filePath("plain-file");
+  QFile file(blocked);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  DevShell d({QStringLiteral("--breakshot")}, nullptr, {}, false, blocked + "/captures");
+  ASSERT_TRUE(d.ended());
+  EXPECT_EQ(d.s->quits, std::vector<int>{0}) << "the mode still ends as it should";
+  EXPECT_TRUE(log.contains("[SHOT] 截图未能写入")) << "and says which picture it skipped";
 }
 
 TEST(DevModes, ToolsStartOnlyWhenAskedForAndPresent) {
