@@ -3,7 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -188,7 +187,8 @@ void Graph::_place_dot() {
     at = ui::CanvasView::canvas_pos(this, drawn(cur));
     QWidget* top = view->root()->childAt(at.toPoint());
     // Half out of a scrolled port, the graph draws the dot itself, clipped with the rest.
-    clear = top == this && (QRegion(r) - visibleRegion()).isEmpty();
+    const QWidget* port = parentWidget();
+    clear = top == this && (!port || QRect(mapFromParent(QPoint(0, 0)), port->size()).contains(r));
   }
   if (clear && !_dot && view) {
     _dot = new PulseDot(*this);
