@@ -11,6 +11,9 @@
 // The vector of members is private, so every change passes through a member that keeps the
 // index in step with it. Keys are text; iterators are those of the vector of members, and a
 // key must never be written through one.
+// Debian's tsl::ordered_map cannot stand in: basic_json writes members through `it->second`,
+// which that map's iterators keep const (values change through `it.value()`), and it reads a
+// `key_compare` that map does not declare.
 #include <algorithm>
 #include <bit>
 #include <compare>

@@ -10,6 +10,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,30 +18,59 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What each layer may include besides itself, as the architecture gives it. "audio/port" is the
-// sound port and the settings map's shape, which the rules engine and the widget kit may use
-// without the rest of the sound service.
+// The layer of a build target ("yc_selfcheck_screens" → "selfcheck/screens", "yanchuan" → "app");
+// empty for a target outside src/ (Qt, libzip).
+std::string layer_of_target(const std::string& t) {
+  if (t == "yanchuan") return "app";
+  if (t.rfind("yc_", 0) != 0) return "";
+  std::string l = t.substr(3);
+  if (l == "audio_port") return "audio/port";
+  if (l == "selfcheck_screens") return "selfcheck/screens";
+  if (l == "platform_jni") return "platform";
+  return l;
+}
+
+// The layers each layer links directly, as the build declares them ("target: link link" a line).
+std::map<std::string, std::set<std::string>> read_links(const fs::path& file) {
+  std::map<std::string, std::set<std::string>> links;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string from = layer_of_target(line.substr(0, colon));
+    if (from.empty()) continue;
+    std::set<std::string>& to = links[from];
+    std::istringstream rest(line.substr(colon + 1));
+    std::string name;
+    while (rest >> name) {
+      const std::string l = layer_of_target(name);
+      if (!l.empty() && l != from) to.insert(l);
+    }
+  }
+  return links;
+}
+
+const std::map<std::string, std::set<std::string>>& direct_links() {
+  static const auto links = read_links(YC_LAYERS_FILE);
+  return links;
+}
+
+// What each layer may include besides itself: every layer it reaches through its links.
 const std::map<std::string, std::set<std::string>>& layer_uses() {
   static const std::map<std::string, std::set<std::string>> uses = [] {
     std::map<std::string, std::set<std::string>> u;
-    u["util"] = {};
-    u["catalogue"] = {"util"};
-    u["rules"] = {"util", "catalogue"};
-    u["audio/port"] = {"util"};
-    u["audio"] = {"util"};
-    u["platform"] = {"util"};
-    u["game"] = {"util", "catalogue", "rules", "audio/port", "platform"};
-    u["kit"] = {"util", "platform", "audio/port"};
-    u["fx"] = {"util", "catalogue", "rules", "audio/port", "platform", "game", "kit"};
-    u["shell"] = u["fx"];
-    u["shell"].insert("fx");
-    u["screens"] = u["shell"];
-    u["screens"].insert("shell");
-    u["selfcheck"] = {"util", "catalogue", "rules", "audio", "audio/port", "platform", "game"};
-    u["selfcheck/screens"] = u["selfcheck"];
-    for (const char* l : {"kit", "fx", "shell", "screens", "selfcheck"}) u["selfcheck/screens"].insert(l);
-    u["app"] = {"util",  "catalogue", "rules", "audio",   "audio/port",        "platform", "game",
-                "kit",   "fx",        "shell", "screens", "selfcheck", "selfcheck/screens"};
+    for (const auto& [layer, links] : direct_links()) {
+      std::set<std::string>& reach = u[layer];
+      std::vector<std::string> todo(links.begin(), links.end());
+      while (!todo.empty()) {
+        const std::string l = todo.back();
+        todo.pop_back();
+        if (!reach.insert(l).second) continue;
+        const auto it = direct_links().find(l);
+        if (it != direct_links().end()) todo.insert(todo.end(), it->second.begin(), it->second.end());
+      }
+    }
     return u;
   }();
   return uses;
@@ -101,6 +131,27 @@ std::vector<Finding> upward_includes(const fs::path& src) {
   return out;
 }
 
+// The other layers that the files of each layer include.
+std::map<std::string, std::set<std::string>> included_layers(const fs::path& src) {
+  static const std::regex include_re(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::map<std::string, std::set<std::string>> out;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".h" && ext != ".cpp") continue;
+    const std::string from = layer_of(fs::relative(entry.path(), src).generic_string());
+    std::ifstream in(entry.path());
+    std::string text;
+    while (std::getline(in, text)) {
+      std::smatch m;
+      if (!std::regex_search(text, m, include_re)) continue;
+      const std::string to = layer_of(m[1].str());
+      if (!to.empty() && to != from) out[from].insert(to);
+    }
+  }
+  return out;
+}
+
 std::string describe(const std::vector<Finding>& found) {
   std::string s;
   for (const Finding& f : found) s += "src/" + f.file + ":" + std::to_string(f.line) + ": includes \"" + f.include + "\"\n";
@@ -110,6 +161,20 @@ std::string describe(const std::vector<Finding>& found) {
 TEST(Layers, NoIncludePointsUpALayer) {
   const std::vector<Finding> found = upward_includes(fs::path(YC_SOURCE_DIR) / "src");
   EXPECT_TRUE(found.empty()) << describe(found);
+}
+
+// A layer links only what its files include: a link that nothing of it uses would let a later
+// include through unseen.
+TEST(Layers, EachLinkIsOneTheLayerIncludes) {
+  ASSERT_FALSE(direct_links().empty()) << "no links read from " << YC_LAYERS_FILE;
+  const auto included = included_layers(fs::path(YC_SOURCE_DIR) / "src");
+  std::string unused;
+  for (const auto& [layer, links] : direct_links())
+    for (const std::string& l : links) {
+      const auto it = included.find(layer);
+      if (it == included.end() || !it->second.count(l)) unused += layer + " links " + l + "\n";
+    }
+  EXPECT_TRUE(unused.empty()) << unused;
 }
 
 TEST(Layers, APlantedUpwardIncludeIsNamed) {
