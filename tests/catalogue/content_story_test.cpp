@@ -250,6 +250,14 @@ TEST(ContentStory, PeopleRowsAsTabled) {
        {"hua", "su_wanqing", "xuan"},
        {"default", R"([["flag","yu_probe",1]])", R"([["flag","j5","win"]])"}},
   };
+  // The titles as the table writes them: two halves set apart by a middle dot with a space each side.
+  const std::map<std::string, std::string> titles = {
+      {"zhao", "悦来客栈掌柜 · 前青州府书吏"}, {"liu", "卖花剑客 · 清风剑派记名弟子"},
+      {"tie", "铁刀门二当家"},                 {"xuan", "破庙老僧 · 前朝廷缇骑密探"},
+      {"boat", "秘密渡口艄公 · 前魔教左护法「鬼渡」"}, {"su_wanqing", "浣花剑派首徒 · 掌门弟子"},
+      {"hua", "浣花剑派掌门 · 旧伤缠身"},     {"lu", "漕帮少帮主 · 水路掌事"},
+      {"a_qiao", "木渎水市船娘 · 养猫十只"},  {"yu", "听雨崖酒客 · 来历不明"},
+  };
   const Json people_doc = raw_file("people.json");
   const Json& rows = util::at(people_doc, "NPCS");
   ASSERT_EQ(rows.size(), cases.size());
@@ -259,7 +267,7 @@ TEST(ContentStory, PeopleRowsAsTabled) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(get_str(p, "id"), c.id);
     EXPECT_EQ(get_str(p, "name"), c.name);
-    EXPECT_FALSE(get_str(p, "title").empty());
+    EXPECT_EQ(get_str(p, "title"), titles.at(c.id));
     EXPECT_FALSE(get_str(p, "secret").empty());
     const Json& sched = util::get_map(p, "schedule");
     EXPECT_EQ(sched.size(), 3u);
@@ -598,10 +606,17 @@ TEST(ContentStory, TheQingzhouFinaleQuestWaitsOnTheDuelThatOnlyTheHeadOnAnswerOf
 
 TEST(ContentStory, TextsUseOnlyTheHousePunctuation) {
   const std::u32string allowed = U"，。、：；！？「」『』（）《》——……·〔〕“”‘’";
+  // The one space a text may hold stands on each side of the middle dot that joins the two halves
+  // of a title ("悦来客栈掌柜 · 前青州府书吏").
+  const std::u32string spaced_dot = U" · ";
   auto check = [&](const Json& v, const std::string& where, auto& self) -> void {
     if (v.is_string()) {
-      for (char32_t c : util::to_u32(v.get<std::string>())) {
-        bool ok = (c >= 0x4E00 && c <= 0x9FFF) || allowed.find(c) != std::u32string::npos ||
+      const std::u32string text = util::to_u32(v.get<std::string>());
+      for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        const bool in_spaced_dot = c == U' ' && (text.compare(i, 3, spaced_dot) == 0 ||
+                                                 (i >= 2 && text.compare(i - 2, 3, spaced_dot) == 0));
+        bool ok = (c >= 0x4E00 && c <= 0x9FFF) || allowed.find(c) != std::u32string::npos || in_spaced_dot ||
                   (c < 0x80 && (std::isalnum(static_cast<int>(c)) || c == '_'));
         EXPECT_TRUE(ok) << where << ": " << util::from_u32(std::u32string(1, c)) << " in " << v.get<std::string>();
       }
