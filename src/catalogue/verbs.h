@@ -25,23 +25,33 @@ enum class Names {
   map_key,    // a hidden-road key; must not be empty
 };
 
+// How an entry bears on the hero: `pays` entries move holdings, growth, favour or standings;
+// the others move the story (flags, roads, quests, fights, journeys). An option that pays once
+// applies only the story entries when it is answered again.
+enum class Bears { story, pays };
+
 struct EffectVerb {
   std::string_view verb;
   int arity;
   Names first;
+  Bears bears;
 };
 
 // The 24 effect verbs. Argument-less verbs are written with a placeholder second element in
 // the content (["continue", true]); it is ignored.
 inline constexpr EffectVerb EFFECT_VERBS[] = {
-    {"money", 2, Names::nothing},      {"item", 3, Names::item},        {"exp", 2, Names::nothing},
-    {"hp", 2, Names::nothing},         {"mp", 2, Names::nothing},       {"heal_pct", 2, Names::nothing},
-    {"flag", 3, Names::nothing},       {"plot", 2, Names::nothing},     {"world", 3, Names::world_key},
-    {"favor", 3, Names::npc},          {"quest", 2, Names::quest},      {"quest_done", 2, Names::quest},
-    {"choice", 3, Names::nothing},     {"combat", 2, Names::enemy},     {"move", 2, Names::node},
-    {"learn", 2, Names::art},          {"unlock4", 1, Names::nothing},  {"unlock_map", 2, Names::map_key},
-    {"gamble", 1, Names::nothing},     {"art_pro", 2, Names::nothing},  {"contrib", 2, Names::nothing},
-    {"escape", 2, Names::enemy},       {"abort", 1, Names::nothing},    {"continue", 1, Names::nothing},
+    {"money", 2, Names::nothing, Bears::pays},     {"item", 3, Names::item, Bears::pays},
+    {"exp", 2, Names::nothing, Bears::pays},       {"hp", 2, Names::nothing, Bears::pays},
+    {"mp", 2, Names::nothing, Bears::pays},        {"heal_pct", 2, Names::nothing, Bears::pays},
+    {"flag", 3, Names::nothing, Bears::story},     {"plot", 2, Names::nothing, Bears::story},
+    {"world", 3, Names::world_key, Bears::pays},   {"favor", 3, Names::npc, Bears::pays},
+    {"quest", 2, Names::quest, Bears::story},      {"quest_done", 2, Names::quest, Bears::story},
+    {"choice", 3, Names::nothing, Bears::story},   {"combat", 2, Names::enemy, Bears::story},
+    {"move", 2, Names::node, Bears::story},        {"learn", 2, Names::art, Bears::pays},
+    {"unlock4", 1, Names::nothing, Bears::story},  {"unlock_map", 2, Names::map_key, Bears::story},
+    {"gamble", 1, Names::nothing, Bears::pays},    {"art_pro", 2, Names::nothing, Bears::pays},
+    {"contrib", 2, Names::nothing, Bears::pays},   {"escape", 2, Names::enemy, Bears::story},
+    {"abort", 1, Names::nothing, Bears::story},    {"continue", 1, Names::nothing, Bears::story},
 };
 
 struct CondKind {

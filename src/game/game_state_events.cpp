@@ -23,6 +23,12 @@ using core::text_or;
 namespace {
 bool is_chance(const Json& ev) { return !util::at(ev, "chance").is_null(); }
 
+// The flag that records an option paying once as paid: the event's id and the option's number
+// counted from 1.
+std::string paid_mark(const Json& ev, size_t index) {
+  return fmt("_paid_%s_%d", get_str(ev, "id"), static_cast<int64_t>(index + 1));
+}
+
 // The note of a condition that fails, from its only clause when that names money, a level or an item.
 std::string derived_note(const Data& data, const Json& cond) {
   const Json* clause = nullptr;
@@ -198,7 +204,15 @@ OpResult GameState::choose_option(const Json& ev, size_t index) {
   // A once-only event is spent when the player answers it, not when it opens: one left for
   // later stays due at its place.
   if (util::get_bool(ev, "once")) core::obj_member(state, "flags")["_once_" + get_str(ev, "id")] = 1;
-  const Json& effects = get_list(option, "effects");
+  // An option that pays once gives its gains with its first answer of the run; answered again
+  // (its fight lost and offered anew, or the scene put off once more) it moves only the story.
+  bool paid_before = false;
+  if (util::get_bool(option, "pays_once")) {
+    const std::string mark = paid_mark(ev, index);
+    paid_before = flag_val(mark) != 0;
+    core::obj_member(state, "flags")[mark] = 1;
+  }
+  const Json effects = paid_before ? core::story_entries(get_list(option, "effects")) : get_list(option, "effects");
   Json& stats = core::obj_member(state, "stats");
   stats["choices"] = util::sat_add(get_int(stats, "choices"), 1);
   track("choice");

@@ -44,6 +44,16 @@ std::string effect_problem(const Data& data, const Json& entry) {
   return dangling(data, v->first, to_text(entry[1]));
 }
 
+Json story_entries(const Json& effects) {
+  Json out = Json::array();
+  if (!effects.is_array()) return out;
+  for (const Json& e : effects) {
+    const EffectVerb* v = effect_shaped(e) ? effect_verb(e[0].get<std::string>()) : nullptr;
+    if (!v || v->bears == Bears::story) out.push_back(e);
+  }
+  return out;
+}
+
 AskedFight asked_fight(const Data& data, const Json& effects) {
   AskedFight fight;
   if (!effects.is_array()) return fight;

@@ -20,6 +20,11 @@ bool effect_shaped(const Json& entry);
 // standing that does not exist, cannot be applied.
 std::string effect_problem(const Data& data, const Json& entry);
 
+// The entries of an effect list that move the story (catalogue/verbs.h, `Bears`), in order:
+// what an option that pays once applies when it is answered again. Entries of no known verb or
+// of the wrong shape are kept, for the interpreter to warn of.
+Json story_entries(const Json& effects);
+
 // The fight an effect list asks for when applied, ignoring the chance of `escape`: the foe of
 // its last applicable `combat` entry with that entry's fight type ("event" unless given).
 struct AskedFight {

@@ -84,7 +84,7 @@ Findings check_quest_table(const Data& d) {
 
 Findings check_quest_start(GameState& game) {
   Findings out;
-  game.new_game("任务自检", "剑客");
+  game.new_game("任务推演", "剑客");
   game.quest_tick();
   if (game.quest_active_list().empty()) out.emplace_back("任务：开局没有自动接取任何任务");
   const int64_t money = game.player_money();

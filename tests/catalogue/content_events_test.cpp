@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "catalogue/data.h"
+#include "catalogue/verbs.h"
 #include "catalogue_fixture.h"
 #include "util/json.h"
 
@@ -162,7 +163,7 @@ TEST(ContentEvents, FileHoldsTheFortyThreeBaseRowsInTableOrder) {
 TEST(ContentEvents, EveryRowHasItsParagraphsOptionsAndFieldsInOrder) {
   const std::vector<std::string> order = {"once", "id", "name", "chain", "node", "phase", "weather",
                                           "term", "flag_req", "flag_not", "chance", "text", "options"};
-  const std::vector<std::string> opt_order = {"text", "cond", "hint", "effects"};
+  const std::vector<std::string> opt_order = {"text", "cond", "hint", "pays_once", "effects"};
   const Json& rows = file_rows();
   ASSERT_EQ(rows.size(), 43u);
   for (size_t i = 0; i < 43; ++i) {
@@ -350,10 +351,18 @@ TEST(ContentEvents, PostponableRowsReturnUntilSettled) {
       {"j5_assembly", "j_end"},      // likewise on 听雨崖
       {"z5_longmen", "l_end"},       // and before the iron coffin, where the fight alone writes it
       {"s17_ferry_road", "jiang_route"},
-      {"s1_zhao_plea", "zhao_daughter"},
       {"s7_sword_quest", "sword_task_done"},
       {"s8_blade_quest", "blade_task_done"},
       {"s12_aqiao_boat", "comp_aqiao"},
+      {"sb5_cheng", "s_end"},  // the frontier's last wall, where a won duel writes it
+  };
+  // An answer that leaves the row due pays at most once: otherwise each return would pay anew.
+  auto pays = [](const Json& option) {
+    for (const auto& fx : util::get_list(option, "effects"))
+      if (const EffectVerb* v = fx.is_array() && !fx.empty() && fx[0].is_string() ? effect_verb(fx[0].get<std::string>()) : nullptr;
+          v && v->bears == Bears::pays)
+        return true;
+    return false;
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.id);
@@ -367,13 +376,19 @@ TEST(ContentEvents, PostponableRowsReturnUntilSettled) {
       closes |= c.size() == 3 && c[0] == "flag" && c[1] == r.settles && c[2] == 0;
     EXPECT_TRUE(closes) << "nothing closes the row once settled";
     bool written = false;
-    for (const auto& o : util::get_list(e, "options"))
-      for (const auto& fx : util::get_list(o, "effects"))
-        written |= fx.size() >= 3 && fx[0] == "flag" && fx[1] == r.settles;
+    const Json& options = util::get_list(e, "options");
+    for (size_t i = 0; i < options.size(); ++i) {
+      bool settles = false;
+      for (const auto& fx : util::get_list(options[i], "effects"))
+        settles |= fx.size() >= 3 && fx[0] == "flag" && fx[1] == r.settles;
+      written |= settles;
+      EXPECT_TRUE(settles || util::get_bool(options[i], "pays_once") || !pays(options[i]))
+          << "option " << i + 1 << " leaves the row due and pays on every answer";
+    }
     EXPECT_TRUE(written) << "no option settles it";
   }
   // The rest of the base rows that are not chance or quest rows stay once-only.
-  std::set<std::string> repeating = {"m5_final_duel", "j5_assembly", "s17_ferry_road", "s1_zhao_plea",
+  std::set<std::string> repeating = {"m5_final_duel", "j5_assembly", "s17_ferry_road",
                                      "s7_sword_quest", "s8_blade_quest", "s12_aqiao_boat",
                                      "ji_serpent_lair", "ji_raider_dock"};
   for (const auto& e : file_rows()) {

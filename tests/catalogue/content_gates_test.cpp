@@ -189,9 +189,8 @@ struct Departure {
 const std::map<std::string, Departure> kDepartures = {
     {"m5_final_duel", {false, nullptr}},  {"j5_assembly", {false, nullptr}},
     {"z5_longmen", {false, nullptr}},     {"sb5_cheng", {false, R"(["s_end"])"}},
-    {"s1_zhao_plea", {false, nullptr}},   {"s7_sword_quest", {false, nullptr}},
-    {"s8_blade_quest", {false, nullptr}}, {"s12_aqiao_boat", {false, nullptr}},
-    {"s17_ferry_road", {false, nullptr}},
+    {"s7_sword_quest", {false, nullptr}}, {"s8_blade_quest", {false, nullptr}},
+    {"s12_aqiao_boat", {false, nullptr}}, {"s17_ferry_road", {false, nullptr}},
 };
 
 std::string compact(const Json& j) { return j.dump(); }

@@ -250,6 +250,14 @@ TEST(ContentStory, PeopleRowsAsTabled) {
        {"hua", "su_wanqing", "xuan"},
        {"default", R"([["flag","yu_probe",1]])", R"([["flag","j5","win"]])"}},
   };
+  // The titles as the table writes them: two halves set apart by a middle dot with a space each side.
+  const std::map<std::string, std::string> titles = {
+      {"zhao", "悦来客栈掌柜 · 前青州府书吏"}, {"liu", "卖花剑客 · 清风剑派记名弟子"},
+      {"tie", "铁刀门二当家"},                 {"xuan", "破庙老僧 · 前朝廷缇骑密探"},
+      {"boat", "秘密渡口艄公 · 前魔教左护法「鬼渡」"}, {"su_wanqing", "浣花剑派首徒 · 掌门弟子"},
+      {"hua", "浣花剑派掌门 · 旧伤缠身"},     {"lu", "漕帮少帮主 · 水路掌事"},
+      {"a_qiao", "木渎水市船娘 · 养猫十只"},  {"yu", "听雨崖酒客 · 来历不明"},
+  };
   const Json people_doc = raw_file("people.json");
   const Json& rows = util::at(people_doc, "NPCS");
   ASSERT_EQ(rows.size(), cases.size());
@@ -259,7 +267,7 @@ TEST(ContentStory, PeopleRowsAsTabled) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(get_str(p, "id"), c.id);
     EXPECT_EQ(get_str(p, "name"), c.name);
-    EXPECT_FALSE(get_str(p, "title").empty());
+    EXPECT_EQ(get_str(p, "title"), titles.at(c.id));
     EXPECT_FALSE(get_str(p, "secret").empty());
     const Json& sched = util::get_map(p, "schedule");
     EXPECT_EQ(sched.size(), 3u);
@@ -450,8 +458,8 @@ TEST(ContentStory, QuestRowsAsTabled) {
        R"([["money",80],["exp",50]])", "m4_list"},
       {"m4_list", "破庙名单", "主线", "青州暗桩", "temple", "", "arrive:temple talk:xuan",
        R"([["exp",60],["unlock4",1]])", "m5_final"},
-      // Finishes on m5_done, which every way out of the finale writes, not on a won duel only.
-      {"m5_final", "矿洞终局", "主线", "青州暗桩", "mine", "", "arrive:mine flag:m5_done",
+      // Finishes on the won duel alone: the other ways out of the finale leave it at its second stage.
+      {"m5_final", "矿洞终局", "主线", "青州暗桩", "mine", "", "arrive:mine win:baixiao",
        R"([["money",300],["exp",150]])", "jq1_jiang_guest"},
       {"s_daughter", "掌柜的女儿", "支线", "青州旧事", "inn", R"({"pos":"inn"})", "talk:zhao arrive:road",
        R"([["money",120],["favor","zhao",10]])", ""},
@@ -471,17 +479,15 @@ TEST(ContentStory, QuestRowsAsTabled) {
        "arrive:jiang_market flag:j4_done", R"([["money",180],["exp",150]])", "jq3_cliff_meet"},
       {"jq3_cliff_meet", "听雨崖之约", "主线", "江南大会", "jiang_cliff", R"({"quest_done":"jq_a4_boat"})",
        "arrive:jiang_cliff flag:j_end", R"([["money",400],["exp",300],["item","punuhai",1]])", ""},
-      // Offered once 阿乔's boat trip opened the way to the creature in her hold.
       {"jq4_qiao_cat", "船娘的猫", "支线", "水上朋友", "jiang_market",
-       R"({"quest_done":"jq1_jiang_guest","flag":["comp_aqiao",1]})", "talk:a_qiao flag:pet_once",
+       R"({"quest_done":"jq1_jiang_guest"})", "talk:a_qiao flag:pet_once",
        R"([["money",80],["exp",90],["item","zizhu",2]])", ""},
       {"jq5_water_way", "水路清障", "支线", "水上朋友", "jiang_dock", R"({"quest_done":"jq1_jiang_guest"})",
        "win:jiang_raider", R"([["money",100],["exp",120],["item","zizhu",1]])", ""},
       {"jq6_lake_deep", "石坞深处", "支线", "水上朋友", "jiang_lake", R"({"quest_done":"jq1_jiang_guest"})",
        "explore:jiang_lake win:lake_serpent", R"([["money",180],["exp",200],["item","taishishi",2]])", ""},
-      // Offered once the villa's succession was taken up.
       {"jq7_mei_promise", "别院梅约", "支线", "浣花旧事", "jiang_garden",
-       R"({"quest_done":"jq1_jiang_guest","flag":["hua_heir",1]})", "talk:hua flag:hua_heir",
+       R"({"quest_done":"jq1_jiang_guest"})", "talk:hua flag:hua_heir",
        R"([["money",150],["exp",160],["item","puhuanhua",1]])", ""},
   };
   const Json quests_doc = raw_file("quests.json");
@@ -575,13 +581,14 @@ TEST(ContentStory, FlagStagesAndNeedsWaitOnFlagsTheStoryWrites) {
   }
 }
 
-TEST(ContentStory, TheQingzhouFinaleQuestClosesInEveryEnding) {
+TEST(ContentStory, TheQingzhouFinaleQuestWaitsOnTheDuelThatOnlyTheHeadOnAnswerOffers) {
   const Data& d = catalogue();
   const Json& stages = get_list(d.quest("m5_final"), "stages");
   ASSERT_EQ(stages.size(), 2u);
-  EXPECT_EQ(get_str(stages[1], "kind"), "flag");
-  EXPECT_EQ(get_str(stages[1], "target"), "m5_done");
-  // The way out by the duel leaves m5_done to the won main-boss fight; every other way writes it itself.
+  EXPECT_EQ(get_str(stages[1], "kind"), "win");
+  EXPECT_EQ(get_str(stages[1], "target"), "baixiao");
+  // The way out by the duel leaves m5_done to the won main-boss fight; every other way writes it
+  // itself and fights no one, so the quest stays at its second stage on those endings.
   const Json& options = get_list(d.event("m5_final_duel"), "options");
   ASSERT_EQ(options.size(), 4u);
   for (size_t i = 0; i < options.size(); ++i) {
@@ -591,7 +598,7 @@ TEST(ContentStory, TheQingzhouFinaleQuestClosesInEveryEnding) {
       if (fx.is_array() && fx.size() >= 3 && fx[0] == "combat" && fx[1] == "baixiao" && fx[2] == "main_boss")
         fights = true;
     }
-    EXPECT_TRUE(i == 0 ? (fights && !writes) : writes) << "option " << i + 1;
+    EXPECT_TRUE(i == 0 ? (fights && !writes) : (writes && !fights)) << "option " << i + 1;
   }
   // And the 江南 line follows the finale quest.
   EXPECT_EQ(get_str(d.quest("m5_final"), "next"), "jq1_jiang_guest");
@@ -599,10 +606,17 @@ TEST(ContentStory, TheQingzhouFinaleQuestClosesInEveryEnding) {
 
 TEST(ContentStory, TextsUseOnlyTheHousePunctuation) {
   const std::u32string allowed = U"，。、：；！？「」『』（）《》——……·〔〕“”‘’";
+  // The one space a text may hold stands on each side of the middle dot that joins the two halves
+  // of a title ("悦来客栈掌柜 · 前青州府书吏").
+  const std::u32string spaced_dot = U" · ";
   auto check = [&](const Json& v, const std::string& where, auto& self) -> void {
     if (v.is_string()) {
-      for (char32_t c : util::to_u32(v.get<std::string>())) {
-        bool ok = (c >= 0x4E00 && c <= 0x9FFF) || allowed.find(c) != std::u32string::npos ||
+      const std::u32string text = util::to_u32(v.get<std::string>());
+      for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        const bool in_spaced_dot = c == U' ' && (text.compare(i, 3, spaced_dot) == 0 ||
+                                                 (i >= 2 && text.compare(i - 2, 3, spaced_dot) == 0));
+        bool ok = (c >= 0x4E00 && c <= 0x9FFF) || allowed.find(c) != std::u32string::npos || in_spaced_dot ||
                   (c < 0x80 && (std::isalnum(static_cast<int>(c)) || c == '_'));
         EXPECT_TRUE(ok) << where << ": " << util::from_u32(std::u32string(1, c)) << " in " << v.get<std::string>();
       }

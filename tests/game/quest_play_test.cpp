@@ -76,3 +76,39 @@ TEST_F(QuestPlay, TheGuideQuestsOfTheFirstMinutesLeadIntoTheMainLine) {
   EXPECT_EQ(seen, done_lines);
   EXPECT_FALSE(game->quest_busy);
 }
+
+// 青州's finale quest waits on the won duel: the other ways out leave it at its second stage for
+// good, and the road south then brings the 江南 chain by its own need.
+TEST_F(QuestPlay, TheQingzhouFinaleQuestIsFinishedByTheWonDuelAlone) {
+  struct Way {
+    size_t option;
+    bool duel;
+  };
+  for (const Way w : {Way{0, true}, Way{2, false}, Way{3, false}}) {
+    SCOPED_TRACE(w.option + 1);
+    fresh();
+    game->state["plot"] = 4;
+    place("mine", "night");
+    game->state["ap"] = 3;
+    ASSERT_TRUE(game->quest_accept("m5_final"));
+    game->quest_tick();
+    ASSERT_EQ(game->quest_stage("m5_final"), 1);
+    const OpResult r = game->choose_option(game->data().event("m5_final_duel"), w.option);
+    ASSERT_TRUE(op_succeeded(r));
+    if (w.duel) {
+      ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+      util::LogCapture quiet;
+      game->on_combat_win(fights.back().second);
+    }
+    EXPECT_EQ(flag("m5_done"), 1);
+    EXPECT_EQ(game->quest_done("m5_final"), w.duel);
+    EXPECT_EQ(game->quest_taken("jq1_jiang_guest"), w.duel) << "handed over as the finished quest's next";
+    if (w.duel) continue;
+    EXPECT_EQ(game->quest_stage("m5_final"), 1);
+    place("ferry", "day");
+    ASSERT_TRUE(op_succeeded(game->choose_option(game->data().event("s17_ferry_road"), 0)));
+    game->quest_tick();
+    EXPECT_TRUE(game->quest_taken("jq1_jiang_guest"));
+    EXPECT_FALSE(game->quest_done("m5_final"));
+  }
+}
