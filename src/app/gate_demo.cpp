@@ -18,6 +18,12 @@ struct GateDemo::Parts {
 GateDemo::GateDemo(QString scene) : _scene(std::move(scene)), _p(std::make_unique<Parts>()) {}
 GateDemo::~GateDemo() = default;
 
+bool GateDemo::asked(const QStringList& args) {
+  for (const QString& a : args)
+    if (a.startsWith(QStringLiteral("--gatedemo="))) return true;
+  return false;
+}
+
 std::unique_ptr<GateDemo> GateDemo::from_args(const QStringList& args) {
   for (const QString& a : args)
     if (a.startsWith(QStringLiteral("--gatedemo="))) return std::unique_ptr<GateDemo>(new GateDemo(a.mid(11)));

@@ -16,6 +16,9 @@ class GateDemo {
  public:
   // The view named on the command line ("wait", "fail", "log", "diag", "block"), or nothing.
   static std::unique_ptr<GateDemo> from_args(const QStringList& args);
+  // Whether the command line names one; the view then works in a scratch folder, as the
+  // developer modes that play a run do, so the player id it makes never lands in the player's.
+  static bool asked(const QStringList& args);
   ~GateDemo();
   // Puts it up over the started root view.
   void show(RootView& view, Ui& ui);

@@ -38,12 +38,21 @@
 
 namespace {
 
-// A self-check run, and a developer mode that plays a run of its own, works in a fresh scratch
-// folder, chosen before any service reads a file. Answers false when the folder cannot be made
-// (the check or the mode then does not run at all).
+// Whether a developer view other than the self-check's was asked for that must not touch the
+// player's files: a mode that plays a run of its own, or the gates' view (desktop builds only).
+bool dev_view_needs_scratch(const QStringList& qargs) {
+#ifdef YC_GATE_DEMO
+  if (yc::GateDemo::asked(qargs)) return true;
+#endif
+  return yc::verify::screens::dev_mode_starts_run(qargs);
+}
+
+// A self-check run, a developer mode that plays a run of its own and the gates' view work in a
+// fresh scratch folder, chosen before any service reads a file. Answers false when the folder
+// cannot be made (the check or the mode then does not run at all).
 bool enter_scratch_folder(const std::vector<std::string>& args, const QStringList& qargs, QString& scratch) {
   const bool check = yc::verify::choose_mode(args) != nullptr;
-  if (!check && !yc::verify::screens::dev_mode_starts_run(qargs)) return true;
+  if (!check && !dev_view_needs_scratch(qargs)) return true;
   scratch = yc::verify::make_scratch_dir();
   if (scratch.isEmpty()) {
     yc::util::log_line(check ? "[VERIFY] 无法创建自检用的临时数据目录，自检未运行"

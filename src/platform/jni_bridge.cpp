@@ -4,6 +4,25 @@
 
 namespace yc {
 
+namespace {
+
+// The environment's out-parameter of AttachCurrentThread as this jni.h declares it: the JDK's
+// header takes void**, Android's takes JNIEnv**. The cast is then either the JDK's own form or
+// no change at all.
+template <class Member>
+struct AttachOut;
+template <class R, class VM, class Out, class Args>
+struct AttachOut<R (VM::*)(Out, Args)> {
+  using type = Out;
+};
+
+jint attach_current_thread(JavaVM* vm, JNIEnv** env) {
+  using Out = AttachOut<decltype(&JavaVM::AttachCurrentThread)>::type;
+  return vm->AttachCurrentThread(reinterpret_cast<Out>(env), nullptr);
+}
+
+}  // namespace
+
 bool jni_clear_exception(JNIEnv* env) {
   if (!env->ExceptionCheck()) return false;
   env->ExceptionClear();
@@ -49,7 +68,7 @@ BridgeMade JniBridge::make(JavaVM* vm, const JniClassResolver& resolve, const ch
   if (!vm || !resolve) return made;
   JNIEnv* env = nullptr;
   if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_EDETACHED &&
-      vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+      attach_current_thread(vm, &env) != JNI_OK)
     return made;
   if (!env) return made;
   jclass local_cls = resolve(env, class_path);
@@ -94,7 +113,7 @@ JniBridge::~JniBridge() {
 JNIEnv* JniBridge::_env() const {
   JNIEnv* env = nullptr;
   const jint got = _vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
-  if (got == JNI_EDETACHED && _vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+  if (got == JNI_EDETACHED && attach_current_thread(_vm, &env) != JNI_OK) return nullptr;
   return env;
 }
 

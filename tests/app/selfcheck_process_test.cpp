@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <map>
 #include <memory>
@@ -151,4 +152,22 @@ TEST(DevModeProcess, EachModeEndsByItselfAndLeavesThePlayersFilesAlone) {
   }
   EXPECT_EQ(differences(before, player_files(h.home.path())), std::vector<std::string>{});
   EXPECT_TRUE(h.no_scratch_left());
+}
+
+// The gates' development view stays up until its window closes; it makes its player id in a
+// scratch folder of its own and leaves the player's folder as it was, with no id and no lock.
+TEST(DevModeProcess, TheGatesViewWorksInAScratchFolder) {
+  PlayerHome h;
+  const auto before = player_files(h.home.path());
+  QProcess p;
+  h.start(p, {"--gatedemo=wait"});
+  bool made = false;
+  for (int i = 0; i < 300 && !made && p.state() != QProcess::NotRunning; ++i) {
+    QThread::msleep(100);
+    made = QDirIterator(h.tmp, {"tap_uid.txt"}, QDir::Files, QDirIterator::Subdirectories).hasNext();
+  }
+  p.kill();
+  p.waitForFinished();
+  EXPECT_TRUE(made) << "no player id in a scratch folder";
+  EXPECT_EQ(differences(before, player_files(h.home.path())), std::vector<std::string>{});
 }

@@ -14,6 +14,7 @@
 #include "platform/scripted_platform.h"
 #include "run_fixture.h"
 #include "util/file_io.h"
+#include "util/fmt.h"
 #include "util/poll_timer.h"
 
 #include <zip.h>

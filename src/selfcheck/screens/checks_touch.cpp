@@ -8,8 +8,10 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
+#include "screens/bag_screen.h"
 #include "screens/event_screen.h"
 #include "screens/map_screen.h"
+#include "screens/martial_screen.h"
 #include "screens/quest_screen.h"
 #include "selfcheck/screens/harness.h"
 #include "selfcheck/screens/screen_checks.h"
@@ -53,6 +55,19 @@ void fresh_run(RootView& view) {
 
 std::string fmt(const QString& s) { return s.toStdString(); }
 
+// The first tappable card of the container but the one named `prefix` + `id`: the one a tap
+// must change the screen for (a tap on the card already chosen changes nothing to read).
+QWidget* card_other_than(const QWidget* container, const QString& prefix, const std::string& id) {
+  if (!container) return nullptr;
+  const QString chosen = prefix + QString::fromStdString(id);
+  for (QObject* c : container->children())
+    if (c->isWidgetType() && c->property("tap_cb").toBool() && c->objectName() != chosen) return static_cast<QWidget*>(c);
+  return nullptr;
+}
+
+// The id a card of that prefix stands for.
+QString card_id(const QWidget* card, const QString& prefix) { return card->objectName().mid(prefix.size()); }
+
 // The quest list: a swipe from a card scrolls, a tap on a card tracks it, a swipe from a blank
 // row scrolls. Answers whether the scene counts.
 bool quest_scene(RootView& view, Findings& out) {
@@ -78,7 +93,14 @@ bool quest_scene(RootView& view, Findings& out) {
     out.push_back(fmt(QStringLiteral("任务栏：任务接满 14 条后列表仍不满一屏，滚动用例失效（max=%1 视口=%2）")
                           .arg(double(bar->maximum()), 0, 'f', 0)
                           .arg(double(area->height()), 0, 'f', 0)));
-  if (QWidget* card = _first_card(qs->list_box())) {
+  const QString prefix = QStringLiteral("Quest_");
+  // A card whose quest is not the tracked one, so that a swipe taken for a tap and a tap that
+  // does not take both show in the tracked quest.
+  auto untracked_card = [&] {
+    QWidget* c = card_other_than(qs->list_box(), prefix, tracked_id(game));
+    return c ? c : _first_card(qs->list_box());
+  };
+  if (QWidget* card = untracked_card()) {
     const int before = bar->value();
     const std::string track_before = tracked_id(game);
     swipe_up(&view, ui::CanvasView::canvas_rect(card).center());
@@ -89,8 +111,8 @@ bool quest_scene(RootView& view, Findings& out) {
     if (tracked_id(game) != track_before) out.emplace_back("任务栏：一次滑动被当成了点击，追踪目标被误改");
     area->verticalScrollBar()->setValue(0);
     wait_frames(1);
-    if (QWidget* again = area ? _first_card(qs->list_box()) : nullptr) {
-      const QString want = again->objectName().mid(QStringLiteral("Quest_").size());
+    if (QWidget* again = area ? untracked_card() : nullptr) {
+      const QString want = card_id(again, prefix);
       tap_at(&view, ui::CanvasView::canvas_rect(again).center());
       const QString got = QString::fromStdString(tracked_id(game));
       if (got != want) out.push_back(fmt(QStringLiteral("任务栏：轻点卡片没有切到该任务（期望 %1，实际 %2）").arg(want, got)));
@@ -229,6 +251,74 @@ void slider_scene(RootView& view, Findings& out) {
   wait_frames(1);
 }
 
+// Shows a tab and lets it build and lay out.
+void show_tab_settled(RootView& view, const char* id) {
+  view.show_tab(QString::fromLatin1(id));
+  wait_frames(2);
+}
+
+// A list of a tab whose tapped card becomes the chosen one, and what shows that it did.
+struct ChosenList {
+  const char* tab;
+  const char* list;    // the list's object name
+  const char* prefix;  // of its cards' names, before the id
+  const char* detail;  // the detail the chosen card opens, or nullptr
+  std::string (*chosen)(ScreenView*);
+  const char* no_card;
+  const char* untaken;  // "%1" the card's id, "%2" the chosen one
+};
+
+std::string bag_chosen(ScreenView* s) {
+  auto* bag = qobject_cast<BagScreen*>(s);
+  return bag ? bag->selected_id() : std::string();
+}
+
+std::string art_chosen(ScreenView* s) {
+  auto* arts = qobject_cast<MartialScreen*>(s);
+  return arts ? arts->selected_id() : std::string();
+}
+
+const ChosenList CHOSEN_LISTS[] = {
+    {"bag", "BagList", "Item_", "BagDetailCard", &bag_chosen, "背包：列表里没有可点的物品卡片",
+     "背包：轻点物品卡片没有打开它的详情（期望 %1，实际 %2）"},
+    {"martial", "ArtList", "Art_", nullptr, &art_chosen, "武学：列表里没有可点的招式卡片",
+     "武学：轻点招式卡片没有切到该招（期望 %1，实际 %2）"},
+};
+
+// The cards of the other lists a finger opens: an item of the bag opens its detail, an art of the
+// martial page becomes the chosen one, an equipment slot of the character page leads to the bag.
+// Each tap goes to a card that is not chosen yet, so that a card that takes no tap shows.
+void list_cards_scene(RootView& view, Findings& out) {
+  for (const ChosenList& l : CHOSEN_LISTS) {
+    show_tab_settled(view, l.tab);
+    ScreenView* screen = view.screen(QString::fromLatin1(l.tab));
+    const QString prefix = QString::fromLatin1(l.prefix);
+    QWidget* list = screen ? screen->findChild<QWidget*>(QString::fromLatin1(l.list)) : nullptr;
+    QWidget* card = list ? card_other_than(list, prefix, l.chosen(screen)) : nullptr;
+    if (!card) {
+      out.emplace_back(l.no_card);
+      continue;
+    }
+    const QString want = card_id(card, prefix);
+    tap_at(&view, ui::CanvasView::canvas_rect(card).center());
+    wait_frames(1);
+    const QString got = QString::fromStdString(l.chosen(screen));
+    QWidget* detail = l.detail ? screen->findChild<QWidget*>(QString::fromLatin1(l.detail)) : nullptr;
+    if (got != want || (l.detail && (!detail || !shown(detail))))
+      out.push_back(fmt(QString::fromUtf8(l.untaken).arg(want, got.isEmpty() ? QStringLiteral("无") : got)));
+  }
+  show_tab_settled(view, "character");
+  ScreenView* sheet = view.screen(QStringLiteral("character"));
+  if (QWidget* slot = sheet ? sheet->findChild<QWidget*>(QStringLiteral("Slot_weapon")) : nullptr) {
+    tap_at(&view, ui::CanvasView::canvas_rect(slot).center());
+    if (view.cur_tab() != QStringLiteral("bag"))
+      out.push_back(fmt(QStringLiteral("角色：轻点装备栏没有转到背包（cur_tab=%1）").arg(view.cur_tab())));
+  } else {
+    out.emplace_back("角色：找不到装备栏卡片");
+  }
+  show_tab_settled(view, "main");
+}
+
 }  // namespace
 
 Findings check_touch(RootView& root) {
@@ -251,6 +341,8 @@ Findings check_touch(RootView& root) {
   if (!view) return out;
   slider_scene(*view, out);
   ++sections;
+  if (!view) return out;
+  list_cards_scene(*view, out);
   if (!view) return out;
   if (sections < 4) out.push_back(fmt(QStringLiteral("触屏自检只走完 %1/4 段（中途异常返回），本轮结论不可信").arg(sections)));
   view->kit().set_dur_scale(scale);
