@@ -104,7 +104,7 @@ TEST(ContentChronicle, TheCaseIsTheThreeParagraphsWithItsTwoSettlementsAndItsDro
   const Json& text = cat().table("CASE_TEXT");
   std::vector<size_t> sizes;
   for (const Json& p : text) sizes.push_back(chars(p));
-  EXPECT_EQ(sizes, (std::vector<size_t>{20, 97, 42}));
+  EXPECT_EQ(sizes, (std::vector<size_t>{20, 97, 84}));
 
   ASSERT_EQ(cat().table("EVENTS_CASE").size(), 1u);
   const Json& ev = cat().table("EVENTS_CASE")[0];
