@@ -208,6 +208,8 @@ class RootView : public ui::CanvasView {
   // Whether a change of the run waits for the refresh at the end of this turn of the event loop.
   bool refresh_due() const { return _refresh_due; }
   void _refresh_status();
+  void _refresh_save_mark();
+  bool _store_before_leaving();
   void _sync_env();
   void _on_item_gained(const QString& item_id, int count);
   void _on_leveled_up(int level);
@@ -219,6 +221,7 @@ class RootView : public ui::CanvasView {
   ui::Label* status_w() const { return _status_w; }
   ui::Label* status_pos() const { return _status_pos; }
   ui::Label* status_money() const { return _status_money; }
+  ui::Label* status_unsaved() const { return _status_unsaved; }
   QFrame* status_seal() const { return _status_seal; }
   int popup_alive() const { return _popup_alive; }
   // Item pop-ups stack in four slots just above the navigation, clear of the place card.
@@ -328,6 +331,7 @@ class RootView : public ui::CanvasView {
   ui::Label* _status_w = nullptr;
   ui::Label* _status_pos = nullptr;
   ui::Label* _status_money = nullptr;
+  ui::Label* _status_unsaved = nullptr;
   std::string _env_key;
   std::string _last_weather;
   int _popup_alive = 0;

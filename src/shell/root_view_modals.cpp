@@ -290,7 +290,7 @@ void RootView::_quit_confirm() {
 }
 
 void RootView::_do_quit() {
-  if (_d.game.started && !_d.game.save()) {
+  if (!_store_before_leaving()) {
     show_toast(QStringLiteral("存档未成，暂不退出。稍候再试一次。"), QStringLiteral("error"));
     return;
   }

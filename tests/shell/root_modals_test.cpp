@@ -217,6 +217,10 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   s.tap(s.button(QStringLiteral("存档并退出")));
   EXPECT_TRUE(s.quits.empty());
   EXPECT_EQ(s.modal_title(), QStringLiteral("退出江湖？"));
+  // The failed save is told first and held; the refusal to quit waits behind it.
+  EXPECT_EQ(s.toast().text(), QStringLiteral("存档失败：无法写入"));
+  yc::util::game_clock().advance_ms(3700);
+  s.toast().advance();
   EXPECT_EQ(s.toast().text(), QStringLiteral("存档未成，暂不退出。稍候再试一次。"));
   s.game->set_save_step_hook({});
   s.tap(s.button(QStringLiteral("存档并退出")));
@@ -256,6 +260,33 @@ TEST(Quit, ACloseWhoseSaveFailsSaysSoBeforeTheWindowCloses) {
   EXPECT_EQ(s.quits, std::vector<int>{0});
   s.game->set_save_step_hook({});
   EXPECT_TRUE(s.view->close());
+}
+
+// The close check covers the profile as it covers the run: a profile that could not be written
+// keeps the window open until a write of it succeeds.
+TEST(Quit, ACloseWhoseProfileCannotBeWrittenSaysSoToo) {
+  for (bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "in a run" : "on the title");
+    Shell s;
+    if (playing) s.new_run();
+    s.view->show();
+    const QString blocker = s.dir.filePath(QStringLiteral("profile.json.tmp"));
+    ASSERT_TRUE(QDir().mkdir(blocker));
+    {
+      yc::util::LogCapture quiet;
+      s.profile->achv_unlock("a_blocked");
+    }
+    ASSERT_TRUE(s.profile->write_pending());
+    EXPECT_FALSE(s.view->close());
+    EXPECT_EQ(s.modal_title(), QStringLiteral("存档未成"));
+    s.tap(s.button(QStringLiteral("留下")));
+    ASSERT_TRUE(QDir().rmdir(blocker));
+    EXPECT_TRUE(s.view->close());
+    EXPECT_FALSE(s.profile->write_pending());
+    QFile f(s.dir.filePath(QString::fromLatin1(yc::Profile::PATH)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("a_blocked")) << "the profile reached the disk on the way out";
+  }
 }
 
 // A profile that had to be mended at start-up is named to the player once the window is up.
