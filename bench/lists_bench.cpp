@@ -2,6 +2,8 @@
 // save (which cuts the list once), and one entry added to a list that long.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+
 #include <string>
 
 #include "bench_run.h"
@@ -21,11 +23,13 @@ yc::Json long_chronicle(int64_t n) {
   return chron;
 }
 
-// A run whose save file holds `n` entries under `key`; loading it cuts them to the cap.
+// A run whose save file holds `n` entries under `key` and no backup: each load reads the whole
+// file, finds the list past its cap, cuts it and loads the run repaired (the file stays as it is).
 struct LongListRun : BenchRun {
   LongListRun(const char* key, const yc::Json& list) : BenchRun("长卷客") {
     game->state[key] = list;
     game->save();
+    QFile::remove(yc::GameState::save_file(yc::GameState::SAVE_BAK));
   }
 };
 
