@@ -269,6 +269,7 @@ bool CloudClient::_make_bundle() {
 namespace {
 // A local file a restore replaces, with its bytes as they were and the copy kept of them.
 struct LocalFile {
+  LocalFile(const char* n, const char* a) : name(n), aside(a) {}
   const char* name;
   const char* aside;
   bool existed = false;

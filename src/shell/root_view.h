@@ -196,8 +196,12 @@ class RootView : public ui::CanvasView {
   static QString capture_dir();
   static void set_capture_dir(const QString& dir);
   // The capture size "--shotw=<width>x<height>" asks for, each part a whole number from 1 to
-  // MAX_SHOT_SIDE; the last such argument wins, any other is ignored; `def` without one.
+  // MAX_SHOT_SIDE and the two together at most MAX_SHOT_PIXELS; the last such argument wins, any
+  // other is ignored (with a line saying why); `def` without one. A window costs about
+  // SHOT_BYTES_PER_PIXEL bytes of memory for each of its pixels while it is drawn and captured.
   static constexpr int MAX_SHOT_SIDE = 8192;
+  static constexpr int64_t MAX_SHOT_PIXELS = int64_t(4096) * 4096;
+  static constexpr int SHOT_BYTES_PER_PIXEL = 15;
   static QSize shot_size(const QStringList& args, QSize def);
 
   // ---- toasts, status bar and feedback ----

@@ -314,6 +314,9 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
     else rec.erase(key);
     return QByteArray::fromStdString(rec.dump());
   };
+  Json lost = Json::parse(good_save.constData(), good_save.constData() + good_save.size());
+  lost["state"]["pos"] = "nowhere";
+  const QByteArray nowhere = QByteArray::fromStdString(lost.dump());
   const std::string refused = "云端存档解压失败，本机进度未改动";
   const std::string both_kept = "（覆盖前已备份到 save.json.precloud、profile.json.precloud）";
   // What the restore must leave: the archive refused with every local file as it was, written
@@ -332,18 +335,20 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
        Ends::restored, true, true},
       {"only the profile", {{"profile.json", good_profile}}, "已从云端恢复档案" + both_kept, Ends::restored, false, true},
       {"only the save", {{"save.json", good_save}}, "已从云端恢复进度" + both_kept, Ends::restored, true, false},
-      {"a save that is no JSON", {{"save.json", "{not json"}, {"profile.json", good_profile}}, refused, Ends::refused},
-      {"a profile that is a list", {{"save.json", good_save}, {"profile.json", "[1,2,3]"}}, refused, Ends::refused},
+      {"a save that is no JSON", {{"save.json", "{not json"}, {"profile.json", good_profile}}, refused, Ends::refused, false, false},
+      {"a profile that is a list", {{"save.json", good_save}, {"profile.json", "[1,2,3]"}}, refused, Ends::refused, false, false},
       {"a profile whose endings are a text",
-       {{"save.json", good_save}, {"profile.json", damaged_profile("endings", "\"all\"")}}, refused, Ends::refused},
+       {{"save.json", good_save}, {"profile.json", damaged_profile("endings", "\"all\"")}}, refused, Ends::refused, false, false},
       {"a profile with a count past its range",
-       {{"save.json", good_save}, {"profile.json", damaged_profile("ngplus", "1e300")}}, refused, Ends::refused},
-      {"a profile without idle time", {{"profile.json", damaged_profile("idle", nullptr)}}, refused, Ends::refused},
-      {"a member above the cap", {{"save.json", big}, {"profile.json", good_profile}}, refused, Ends::refused},
+       {{"save.json", good_save}, {"profile.json", damaged_profile("ngplus", "1e300")}}, refused, Ends::refused, false, false},
+      {"a profile without idle time", {{"profile.json", damaged_profile("idle", nullptr)}}, refused, Ends::refused, false, false},
+      {"a save whose place no road reaches", {{"save.json", nowhere}, {"profile.json", good_profile}}, refused,
+       Ends::refused, false, false},
+      {"a member above the cap", {{"save.json", big}, {"profile.json", good_profile}}, refused, Ends::refused, false, false},
       {"a path beside a good profile", {{"../x", good_save}, {"profile.json", good_profile}},
        "已从云端恢复档案" + both_kept, Ends::restored, false, true},
-      {"a save in a folder only", {{"dir/save.json", good_save}}, "云端存档里没有可用的进度文件", Ends::refused},
-      {"no ZIP", {}, refused, Ends::refused},
+      {"a save in a folder only", {{"dir/save.json", good_save}}, "云端存档里没有可用的进度文件", Ends::refused, false, false},
+      {"no ZIP", {}, refused, Ends::refused, false, false},
       {"the profile cannot be written", {{"save.json", good_save}, {"profile.json", good_profile}},
        "云端存档写不进本机，本机进度未改动", Ends::kept_only, false, false, true},
   };
@@ -368,7 +373,9 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
     ASSERT_TRUE(client->download("u1", "f1"));
     EXPECT_EQ(phone.java.calls_of("csdownload").back().args[2], QFileInfo(file("cloud_recv.zip")).absoluteFilePath());
     // A folder where the profile's temporary file goes makes its write fail after the save's.
-    if (c.block_profile_write) ASSERT_TRUE(QDir(_dir.path()).mkdir(QStringLiteral("profile.json.tmp")));
+    if (c.block_profile_write) {
+      ASSERT_TRUE(QDir(_dir.path()).mkdir(QStringLiteral("profile.json.tmp")));
+    }
     const std::map<QString, QByteArray> before = folder();
     state({QStringLiteral("ok|0|下载完成")});
     {

@@ -99,7 +99,10 @@ TEST(Captures, ShotSizeTakesOnlyWholeSidesFromOneTo8192) {
       {{}, def},
       {{"--shotw=720x1280"}, {720, 1280}},
       {{"--shotw=1x1"}, {1, 1}},
-      {{"--shotw=8192x8192"}, {8192, 8192}},
+      {{"--shotw=8192x2048"}, {8192, 2048}},
+      {{"--shotw=4096x4096"}, {4096, 4096}},
+      {{"--shotw=4097x4096"}, def},  // past the bound of pixels (about a gigabyte at 8192x8192)
+      {{"--shotw=8192x8192"}, def},
       {{"--shotw=720"}, def},
       {{"--shotw=720x"}, def},
       {{"--shotw=x1280"}, def},
@@ -115,6 +118,19 @@ TEST(Captures, ShotSizeTakesOnlyWholeSidesFromOneTo8192) {
       {{"--shotw720x1280"}, def},
   };
   for (const Case& c : cases) EXPECT_EQ(yc::RootView::shot_size(c.args, def), c.size) << c.args.join(' ').toStdString();
+}
+
+// Without a home folder the pictures go under the temporary folder, never to "//yanchuan_captures".
+TEST(Captures, WithoutAHomeThePicturesGoToTheTemporaryFolder) {
+  const QByteArray home = qgetenv("HOME");
+  for (const char* value : {static_cast<const char*>(nullptr), "", "/"}) {
+    if (value) qputenv("HOME", value);
+    else qunsetenv("HOME");
+    EXPECT_EQ(yc::RootView::capture_dir(), QDir::cleanPath(QDir::tempPath() + "/yanchuan_captures"))
+        << (value ? value : "unset");
+  }
+  qputenv("HOME", home);
+  EXPECT_EQ(yc::RootView::capture_dir(), QDir::homePath() + "/yanchuan_captures");
 }
 
 TEST(Captures, TermsPictureIgnoresASizeOutOfRange) {
