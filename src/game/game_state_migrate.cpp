@@ -2,6 +2,7 @@
 // held to their ranges, and the two story roads repaired.
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
