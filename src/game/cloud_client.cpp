@@ -350,7 +350,8 @@ void CloudClient::_apply_download() {
   // The profile first: loading the run settles the profile (idle time, achievements) and saves
   // it, which would write the profile still in memory over the restored file.
   _profile.load_profile();
-  if (files[0].written && !_game.load_game()) {
+  // Both services reload; only a save this restore wrote can make the run's load fail here.
+  if (!_game.load_game() && files[0].written) {
     const bool back = put_back(files);
     _profile.load_profile();
     _game.load_game();
