@@ -90,10 +90,10 @@ void unwire_services(yc::GameState& game, yc::Ui& ui) {
   yc::Services::install_data(nullptr);
 }
 
-// A second game on the same data folder would overwrite the first one's progress: it says so on
-// standard error and in a notice that closes by itself, and leaves without touching a file.
-int refuse_second_instance(QApplication& app) {
-  const char* text = "游戏已在运行";
+// A second game on the same data folder would overwrite the first one's progress, and a lock that
+// something else stands in for cannot be taken: either says so on standard error and in a notice
+// that closes by itself, and leaves without touching a file.
+int refuse_start(QApplication& app, const char* text, int code) {
   std::fprintf(stderr, "%s\n", text);
   std::fflush(stderr);
   QLabel notice(QString::fromUtf8(text));
@@ -103,7 +103,7 @@ int refuse_second_instance(QApplication& app) {
   notice.show();
   QTimer::singleShot(2500, &app, [] { QCoreApplication::exit(0); });
   app.exec();
-  return 0;
+  return code;
 }
 
 QStringList check_options() {
@@ -126,10 +126,16 @@ int main(int argc, char** argv) {
   if (!enter_scratch_folder(args, qargs, scratch)) return 2;
   // Held for the whole run; a run in a scratch folder of its own takes none.
   std::unique_ptr<QLockFile> folder_lock;
+  std::unique_ptr<yc::util::QuietLock> quiet_lock;
   if (scratch.isEmpty()) {
-    folder_lock = std::make_unique<QLockFile>(yc::util::data_path(QStringLiteral("yanchuan.lock")));
-    const yc::util::FolderLock taken = yc::util::take_folder_lock(*folder_lock);
-    if (taken == yc::util::FolderLock::Busy) return refuse_second_instance(app);
+    const QString lock_path = yc::util::data_path(QStringLiteral("yanchuan.lock"));
+    folder_lock = std::make_unique<QLockFile>(lock_path);
+    quiet_lock = std::make_unique<yc::util::QuietLock>(lock_path);
+    const yc::util::FolderLock taken = yc::util::take_folder_lock(*folder_lock, quiet_lock.get());
+    if (taken == yc::util::FolderLock::Busy) return refuse_start(app, "游戏已在运行", 0);
+    if (taken == yc::util::FolderLock::Blocked)
+      return refuse_start(app, "数据目录里的「yanchuan.lock」不是锁文件（多半是个文件夹），移走它再启动", 1);
+    // Only a folder where nothing can be made at all: no second game can write there either.
     if (taken == yc::util::FolderLock::Failed) yc::util::log_line("[SAVE] 数据目录无法加锁，照常启动");
   }
 

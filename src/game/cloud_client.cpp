@@ -28,7 +28,11 @@ constexpr const char* TIMED_OUT =
     "云端操作超时（20 秒无响应）：检查网络，并确认已在 TapTap 开发者中心开启「云存档服务」；开启后可点「重试连接」。";
 constexpr const char* UPLOAD_ERR_SUFFIX = "（若该云端存档已被删除，请先点「云端列表」刷新，再重新上传）";
 constexpr const char* UUID_GONE = "云端已无本机记录的存档，下次「上传进度」会重新创建。";
-constexpr const char* RESTORED = "已从云端恢复进度（覆盖前已备份到 save.json.precloud）";
+constexpr const char* NOT_KEPT = "本机存档无法先行备份，云端存档未恢复，本机进度未改动";
+constexpr const char* WRITE_FAILED = "云端存档写不进本机，本机进度未改动";
+constexpr const char* LOAD_FAILED = "云端存档载入失败，本机进度已放回原样";
+constexpr const char* HALF_WRITTEN =
+    "云端存档只写进了一半，也没能放回原样；覆盖前的存档留在 save.json.precloud 与 profile.json.precloud";
 
 QString file_in_data(const char* name) { return util::data_path(QString::fromUtf8(name)); }
 QString absolute(const char* name) { return QFileInfo(file_in_data(name)).absoluteFilePath(); }
@@ -262,8 +266,46 @@ bool CloudClient::_make_bundle() {
   return util::write_file_safely(file_in_data(BUNDLE), *zip, exact(*zip));
 }
 
-// The received archive replaces the local files only when every member it brings is what it
-// claims to be; otherwise nothing local changes.
+namespace {
+// A local file a restore replaces, with its bytes as they were and the copy kept of them.
+struct LocalFile {
+  LocalFile(const char* n, const char* a) : name(n), aside(a) {}
+  const char* name;
+  const char* aside;
+  bool existed = false;
+  QByteArray before;
+  bool kept = false;
+  bool written = false;
+};
+
+// Puts back every file the restore had written, as it was before; false when one cannot be.
+bool put_back(std::vector<LocalFile>& files) {
+  bool all = true;
+  for (LocalFile& f : files) {
+    if (!f.written) continue;
+    const QString path = file_in_data(f.name);
+    const bool ok = f.existed ? util::write_file_safely(path, f.before, exact(f.before)) : QFile::remove(path);
+    if (ok) f.written = false;
+    all = all && ok;
+  }
+  return all;
+}
+
+// What the restore replaced and which copies it kept, in the player's words.
+std::string restored_text(const std::vector<LocalFile>& files) {
+  const bool save = files[0].written, prof = files[1].written;
+  std::vector<std::string> kept;
+  for (const LocalFile& f : files)
+    if (f.kept) kept.emplace_back(f.aside);
+  const std::string what = save && prof ? "进度与档案" : save ? "进度" : "档案";
+  if (kept.empty()) return util::fmt("已从云端恢复%s（本机原先没有存档，无需备份）", what);
+  return util::fmt("已从云端恢复%s（覆盖前已备份到 %s）", what, util::join(kept, "、"));
+}
+}  // namespace
+
+// The received archive replaces the local files only when every member it brings would load
+// clean, and then all of them or none: the local save and profile are kept aside first, and a
+// write that fails puts back what was already written.
 void CloudClient::_apply_download() {
   const auto fail = [this](const char* msg) {
     _phase = "err";
@@ -281,28 +323,42 @@ void CloudClient::_apply_download() {
   if (auto it = got.members.find(Profile::PATH); it != got.members.end() && !_profile.would_take(it->second))
     return fail(UNPACK_FAILED);
 
-  const QString save = file_in_data(GameState::SAVE_PATH);
-  if (QFileInfo::exists(save)) {
-    std::optional<QByteArray> before = util::read_file(save);
-    if (!before || !util::write_file_safely(file_in_data(LOCAL_BAK), *before, exact(*before))) {
-      util::log_line("[CLOUD] 覆盖前无法备份本机存档，未恢复");
-      return fail(UNPACK_FAILED);
+  std::vector<LocalFile> files = {{GameState::SAVE_PATH, LOCAL_BAK}, {Profile::PATH, LOCAL_PROFILE_BAK}};
+  for (LocalFile& f : files) {
+    const QString path = file_in_data(f.name);
+    f.existed = QFileInfo::exists(path);
+    if (!f.existed) continue;
+    std::optional<QByteArray> bytes = util::read_file(path);
+    if (!bytes || !util::write_file_safely(file_in_data(f.aside), *bytes, exact(*bytes))) {
+      util::log_line(util::fmt("[CLOUD] 覆盖前无法备份本机的 %s，未恢复", f.name));
+      return fail(NOT_KEPT);
     }
+    f.before = std::move(*bytes);
+    f.kept = true;
   }
-  int written = 0;
-  for (const char* name : {GameState::SAVE_PATH, Profile::PATH}) {
-    auto it = got.members.find(name);
+  for (LocalFile& f : files) {
+    auto it = got.members.find(f.name);
     if (it == got.members.end()) continue;
     // Written whole through the funnel, without rotating the backup.
-    if (util::write_file_safely(file_in_data(name), it->second, exact(it->second))) ++written;
+    if (util::write_file_safely(file_in_data(f.name), it->second, exact(it->second))) {
+      f.written = true;
+      continue;
+    }
+    util::log_line(util::fmt("[CLOUD] 云端的 %s 写不进本机，已写入的文件放回原样", f.name));
+    return fail(put_back(files) ? WRITE_FAILED : HALF_WRITTEN);
   }
-  if (!written) return fail(NOTHING_USABLE);
   // The profile first: loading the run settles the profile (idle time, achievements) and saves
   // it, which would write the profile still in memory over the restored file.
   _profile.load_profile();
-  _game.load_game();
+  // Both services reload; only a save this restore wrote can make the run's load fail here.
+  if (!_game.load_game() && files[0].written) {
+    const bool back = put_back(files);
+    _profile.load_profile();
+    _game.load_game();
+    return fail(back ? LOAD_FAILED : HALF_WRITTEN);
+  }
   _phase = "ok";
-  _msg = RESTORED;
+  _msg = restored_text(files);
 }
 
 }  // namespace yc

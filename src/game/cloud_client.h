@@ -31,6 +31,8 @@ class CloudClient : public CloudSave {
   static constexpr const char* RECV = "cloud_recv.zip";
   static constexpr const char* CLOUD_META = "cloud_meta.json";
   static constexpr const char* LOCAL_BAK = "save.json.precloud";
+  // The profile as it was before the last restore.
+  static constexpr const char* LOCAL_PROFILE_BAK = "profile.json.precloud";
   static constexpr double POLL_SEC = 0.25;
   static constexpr double TIMEOUT_SEC = 20.0;
   // The most a member of a received archive may hold; a larger one is refused unread.

@@ -37,10 +37,14 @@ class GameState : public QObject {
   static constexpr int SAVE_VERSION = 4;
   static constexpr int64_t MONEY_MAX = core::MONEY_MAX;
   // Bound for a read number without a range of its own: far above any run, far from overflow.
-  static constexpr int64_t NUMBER_MAX = 1'000'000'000'000;
+  static constexpr int64_t NUMBER_MAX = core::COUNT_MAX;
   // Bound for every number of a read run, whatever its field (time stamps in milliseconds fit).
   static constexpr int64_t ANY_NUMBER_MAX = 1'000'000'000'000'000;
   static constexpr int64_t AUTOSAVE_GAP_MS = 800;
+  // No rule raises an art's level; proficiency and favour are held by the rules that add to them.
+  static constexpr int64_t ART_LEVEL_MAX = 1;
+  static constexpr int64_t ART_PRO_MAX = 100;
+  static constexpr int64_t FAVOR_MAX = 100;
   static constexpr int LOG_CAP = static_cast<int>(core::LOG_CAP);
   static constexpr int CHRON_CAP = static_cast<int>(core::CHRON_CAP);
   // A save file larger than this, or nested deeper, is damaged or foreign and is not read.
@@ -51,6 +55,8 @@ class GameState : public QObject {
   static constexpr const char* SAVE_BAK = "save.json.bak";
   // Where an unreadable main save is moved once the backup has stood in for it.
   static constexpr const char* SAVE_CORRUPT = "save.json.corrupt";
+  // Where a damaged backup's bytes are kept when it loads repaired in place of the main save.
+  static constexpr const char* SAVE_BAK_CORRUPT = "save.json.bak.corrupt";
   // Least length of each condition kind, the kind included: the catalogue's table itself.
   static constexpr const auto& COND_ARITY = ::yc::COND_ARITY;
 
@@ -420,6 +426,9 @@ class GameState : public QObject {
   bool has_save() const;
   void wipe_save();
   void autosave(const std::string& tag = {});
+  // True while the run's last save failed, or the profile's last write did: what is in memory
+  // is not on disk. `save_mark_changed` tells when this turns.
+  bool unsaved() const;
   // Writes the autosave that the throttle held back, once its window has passed.
   void flush_pending_autosave();
   bool autosave_pending() const { return _autosave_pending; }
@@ -526,6 +535,7 @@ class GameState : public QObject {
   void realm_broken(const QString& realm_name);
   void ap_changed(int delta_ap, int delta_reserve);
   void log_added(const QString& line);
+  void save_mark_changed();
 
  private:
   // The event opened last, when that was today: it is not handed over again the same day.
@@ -536,6 +546,8 @@ class GameState : public QObject {
   void _effect_growth(const std::string& verb, const Json& e, const std::string& ref);
   void _effect_flow(const std::string& verb, const Json& e, const std::string& ref, Json& result);
   void _effect_story(const std::string& verb, const Json& e, const std::string& ref, Json& result);
+  // Adds to the sect contribution, held within [0, NUMBER_MAX].
+  void _add_contrib(int64_t n);
   // Adds to the purse and answers what actually moved (the purse is capped and never negative).
   int64_t _money_change(int64_t n);
   void _note_clue(std::string_view clue_id);
@@ -566,7 +578,7 @@ class GameState : public QObject {
     bool damaged = false;
     bool usable() const { return run.is_object() && !run.empty(); }
   };
-  enum class SaveSource { main, backup, repaired, none };
+  enum class SaveSource { main, backup, backup_repaired, repaired, none };
   SaveRead _read_save(const QString& path, bool exists);
   SaveSource _choose_save(SaveRead& first, bool bak_exists, SaveRead& chosen);
   void _note_recovery(SaveSource source, bool main_exists);
@@ -581,7 +593,12 @@ class GameState : public QObject {
   std::vector<NumberRange> _number_ranges() const;
   // Holds the run's numbers to their ranges; true when one lay outside.
   bool _clamp_ranges(Json& run);
+  // Puts the run's references into the catalogue and its table-bound levels back to known
+  // values; true when one was unknown or out of bounds.
+  bool _hold_refs(Json& run) const;
   bool _keep_damaged_main(bool move);
+  // Tells the player a save failed and marks the run unsaved; answers false.
+  bool _save_failed(const char* toast_text);
   void _arm_autosave_timer(int64_t since_ms);
   const Json& _ap_rules() const;
   // The context the rules work in, over this service's run, catalogue, engine and notifications.
@@ -626,6 +643,8 @@ class GameState : public QObject {
   bool _autosave_held = false;
   // The main save could not be read at the last load: the next save must not rotate it into the backup.
   bool _main_damaged = false;
+  // The last save of the run failed.
+  bool _run_unsaved = false;
   std::string _autosave_tag;
   QTimer _autosave_timer;
   std::function<bool(util::WriteStep)> _save_step_hook;

@@ -158,7 +158,7 @@ void GameState::_pay_sect_task(const Json& ctx) {
   const double m = sect_task_mult();
   const int64_t contrib = util::round_half_away(static_cast<double>(get_int(task, "contrib", 20)) * m);
   const int64_t money = util::round_half_away(static_cast<double>(get_int(task, "money", 40)) * m);
-  state["contrib"] = get_int(state, "contrib") + contrib;
+  _add_contrib(contrib);
   add_money(money);
   add_log(fmt("门派差事了结：贡献 +%d、银两 +%d。", contrib, money));
   const int64_t nth = util::sat_add(get_int(sect_task_day(), "n"), 1);

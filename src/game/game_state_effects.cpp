@@ -115,7 +115,7 @@ void GameState::_effect_purse(const std::string& verb, const Json& e, const std:
     }
   } else if (verb == "contrib") {
     const int64_t n = as_int(e[1]);
-    if (has_run()) state["contrib"] = std::max<int64_t>(0, util::sat_add(get_int(state, "contrib"), n));
+    if (has_run()) _add_contrib(n);
     lines.push_back(fmt("门派贡献 +%d。", n));
   }
 }

@@ -140,7 +140,8 @@ void GameState::add_item(std::string_view item_id, int64_t n) {
   }
   Json& inv = core::obj_member(state, "inventory");
   const int64_t have = count_item(item_id);
-  inv[std::string(item_id)] = util::sat_add(have, n);
+  // Held where the loader holds a read count, so what is written always loads.
+  inv[std::string(item_id)] = std::min(util::sat_add(have, n), NUMBER_MAX);
   Q_EMIT item_gained(QString::fromUtf8(item_id.data(), static_cast<qsizetype>(item_id.size())),
                      static_cast<int>(std::min<int64_t>(n, INT32_MAX)));
 }

@@ -1,5 +1,6 @@
 // Items from the bag (gear put on, pills, manuals and materials used up), the two permanent
 // bonuses items leave behind, and joining or leaving a sect.
+#include <algorithm>
 #include <array>
 
 #include "catalogue/data.h"
@@ -98,7 +99,7 @@ std::string GameState::_use_clause(const Json& clause) {
     return "四字自创武学已解锁。";
   } else if (key == "contrib_material") {
     const int64_t gain = n * CONTRIB_PER_MATERIAL;
-    state["contrib"] = get_int(state, "contrib") + gain;
+    _add_contrib(gain);
     return util::fmt("换取门派贡献 +%d。", gain);
   }
   return "";
@@ -198,6 +199,10 @@ void GameState::leave_sect() {
   state["sect"] = "";
   state["contrib"] = 0;
   Q_EMIT changed();
+}
+
+void GameState::_add_contrib(int64_t n) {
+  state["contrib"] = std::clamp<int64_t>(util::sat_add(get_int(state, "contrib"), n), 0, NUMBER_MAX);
 }
 
 std::string GameState::sect_name() const {

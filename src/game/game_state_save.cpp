@@ -10,6 +10,7 @@
 #include "catalogue/data.h"
 #include "game/data_notices.h"
 #include "game/game_state.h"
+#include "game/profile.h"
 #include "util/clock.h"
 #include "util/file_io.h"
 #include "util/fmt.h"
@@ -50,8 +51,7 @@ bool GameState::save() {
 
   if (static_cast<qint64>(text.size()) > SAVE_MAX_BYTES) {
     util::log_line(fmt("[SAVE] 存档体积超出上限（%d 字节），保留原存档不动", static_cast<int64_t>(text.size())));
-    _toast("存档失败：存档过大", "error");
-    return false;
+    return _save_failed(SAVE_FAILED_SIZE);
   }
 
   util::WriteOptions opts;
@@ -65,29 +65,40 @@ bool GameState::save() {
     switch (w.fault) {
       case util::WriteFault::ReadBack:
         util::log_line("[SAVE] 临时档回读校验不通过，保留原存档不动");
-        _toast("存档失败：写入内容校验不通过", "error");
-        break;
+        return _save_failed(SAVE_FAILED_CHECK);
       case util::WriteFault::Rename:
         util::log_line(fmt("[SAVE] 存档替换失败：%s", w.error));
-        _toast("存档失败：无法替换旧档", "error");
-        break;
+        return _save_failed(SAVE_FAILED_REPLACE);
       case util::WriteFault::Stopped:
         util::log_line(fmt("[SAVE] 存档写入中断：%s", w.error));
-        _toast("存档失败：无法写入", "error");
-        break;
+        return _save_failed(SAVE_FAILED_WRITE);
       default:
         util::log_line(fmt("[SAVE] 临时档写入失败：%s", w.error));
-        _toast("存档失败：无法写入", "error");
-        break;
+        return _save_failed(SAVE_FAILED_WRITE);
     }
-    return false;
   }
   _main_damaged = false;
   _autosave_pending = false;
   _autosave_timer.stop();
   if (_sound) _sound->persist_settings();
+  const bool was_unsaved = unsaved();
+  _run_unsaved = false;
+  // A profile whose last write failed goes along with the run's next save.
+  if (_profile && _profile->write_pending()) _profile->save_profile();
+  if (was_unsaved != unsaved()) Q_EMIT save_mark_changed();
   return true;
 }
+
+bool GameState::_save_failed(const char* toast_text) {
+  _toast(toast_text, "error");
+  if (!_run_unsaved) {
+    _run_unsaved = true;
+    Q_EMIT save_mark_changed();
+  }
+  return false;
+}
+
+bool GameState::unsaved() const { return _run_unsaved || (_profile && _profile->write_pending()); }
 
 Json GameState::_read_save_file(const QString& path) const {
   QFileInfo info(path);
@@ -169,8 +180,9 @@ GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, 
   }
   SaveRead second = _read_save(save_file(SAVE_BAK), bak_exists);
   if (second.usable() && (!second.damaged || !first.usable())) {
+    const bool repaired = second.damaged;
     chosen = std::move(second);
-    return SaveSource::backup;
+    return repaired ? SaveSource::backup_repaired : SaveSource::backup;
   }
   if (first.usable()) {
     chosen = std::move(first);
@@ -192,7 +204,7 @@ GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, 
 // backup from being rotated over by a damaged main file.
 void GameState::_note_recovery(SaveSource source, bool main_exists) {
   _main_damaged = false;
-  if (source == SaveSource::backup) {
+  if (source == SaveSource::backup || source == SaveSource::backup_repaired) {
     last_load_recovered = true;
     if (main_exists) {
       util::log_line("[SAVE] 正式档损坏，已从备份恢复");
@@ -200,7 +212,14 @@ void GameState::_note_recovery(SaveSource source, bool main_exists) {
     } else {
       util::log_line("[SAVE] 正式档缺失，已从备份恢复");
     }
-    _toast(SAVE_NOTICE_FROM_BACKUP, "error");
+    if (source == SaveSource::backup) return _toast(SAVE_NOTICE_FROM_BACKUP, "error");
+    // The backup itself loaded only as a repair: its bytes are kept before any save rotates it.
+    const QString bak = save_file(SAVE_BAK), aside = save_file(SAVE_BAK_CORRUPT);
+    if (util::keep_aside(bak, aside, false))
+      util::log_line(fmt("[SAVE] 备份也有损，已修补后载入，其原样留存为 %s", path_text(aside)));
+    else
+      util::log_line("[SAVE] 备份也有损，已修补后载入，但其原样无法留存");
+    _toast(SAVE_NOTICE_BACKUP_REPAIRED, "error");
   } else if (source == SaveSource::repaired) {
     // The backup is kept as it is: the first save of the repaired run does not rotate over it,
     // and the damaged original stays beside it.
@@ -256,7 +275,8 @@ void GameState::wipe_save() {
   _autosave_pending = false;
   _autosave_timer.stop();
   _main_damaged = false;
-  for (const char* name : {SAVE_PATH, SAVE_BAK, SAVE_TMP, SAVE_CORRUPT}) QFile::remove(save_file(name));
+  for (const char* name : {SAVE_PATH, SAVE_BAK, SAVE_TMP, SAVE_CORRUPT, SAVE_BAK_CORRUPT}) QFile::remove(save_file(name));
+  QFile::remove(save_file(SAVE_BAK_CORRUPT) + QStringLiteral(".1"));
   QFile::remove(save_file(SAVE_BAK) + QStringLiteral(".tmp"));
   QFile::remove(save_file(SAVE_CORRUPT) + QStringLiteral(".1"));
 }

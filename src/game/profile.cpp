@@ -105,9 +105,15 @@ Json Profile::blank_record() const {
 
 Profile::Read Profile::_read(const QString& path, const Json& blank, Json& out) const {
   auto bytes = util::read_file(path, MAX_BYTES);
-  if (!bytes || util::json_nests_deeper_than(bytes->constData(), static_cast<size_t>(bytes->size()), MAX_DEPTH))
+  if (!bytes) return Read::Unusable;
+  return _read_bytes(*bytes, blank, out);
+}
+
+Profile::Read Profile::_read_bytes(const QByteArray& bytes, const Json& blank, Json& out) const {
+  if (bytes.size() > MAX_BYTES ||
+      util::json_nests_deeper_than(bytes.constData(), static_cast<size_t>(bytes.size()), MAX_DEPTH))
     return Read::Unusable;
-  Json j = Json::parse(bytes->constData(), bytes->constData() + bytes->size(), nullptr, false);
+  Json j = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
   if (!looks_like_record(j)) return Read::Unusable;
   // A record that lost a field is mended field by field, as a run is: its endings and counts stay.
   bool reset = !j.contains("idle");
@@ -122,10 +128,8 @@ Profile::Read Profile::_read(const QString& path, const Json& blank, Json& out) 
 }
 
 bool Profile::would_take(const QByteArray& bytes) const {
-  if (bytes.size() > MAX_BYTES ||
-      util::json_nests_deeper_than(bytes.constData(), static_cast<size_t>(bytes.size()), MAX_DEPTH))
-    return false;
-  return looks_like_record(Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false));
+  Json rec;
+  return _read_bytes(bytes, blank_record(), rec) == Read::Clean;
 }
 
 void Profile::load_profile() {
@@ -143,6 +147,12 @@ void Profile::load_profile() {
       rec = std::move(from_bak);
       if (main_exists && !_keep_damaged_main(true)) _main_damaged = true;
       if (main_exists) _load_notice = PROFILE_NOTICE_FROM_BACKUP;
+      if (second == Read::Damaged) {
+        // The backup loaded only as a repair: its bytes are kept before a save rotates it away.
+        if (util::keep_aside(bak, file_of(BAK_CORRUPT), false))
+          util::log_line(fmt("[PROFILE] 备份档案也有损，已修补后载入，其原样留存为 %s", file_of(BAK_CORRUPT).toStdString()));
+        _load_notice = PROFILE_NOTICE_BACKUP_REPAIRED;
+      }
     } else if (first == Read::Damaged) {
       util::log_line("[PROFILE] 正式档案部分损坏且无完好备份，已修补后载入，备份保留不动");
       _keep_damaged_main(false);
@@ -182,8 +192,10 @@ bool Profile::save_profile() {
   if (!w.backup_error.empty()) util::log_line(fmt("[PROFILE] 档案备份轮换失败（继续写入）：%s", w.backup_error));
   if (w.ok) {
     _main_damaged = false;
+    _set_pending(false);
     return true;
   }
+  _set_pending(true);
   if (w.fault == util::WriteFault::ReadBack)
     util::log_line("[PROFILE] 档案回读校验不通过，保留原档案");
   else if (w.fault == util::WriteFault::Rename)
@@ -191,6 +203,12 @@ bool Profile::save_profile() {
   else
     util::log_line(fmt("[PROFILE] 档案写入失败：%s", w.error));
   return false;
+}
+
+void Profile::_set_pending(bool pending) {
+  if (pending == _write_pending) return;
+  _write_pending = pending;
+  Q_EMIT save_mark_changed();
 }
 
 double Profile::_idle_cap_sec() const { return get_num(_data.table("IDLE"), "cap_hours", 12) * HOUR; }

@@ -29,6 +29,8 @@ class Profile : public QObject {
   static constexpr const char* TMP = "profile.json.tmp";
   static constexpr const char* BAK = "profile.json.bak";
   static constexpr const char* CORRUPT = "profile.json.corrupt";
+  // A damaged backup's bytes, kept when it loads repaired in place of the main file.
+  static constexpr const char* BAK_CORRUPT = "profile.json.bak.corrupt";
 
   // Loads the record and starts the one-minute idle tick.
   explicit Profile(const Data& data, QObject* parent = nullptr);
@@ -41,11 +43,14 @@ class Profile : public QObject {
   Json blank_record() const;
 
   void load_profile();
-  // Whether these bytes, as the profile file, are a record load_profile takes. Changes nothing.
+  // Whether these bytes, as the profile file, would load clean: the checks of load_profile (size,
+  // depth, a record whose every field holds a value of its kind and range). Changes nothing.
   bool would_take(const QByteArray& bytes) const;
   // What the last load has to tell the player ("" when the record loaded clean); taking it clears it.
   std::string take_load_notice() { return std::exchange(_load_notice, {}); }
   bool save_profile();
+  // The last write of the record failed: what is in memory waits for the next save.
+  bool write_pending() const { return _write_pending; }
 
   void idle_tick();
   // The idle rule with the time given, so that callers and tests can step it.
@@ -65,11 +70,16 @@ class Profile : public QObject {
   bool achv_unlock(const std::string& id);
   void ngplus_enter();
 
+ Q_SIGNALS:
+  // `write_pending` turned.
+  void save_mark_changed();
+
  private:
   enum class Read { Unusable, Damaged, Clean };
   // Reads one file into `out`, filled from the blank record and held to its ranges; a file that
   // loads only by replacing values of the wrong kind is damaged.
   Read _read(const QString& path, const Json& blank, Json& out) const;
+  Read _read_bytes(const QByteArray& bytes, const Json& blank, Json& out) const;
   // Keeps the damaged main file as profile.json.corrupt: moved, or copied when it stays in place.
   bool _keep_damaged_main(bool move);
   double _idle_cap_sec() const;
@@ -84,6 +94,8 @@ class Profile : public QObject {
   std::string _load_notice;
   // The main file was damaged and is still in place: the next save leaves the backup alone.
   bool _main_damaged = false;
+  bool _write_pending = false;
+  void _set_pending(bool pending);
 };
 
 }  // namespace yc

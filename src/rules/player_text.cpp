@@ -16,12 +16,14 @@ bool hold_field(Json& row, const char* key, const std::string& field, size_t max
   if (it == row.end() || !it->is_string()) return false;
   std::string& text = it->get_ref<std::string&>();
   const bool had_nul = text.find('\0') != std::string::npos;
-  const size_t was = util::cp_len(text) - static_cast<size_t>(std::count(text.begin(), text.end(), '\0'));
+  std::string kept = text;
+  util::drop_controls(kept);
+  const size_t was = util::cp_len(kept);
   if (!hold_player_text(text, max_chars)) return false;
   if (was > max_chars)
     util::log_line(util::fmt("[SAVE] 字段「%s」过长（%d 字），已截到 %d 字", field, was, util::cp_len(text)));
-  else if (had_nul)
-    util::log_line(util::fmt("[SAVE] 字段「%s」含空字符，已去掉", field));
+  else
+    util::log_line(util::fmt("[SAVE] 字段「%s」含%s，已去掉", field, had_nul ? "空字符" : "控制字符"));
   return true;
 }
 
@@ -29,8 +31,8 @@ bool hold_field(Json& row, const char* key, const std::string& field, size_t max
 
 bool hold_player_text(std::string& text, size_t max_code_points) {
   const size_t before = text.size();
-  text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-  if (util::cp_len(text) > max_code_points) text = util::cp_slice(text, 0, max_code_points);
+  util::drop_controls(text);
+  if (util::cp_len(text) > max_code_points) text = util::cut_at_grapheme(text, max_code_points);
   return text.size() != before;
 }
 

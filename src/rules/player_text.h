@@ -13,8 +13,9 @@ inline constexpr size_t HERO_NAME_CHARS = 8;
 // The longest name the art-creation panel takes, in characters.
 inline constexpr size_t ART_NAME_CHARS = 10;
 
-// Drops the NULs of `text` and cuts it after `max_code_points` code points, never inside a
-// UTF-8 sequence. True when it cut anything.
+// Drops the control characters of `text` (NUL, BEL, ESC …) and cuts it to at most
+// `max_code_points` code points, between two user-perceived characters (never inside an emoji
+// sequence). True when it changed anything.
 bool hold_player_text(std::string& text, size_t max_code_points);
 
 // Holds the hero's name and every created art's name of a run read from a file to what the

@@ -117,7 +117,7 @@ void gain_exp(Run& run, int64_t n) {
   if (!run.has_run()) return;
   n = util::round_half_away(static_cast<double>(n) * (1.0 + run.seams.bonus("exp")));
   int64_t e = exp(run.state);
-  e = std::max<int64_t>(0, util::sat_add(e, n));
+  e = std::clamp<int64_t>(util::sat_add(e, n), 0, COUNT_MAX);
   set_player(run.state, "exp", e);
   int64_t gained = 0;
   while (exp(run.state) >= exp_next(run.state) && level(run.state) < realm_cap(run.state, run.data)) {

@@ -12,6 +12,9 @@
 namespace yc::core {
 
 inline constexpr int64_t MONEY_MAX = 99999999;
+// Bound of every other count the rules keep (experience, contribution, tallies …): far above any
+// run and far from overflow. A read run is held to it too, so what the rules write always loads.
+inline constexpr int64_t COUNT_MAX = 1'000'000'000'000;
 
 // The sum of passive bonuses from arts, custom arts, equipment, companion, lodgers and pet.
 struct Passives {

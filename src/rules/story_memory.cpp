@@ -30,11 +30,20 @@ std::string node_region(const Data& data, std::string_view node_id) {
   return r.empty() ? std::string("青州") : r;
 }
 
+size_t trim_oldest(Json& list, size_t cap) {
+  if (!list.is_array() || list.size() <= cap) return 0;
+  const size_t over = list.size() - cap;
+  // One range erase: the kept entries move once, however many go.
+  auto& items = list.get_ref<Json::array_t&>();
+  items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(over));
+  return over;
+}
+
 void add_log(Run& run, const std::string& line) {
   if (!run.has_run()) return;
   Json& log = list_member(run.state, "log");
   log.push_back(line);
-  while (log.size() > LOG_CAP) log.erase(log.begin());
+  trim_oldest(log, LOG_CAP);
   run.notify.emit_log_added(line);
 }
 
@@ -55,7 +64,7 @@ void chron_add(Run& run, std::string_view kind, std::string_view title, std::str
                        {"x", text},
                        {"d", get_int(run.state, "day", 1)},
                        {"reg", node_region(run.data, get_str(run.state, "pos"))}});
-  while (chron.size() > CHRON_CAP) chron.erase(chron.begin());
+  trim_oldest(chron, CHRON_CAP);
 }
 
 Json chron_list(const Json& state, std::string_view kind) {

@@ -36,6 +36,9 @@ inline constexpr WorldKey WORLD_KEYS[] = {
 // The region of a place: its `region`, or 青州 for a place without one or an unknown place.
 std::string node_region(const Data& data, std::string_view node_id);
 
+// Drops the oldest entries of a list past `cap` at once; answers how many went.
+size_t trim_oldest(Json& list, size_t cap);
+
 void add_log(Run& run, const std::string& line);
 std::vector<std::string> recent_log(const Json& state, int64_t n = 8);
 

@@ -270,7 +270,7 @@ void SettingsScreen::_build_cloud(QBoxLayout* col) {
   _sig.clear();
   _sig_drawn = false;
   col->addWidget(note(k, QStringLiteral("云端存档保存在 TapTap 账号下，换机或重装后用同一账号即可取回。"
-                                        "下载会覆盖本机进度（覆盖前自动备份到 save.json.precloud）。")));
+                                        "下载会覆盖本机进度与档案（覆盖前自动备份到 save.json.precloud 与 profile.json.precloud）。")));
 }
 
 void SettingsScreen::_build_notices(QBoxLayout* col) {

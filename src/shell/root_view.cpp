@@ -265,9 +265,17 @@ void RootView::keyPressEvent(QKeyEvent* e) {
   ui::CanvasView::keyPressEvent(e);
 }
 
+// Saves the run when one is being played and the profile when its last write failed; false
+// when either is still not on disk.
+bool RootView::_store_before_leaving() {
+  const bool run_stored = !_d.game.started || _d.game.save();
+  if (_d.profile.write_pending()) _d.profile.save_profile();
+  return run_stored && !_d.profile.write_pending();
+}
+
 // A close that cannot save says so and stays open; the player may still leave from the notice.
 void RootView::closeEvent(QCloseEvent* e) {
-  if (_d.game.started && !_d.game.save()) {
+  if (!_store_before_leaving()) {
     e->ignore();
     _build_modal(QStringLiteral("存档未成"), QStringLiteral("本机存档写不进去，此刻关闭会丢掉未存的进度。"),
                  {{QStringLiteral("仍然退出"), [this] { _quit(0); }, QStringLiteral("accent")},

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -196,8 +197,12 @@ class RootView : public ui::CanvasView {
   static QString capture_dir();
   static void set_capture_dir(const QString& dir);
   // The capture size "--shotw=<width>x<height>" asks for, each part a whole number from 1 to
-  // MAX_SHOT_SIDE; the last such argument wins, any other is ignored; `def` without one.
+  // MAX_SHOT_SIDE and the two together at most MAX_SHOT_PIXELS; the last such argument wins, any
+  // other is ignored (with a line saying why); `def` without one. A window costs about
+  // SHOT_BYTES_PER_PIXEL bytes of memory for each of its pixels while it is drawn and captured.
   static constexpr int MAX_SHOT_SIDE = 8192;
+  static constexpr int64_t MAX_SHOT_PIXELS = int64_t(4096) * 4096;
+  static constexpr int SHOT_BYTES_PER_PIXEL = 15;
   static QSize shot_size(const QStringList& args, QSize def);
 
   // ---- toasts, status bar and feedback ----
@@ -208,6 +213,8 @@ class RootView : public ui::CanvasView {
   // Whether a change of the run waits for the refresh at the end of this turn of the event loop.
   bool refresh_due() const { return _refresh_due; }
   void _refresh_status();
+  void _refresh_save_mark();
+  bool _store_before_leaving();
   void _sync_env();
   void _on_item_gained(const QString& item_id, int count);
   void _on_leveled_up(int level);
@@ -219,6 +226,7 @@ class RootView : public ui::CanvasView {
   ui::Label* status_w() const { return _status_w; }
   ui::Label* status_pos() const { return _status_pos; }
   ui::Label* status_money() const { return _status_money; }
+  ui::Label* status_unsaved() const { return _status_unsaved; }
   QFrame* status_seal() const { return _status_seal; }
   int popup_alive() const { return _popup_alive; }
   // Item pop-ups stack in four slots just above the navigation, clear of the place card.
@@ -328,6 +336,7 @@ class RootView : public ui::CanvasView {
   ui::Label* _status_w = nullptr;
   ui::Label* _status_pos = nullptr;
   ui::Label* _status_money = nullptr;
+  ui::Label* _status_unsaved = nullptr;
   std::string _env_key;
   std::string _last_weather;
   int _popup_alive = 0;

@@ -103,7 +103,12 @@ void RootView::_refresh_soon() {
       Qt::QueuedConnection);
 }
 
+void RootView::_refresh_save_mark() {
+  if (_status_unsaved) _status_unsaved->setVisible(_d.game.unsaved());
+}
+
 void RootView::_refresh_status() {
+  _refresh_save_mark();
   if (!_top_bar || !_d.game.started) return;
   const Json& st = _d.game.state;
   const Data& data = _d.data;

@@ -5,7 +5,9 @@
 
 #include "fx/env_layer.h"
 #include "fx/weather_badge.h"
+#include "game/data_notices.h"
 #include "game/game_state.h"
+#include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -70,6 +72,11 @@ void RootView::_build_top_bar() {
   _status_w->setObjectName(QStringLiteral("StatusAp"));
   row->addWidget(_status_w);
   row->addStretch(1);
+  // Shown while what is in memory is not on disk: a save or a profile write failed.
+  _status_unsaved = k.label(QString::fromUtf8(UNSAVED_MARK), 18, "error", true);
+  _status_unsaved->setObjectName(QStringLiteral("StatusUnsaved"));
+  _status_unsaved->setVisible(_d.game.unsaved());
+  row->addWidget(_status_unsaved);
   _status_pos = k.label(QString(), 18, "text");
   _status_pos->setObjectName(QStringLiteral("StatusPos"));
   row->addWidget(_status_pos);
@@ -142,6 +149,12 @@ void RootView::_wire() {
   connect(&g, &GameState::ending_reached, this, [this](const Json& ending) { EndingScreen_show(ending); });
   connect(&g, &GameState::toast, this, [this](const QString& text, const QString& kind) { show_toast(text, kind); });
   connect(&g, &GameState::tutorial_step, this, [this](int step) { _tut_update(step); });
+  connect(&g, &GameState::save_mark_changed, this, [this] { _refresh_save_mark(); });
+  // A profile write that fails is told once, when it starts failing; the mark stays until one succeeds.
+  connect(&_d.profile, &Profile::save_mark_changed, this, [this] {
+    if (_d.profile.write_pending()) show_toast(QString::fromUtf8(PROFILE_FAILED_WRITE), QStringLiteral("error"));
+    _refresh_save_mark();
+  });
   // The weather layers follow a change at once; the status bar and the screens at the turn's end.
   connect(&g, &GameState::changed, this, [this] {
     if (_top_bar && _d.game.started) _sync_env();

@@ -175,7 +175,11 @@ QString& capture_setting() {
 
 QString RootView::capture_dir() {
   const QString& set = capture_setting();
-  return set.isEmpty() ? QDir::homePath() + QStringLiteral("/yanchuan_captures") : set;
+  if (!set.isEmpty()) return set;
+  // Without a home folder (HOME unset or "/") the pictures go to the temporary folder, not to "/".
+  const QString home = qEnvironmentVariableIsEmpty("HOME") ? QString() : QDir::homePath();
+  const QString base = home.isEmpty() || QDir(home).isRoot() ? QDir::tempPath() : home;
+  return QDir::cleanPath(base + QStringLiteral("/yanchuan_captures"));
 }
 
 void RootView::set_capture_dir(const QString& dir) { capture_setting() = dir; }
@@ -189,6 +193,12 @@ QSize RootView::shot_size(const QStringList& args, QSize def) {
     bool ok_w = false, ok_h = false;
     const int w = wh[0].toInt(&ok_w), h = wh[1].toInt(&ok_h);
     if (!ok_w || !ok_h || w < 1 || h < 1 || w > MAX_SHOT_SIDE || h > MAX_SHOT_SIDE) continue;
+    if (int64_t(w) * h > MAX_SHOT_PIXELS) {
+      util::log_line(util::fmt("[SHOT] 截图尺寸 %dx%d 太大，已忽略：至多 %d 万像素（约 %d MB 内存），这一尺寸约需 %d MB", w, h,
+                               MAX_SHOT_PIXELS / 10000, MAX_SHOT_PIXELS * SHOT_BYTES_PER_PIXEL >> 20,
+                               int64_t(w) * h * SHOT_BYTES_PER_PIXEL >> 20));
+      continue;
+    }
     size = QSize(w, h);
   }
   return size;
@@ -290,7 +300,7 @@ void RootView::_quit_confirm() {
 }
 
 void RootView::_do_quit() {
-  if (_d.game.started && !_d.game.save()) {
+  if (!_store_before_leaving()) {
     show_toast(QStringLiteral("存档未成，暂不退出。稍候再试一次。"), QStringLiteral("error"));
     return;
   }

@@ -49,6 +49,10 @@ double ToastLine::opacity_at(double t, double hold) {
 }
 
 void ToastLine::post(Toast t) {
+  // A held notice already on the line or waiting is not queued again (a failing save repeats).
+  if (t.held && ((_running && _text == t.text) ||
+                 std::any_of(_queue.begin(), _queue.end(), [&t](const Toast& q) { return q.text == t.text; })))
+    return;
   if (!(_running && _held) && _queue.empty()) {
     _show(std::move(t));
     return;

@@ -1,5 +1,7 @@
 #include "shell/tap_gate.h"
 
+#include <QRegularExpression>
+
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -60,9 +62,12 @@ bool TapGateFlow::_diag_needed(const QString& logtail) {
 
 QString TapGateFlow::_load_uid() {
   const QString path = util::data_path(QString::fromLatin1(UID_PATH));
+  // Only an id of the form the game writes is kept: random bytes, a NUL or an oversized file
+  // are replaced by a new one.
+  static const QRegularExpression FORM(QStringLiteral("^qvrn-[0-9]{1,20}-[0-9]{1,6}$"));
   if (std::optional<QByteArray> got = util::read_file(path, 4096)) {
-    const QString kept = QString::fromUtf8(*got).trimmed();
-    if (!kept.isEmpty()) return kept;
+    const QString kept = QString::fromUtf8(got->trimmed());
+    if (FORM.match(kept).hasMatch()) return kept;
   }
   const QString uid = QString::fromStdString(util::fmt("qvrn-%lld-%d", (long long)util::game_clock().unix_now(),
                                                        int(QRandomGenerator::global()->bounded(1000000))));

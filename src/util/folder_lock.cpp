@@ -7,6 +7,8 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -53,13 +55,47 @@ bool lock_is_orphaned(const QLockFile& lock) {
   return !runs_lock_owner(pid, program);
 }
 
-FolderLock take_folder_lock(QLockFile& lock) {
+QuietLock::~QuietLock() {
+#ifdef Q_OS_UNIX
+  if (_fd >= 0) ::close(_fd);
+#endif
+}
+
+FolderLock QuietLock::take() {
+#ifdef Q_OS_UNIX
+  if (_fd >= 0) return FolderLock::Held;
+  const int fd = ::open(QFile::encodeName(_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return FolderLock::Failed;
+  // The same two locks QLockFile takes, so that either kind of holder keeps the other out.
+  struct flock range = {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fcntl(fd, F_SETLK, &range) != 0) {
+    const bool busy = errno == EWOULDBLOCK || errno == EAGAIN || errno == EACCES;
+    ::close(fd);
+    return busy ? FolderLock::Busy : FolderLock::Failed;
+  }
+  _fd = fd;
+  return FolderLock::Held;
+#else
+  return FolderLock::Failed;
+#endif
+}
+
+FolderLock take_folder_lock(QLockFile& lock, QuietLock* quiet) {
   if (lock.tryLock(0)) return FolderLock::Held;
-  if (lock.error() != QLockFile::LockFailedError) return FolderLock::Failed;
+  const QString path = lock.fileName();
+  const QFileInfo at(path);
+  if (at.exists() && !at.isFile()) return FolderLock::Blocked;
+  if (lock.error() != QLockFile::LockFailedError) {
+    if (!quiet) return FolderLock::Failed;
+    const FolderLock held = quiet->take();
+    if (held == FolderLock::Held) log_line("[SAVE] 锁文件写不进内容（磁盘已满？），改为只加锁不写入");
+    return held;
+  }
   if (!lock_is_orphaned(lock)) return FolderLock::Busy;
-  log_line("[SAVE] 数据目录的锁文件无人持有，已清除");
   // The removal takes the file's own lock first, so a live holder keeps its lock all the same.
-  lock.removeStaleLockFile();
+  if (lock.removeStaleLockFile()) log_line("[SAVE] 数据目录的锁文件无人持有，已清除");
   if (lock.tryLock(0)) return FolderLock::Held;
   return lock.error() == QLockFile::LockFailedError ? FolderLock::Busy : FolderLock::Failed;
 }

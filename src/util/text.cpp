@@ -1,7 +1,10 @@
 #include "util/text.h"
 
 #include <QChar>
+#include <QString>
+#include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -201,6 +204,31 @@ int64_t parse_int(std::string_view s, int64_t def) {
     }
   }
   return v;
+}
+
+std::string cut_at_grapheme(std::string_view s, size_t max_code_points) {
+  if (cp_len(s) <= max_code_points) return std::string(s);
+  // The code point after the cut decides whether the cut falls between two characters; the
+  // ones before it carry the rest of the context.
+  const std::string head = cp_slice(s, 0, max_code_points + 1);
+  const QString text = QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype best = 0;
+  for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+    if (static_cast<size_t>(text.left(at).toUcs4().size()) > max_code_points) break;
+    best = at;
+  }
+  return text.left(best).toStdString();
+}
+
+size_t drop_controls(std::string& s) {
+  std::u32string cps = to_u32(s);
+  const auto control = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+  const size_t before = cps.size();
+  cps.erase(std::remove_if(cps.begin(), cps.end(), control), cps.end());
+  if (cps.size() == before) return 0;
+  s = from_u32(cps);
+  return before - cps.size();
 }
 
 }  // namespace yc::util

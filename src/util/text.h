@@ -14,6 +14,11 @@ std::string cp_slice(std::string_view s, size_t start, size_t count = std::strin
 // The code points of a UTF-8 text, each as its own UTF-8 text.
 std::vector<std::string> cp_split(std::string_view s);
 std::u32string to_u32(std::string_view s);
+// The longest head of a UTF-8 text of at most `max_code_points` code points that ends between
+// two user-perceived characters (never inside an emoji sequence or before a combining mark).
+std::string cut_at_grapheme(std::string_view s, size_t max_code_points);
+// Removes the control characters (C0, DEL and C1: BEL, ESC, NUL …); answers how many went.
+size_t drop_controls(std::string& s);
 std::string from_u32(std::u32string_view s);
 
 // Nearest whole number, halves away from zero, clamped into int64.

@@ -308,24 +308,50 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
   util::set_data_dir_override(_dir.path());
 
   const QByteArray big(int(CloudClient::MEMBER_MAX) + 1, ' ');
+  // A profile member the loader would mend, not take: each is refused with the archive.
+  auto damaged_profile = [&](const char* key, const char* value) {
+    Json rec = Json::parse(good_profile.constData(), good_profile.constData() + good_profile.size());
+    if (value) rec[key] = Json::parse(value);
+    else rec.erase(key);
+    return QByteArray::fromStdString(rec.dump());
+  };
+  Json lost = Json::parse(good_save.constData(), good_save.constData() + good_save.size());
+  lost["state"]["pos"] = "nowhere";
+  const QByteArray nowhere = QByteArray::fromStdString(lost.dump());
   const std::string refused = "云端存档解压失败，本机进度未改动";
+  const std::string both_kept = "（覆盖前已备份到 save.json.precloud、profile.json.precloud）";
+  // What the restore must leave: the archive refused with every local file as it was, written
+  // wholly, or given up after copies were kept.
+  enum class Ends { refused, restored, kept_only };
   struct Case {
     const char* name;
     std::vector<cloud::Member> members;  // none: bytes that are no ZIP
-    const char* phase;
     std::string msg;
+    Ends ends;
     bool save_replaced, profile_replaced;
+    bool block_profile_write = false;
   };
-  const std::string restored = "已从云端恢复进度（覆盖前已备份到 save.json.precloud）";
   const Case cases[] = {
-      {"both good", {{"save.json", good_save}, {"profile.json", good_profile}}, "ok", restored, true, true},
-      {"only the profile", {{"profile.json", good_profile}}, "ok", restored, false, true},
-      {"a save that is no JSON", {{"save.json", "{not json"}, {"profile.json", good_profile}}, "err", refused, false, false},
-      {"a profile that is a list", {{"save.json", good_save}, {"profile.json", "[1,2,3]"}}, "err", refused, false, false},
-      {"a member above the cap", {{"save.json", big}, {"profile.json", good_profile}}, "err", refused, false, false},
-      {"a path beside a good profile", {{"../x", good_save}, {"profile.json", good_profile}}, "ok", restored, false, true},
-      {"a save in a folder only", {{"dir/save.json", good_save}}, "err", "云端存档里没有可用的进度文件", false, false},
-      {"no ZIP", {}, "err", refused, false, false},
+      {"both good", {{"save.json", good_save}, {"profile.json", good_profile}}, "已从云端恢复进度与档案" + both_kept,
+       Ends::restored, true, true},
+      {"only the profile", {{"profile.json", good_profile}}, "已从云端恢复档案" + both_kept, Ends::restored, false, true},
+      {"only the save", {{"save.json", good_save}}, "已从云端恢复进度" + both_kept, Ends::restored, true, false},
+      {"a save that is no JSON", {{"save.json", "{not json"}, {"profile.json", good_profile}}, refused, Ends::refused, false, false},
+      {"a profile that is a list", {{"save.json", good_save}, {"profile.json", "[1,2,3]"}}, refused, Ends::refused, false, false},
+      {"a profile whose endings are a text",
+       {{"save.json", good_save}, {"profile.json", damaged_profile("endings", "\"all\"")}}, refused, Ends::refused, false, false},
+      {"a profile with a count past its range",
+       {{"save.json", good_save}, {"profile.json", damaged_profile("ngplus", "1e300")}}, refused, Ends::refused, false, false},
+      {"a profile without idle time", {{"profile.json", damaged_profile("idle", nullptr)}}, refused, Ends::refused, false, false},
+      {"a save whose place no road reaches", {{"save.json", nowhere}, {"profile.json", good_profile}}, refused,
+       Ends::refused, false, false},
+      {"a member above the cap", {{"save.json", big}, {"profile.json", good_profile}}, refused, Ends::refused, false, false},
+      {"a path beside a good profile", {{"../x", good_save}, {"profile.json", good_profile}},
+       "已从云端恢复档案" + both_kept, Ends::restored, false, true},
+      {"a save in a folder only", {{"dir/save.json", good_save}}, "云端存档里没有可用的进度文件", Ends::refused, false, false},
+      {"no ZIP", {}, refused, Ends::refused, false, false},
+      {"the profile cannot be written", {{"save.json", good_save}, {"profile.json", good_profile}},
+       "云端存档写不进本机，本机进度未改动", Ends::kept_only, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,8 +359,10 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
     ASSERT_TRUE(util::write_file_safely(file("save.json"), local_save));
     ASSERT_TRUE(util::write_file_safely(file("profile.json"), local_profile));
     QFile::remove(file(CloudClient::LOCAL_BAK));
-    ASSERT_TRUE(game->load_game());
+    QFile::remove(file(CloudClient::LOCAL_PROFILE_BAK));
+    // The profile first: loading the run may write the profile held in memory.
     profile->load_profile();
+    ASSERT_TRUE(game->load_game());
     const QByteArray archive = c.members.empty() ? QByteArray("PK\x03\x04 not really") : *cloud::make_zip(c.members);
     phone.java.on_call = [&](const BridgeCall& call) {
       if (call.method == "csdownload") {
@@ -345,21 +373,33 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
     };
     ASSERT_TRUE(client->download("u1", "f1"));
     EXPECT_EQ(phone.java.calls_of("csdownload").back().args[2], QFileInfo(file("cloud_recv.zip")).absoluteFilePath());
+    // A folder where the profile's temporary file goes makes its write fail after the save's.
+    if (c.block_profile_write) {
+      ASSERT_TRUE(QDir(_dir.path()).mkdir(QStringLiteral("profile.json.tmp")));
+    }
     const std::map<QString, QByteArray> before = folder();
     state({QStringLiteral("ok|0|下载完成")});
     {
       util::LogCapture quiet;
       polls(1);
     }
-    EXPECT_EQ(client->status().phase, c.phase);
+    if (c.block_profile_write) QDir(_dir.path()).rmdir(QStringLiteral("profile.json.tmp"));
+    EXPECT_EQ(client->status().phase, c.ends == Ends::restored ? "ok" : "err");
     EXPECT_EQ(client->status().msg, c.msg);
     std::map<QString, QByteArray> after = folder();
-    if (std::string(c.phase) == "err") {
-      EXPECT_EQ(after, before) << "no local file changed";
+    if (c.ends != Ends::restored) {
+      std::map<QString, QByteArray> want = before;
+      if (c.ends == Ends::kept_only) {
+        want[QStringLiteral("save.json.precloud")] = local_save;
+        want[QStringLiteral("profile.json.precloud")] = local_profile;
+      }
+      EXPECT_EQ(after, want) << "no local file changed";
       EXPECT_EQ(hero_in(file("save.json")), "沈孤鸿");
+      EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "沈孤鸿");
       continue;
     }
     EXPECT_EQ(after.at(QStringLiteral("save.json.precloud")), local_save) << "the save is copied first";
+    EXPECT_EQ(after.at(QStringLiteral("profile.json.precloud")), local_profile) << "and so is the profile";
     EXPECT_EQ(after.at(QStringLiteral("save.json")), c.save_replaced ? good_save : local_save);
     // The profile as the reloaded services settled and saved it again.
     const QByteArray prof = after.at(QStringLiteral("profile.json"));
@@ -367,6 +407,7 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
     EXPECT_EQ(util::get_int(util::get_map(rec, "signin"), "total", 0), c.profile_replaced ? 9 : 0);
     EXPECT_EQ(after.at(QStringLiteral("cloud_recv.zip")), archive) << "the received archive stays";
     EXPECT_FALSE(after.count(QStringLiteral("x"))) << "no path is made from an entry name";
+    EXPECT_FALSE(after.count(QStringLiteral("profile.json.corrupt"))) << "nothing was mended";
     EXPECT_FALSE(QFile::exists(QDir(_dir.path()).absoluteFilePath(QStringLiteral("../x"))));
     // Both services reloaded from the files.
     EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), c.save_replaced ? "林晚照" : "沈孤鸿");

@@ -199,5 +199,14 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     EXPECT_GE(util::get_int(fresh->state["inventory"], "huiqi", -1), 0) << v;
     EXPECT_GE(util::get_int(fresh->state["player"], "exp", -1), 0) << v;
     EXPECT_TRUE(fresh->save()) << v;
+
+    // What the rules wrote is what the loader takes: the next start loads it clean.
+    auto again = make_game(shipped());
+    std::vector<std::string> told;
+    QObject::connect(again.get(), &GameState::toast, [&](const QString& t, const QString&) { told.push_back(t.toStdString()); });
+    util::LogCapture cap;
+    ASSERT_TRUE(again->load_game()) << v;
+    EXPECT_FALSE(again->last_load_recovered) << v;
+    EXPECT_EQ(told, std::vector<std::string>{}) << v << "\n" << util::join(cap.lines(), "\n");
   }
 }

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "run_fixture.h"
+#include "util/fmt.h"
 
 using namespace yc;
 using namespace yc::test;
@@ -275,7 +276,31 @@ TEST_F(SaveFile, ADamagedMainGivesWayToACleanBackupThatTheNextSaveKeeps) {
        true},
       {"day before the first", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"day":-5}})", true},
       {"a flag past any bound", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"flags":{"c1":1e300}}})", true},
+      {"a place no road reaches", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"pos":"nowhere"}})", true},
+      {"a place that is no text", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"pos":7}})", true},
+      {"a companion past the top level",
+       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"companions":{"liu":{"lv":4000,"pro":0}}}})", true},
+      {"a companion nobody knows",
+       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"companions":{"ghost":{"lv":1,"pro":0}}}})", true},
+      {"an unknown active companion", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"companion":"ghost"}})",
+       true},
+      {"an art at level 5000", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"arts":{"lipi":{"level":5000,"pro":0}}}})",
+       true},
+      {"an art at level 1e15", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"arts":{"lipi":{"level":1e15,"pro":0}}}})",
+       true},
+      {"proficiency past full", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"arts":{"lipi":{"level":1,"pro":900}}}})",
+       true},
+      {"favour of 1e14", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"npc":{"yu":{"favor":1e14}}}})", true},
+      {"a quest past its last stage",
+       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"quests":{"m1_rumor":{"stage":99999,"done":false}}}})", true},
+      {"a quest done as a text",
+       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"quests":{"m1_rumor":{"stage":0,"done":"yes"}}}})", true},
+      {"an unknown sect", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"sect":"nosuch"}})", true},
+      {"an unknown weapon", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"equip":{"weapon":"nosuch"}}})", true},
       {"partial document", R"({"state":{"player":{"name":"旧档客"},"pos":"inn"}})", false},
+      {"known references at their tops",
+       R"({"state":{"player":{"name":"旧档客"},"companions":{"liu":{"lv":5,"pro":0}},"companion":"liu","arts":{"lipi":{"level":1,"pro":100}},"npc":{"yu":{"favor":-100}},"sect":"","equip":{"weapon":"qingfeng"}}})",
+       false},
       {"null keys and a fraction", R"({"state":{"player":{"name":"旧档客","money":12.9,"hp":null},"day":null}})", false},
       {"numbers at the ends of their ranges",
        R"({"state":{"player":{"name":"旧档客","level":999,"money":99999999},"day":1,"ap":60}})", false},
@@ -395,4 +420,85 @@ TEST_F(SaveFile, KeepingADamagedFileKeepsTheOneKeptBefore) {
   ASSERT_TRUE(g->save());
   ASSERT_TRUE(g->save());
   EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT)), QByteArray("坏档"));
+}
+
+// A backup that loads only as a repair, in place of a main file that does not load at all, is
+// told as repaired and its bytes are kept before the saves after it rotate it away.
+TEST_F(SaveFile, ADamagedBackupThatStandsInIsKeptAndToldAsRepaired) {
+  const QByteArray bak = R"({"save_version":4,"state":{"player":{"name":"备残客","money":"88888"},"day":5}})";
+  struct Case {
+    const char* what;
+    const char* main;  // nullptr: none
+  } cases[] = {{"a truncated main", R"({"save_version":4,"state":{"pla)"}, {"no main", nullptr}};
+  for (const Case& c : cases) {
+    for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_CORRUPT, GameState::SAVE_BAK_CORRUPT})
+      QFile::remove(file(n));
+    if (c.main) put(file(GameState::SAVE_PATH), c.main);
+    put(file(GameState::SAVE_BAK), bak);
+    auto fresh = make_game(shipped());
+    std::vector<std::string> seen;
+    QObject::connect(fresh.get(), &GameState::toast,
+                     [&](const QString& t, const QString& k) { seen.push_back((k + ":" + t).toStdString()); });
+    util::LogCapture cap;
+    ASSERT_TRUE(fresh->load_game()) << c.what;
+    EXPECT_TRUE(fresh->last_load_recovered) << c.what;
+    EXPECT_EQ(seen, std::vector<std::string>{"error:存档曾损坏，已从备份修补后载入"}) << c.what;
+    EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "备残客") << c.what;
+    ASSERT_TRUE(fresh->save()) << c.what;
+    ASSERT_TRUE(fresh->save()) << c.what;
+    EXPECT_EQ(slurp(file(GameState::SAVE_BAK_CORRUPT)), bak) << c.what << ": the backup's bytes outlive two saves";
+    if (c.main) {
+      EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT)), QByteArray(c.main)) << c.what;
+    }
+    fresh->wipe_save();
+    EXPECT_FALSE(QFileInfo::exists(file(GameState::SAVE_BAK_CORRUPT))) << "the reset clears the kept copies";
+  }
+}
+
+// A log or chronicle longer than its cap is no list the rules wrote: a clean backup stands in,
+// and without one the file loads repaired with the list cut once to its newest entries.
+TEST_F(SaveFile, AListPastItsCapIsDamageAndIsCutToItsNewest) {
+  struct Case {
+    const char* key;
+    size_t cap;
+    std::function<Json(size_t)> entry;
+  } cases[] = {{"log", GameState::LOG_CAP, [](size_t i) { return Json("第" + std::to_string(i) + "行"); }},
+               {"chron", GameState::CHRON_CAP, [](size_t i) {
+                  return Json{{"k", "choice"}, {"t", "第" + std::to_string(i) + "回"}, {"x", "x"}, {"d", 1}, {"reg", "青州"}};
+                }}};
+  const size_t extra = 5000;
+  for (const Case& c : cases) {
+    for (bool with_backup : {true, false}) {
+      SCOPED_TRACE(std::string(c.key) + (with_backup ? ", clean backup" : ", no backup"));
+      for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_CORRUPT}) QFile::remove(file(n));
+      game->new_game("长卷客", "剑客");
+      ASSERT_TRUE(game->save());
+      if (!with_backup) QFile::remove(file(GameState::SAVE_PATH));
+      Json list = Json::array();
+      for (size_t i = 0; i < c.cap + extra; ++i) list.push_back(c.entry(i));
+      game->state[c.key] = list;
+      game->state["player"]["name"] = "过长客";
+      ASSERT_TRUE(game->save());
+      if (!with_backup) QFile::remove(file(GameState::SAVE_BAK));
+
+      auto fresh = make_game(shipped());
+      std::vector<std::string> seen;
+      QObject::connect(fresh.get(), &GameState::toast, [&](const QString& t, const QString&) { seen.push_back(t.toStdString()); });
+      util::LogCapture cap;
+      ASSERT_TRUE(fresh->load_game());
+      ASSERT_FALSE(seen.empty());
+      const Json& got = fresh->state[c.key];
+      if (with_backup) {
+        EXPECT_EQ(seen.front(), "存档曾损坏，已从备份恢复");
+        EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "长卷客");
+        continue;
+      }
+      EXPECT_EQ(seen.front(), "存档部分损坏，已修补后载入");
+      EXPECT_TRUE(cap.contains(util::fmt("[SAVE] 字段「%s」超出上限 %d 条，已去掉最早的 %d 条", c.key,
+                                         static_cast<int64_t>(c.cap), static_cast<int64_t>(extra))));
+      ASSERT_EQ(got.size(), c.cap);
+      EXPECT_EQ(got.front(), list[extra]) << "the newest are kept, oldest first";
+      EXPECT_EQ(got.back(), list.back());
+    }
+  }
 }

@@ -261,6 +261,24 @@ TEST_F(ProfileTest, ADamagedRecordGivesWayToACleanBackupThatTheNextSaveKeeps) {
   }
 }
 
+// A backup that loads only as a repair, behind a main file that does not load, is told as
+// repaired and its bytes are kept through the saves after it.
+TEST_F(ProfileTest, ADamagedBackupThatStandsInIsKeptAndToldAsRepaired) {
+  const QByteArray bak = R"({"idle": {"accrued": 0.0, "tick": 0.0}, "endings": {"qinglang": true}, "achv": "88888"})";
+  for (const char* main : {static_cast<const char*>(nullptr), "{ 坏"}) {
+    for (const char* n : {Profile::PATH, Profile::BAK, Profile::CORRUPT, Profile::BAK_CORRUPT}) QFile::remove(file(n));
+    if (main) put(file(Profile::PATH), main);
+    put(file(Profile::BAK), bak);
+    util::LogCapture cap;
+    Profile p(catalogue());
+    EXPECT_EQ(p.take_load_notice(), "档案曾损坏，已从备份修补后载入") << (main ? main : "no main");
+    EXPECT_TRUE(p.ending_unlocked("qinglang"));
+    ASSERT_TRUE(p.achv_unlock("a_first"));
+    ASSERT_TRUE(p.achv_unlock("a_second"));
+    EXPECT_EQ(slurp(file(Profile::BAK_CORRUPT)), bak) << "the backup's bytes outlive two saves";
+  }
+}
+
 // A record that lost only a field keeps what it holds; one that cannot be read at all is
 // replaced by a blank record, and its bytes are kept beside it through the saves that follow.
 TEST_F(ProfileTest, ARecordIsMendedFieldByFieldAndAnUnreadableOneIsKeptAside) {

@@ -64,6 +64,27 @@ TEST(StoryLog, KeepsTheLast120Lines) {
   EXPECT_TRUE(none.logged.empty());
 }
 
+// A list already far past its cap (as an old run held it) is cut to its cap by the next entry.
+TEST(StoryLog, AnEntryAddedToAListFarPastItsCapCutsItOnce) {
+  test::Bench b;
+  auto run = b.run();
+  Json log = Json::array(), chron = Json::array();
+  for (int i = 0; i < 5000; ++i) {
+    log.push_back(util::fmt("旧%d", i));
+    chron.push_back(Json{{"k", "world"}, {"t", "旧"}, {"x", util::fmt("旧%d", i)}, {"d", 1}, {"reg", "青州"}});
+  }
+  b.state["log"] = log;
+  b.state["chron"] = chron;
+  add_log(run, "新的一行");
+  chron_add(run, "choice", "新", "新的一条");
+  ASSERT_EQ(b.state["log"].size(), LOG_CAP);
+  EXPECT_EQ(b.state["log"].front(), util::fmt("旧%d", 5000 - int(LOG_CAP) + 1));
+  EXPECT_EQ(b.state["log"].back(), "新的一行");
+  ASSERT_EQ(b.state["chron"].size(), CHRON_CAP);
+  EXPECT_EQ(b.state["chron"].front()["x"], util::fmt("旧%d", 5000 - int(CHRON_CAP) + 1));
+  EXPECT_EQ(b.state["chron"].back()["x"], "新的一条");
+}
+
 TEST(Chronicle, RecordsOnceKeepsItsCapAndListsNewestFirst) {
   test::Bench b(test::shipped(), test::run_state(Json{{"day", 4}, {"pos", "jiang_dock"}}));
   auto run = b.run();

@@ -233,3 +233,27 @@ TEST(MartialScreen, TheCharacterGridHoldsStillWhileThePreviewChanges) {
   kit::settle();
   EXPECT_EQ(at(), first);
 }
+
+// The toast of a new art stays on the line for its whole hold: the toasts its creation raises
+// (the points for an achievement, the achievement itself) come before it, not after.
+TEST(MartialScreen, TheNewArtsToastIsSeenForItsWholeHold) {
+  shell::Shell s;
+  s.new_run("沈砚");
+  s.game->state["ap"] = 40;
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  s.tap(s.view->nav_btn(QStringLiteral("martial")));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
+  tap_chars(s, QStringLiteral("刺守"));
+  std::vector<QString> raised;
+  QObject::connect(s.game.get(), &yc::GameState::toast, [&](const QString& t, const QString&) { raised.push_back(t); });
+  s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
+  EXPECT_FALSE(raised.empty()) << "the first art of one's own is an achievement";
+  for (int step = 0; step < 10; ++step) {
+    EXPECT_EQ(s.toast().text(), QStringLiteral("自创武学「无名·刺守」成！")) << step * 300 << " ms after";
+    EXPECT_TRUE(s.toast().isVisible());
+    yc::util::game_clock().advance_ms(300);
+    kit::settle();
+    s.toast().advance();
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "root_fixture.h"
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -253,6 +254,59 @@ TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
   s.view->show_toast(QStringLiteral("乙"), QStringLiteral("info"));
   EXPECT_EQ(s.toast().text(), QStringLiteral("乙"));
   EXPECT_EQ(s.toast().waiting(), 0u);
+}
+
+// A save that fails is told and held as the notices are: the toast after it (the quick mute) waits,
+// a failure repeated meanwhile is not queued twice, and the status bar keeps a mark until a save
+// succeeds. A profile write that fails is told once and marked the same way, and goes along with
+// the next save of the run.
+TEST(Toast, AFailedSaveIsHeldAndMarkedUntilASaveSucceeds) {
+  Shell s;
+  s.new_run();
+  s.view->enter_game(true);
+  kit::settle();
+  after(s, 10);
+  ASSERT_FALSE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar()));
+  s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  {
+    yc::util::LogCapture quiet;
+    EXPECT_FALSE(s.game->save());
+    s.view->show_toast(QStringLiteral("静音已开启"), QStringLiteral("info"));
+    EXPECT_FALSE(s.game->save());
+  }
+  EXPECT_EQ(s.toast().text(), QStringLiteral("存档失败：无法写入"));
+  EXPECT_EQ(s.toast().waiting(), 1u) << "the mute waits; the repeated failure is not queued again";
+  EXPECT_TRUE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar()));
+  EXPECT_EQ(s.view->status_unsaved()->text(), QStringLiteral("未存档"));
+  after(s, 3.0);
+  EXPECT_EQ(s.toast().text(), QStringLiteral("存档失败：无法写入")) << "held for its whole time";
+  after(s, 0.7);
+  EXPECT_EQ(s.toast().text(), QStringLiteral("静音已开启"));
+  s.game->set_save_step_hook({});
+  EXPECT_TRUE(s.game->save());
+  EXPECT_FALSE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar())) << "the mark goes with the first good save";
+
+  after(s, 10);
+  const QString blocker = s.dir.filePath(QStringLiteral("profile.json.tmp"));
+  ASSERT_TRUE(QDir().mkdir(blocker));
+  {
+    yc::util::LogCapture quiet;
+    s.profile->achv_unlock("a_one");
+    s.profile->achv_unlock("a_two");
+  }
+  EXPECT_EQ(s.toast().text(), QStringLiteral("档案未能写入（成就、结局与签到），下次存档时再试"));
+  EXPECT_EQ(s.toast().waiting(), 0u) << "told once while the writes keep failing";
+  EXPECT_TRUE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar()));
+  EXPECT_TRUE(s.game->save()) << "the run itself is written";
+  EXPECT_TRUE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar())) << "the profile is still not";
+  ASSERT_TRUE(QDir().rmdir(blocker));
+  EXPECT_TRUE(s.game->save());
+  EXPECT_FALSE(s.profile->write_pending()) << "retried with the next save";
+  EXPECT_FALSE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar()));
+  QFile f(s.dir.filePath(QString::fromLatin1(yc::Profile::PATH)));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray rec = f.readAll();
+  EXPECT_TRUE(rec.contains("a_one") && rec.contains("a_two"));
 }
 
 // A label that grew for its pulse and shrank back leaves nothing of its larger self behind: the

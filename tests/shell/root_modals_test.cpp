@@ -99,7 +99,10 @@ TEST(Captures, ShotSizeTakesOnlyWholeSidesFromOneTo8192) {
       {{}, def},
       {{"--shotw=720x1280"}, {720, 1280}},
       {{"--shotw=1x1"}, {1, 1}},
-      {{"--shotw=8192x8192"}, {8192, 8192}},
+      {{"--shotw=8192x2048"}, {8192, 2048}},
+      {{"--shotw=4096x4096"}, {4096, 4096}},
+      {{"--shotw=4097x4096"}, def},  // past the bound of pixels (about a gigabyte at 8192x8192)
+      {{"--shotw=8192x8192"}, def},
       {{"--shotw=720"}, def},
       {{"--shotw=720x"}, def},
       {{"--shotw=x1280"}, def},
@@ -115,6 +118,19 @@ TEST(Captures, ShotSizeTakesOnlyWholeSidesFromOneTo8192) {
       {{"--shotw720x1280"}, def},
   };
   for (const Case& c : cases) EXPECT_EQ(yc::RootView::shot_size(c.args, def), c.size) << c.args.join(' ').toStdString();
+}
+
+// Without a home folder the pictures go under the temporary folder, never to "//yanchuan_captures".
+TEST(Captures, WithoutAHomeThePicturesGoToTheTemporaryFolder) {
+  const QByteArray home = qgetenv("HOME");
+  for (const char* value : {static_cast<const char*>(nullptr), "", "/"}) {
+    if (value) qputenv("HOME", value);
+    else qunsetenv("HOME");
+    EXPECT_EQ(yc::RootView::capture_dir(), QDir::cleanPath(QDir::tempPath() + "/yanchuan_captures"))
+        << (value ? value : "unset");
+  }
+  qputenv("HOME", home);
+  EXPECT_EQ(yc::RootView::capture_dir(), QDir::homePath() + "/yanchuan_captures");
 }
 
 TEST(Captures, TermsPictureIgnoresASizeOutOfRange) {
@@ -217,6 +233,10 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   s.tap(s.button(QStringLiteral("存档并退出")));
   EXPECT_TRUE(s.quits.empty());
   EXPECT_EQ(s.modal_title(), QStringLiteral("退出江湖？"));
+  // The failed save is told first and held; the refusal to quit waits behind it.
+  EXPECT_EQ(s.toast().text(), QStringLiteral("存档失败：无法写入"));
+  yc::util::game_clock().advance_ms(3700);
+  s.toast().advance();
   EXPECT_EQ(s.toast().text(), QStringLiteral("存档未成，暂不退出。稍候再试一次。"));
   s.game->set_save_step_hook({});
   s.tap(s.button(QStringLiteral("存档并退出")));
@@ -256,6 +276,33 @@ TEST(Quit, ACloseWhoseSaveFailsSaysSoBeforeTheWindowCloses) {
   EXPECT_EQ(s.quits, std::vector<int>{0});
   s.game->set_save_step_hook({});
   EXPECT_TRUE(s.view->close());
+}
+
+// The close check covers the profile as it covers the run: a profile that could not be written
+// keeps the window open until a write of it succeeds.
+TEST(Quit, ACloseWhoseProfileCannotBeWrittenSaysSoToo) {
+  for (bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "in a run" : "on the title");
+    Shell s;
+    if (playing) s.new_run();
+    s.view->show();
+    const QString blocker = s.dir.filePath(QStringLiteral("profile.json.tmp"));
+    ASSERT_TRUE(QDir().mkdir(blocker));
+    {
+      yc::util::LogCapture quiet;
+      s.profile->achv_unlock("a_blocked");
+    }
+    ASSERT_TRUE(s.profile->write_pending());
+    EXPECT_FALSE(s.view->close());
+    EXPECT_EQ(s.modal_title(), QStringLiteral("存档未成"));
+    s.tap(s.button(QStringLiteral("留下")));
+    ASSERT_TRUE(QDir().rmdir(blocker));
+    EXPECT_TRUE(s.view->close());
+    EXPECT_FALSE(s.profile->write_pending());
+    QFile f(s.dir.filePath(QString::fromLatin1(yc::Profile::PATH)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("a_blocked")) << "the profile reached the disk on the way out";
+  }
 }
 
 // A profile that had to be mended at start-up is named to the player once the window is up.

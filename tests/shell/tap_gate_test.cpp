@@ -251,14 +251,22 @@ TEST(TapGate, TheLocalPlayerId) {
   yc::util::game_clock().set_unix(1'700'000'500);
   EXPECT_EQ(TapGateFlow::_load_uid(), made) << "kept across starts";
 
-  for (const char* blank : {"", "  \n\t "}) {
+  // A blank file, and one holding anything but an id of the game's own form, get a new id.
+  const QByteArray foreign[] = {"", "  \n\t ", QByteArray("qvrn-1-2\0x", 10), "\xff\xfe\x01\x9c random",
+                                "qvrn-1700000000-1234567", "qvrn--5", "someone-else", "qvrn-1-2\nqvrn-3-4"};
+  for (const QByteArray& text : foreign) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(blank);
+    f.write(text);
     f.close();
     const QString fresh = TapGateFlow::_load_uid();
-    EXPECT_TRUE(fresh.startsWith(QStringLiteral("qvrn-1700000500-"))) << "a blank file gets a new id";
-    EXPECT_EQ(TapGateFlow::_load_uid(), fresh);
+    EXPECT_TRUE(fresh.startsWith(QStringLiteral("qvrn-1700000500-"))) << text.toHex().toStdString();
+    EXPECT_EQ(TapGateFlow::_load_uid(), fresh) << "and keeps it";
   }
+  // Blanks around an id of the game's form are stripped, as before.
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(" qvrn-1600000000-42\n");
+  f.close();
+  EXPECT_EQ(TapGateFlow::_load_uid(), QStringLiteral("qvrn-1600000000-42"));
 
   ASSERT_TRUE(QFile::remove(path));
   ASSERT_TRUE(QDir(g.dir.path()).mkdir(QStringLiteral("tap_uid.txt")));  // a folder cannot be written as the file

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -12,6 +13,9 @@
 
 #include <functional>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,4 +90,66 @@ TEST(FolderLock, ALiveHolderKeepsItsLock) {
   EXPECT_TRUE(QFileInfo::exists(path));
   first.unlock();
   EXPECT_EQ(yc::util::take_folder_lock(second), FolderLock::Held);
+}
+
+// On a disk too full for the lock file's contents (files may not grow: RLIMIT_FSIZE 0, in a child
+// of its own) the lock is held without writing, and a second game is kept out all the same.
+TEST(FolderLock, ALockFileThatCannotBeWrittenIsHeldWithoutWriting) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("yanchuan.lock"));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit none = {0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    yc::util::LogCapture quiet;
+    QLockFile first(path);
+    yc::util::QuietLock first_quiet(path);
+    if (yc::util::take_folder_lock(first) != FolderLock::Failed) ::_exit(10);  // nothing written, no fallback
+    if (yc::util::take_folder_lock(first, &first_quiet) != FolderLock::Held || !first_quiet.held()) ::_exit(11);
+    QLockFile second(path);
+    yc::util::QuietLock second_quiet(path);
+    if (yc::util::take_folder_lock(second, &second_quiet) != FolderLock::Busy) ::_exit(12);
+    if (!QFileInfo::exists(path) || QFileInfo(path).size() != 0) ::_exit(13);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the plain lock should fail, 11: the quiet one should hold, "
+                                       "12: a second game should be kept out, 13: nothing should be written";
+  // The empty file left behind keeps no one out once its holder is gone.
+  QLockFile later(path);
+  yc::util::LogCapture quiet;
+  EXPECT_EQ(yc::util::take_folder_lock(later), FolderLock::Held);
+}
+
+// A plain lock held by a game keeps a quiet one out, and a quiet one keeps a plain one out.
+TEST(FolderLock, APlainAndAQuietLockKeepEachOtherOut) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("yanchuan.lock"));
+  {
+    QLockFile plain(path);
+    ASSERT_EQ(yc::util::take_folder_lock(plain), FolderLock::Held);
+    yc::util::QuietLock quiet(path);
+    EXPECT_EQ(quiet.take(), FolderLock::Busy);
+  }
+  yc::util::QuietLock quiet(path);
+  ASSERT_EQ(quiet.take(), FolderLock::Held);
+  QLockFile plain(path);
+  yc::util::LogCapture log;
+  EXPECT_EQ(yc::util::take_folder_lock(plain), FolderLock::Busy);
+}
+
+// Something that is no lock file at the lock's path is named for what it is, not cleared.
+TEST(FolderLock, AFolderInTheWayIsToldAsBlocked) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("yanchuan.lock"));
+  ASSERT_TRUE(QDir().mkdir(path));
+  QLockFile lock(path);
+  yc::util::QuietLock quiet(path);
+  yc::util::LogCapture log;
+  EXPECT_EQ(yc::util::take_folder_lock(lock, &quiet), FolderLock::Blocked);
+  EXPECT_FALSE(log.contains("已清除"));
+  EXPECT_TRUE(QFileInfo(path).isDir()) << "left as it was";
 }

@@ -28,13 +28,40 @@ QString folder(const char* sub) {
   return sub ? RootView::capture_dir() + QLatin1Char('/') + QString::fromUtf8(sub) : RootView::capture_dir();
 }
 
+namespace {
+struct ShotTally {
+  int tried = 0;
+  int written = 0;
+};
+ShotTally& tally() {
+  static ShotTally t;
+  return t;
+}
+}  // namespace
+
 bool capture(RootView& v, const QString& dir, const QString& name) {
   const QString path = dir + QLatin1Char('/') + name;
+  ++tally().tried;
   if (!QDir().mkpath(dir) || !v.save_png(path)) {
     util::log_line(util::fmt("[SHOT] 截图未能写入，跳过：%s", path.toStdString()));
     return false;
   }
+  ++tally().written;
   return true;
+}
+
+void count_shots() { tally() = {}; }
+
+void end_shots(RootView& v) {
+  const ShotTally t = tally();
+  say(QString::fromStdString(util::fmt("[SHOT] 截图写入 %d/%d 张（%s）", t.written, t.tried, folder().toStdString())));
+  if (t.written == 0) {
+    util::log_line(util::fmt("[SHOT] 一张截图也没能写入：%s", folder().toStdString()));
+    v.quit(1);
+    return;
+  }
+  say(QStringLiteral("SHOTS_SAVED"));
+  v.quit(0);
 }
 
 void say(const QString& line) { util::report_line(line.toStdString()); }

@@ -220,6 +220,7 @@ int pointer_mode(const QWidget* w) {
 
 void add_probe(DevScript& s, RootView& v) {
   const QString dir = folder();
+  count_shots();
   fit_window(s, v, QSize(1080, 1920), 3);
   s.frames(2).then([&v] { header(v); });
   tap_checks(s, v);
@@ -231,8 +232,7 @@ void add_probe(DevScript& s, RootView& v) {
   s.then([&v] { open_creation(v); }).wait(0.6);
   s.then([&v, dir] {
     capture(v, dir, QStringLiteral("create.png"));
-    say(QStringLiteral("SHOTS_SAVED"));
-    v.quit(0);
+    end_shots(v);
   });
 }
 

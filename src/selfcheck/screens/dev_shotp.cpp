@@ -223,6 +223,7 @@ void weather_looks(DevScript& s, RootView& v, const QString& dir) {
 
 void add_shotp(DevScript& s, RootView& v, QSize size) {
   const QString dir = folder("partner");
+  count_shots();
   fit_window(s, v, size, 2);
   s.then([&v] { say(QStringLiteral("[SHOT] 窗口 %1 画布 %2").arg(size_wxh(v.size()), size_wxh(v.canvas_size()))); });
   s.then([&v] { new_run(v, "沈孤鸿", "剑客"); }).wait(0.4);
@@ -247,10 +248,7 @@ void add_shotp(DevScript& s, RootView& v, QSize size) {
   chronicle_pages(s, v, dir);
   pages(s, v, dir);
   weather_looks(s, v, dir);
-  s.then([&v] {
-    say(QStringLiteral("SHOTS_SAVED"));
-    v.quit(0);
-  });
+  s.then([&v] { end_shots(v); });
 }
 
 }  // namespace yc::verify::screens::dev

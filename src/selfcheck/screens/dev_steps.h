@@ -22,6 +22,11 @@ QString folder(const char* sub = nullptr);
 // replacing a file of that name; a picture that cannot be written is skipped with a line on
 // standard error. Answers whether it was written.
 bool capture(RootView& v, const QString& dir, const QString& name);
+// Starts counting the pictures a mode tries and writes from here on.
+void count_shots();
+// Ends a picture series: says how many of the pictures tried were written, then "SHOTS_SAVED"
+// and leaves with 0, or, when none was written, says so and leaves with 1.
+void end_shots(RootView& v);
 // Writes one progress line on standard output.
 void say(const QString& line);
 

@@ -185,6 +185,22 @@ TEST(DevModes, APictureThatCannotBeWrittenIsSkipped) {
   EXPECT_TRUE(log.contains("[SHOT] 截图未能写入")) << "and says which picture it skipped";
 }
 
+// A picture series none of whose pictures could be written does not end as if it had: it says
+// so and leaves with 1.
+TEST(DevModes, ASeriesThatWroteNoPictureLeavesWithOne) {
+  const std::unique_ptr<yc::Data> data = one_chain();
+  QTemporaryDir dir;
+  const QString blocked = dir.filePath("plain-file");
+  QFile file(blocked);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  yc::util::LogCapture log;
+  DevShell d({QStringLiteral("--shotp"), QStringLiteral("--shotw=720x1280")}, data.get(), {}, false, blocked + "/captures");
+  ASSERT_TRUE(d.ended(60000));
+  EXPECT_EQ(d.s->quits, std::vector<int>{1});
+  EXPECT_TRUE(log.contains("[SHOT] 一张截图也没能写入"));
+}
+
 TEST(DevModes, ToolsStartOnlyWhenAskedForAndPresent) {
   QTemporaryDir tools;
   auto put = [&](const char* name, bool executable) {
