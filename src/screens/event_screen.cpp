@@ -95,7 +95,6 @@ void EventScreen::build() {
 
   const QString name = qs(get_str(_ev, "name"));
   QWidget* head = k.hbox(24);
-  _head = head;
   QFrame* stamp = k.seal(name.isEmpty() ? QStringLiteral("事") : name.left(1), 44);
   stamp->setObjectName(QStringLiteral("EventSeal"));
   ui::add(head, stamp);
