@@ -79,6 +79,8 @@ class MapScreen : public ScreenView {
   void _centre_world_on_place();
 
   std::string selected;
+  // The place the player stood at when the card was last filled.
+  std::string _seen_pos;
   QString _tab = QStringLiteral("region");
   bool _shop_open = false;
   Graph* graph = nullptr;
