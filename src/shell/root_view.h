@@ -236,6 +236,8 @@ class RootView : public ui::CanvasView {
   // ---- tutorial, theme, entering play, title ----
   void enter_game(bool continue_ = false);
   void _tut_update(int step);
+  QString _tut_step_text(int step) const;
+  void _tut_refresh_text();
   void _tut_on_main();
   void _build_tut_layer();
   void _update_tut_target(int step);

@@ -81,6 +81,7 @@ void RootView::_frame_tick(double dt) {
 void RootView::refresh_all() {
   _refresh_due = false;
   _refresh_status();
+  _tut_refresh_text();
   for (const auto& [id, s] : _screens)
     if (!s->isHidden() && s->offers_refresh()) s->refresh();
   Q_EMIT refreshed();

@@ -450,3 +450,32 @@ TEST(RootFights, FleeingWithNoPointsLeftStillCostsFame) {
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
 }
+
+// At the guide's step of the first fight, a weapon left in the bag gets a word on putting it on;
+// the word goes once it is worn, and an origin without a weapon reads the step's line alone.
+TEST(RootTutorial, TheFirstFightsStepSaysToWearTheWeaponInTheBag) {
+  struct Case {
+    const char* origin;
+    const char* weapon;  // "" when the origin brings none
+  } cases[] = {{"剑客", "青锋剑"}, {"刀客", "铁刀"}, {"游侠", ""}};
+  const QString line = QString::fromStdString(yc::util::get_str(shell::catalogue().table("TUTORIAL")[3], "text"));
+  for (const Case& c : cases) {
+    Shell s;
+    s.game->new_game("沈孤鸿", c.origin);
+    s.view->enter_game(false);
+    s.game->state["phase"] = "night";
+    while (s.game->tutorial_current() < 3) s.game->advance_tutorial();
+    kit::settle();
+    const QString text = s.view->tut_text()->text();
+    EXPECT_TRUE(text.startsWith(line)) << c.origin;
+    if (!*c.weapon) {
+      EXPECT_EQ(text, line) << c.origin;
+      continue;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("「%1」还没佩上").arg(QString::fromUtf8(c.weapon)))) << c.origin;
+    EXPECT_TRUE(text.contains(QStringLiteral("「背包」"))) << c.origin;
+    ASSERT_TRUE(s.game->equip_item(s.game->unworn_weapon())) << c.origin;
+    kit::settle();
+    EXPECT_EQ(s.view->tut_text()->text(), line) << c.origin << ": worn now";
+  }
+}
