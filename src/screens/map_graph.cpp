@@ -465,9 +465,13 @@ void Graph::paintEvent(QPaintEvent* e) {
   p.setRenderHint(QPainter::Antialiasing);
   const auto ids = shown_ids();
   const std::set<std::string> shown(ids.begin(), ids.end());
+  // Roads and borders pass under the names: they are left out where a name stands, so that the
+  // weather behind the map shows there as everywhere else.
+  p.save();
+  p.setClipRegion(QRegion(rect()) - _name_room(ids));
   _paint_titles(p);
   _paint_routes(p, shown);
-  _paint_plates(p, ids);
+  p.restore();
   _paint_dots(p, ids);
 }
 
@@ -519,18 +523,20 @@ void Graph::_paint_routes(QPainter& p, const std::set<std::string>& shown) const
   }
 }
 
-// Each name stands on a plate of the background, so that roads pass under it.
-void Graph::_paint_plates(QPainter& p, const std::vector<std::string>& ids) const {
-  const QColor plate = with_alpha(_kit.c("bg"), 0.9);
+// Where the names stand: each name's words with a little room round them.
+QRegion Graph::name_room() const { return _name_room(shown_ids()); }
+
+QRegion Graph::_name_room(const std::vector<std::string>& ids) const {
+  QRegion out;
   for (const std::string& id : ids) {
     const auto it = node_btns.find(id);
     if (it == node_btns.end() || it->second->isHidden()) continue;
     const QRect g = it->second->geometry();
-    if (!_hits(QRectF(g))) continue;
     const int tw = it->second->fontMetrics().horizontalAdvance(it->second->text());
     const int th = it->second->fontMetrics().height();
-    p.fillRect(QRectF(g.center().x() - tw / 2.0 - 8, g.center().y() - th / 2.0 - 2, tw + 16, th + 4), plate);
+    out += QRectF(g.center().x() - tw / 2.0 - 8, g.center().y() - th / 2.0 - 2, tw + 16, th + 4).toAlignedRect();
   }
+  return out;
 }
 
 void Graph::_paint_dots(QPainter& p, const std::vector<std::string>& ids) const {

@@ -5,6 +5,7 @@
 #include <QGraphicsObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -86,6 +87,8 @@ class Graph : public QWidget {
   std::string place_at(QPointF at) const;
   // Where the length of the road between two places is written.
   QRectF route_label_box(const std::string& a, const std::string& b) const;
+  // Where the names stand on the graph; roads are not drawn there.
+  QRegion name_room() const;
   // How far from a dot's centre a tap still takes it.
   static constexpr int DOT_REACH = 40;
 
@@ -130,7 +133,7 @@ class Graph : public QWidget {
              Qt::Alignment al = Qt::AlignLeft) const;
   void _paint_titles(QPainter& p) const;
   void _paint_routes(QPainter& p, const std::set<std::string>& shown) const;
-  void _paint_plates(QPainter& p, const std::vector<std::string>& ids) const;
+  QRegion _name_room(const std::vector<std::string>& ids) const;
   void _paint_dots(QPainter& p, const std::vector<std::string>& ids) const;
 
   Ui& _kit;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QGraphicsObject>
+#include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -532,4 +533,29 @@ TEST(MapScreen, TheCardFollowsThePlayerWhereverTheRunMovesThem) {
   m->select_node("inn");
   m->refresh();
   EXPECT_EQ(m->selected_node(), "inn");
+}
+
+// Roads pass under the names without any plate: where a name stands the graph draws nothing, so
+// the weather behind the map shows there as around it (no dark boxes in the fog).
+TEST(MapScreen, NamesStandOnTheMapWithoutPlates) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  open_map_at(s, "luoyang");
+  yc::MapScreen* m = map_of(s);
+  for (const char* tab : {"region", "world"}) {
+    m->_on_tab(QString::fromLatin1(tab));
+    kit::settle();
+    yc::Graph* g = QLatin1String(tab) == QLatin1String("region") ? m->region_graph() : m->world_graph();
+    QImage img(g->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    g->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+    int drawn = 0, under_names = 0;
+    const QRegion names = g->name_room();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qAlpha(img.pixel(x, y)) > 0) (names.contains(QPoint(x, y)) ? under_names : drawn) += 1;
+    EXPECT_GT(drawn, 1000) << tab << ": the roads and dots are drawn";
+    EXPECT_EQ(under_names, 0) << tab;
+  }
 }
