@@ -245,7 +245,8 @@ int CombatScreen::_columns_for_moves() const {
   for (const core::Move& m : _fight.move_list())
     need = std::max(need, fm.horizontalAdvance(qs(_move_caption(m, std::max<int64_t>(m.cd, 0)))));
   need += MOVE_PAD;
-  const int width = (_moves_box && _moves_box->width() > 200) ? _moves_box->width() : 1080 - 2 * 28;
+  // The canvas is 1080 wide at every window size; the column has the overlay's side margins off it.
+  const int width = 1080 - 2 * 28;
   const int buttons = int(_fight.move_list().size()) + 1;
   return std::clamp((width + MOVE_GAP) / (need + MOVE_GAP), 1, std::min(4, buttons));
 }

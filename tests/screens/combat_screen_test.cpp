@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <map>
+#include <set>
 
 #include "kit/fx_items.h"
 #include "root_fixture.h"
@@ -330,6 +331,10 @@ TEST(CombatScreen, MoveButtonsKeepTheirPlacesThroughCooldowns) {
       };
       const auto before = places();
       for (const auto& [name, r] : before) EXPECT_GE(r.height(), 84) << at << " " << name.toStdString();
+      // The moves share rows as far as their captions allow: two moves in one row, five in two.
+      std::set<double> rows;
+      for (const auto& b : cs->move_btns()) rows.insert(yc::ui::CanvasView::canvas_rect(b).top());
+      EXPECT_EQ(rows.size(), c.arts.size() == 1 ? 1u : 2u) << at;
       s.tap(cs->move_btns()[1]);
       ASSERT_TRUE(s.run_until([&] { return cs->cd().count("lipi") && cs->fight().manual_turn(); }, 20.0)) << at;
       kit::settle();
