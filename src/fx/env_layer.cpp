@@ -349,9 +349,11 @@ void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after, 
   int n = 0;
   const bool wrapped = std::abs(after.x - before.x) > 2 * MARGIN || std::abs(after.y - before.y) > 2 * MARGIN;
   if (after.kind == EnvParticle::BAND && !wrapped && before.y == after.y) {
+    // The flat middle of a band looks the same wherever it stands: only its fading ends change.
     const double x0 = std::min(before.x, after.x), x1 = std::max(before.x, after.x);
-    parts[n++] = QRectF(x0 - 1, a.y(), x1 - x0 + 2, a.height());
-    parts[n++] = QRectF(x0 + a.width() - 1, a.y(), x1 - x0 + 2, a.height());
+    const double fade = a.width() * BAND_END_SHARE;
+    parts[n++] = QRectF(x0 - 1, a.y(), x1 - x0 + fade + 2, a.height());
+    parts[n++] = QRectF(x0 + a.width() - fade - 1, a.y(), x1 - x0 + fade + 2, a.height());
   } else if (wrapped) {
     parts[n++] = a;
     parts[n++] = b;
@@ -446,19 +448,42 @@ void EnvLayer::_paint_shade(QPainter* p, const QRectF& dev, const QRegion& area)
   }
 }
 
+// A bank of mist: full in its middle, fading out at its upper and lower edges and, over its last
+// stretch at each side, at its ends too, so that no side of it shows. The ends are half ellipses
+// whose middle column fades as the band does, so they join it without a seam.
+void EnvLayer::paint_band(QPainter& p, const QRectF& area, const QColor& col) {
+  QColor clear = col;
+  clear.setAlpha(0);
+  // On whole device pixels across: a band that slid by less than a pixel looks the same.
+  const QRectF r(std::round(area.left()), area.top(), std::round(area.width()), area.height());
+  const double fade = std::round(r.width() * BAND_END_SHARE);
+  QLinearGradient across(r.topLeft(), r.bottomLeft());
+  across.setColorAt(0, clear);
+  across.setColorAt(0.3, col);
+  across.setColorAt(0.7, col);
+  across.setColorAt(1, clear);
+  p.fillRect(r.adjusted(fade, 0, -fade, 0), across);
+  QRadialGradient end(QPointF(0.5, 0.5), 0.5);
+  end.setCoordinateMode(QGradient::ObjectMode);
+  end.setColorAt(0, col);
+  end.setColorAt(0.4, col);
+  end.setColorAt(1, clear);
+  for (const double at : {r.left() + fade, r.right() - fade}) {
+    const QRectF oval(at - fade, r.top(), 2 * fade, r.height());
+    p.save();
+    p.setClipRect(at < r.center().x() ? QRectF(r.left(), r.top(), fade, r.height())
+                                      : QRectF(at, r.top(), fade, r.height()),
+                  Qt::IntersectClip);
+    p.setBrushOrigin(0, 0);
+    p.fillRect(oval, end);
+    p.restore();
+  }
+}
+
 void EnvLayer::_paint_particle(QPainter& p, const EnvParticle& q, const QTransform& t, double k) {
   p.setOpacity(std::min(q.a, FRONT_MAX_ALPHA));
   if (q.kind == EnvParticle::BAND) {
-    // A bank of mist: full inside, fading out at its upper and lower edges.
-    const QRectF r = t.mapRect(QRectF(q.x, q.y, _layout().width(), q.len));
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    QColor clear = q.col;
-    clear.setAlpha(0);
-    g.setColorAt(0, clear);
-    g.setColorAt(0.3, q.col);
-    g.setColorAt(0.7, q.col);
-    g.setColorAt(1, clear);
-    p.fillRect(r, g);
+    paint_band(p, t.mapRect(QRectF(q.x, q.y, _layout().width(), q.len)), q.col);
     return;
   }
   const Sprite& sp = _sprite(q, k);

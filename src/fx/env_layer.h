@@ -51,6 +51,8 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   static constexpr double BACK_SHARE = 0.3;
   static constexpr double FRONT_SHARE = 0.7;
   static constexpr double MAX_STEP = 0.05;
+  // The share of a band's width over which each of its ends fades out.
+  static constexpr double BAND_END_SHARE = 0.18;
 
   // A frozen layer moves only when stepped from outside (effects off, or a screenshot series).
   EnvLayer(bool back, bool frozen = false, QGraphicsItem* parent = nullptr);
@@ -102,6 +104,8 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
     QPoint origin;
   };
   static Sprite render_sprite(const EnvParticle& q, double k);
+  // Fills a rectangle with a band of mist in a colour, soft at all four edges.
+  static void paint_band(QPainter& p, const QRectF& r, const QColor& col);
 
  private:
   void _rebuild();

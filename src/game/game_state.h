@@ -213,6 +213,8 @@ class GameState : public QObject {
 
   // Items, equipment and sect membership. An item must be in the bag to be used or worn.
   bool equip_item(std::string_view item_id);
+  // A weapon lying in the bag while no weapon is worn (the first, in bag order); "" otherwise.
+  std::string unworn_weapon() const;
   // The text the bag shows: "" when nothing was done, "装备" when gear was put on.
   std::string use_item(std::string_view item_id);
   // The bag's use: `use_item` with its outcome told apart, {ok, text} or a refusal with its

@@ -45,6 +45,15 @@ std::string clause_key(const Json& clause) {
 
 }  // namespace
 
+std::string GameState::unworn_weapon() const {
+  if (!has_run() || !get_str(get_map(state, "equip"), "weapon").empty()) return "";
+  for (const auto& [id, n] : get_map(state, "inventory").items()) {
+    const Json& row = _data.item(id);
+    if (n.is_number() && n.get<double>() >= 1 && is_gear(row) && slot_key(get_str(row, "slot")) == "weapon") return id;
+  }
+  return "";
+}
+
 bool GameState::equip_item(std::string_view item_id) {
   if (!has_run()) return false;
   const Json& row = _data.item(item_id);

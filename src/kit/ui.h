@@ -140,8 +140,10 @@ class Ui : public QObject {
   static double opacity_of(const QWidget* w);
   QWidget* ink_loading(QWidget* parent, const QString& text = QStringLiteral("正在加载……"));
   void ink_finish(QWidget* layer);
+  // A gained-item card: across the parent in the slot's row below `top`; or, given a `right` edge,
+  // a compact card of one line's height at `top` that ends there, at most `max_width` wide.
   ui::FxItem* item_popup(QWidget* parent, const QString& item_name, int count, int slot = 0, bool sfx = true,
-                         qreal top = 120);
+                         qreal top = 120, qreal right = -1, qreal max_width = 360);
   ui::FxItem* fullscreen_break(QWidget* parent, const QString& title, const QString& sub = {});
   void emote(QWidget* text_widget, std::string_view kind);
   // The same emotion on a floating effect text.

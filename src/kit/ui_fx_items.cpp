@@ -1,5 +1,6 @@
 // Passive one-shot effects drawn over the canvas: the gained-item card, the level-up and
 // breakthrough splash, and floating numbers.
+#include <QFontMetricsF>
 #include <QParallelAnimationGroup>
 #include <QPauseAnimation>
 #include <QPropertyAnimation>
@@ -30,21 +31,27 @@ QAbstractAnimation* after(int ms, QAbstractAnimation* a) {
 
 }  // namespace
 
-ui::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count, int slot, bool sfx, qreal top) {
+ui::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count, int slot, bool sfx, qreal top,
+                           qreal right, qreal max_width) {
   if (!parent) return nullptr;
   QString text = QStringLiteral("获得「%1」").arg(item_name);
   if (count > 1) text += QStringLiteral("×%1").arg(count);
-  ui::FxCard::Look look{c("surface"), c("gold"), c("text"), font(26, true), font(24, true),
-                        std::ceil(fs(26) * 1.6)};
+  const bool compact = right >= 0;
+  const int px = compact ? 22 : 26;
+  ui::FxCard::Look look{c("surface"), c("gold"), c("text"), font(px, true), font(px - 2, true),
+                        std::ceil(fs(px) * 1.6)};
   const qreal pw = parent->width();
-  auto* card = new ui::FxCard(text, std::max<qreal>(0, pw - 40), look);
+  // The stamp, its gaps and the text's own width, with a little room for the shadow.
+  const qreal snug = 14 + look.stamp_side + 10 + QFontMetricsF(look.text_font).horizontalAdvance(text) + 14 + 4;
+  const qreal width = compact ? std::min({snug, max_width, std::max<qreal>(0, right - 20)}) : std::max<qreal>(0, pw - 40);
+  auto* card = new ui::FxCard(text, width, look);
   card->setObjectName(QStringLiteral("ItemPopup"));
   // Cards stand 62 apart, or further when a card is taller, so stacked cards never overlap.
   const qreal pitch = std::max<qreal>(62, card->size().height() + 6);
-  const qreal y = top + (((slot % 4) + 4) % 4) * pitch;
+  const qreal y = compact ? top : top + (((slot % 4) + 4) % 4) * pitch;
   card->anchor_to(parent, QPointF(pw + 20, y));
   if (sfx) play("item");
-  const qreal x_in = card->x() - pw;
+  const qreal x_in = compact ? right - width : card->x() - pw;
   if (_dur_scale <= 0) {
     card->setX(x_in);
     card->deleteLater();

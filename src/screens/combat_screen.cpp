@@ -1,6 +1,7 @@
 #include "screens/combat_screen.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -8,7 +9,6 @@
 #include <algorithm>
 
 #include "game/game_state.h"
-#include "kit/flow_layout.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -97,7 +97,8 @@ void CombatScreen::_clear() {
   _foes.clear();
   _me = FoeView{};
   _move_btns.clear();
-  _moves_flow = nullptr;
+  _moves_grid = nullptr;
+  _move_cols = 0;
   _log_lines.clear();
   ++_log_token;
 }
@@ -177,6 +178,7 @@ QWidget* CombatScreen::_build_player() {
   Ui& k = main->kit();
   QFrame* card = nullptr;
   QBoxLayout* lay = named_card(k, "CombatPlayer", 22, 16, 10, &card);
+  _player_card = card;
   QWidget* head = k.hbox(12);
   const Fighter& p = _fight.player();
   ui::add(head, plain(k, qs(util::fmt("%s（%s）", util::isolate(p.name), main->game().realm_name())), 26, "primary", true));
@@ -206,7 +208,9 @@ QWidget* CombatScreen::_build_buttons() {
   QWidget* box = k.vbox(16);
   _moves_box = new QWidget;
   _moves_box->setObjectName(QStringLiteral("CombatMoves"));
-  _moves_flow = new ui::FlowLayout(_moves_box, 12, 12);
+  _moves_grid = new QGridLayout(_moves_box);
+  _moves_grid->setContentsMargins(0, 0, 0, 0);
+  _moves_grid->setSpacing(MOVE_GAP);
   ui::add(box, _moves_box);
   QWidget* row = k.hbox(16);
   _auto_btn = k.button(QStringLiteral("自动战斗"), [this] { _toggle_auto(); }, "ink", 24);
@@ -226,30 +230,54 @@ QWidget* CombatScreen::_build_buttons() {
   return box;
 }
 
+// A move's caption: its name and cost, and its cooldown while one runs.
+std::string CombatScreen::_move_caption(const core::Move& m, int64_t cd) {
+  std::string text = util::fmt("%s·%d", util::isolate(m.label), m.cost);
+  if (cd > 0) text += util::fmt("(CD%d)", cd);
+  return text;
+}
+
+// As many equal columns as the longest caption a move can show (with its whole cooldown) allows:
+// the buttons keep their places and sizes while cooldowns come and go.
+int CombatScreen::_columns_for_moves() const {
+  const QFontMetrics fm(main->kit().font(24));
+  int need = fm.horizontalAdvance(QStringLiteral("平砍"));
+  for (const core::Move& m : _fight.move_list())
+    need = std::max(need, fm.horizontalAdvance(qs(_move_caption(m, std::max<int64_t>(m.cd, 0)))));
+  need += MOVE_PAD;
+  // The canvas is 1080 wide at every window size; the column has the overlay's side margins off it.
+  const int width = 1080 - 2 * 28;
+  const int buttons = int(_fight.move_list().size()) + 1;
+  return std::clamp((width + MOVE_GAP) / (need + MOVE_GAP), 1, std::min(4, buttons));
+}
+
 void CombatScreen::refresh_actions() {
-  if (!_moves_flow) return;
+  if (!_moves_grid) return;
   Ui& k = main->kit();
   // A button may be the one whose press is being answered: it goes once that press is over.
   for (QPointer<ui::Button>& b : _move_btns)
     if (b) {
-      _moves_flow->removeWidget(b);
+      _moves_grid->removeWidget(b);
       b->hide();
       b->deleteLater();
     }
   _move_btns.clear();
+  if (_move_cols <= 0) _move_cols = _columns_for_moves();
+  for (int c = 0; c < _move_cols; ++c) _moves_grid->setColumnStretch(c, 1);
   auto add = [&](const QString& text, const core::Move& m, bool enabled) {
     ui::Button* b = k.button(caption(text), [this, m] { _on_move(m); }, "ink", 24);
     b->setObjectName(QStringLiteral("Move_") + qs(m.id));
-    b->setMinimumHeight(84);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setFixedHeight(84);
     b->setEnabled(enabled);
-    _moves_flow->addWidget(b);
+    const int i = int(_move_btns.size());
+    _moves_grid->addWidget(b, i / _move_cols, i % _move_cols);
     _move_btns.emplace_back(b);
   };
   add(QStringLiteral("平砍"), core::Move::basic(0.85), _fight.manual_turn());
   for (const core::Move& m : _fight.move_list()) {
-    std::string text = util::fmt("%s·%d", util::isolate(m.label), m.cost);
-    if (auto it = _fight.cd().find(m.id); it != _fight.cd().end() && it->second > 0) text += util::fmt("(CD%d)", it->second);
-    add(qs(text), m, _fight.move_ready(m));
+    const auto it = _fight.cd().find(m.id);
+    add(qs(_move_caption(m, it == _fight.cd().end() ? 0 : it->second)), m, _fight.move_ready(m));
   }
   _moves_box->updateGeometry();
 

@@ -18,11 +18,12 @@
 
 class QScrollArea;
 
+class QGridLayout;
+
 namespace yc {
 namespace ui {
 class BarValue;
 class Button;
-class FlowLayout;
 class FxItem;
 class FxText;
 class Label;
@@ -78,6 +79,10 @@ class CombatScreen : public CombatView, private core::FightEvents {
 
   std::vector<core::Move> _move_list() const { return _fight.move_list(); }
   void refresh_actions();
+  static std::string _move_caption(const core::Move& m, int64_t cd);
+  int _columns_for_moves() const;
+  static constexpr int MOVE_GAP = 12;
+  static constexpr int MOVE_PAD = 56;
   void _on_move(const core::Move& m);
   void _do_move(const core::Move& m, std::function<void()> done = {});
   void _toggle_auto();
@@ -137,11 +142,14 @@ class CombatScreen : public CombatView, private core::FightEvents {
   std::vector<FoeView> _foes;
   FoeView _me;
   QPointer<ui::BarValue> _mp_bar;
+  QPointer<QWidget> _player_card;
   QPointer<ui::Label> _mp_text;
   QPointer<ui::Label> _log;
   QPointer<QScrollArea> _log_scroll;
   QPointer<QWidget> _moves_box;
-  ui::FlowLayout* _moves_flow = nullptr;
+  QGridLayout* _moves_grid = nullptr;
+  // Columns of the move grid, chosen once a fight so that every move's longest caption fits.
+  int _move_cols = 0;
   std::vector<QPointer<ui::Button>> _move_btns;
   QPointer<ui::Button> _auto_btn, _flee_btn, _med_btn;
 };

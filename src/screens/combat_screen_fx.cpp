@@ -62,10 +62,18 @@ void CombatScreen::floated(int who, int64_t amount, core::FloatKind kind) {
 }
 
 namespace {
-// A floating text centred over a bar, its foot 10 units above the bar's top edge.
-ui::FxText* float_over(Ui& k, ui::BarValue* bar, const QString& text, std::string_view key, int size, double rise) {
+// A floating text centred over a bar, its foot 10 units above the bar's top edge. Given a card
+// to keep within (the player's, with the battle log right above it), the text starts on the bar
+// and rises no higher than the card's top, so the log's lines stay readable.
+ui::FxText* float_over(Ui& k, ui::BarValue* bar, const QString& text, std::string_view key, int size, double rise,
+                       const QWidget* keep_in = nullptr) {
   QFontMetricsF m(k.font(size, true));
-  const QPointF at(bar->width() / 2.0 - (m.horizontalAdvance(text) + 4) / 2.0, -10.0 - (m.height() + 2));
+  QPointF at(bar->width() / 2.0 - (m.horizontalAdvance(text) + 4) / 2.0, -10.0 - (m.height() + 2));
+  if (keep_in) {
+    at.setY((bar->height() - (m.height() + 2)) / 2.0);
+    const double room = bar->mapTo(keep_in, QPoint(0, 0)).y() + at.y() - 4;
+    rise = std::clamp(room, 0.0, rise);
+  }
   return k.float_text(bar, text, at, k.c(key), size, rise);
 }
 }  // namespace
@@ -74,13 +82,14 @@ ui::FxText* CombatScreen::_float_damage(int who, int64_t amount, bool crit, bool
   ui::BarValue* bar = _hp_bar_of(who);
   if (!bar) return nullptr;
   Ui& k = main->kit();
-  if (crit) return float_over(k, bar, QString::fromStdString(util::fmt("暴击 %d", amount)), "gold", 56, 82);
+  const QWidget* keep = who == PLAYER ? _player_card.data() : nullptr;
+  if (crit) return float_over(k, bar, QString::fromStdString(util::fmt("暴击 %d", amount)), "gold", 56, 82, keep);
   if (heavy) {
-    ui::FxText* t = float_over(k, bar, QString::number(amount), "error", 46, 78);
+    ui::FxText* t = float_over(k, bar, QString::number(amount), "error", 46, 78, keep);
     k.emote_fx(t, "anger");
     return t;
   }
-  return float_over(k, bar, QString::number(amount), "text", 40, 70);
+  return float_over(k, bar, QString::number(amount), "text", 40, 70, keep);
 }
 
 ui::FxText* CombatScreen::_float_heal(int who, int64_t amount) {
@@ -88,7 +97,8 @@ ui::FxText* CombatScreen::_float_heal(int who, int64_t amount) {
   if (!bar) return nullptr;
   Ui& k = main->kit();
   k.play("heal");
-  return float_over(k, bar, QString::fromStdString(util::fmt("+%d", amount)), "success", 40, 74);
+  return float_over(k, bar, QString::fromStdString(util::fmt("+%d", amount)), "success", 40, 74,
+                    who == PLAYER ? _player_card.data() : nullptr);
 }
 
 void CombatScreen::burst(const std::string& label) { _move_burst(QString::fromStdString(label)); }

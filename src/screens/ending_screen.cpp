@@ -101,7 +101,6 @@ void EndingScreen::_build_head(QBoxLayout* col) {
   ui::Label* sub = centred(k, qs(util::fmt("—— %s ——", get_str(_ending, "sub"))), 30, "text");
   sub->setObjectName(QStringLiteral("EndingSub"));
   col->addWidget(sub);
-  _heading = sub;
 }
 
 // The epilogue's box, sized for the whole text before it types, and the run's statistics line.

@@ -30,7 +30,6 @@ class EndingScreen : public EndingView {
   explicit EndingScreen(RootView* main);
   void display(const Json& ending) override;
   void build() override;
-  QWidget* heading() const override { return _heading; }
 
   // The whole epilogue as typed (every line followed by two line breaks) and what shows of it now.
   const QString& full_text() const { return _full; }
@@ -61,7 +60,6 @@ class EndingScreen : public EndingView {
   ui::Label* _epilogue = nullptr;
   ui::Label* _ngplus = nullptr;
   QWidget* _wash_anchor = nullptr;
-  QPointer<QWidget> _heading;  // the name's subtitle, the foot of the seal, name and subtitle
 };
 
 }  // namespace yc

@@ -12,6 +12,7 @@
 #include "kit/tween.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
+#include "rules/story_memory.h"
 #include "screens/screen_helpers.h"
 #include "shell/root_view.h"
 #include "util/fmt.h"
@@ -95,7 +96,6 @@ void EventScreen::build() {
 
   const QString name = qs(get_str(_ev, "name"));
   QWidget* head = k.hbox(24);
-  _head = head;
   QFrame* stamp = k.seal(name.isEmpty() ? QStringLiteral("事") : name.left(1), 44);
   stamp->setObjectName(QStringLiteral("EventSeal"));
   ui::add(head, stamp);
@@ -262,6 +262,11 @@ void EventScreen::_on_option(const Json& option, int index) {
 
 bool EventScreen::is_loss(const QString& line) {
   static const QRegularExpression minus(QStringLiteral("(^|\\s)-\\d"));
+  static const QRegularExpression plus(QStringLiteral("\\s\\+\\d"));
+  // The demon sect's standing grows against the player: its fall is good news, its rise a loss.
+  for (const core::WorldKey& w : core::WORLD_KEYS)
+    if (w.key == "demon" && line.startsWith(QString::fromUtf8(w.name.data(), int(w.name.size())) + QLatin1Char(' ')))
+      return plus.match(line).hasMatch();
   return line.startsWith(QStringLiteral("失去")) || line.contains(QStringLiteral("输了")) || minus.match(line).hasMatch();
 }
 

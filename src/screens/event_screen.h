@@ -31,7 +31,6 @@ class EventScreen : public EventView {
   void open(const Json& ev) override;
   void build() override;
   void drop_pending_fight() override;
-  QWidget* heading() const override { return _head; }
   void close();
   void _on_option(const Json& option, int index);
   void _advance();
@@ -59,7 +58,6 @@ class EventScreen : public EventView {
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  QPointer<QWidget> _head;
   void _clear();
   void _start_typing();
   void _type_step(int token);

@@ -1,5 +1,6 @@
 #include "screens/map_graph.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -243,7 +244,80 @@ double overlap(const QRectF& a, const QRectF& b) {
   const QRectF i = a.intersected(b);
   return i.isEmpty() ? 0.0 : i.width() * i.height();
 }
+
+double distance(const QRectF& r, QPointF p) {
+  const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+  const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+  return std::hypot(dx, dy);
+}
 }  // namespace
+
+// The roads between shown places, by their two ends (a secret road is placed for as if it were known).
+std::vector<std::pair<std::string, std::string>> Graph::_shown_routes(const std::set<std::string>& shown) const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const Json& e : _data.table("EDGES")) {
+    const std::string a = get_str(e, "a"), b = get_str(e, "b");
+    if (shown.count(a) && shown.count(b)) out.emplace_back(a, b);
+  }
+  return out;
+}
+
+// The box of a road's length a fraction `t` of the way along it (the midpoint, as a rule).
+QRectF Graph::_length_box(const std::string& a, const std::string& b, double t) const {
+  const double px = std::lround(16 * lscale());
+  const QPointF at = drawn(a) + (drawn(b) - drawn(a)) * t + QPointF(4, -6) - QPointF(30, 0);
+  return {at.x(), at.y() - px, 60, px * 1.4};
+}
+
+QRectF Graph::route_label_box(const std::string& a, const std::string& b) const {
+  const auto it = _length_at.find({a, b});
+  return _length_box(a, b, it == _length_at.end() ? 0.5 : it->second);
+}
+
+// Each road's length moves along its road, off the midpoint, when a name stands there.
+void Graph::_place_lengths(const std::vector<std::string>& ids) {
+  _length_at.clear();
+  const std::set<std::string> shown(ids.begin(), ids.end());
+  for (const auto& [a, b] : _shown_routes(shown)) {
+    for (const double t : {0.5, 0.38, 0.62, 0.28, 0.72}) {
+      const QRectF box = _length_box(a, b, t);
+      bool clear = true;
+      for (const std::string& id : ids) clear = clear && !QRectF(node_btns.at(id)->geometry()).intersects(box);
+      _length_at[{a, b}] = t;
+      if (clear) break;
+    }
+  }
+}
+
+std::string Graph::place_at(QPointF at) const {
+  std::string best;
+  double best_d = std::max(radius_base() + 7 + 6, double(DOT_REACH));
+  for (const std::string& id : shown_ids()) {
+    const QPointF d = drawn(id) - at;
+    const double dist = std::hypot(d.x(), d.y());
+    if (dist <= best_d) {
+      best = id;
+      best_d = dist;
+    }
+  }
+  return best;
+}
+
+void Graph::mousePressEvent(QMouseEvent* e) {
+  _press_at = e->position();
+  _press_place = place_at(_press_at);
+  e->accept();
+}
+
+// A tap on a dot or its ring selects the place, as its name does; a drag selects nothing.
+void Graph::mouseReleaseEvent(QMouseEvent* e) {
+  const std::string id = place_at(e->position());
+  const QPointF moved = e->position() - _press_at;
+  const bool tap = std::hypot(moved.x(), moved.y()) <= DOT_REACH / 2.0;
+  if (!id.empty() && id == _press_place && tap && _on_select) _on_select(id);
+  _press_place.clear();
+  e->accept();
+}
 
 void Graph::_place_names(const std::vector<std::string>& ids) {
   const QSizeF sz = fit_size();
@@ -257,6 +331,11 @@ void Graph::_place_names(const std::vector<std::string>& ids) {
     taken.emplace_back(c.x() - ring, c.y() - ring - 2, 2 * ring + 10, 2 * ring + 4);
   }
   taken.emplace_back(0, 0, 260, TITLE_BAND);
+  // The roads' lengths, written at their midpoints whenever a road's end is chosen; they can move
+  // along their roads, so covering one weighs least.
+  std::vector<QRectF> lengths;
+  for (const auto& [a, b] : _shown_routes(std::set<std::string>(ids.begin(), ids.end())))
+    lengths.push_back(_length_box(a, b, 0.5));
   if (_region.isEmpty()) {
     for (const Border& bd : BORDERS) {
       const double y = bd.y * _fit.scale + _fit.offset.y();
@@ -282,7 +361,15 @@ void Graph::_place_names(const std::vector<std::string>& ids) {
       const double y = std::clamp(at.y(), TITLE_BAND, std::max(TITLE_BAND, sz.height() - h));
       const QRectF r(x, y, w, h);
       double cost = 0;
-      for (const QRectF& t : taken) cost += overlap(r, t);
+      for (const QRectF& t : taken) cost += 4 * overlap(r, t);
+      for (const QRectF& t : lengths) cost += overlap(r, t) / 2;
+      // A spot the view's edge pushed along no longer reads as its dot's; nor does one that stands
+      // nearer another dot than its own.
+      cost += (std::abs(x - at.x()) + std::abs(y - at.y())) * h;
+      const double own = distance(r, c);
+      // (The world view's names stand too close for that: there only the overlaps count.)
+      for (const std::string& other : ids)
+        if (!_region.isEmpty() && other != id && distance(r, drawn(other)) < own + LABEL_GAP) cost += w * h;
       if (best_cost < 0 || cost < best_cost) {
         best = r;
         best_cost = cost;
@@ -292,6 +379,7 @@ void Graph::_place_names(const std::vector<std::string>& ids) {
     taken.push_back(best);
     b->move(QPoint(int(std::lround(best.x())), int(std::lround(best.y()))));
   }
+  _place_lengths(ids);
 }
 
 void Graph::update_quest_marks(const std::set<std::string>& targets) {
@@ -377,9 +465,13 @@ void Graph::paintEvent(QPaintEvent* e) {
   p.setRenderHint(QPainter::Antialiasing);
   const auto ids = shown_ids();
   const std::set<std::string> shown(ids.begin(), ids.end());
+  // Roads and borders pass under the names: they are left out where a name stands, so that the
+  // weather behind the map shows there as everywhere else.
+  p.save();
+  p.setClipRegion(QRegion(rect()) - _name_room(ids));
   _paint_titles(p);
   _paint_routes(p, shown);
-  _paint_plates(p, ids);
+  p.restore();
   _paint_dots(p, ids);
 }
 
@@ -423,25 +515,28 @@ void Graph::_paint_routes(QPainter& p, const std::set<std::string>& shown) const
       p.drawLine(pa, pb);
     }
     if (a == cur || b == cur || a == selected || b == selected) {
-      const QPointF mid = (pa + pb) / 2 + QPointF(4, -6);
-      _text(p, mid - QPointF(30, 0), QString::fromStdString(util::fmt("耗%d", get_int(e, "dist"))),
-            int(std::lround(16 * ls)), _kit.c("text_dim"), 60, Qt::AlignHCenter);
+      const QRectF box = route_label_box(a, b);
+      _text(p, QPointF(box.left(), box.top() + std::lround(16 * ls)),
+            QString::fromStdString(util::fmt("耗%d", get_int(e, "dist"))), int(std::lround(16 * ls)),
+            _kit.c("text_dim"), 60, Qt::AlignHCenter);
     }
   }
 }
 
-// Each name stands on a plate of the background, so that roads pass under it.
-void Graph::_paint_plates(QPainter& p, const std::vector<std::string>& ids) const {
-  const QColor plate = with_alpha(_kit.c("bg"), 0.9);
+// Where the names stand: each name's words with a little room round them.
+QRegion Graph::name_room() const { return _name_room(shown_ids()); }
+
+QRegion Graph::_name_room(const std::vector<std::string>& ids) const {
+  QRegion out;
   for (const std::string& id : ids) {
     const auto it = node_btns.find(id);
     if (it == node_btns.end() || it->second->isHidden()) continue;
     const QRect g = it->second->geometry();
-    if (!_hits(QRectF(g))) continue;
     const int tw = it->second->fontMetrics().horizontalAdvance(it->second->text());
     const int th = it->second->fontMetrics().height();
-    p.fillRect(QRectF(g.center().x() - tw / 2.0 - 8, g.center().y() - th / 2.0 - 2, tw + 16, th + 4), plate);
+    out += QRectF(g.center().x() - tw / 2.0 - 8, g.center().y() - th / 2.0 - 2, tw + 16, th + 4).toAlignedRect();
   }
+  return out;
 }
 
 void Graph::_paint_dots(QPainter& p, const std::vector<std::string>& ids) const {

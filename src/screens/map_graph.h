@@ -5,6 +5,7 @@
 #include <QGraphicsObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -82,9 +83,19 @@ class Graph : public QWidget {
   QPointF drawn(const std::string& node_id) const;
   // The size the fit is computed for (the fallback while the view is not laid out).
   QSizeF fit_size() const;
+  // The shown place whose dot (with its ring, or a finger's reach) lies under a point; "" for none.
+  std::string place_at(QPointF at) const;
+  // Where the length of the road between two places is written.
+  QRectF route_label_box(const std::string& a, const std::string& b) const;
+  // Where the names stand on the graph; roads are not drawn there.
+  QRegion name_room() const;
+  // How far from a dot's centre a tap still takes it.
+  static constexpr int DOT_REACH = 40;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   // A scrolled world view moves the graph under its port: the pulsing dot goes with it.
   void moveEvent(QMoveEvent* e) override;
@@ -114,12 +125,15 @@ class Graph : public QWidget {
   // Whether a box of the graph reaches into the part being painted (with room for antialiasing).
   bool _hits(const QRectF& box) const { return box.adjusted(-3, -3, 3, 3).intersects(_exposed); }
   void _make_buttons();
+  std::vector<std::pair<std::string, std::string>> _shown_routes(const std::set<std::string>& shown) const;
+  QRectF _length_box(const std::string& a, const std::string& b, double t) const;
+  void _place_lengths(const std::vector<std::string>& ids);
   void _dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const;
   void _text(QPainter& p, QPointF at, const QString& t, int px, const QColor& c, double w = 0,
              Qt::Alignment al = Qt::AlignLeft) const;
   void _paint_titles(QPainter& p) const;
   void _paint_routes(QPainter& p, const std::set<std::string>& shown) const;
-  void _paint_plates(QPainter& p, const std::vector<std::string>& ids) const;
+  QRegion _name_room(const std::vector<std::string>& ids) const;
   void _paint_dots(QPainter& p, const std::vector<std::string>& ids) const;
 
   Ui& _kit;
@@ -137,6 +151,11 @@ class Graph : public QWidget {
   QRectF _exposed;
   QPointer<PulseDot> _dot;
   QElapsedTimer _clock;
+  // How far along its road each road's length is written, by the road's two ends.
+  std::map<std::pair<std::string, std::string>, double> _length_at;
+  // The place under the finger when it came down, and where.
+  std::string _press_place;
+  QPointF _press_at;
 };
 
 }  // namespace yc

@@ -230,7 +230,10 @@ void MapScreen::refresh_info() {
   GameState& g = main->game();
   if (!g.has_run()) return;
   const std::string cur = get_str(g.state, "pos");
-  if (selected.empty()) selected = cur;
+  // The card follows the player wherever the run moved them (a journey, a lost fight, a story's
+  // turn): a place chosen from elsewhere no longer says where they stand.
+  if (selected.empty() || cur != _seen_pos) selected = cur;
+  _seen_pos = cur;
   graph->selected = selected;
   world_view->selected = selected;
   const Json& node = main->data().node(selected);

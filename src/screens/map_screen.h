@@ -34,6 +34,9 @@ class MapScreen : public ScreenView {
   Q_INVOKABLE void _on_tab(const QString& tab);
 
   const std::string& selected_node() const { return selected; }
+  // The title "舆图" at the left of the top row and "归 来" at its right leave its middle free.
+  double lane_in_header() const override { return HEADER_ENDS; }
+  static constexpr double HEADER_ENDS = 190;
   const QString& tab() const { return _tab; }
   Graph* region_graph() const { return graph; }
   Graph* world_graph() const { return world_view; }
@@ -76,6 +79,8 @@ class MapScreen : public ScreenView {
   void _centre_world_on_place();
 
   std::string selected;
+  // The place the player stood at when the card was last filled.
+  std::string _seen_pos;
   QString _tab = QStringLiteral("region");
   bool _shop_open = false;
   Graph* graph = nullptr;

@@ -30,7 +30,7 @@ namespace {
 const char* const TYPES[] = {"外功", "内功", "轻功"};
 constexpr int COMBO_MAX = 4;
 // The lines the preview of a new move may take: its figures and the words on its characters.
-constexpr int PREVIEW_LINES = 3;
+constexpr int PREVIEW_LINES = 4;
 using screen::ERR;
 
 void set_kind(QAbstractButton* b, const char* kind) { ui::restyle(b, "kind", QString::fromLatin1(kind)); }
@@ -285,6 +285,10 @@ void MartialScreen::_on_create() {
   };
   centred(QStringLiteral("自创招式 · 字为武，意为招"), 30, "text", true);
   centred(QStringLiteral("选取 2~4 字组合成招；同字重复可强化，内力消耗亦增。"), 20, "text_dim");
+  // What a new art costs: its action points, each of which lets an hour of the day go by.
+  const int64_t price = main->game().ap_price("create_art");
+  centred(qs(util::fmt("定招耗行动点 %d，天色随之走过 %d 个时辰。", price, price)), 20, "text_dim")
+      ->setObjectName(QStringLiteral("CreateCost"));
   _info = centred(QString(), 20, "accent");
   _info->setObjectName(QStringLiteral("CreateInfo"));
   _combo_label = centred(QStringLiteral("（尚未选字）"), 26, "gold", true);
@@ -293,7 +297,7 @@ void MartialScreen::_on_create() {
   _preview->setObjectName(QStringLiteral("CreatePreview"));
   // Room for the fullest lines they show, so that their text comes and goes in place.
   const int line = _preview->fontMetrics().lineSpacing();
-  _preview->setMinimumHeight(PREVIEW_LINES * line);
+  _preview->setFixedHeight(PREVIEW_LINES * line);
   _info->setMinimumHeight(_info->fontMetrics().lineSpacing());
   _combo_label->setMinimumHeight(_combo_label->fontMetrics().lineSpacing());
 

@@ -228,7 +228,7 @@ void SectScreen::_add_task(const Json& sect) {
     const std::string key = GameState::sect_task_ap_key(task);
     lines.emplace_back(util::fmt("这趟差事耗行动点 %d 点。", g.ap_price(key)), "text_dim");
   }
-  std::string look = util::fmt("%d|%d", again, ok);
+  std::string look = util::fmt("%d|%d|%d", again, ok, task.empty());
   for (const auto& [text, key] : lines) look += std::string("|") + key + "|" + text;
   _rows.put("task", look, [&] {
     Ui& k = main->kit();
@@ -246,7 +246,7 @@ void SectScreen::_add_task(const Json& sect) {
     ui::Button* go = k.button(again ? QStringLiteral("再 接 此 差 事") : QStringLiteral("接 下 差 事"),
                               [this] { _on_task(); }, "accent", 24);
     go->setObjectName(QStringLiteral("SectTaskBtn"));
-    go->setEnabled(ok);
+    go->setEnabled(ok && !task.empty());
     ui::add(col, go);
     ui::add(_box, card);
   });

@@ -79,7 +79,8 @@ void TitleScreen::build() {
     return b;
   };
   auto hint_line = [&]() {
-    ui::Label* l = k.label(QString(), 18, "text_dim", false, Qt::AlignCenter);
+    // A hint longer than the page wraps rather than losing both its ends.
+    ui::Label* l = wrapped(k, QString(), 18, "text_dim", Qt::AlignCenter);
     l->hide();
     col->addWidget(l);
     return l;

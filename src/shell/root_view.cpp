@@ -216,7 +216,6 @@ void RootView::_apply_safe_insets() {
     const int nav_h = NAV_TOP - NAV_BOTTOM;
     _nav->setGeometry(0, int(h - NAV_TOP - _safe_bottom), int(w), nav_h);
   }
-  if (_toast) _toast->setPos(0, _safe_top + ToastLine::TOP);
   _apply_content_inset();
   _update_chrome_mask();
   _place_tut_layer();
@@ -225,7 +224,8 @@ void RootView::_apply_safe_insets() {
 void RootView::_apply_content_inset() {
   if (!_content_host || !_chrome) return;
   const QSizeF cs = canvas_size();
-  double top = _safe_top, bottom = _safe_bottom;
+  // The toast lane lies between the top bar (or the top inset) and the content.
+  double top = _safe_top + ToastLine::HEIGHT, bottom = _safe_bottom;
   if (!_chrome->isHidden()) {
     top += TOP_BAR_H;
     bottom += NAV_TOP;
@@ -236,6 +236,7 @@ void RootView::_apply_content_inset() {
   // laid out, every label of it measured, by the first paint of the window.
   for (const auto& [sid, s] : _screens)
     if (!s->isHidden()) _place_screen(s);
+  _place_toast();
   for (QObject* o : _overlay->children())
     if (auto* w = qobject_cast<QWidget*>(o); w && !qobject_cast<ScreenView*>(w)) w->setGeometry(_overlay->rect());
   if (_modal) _modal->setGeometry(0, 0, int(cs.width()), int(cs.height()));
@@ -246,8 +247,8 @@ void RootView::_apply_content_inset() {
 void RootView::_place_screen(ScreenView* s) {
   _lay_out_before_showing(s);
   const QSizeF cs = canvas_size();
-  s->setGeometry(s->is_overlay() ? QRect(0, int(_safe_top), int(cs.width()),
-                                         int(std::max(0.0, cs.height() - _safe_top - _safe_bottom)))
+  const double top = _safe_top + (s->lane_in_header() >= 0 ? 0 : ToastLine::HEIGHT);
+  s->setGeometry(s->is_overlay() ? QRect(0, int(top), int(cs.width()), int(std::max(0.0, cs.height() - top - _safe_bottom)))
                                  : _content_host->rect());
 }
 

@@ -5,6 +5,7 @@
 // turns the rules engine's notifications into screens, toasts and effects, and runs the
 // start-up gates, the Back ladder, the tutorial guide and the return to title.
 // Screens keep a pointer to it and call back into it for navigation and feedback.
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -44,6 +45,7 @@ class Ui;
 class WeatherBadge;
 namespace ui {
 class Button;
+class FxItem;
 class Label;
 }  // namespace ui
 
@@ -229,9 +231,11 @@ class RootView : public ui::CanvasView {
   ui::Label* status_unsaved() const { return _status_unsaved; }
   QFrame* status_seal() const { return _status_seal; }
   int popup_alive() const { return _popup_alive; }
-  // Item pop-ups stack in four slots just above the navigation, clear of the place card.
-  static constexpr int POPUP_SLOTS = 4;
-  static constexpr int POPUP_PITCH = 70;
+  // The band of the window that toasts and item cards pass through (canvas pixels).
+  QRectF toast_lane() const;
+  // Item cards stand in the toast lane, at its right end, this far apart.
+  static constexpr int POPUP_GAP = 12;
+  static constexpr int LANE_CARD_MAX = 360;
   double popup_top() const;
   bool break_busy() const { return _break_busy; }
   // The term label's pulse scale and tint now (1 and none when still).
@@ -240,6 +244,8 @@ class RootView : public ui::CanvasView {
   // ---- tutorial, theme, entering play, title ----
   void enter_game(bool continue_ = false);
   void _tut_update(int step);
+  QString _tut_step_text(int step) const;
+  void _tut_refresh_text();
   void _tut_on_main();
   void _build_tut_layer();
   void _update_tut_target(int step);
@@ -283,7 +289,11 @@ class RootView : public ui::CanvasView {
   // The guide steps aside while an overlay is up and comes back over the tabs; its frame shows
   // only while the control it marks is on screen.
   void _sync_tut();
-  double _heading_foot() const;
+  void _reserve_lane();
+  // The room at each side of an overlay's top row that lends its middle to the lane; below 0, none.
+  double _header_lane() const;
+  static constexpr double HEADER_LANE_TOP = 14;
+  qreal _next_card_right() const;
   void _place_toast();
   bool _tutorial_at(int step) const;
   void _termshot();
@@ -341,6 +351,12 @@ class RootView : public ui::CanvasView {
   std::string _last_weather;
   int _popup_alive = 0;
   int _popup_slot = 0;
+  // The item cards in the toast lane now, in the order they came, with the left edge each comes to rest at.
+  struct LaneCard {
+    QPointer<ui::FxItem> item;
+    qreal left = 0;
+  };
+  QList<LaneCard> _lane_cards;
   bool _break_busy = false;
   int _break_token = 0;
   double _pulse_scale = 1.0;

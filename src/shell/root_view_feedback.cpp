@@ -64,7 +64,6 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 void RootView::show_toast(const QString& text, const QString& kind) {
   if (!_toast) return;
   const ToastLook& look = look_of(kind);
-  _toast->set_width(canvas_size().width());
   _place_toast();
   _toast->post({text, _d.ui.c(look.color_key), look.hold, look.sfx, is_data_notice(text.toStdString())});
   hold_frames(_toast);
@@ -82,6 +81,7 @@ void RootView::_frame_tick(double dt) {
 void RootView::refresh_all() {
   _refresh_due = false;
   _refresh_status();
+  _tut_refresh_text();
   for (const auto& [id, s] : _screens)
     if (!s->isHidden() && s->offers_refresh()) s->refresh();
   Q_EMIT refreshed();
@@ -181,31 +181,42 @@ void RootView::_pulse_status(const QColor& tint) {
   a->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-// The foot of the heading of the overlay in front, where one names it; else a negative value.
-double RootView::_heading_foot() const {
-  QWidget* head = _cur_overlay ? _cur_overlay->heading() : nullptr;
-  if (!head || !head->isVisible()) return -1;
-  return canvas_rect(head).bottom() + 10;
+// The toast lane: across the window below the top bar while the chrome shows, else below the
+// top inset. No screen lays anything into it, so a passing notice covers nothing being read.
+QRectF RootView::toast_lane() const {
+  const bool chrome = !_cur_overlay && _chrome && !_chrome->isHidden();
+  const double ends = _header_lane();
+  if (ends >= 0) return {ends, _safe_top + HEADER_LANE_TOP, canvas_size().width() - 2 * ends, ToastLine::HEIGHT};
+  return {0, _safe_top + (chrome ? TOP_BAR_H : 0), canvas_size().width(), ToastLine::HEIGHT};
 }
 
-// Passing notices stand clear of what is being read: on a tab over the navigation (the status
-// bar above stays readable), over an overlay just below its heading (its result lines lie at its
-// foot), elsewhere near the top.
+double RootView::_header_lane() const { return _cur_overlay ? _cur_overlay->lane_in_header() : -1; }
+
 void RootView::_place_toast() {
   if (!_toast) return;
-  double y = ToastLine::TOP;
-  const double foot = _heading_foot();
-  if (foot >= 0)
-    y = foot;
-  else if (!_cur_overlay && _chrome && _chrome->isVisible() && _nav && !_nav->isHidden())
-    y = canvas_rect(_nav).center().y() - ToastLine::HEIGHT / 2;
-  _toast->setPos(0, y);
+  const QRectF lane = toast_lane();
+  _toast->setPos(lane.topLeft());
+  _toast->set_width(lane.width());
+  _reserve_lane();
 }
 
-double RootView::popup_top() const {
-  const double foot = _heading_foot();
-  if (foot >= 0) return foot + ToastLine::HEIGHT + 8;
-  return canvas_size().height() - NAV_TOP - _safe_bottom - POPUP_SLOTS * POPUP_PITCH;
+// Item cards share the lane with the toast: they stand at its right end, each new one to the left
+// of those still shown, and the toast keeps clear of them.
+double RootView::popup_top() const { return toast_lane().top() + ToastLine::PILL_MARGIN; }
+
+qreal RootView::_next_card_right() const {
+  qreal right = toast_lane().right() - POPUP_GAP;
+  for (const LaneCard& c : _lane_cards)
+    if (c.item) right = std::min(right, c.left - POPUP_GAP);
+  return right;
+}
+
+void RootView::_reserve_lane() {
+  _lane_cards.removeIf([](const LaneCard& c) { return c.item.isNull(); });
+  const QRectF lane = toast_lane();
+  qreal left = lane.right();
+  for (const LaneCard& c : _lane_cards) left = std::min(left, c.left);
+  if (_toast) _toast->set_right_reserve(lane.right() - left);
 }
 
 void RootView::_on_item_gained(const QString& item_id, int count) {
@@ -213,12 +224,22 @@ void RootView::_on_item_gained(const QString& item_id, int count) {
   if (item.empty() || _cur_tab == QLatin1String("title")) return;
   if (_popup_alive >= 3) return;
   const std::string name = get_str(item, "name");
+  _reserve_lane();
+  qreal right = _next_card_right();
+  // The right half of the lane is the cards'; one that would reach past it takes the first place,
+  // over the card that stands there.
+  if (const QRectF lane = toast_lane(); right - LANE_CARD_MAX < lane.center().x()) right = lane.right() - POPUP_GAP;
   ui::FxItem* pop = _d.ui.item_popup(root(), QString::fromStdString(name.empty() ? item_id.toStdString() : name),
-                                     count, _popup_slot, true, popup_top());
+                                     count, _popup_slot, true, popup_top(), right, LANE_CARD_MAX);
   if (!pop) return;
   ++_popup_alive;
   _popup_slot = (_popup_slot + 1) % 4;
-  connect(pop, &QObject::destroyed, this, [this] { _popup_alive = std::max(0, _popup_alive - 1); });
+  _lane_cards.append({pop, right - pop->boundingRect().width()});
+  _reserve_lane();
+  connect(pop, &QObject::destroyed, this, [this] {
+    _popup_alive = std::max(0, _popup_alive - 1);
+    _reserve_lane();
+  });
 }
 
 void RootView::_splash(const QString& title, const QString& line, const char* sfx, double seconds) {

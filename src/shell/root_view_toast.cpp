@@ -21,13 +21,24 @@ void layout_doc(QTextDocument& doc, const QString& text, const QFont& font, cons
   doc.setTextWidth(-1);
   if (doc.idealWidth() > width) doc.setTextWidth(width);
 }
+
+// Side and top-and-bottom padding of the text inside its pill.
+constexpr qreal PAD_X = 28, PAD_Y = 8;
+
+// Lays the text out to fit the lane: one line at the toast's size, else two smaller lines.
+void fit_doc(QTextDocument& doc, Ui& kit, const QString& text, const QColor& colour, qreal width) {
+  const qreal room = ToastLine::HEIGHT - 2 * ToastLine::PILL_MARGIN - 2 * PAD_Y;
+  static_assert(ToastLine::HEIGHT > 2 * ToastLine::PILL_MARGIN + 2 * PAD_Y);
+  layout_doc(doc, text, kit.font(22), colour, width);
+  if (doc.size().height() <= room) return;
+  layout_doc(doc, text, kit.font(17), colour, width);
+}
 }  // namespace
 
 ToastLine::ToastLine(Ui& kit, QGraphicsItem* parent) : QGraphicsObject(parent), _kit(kit) {
   setObjectName(QStringLiteral("Toast"));
   setAcceptedMouseButtons(Qt::NoButton);
   setAcceptHoverEvents(false);
-  setPos(0, TOP);
   hide();
 }
 
@@ -37,6 +48,29 @@ void ToastLine::set_width(qreal w) {
   if (w == _width) return;
   prepareGeometryChange();
   _width = w;
+}
+
+void ToastLine::set_right_reserve(qreal px) {
+  px = std::clamp<qreal>(px, 0, _width / 2);
+  if (px == _reserve) return;
+  _reserve = px;
+  update();
+}
+
+QRectF ToastLine::pill_rect() const {
+  QTextDocument doc;
+  return _lay_out(doc);
+}
+
+QRectF ToastLine::_lay_out(QTextDocument& doc) const {
+  if (_text.isEmpty()) return {};
+  const qreal span = _width - _reserve;
+  fit_doc(doc, _kit, _text, _colour, std::max<qreal>(1, span - 40 - 2 * PAD_X));
+  const QSizeF ts = doc.size();
+  // Two smaller lines take the padding's room, so that the pill stays inside the lane.
+  const qreal pad_y = std::clamp((HEIGHT - 2 * PILL_MARGIN - ts.height()) / 2, 2.0, PAD_Y);
+  return {(span - ts.width()) / 2 - PAD_X, (HEIGHT - ts.height()) / 2 - pad_y, ts.width() + 2 * PAD_X,
+          ts.height() + 2 * pad_y};
 }
 
 double ToastLine::opacity_at(double t, double hold) {
@@ -101,17 +135,15 @@ void ToastLine::advance() {
 void ToastLine::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   // Over the weather the view draws the line itself, after the still scene.
   if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
-  if (_text.isEmpty()) return;
   QTextDocument doc;
-  layout_doc(doc, _text, _kit.font(22), _colour, _width - 120);
-  const QSizeF ts = doc.size();
-  const QRectF pill((_width - ts.width()) / 2 - 28, (HEIGHT - ts.height()) / 2 - 8, ts.width() + 56, ts.height() + 16);
+  const QRectF pill = _lay_out(doc);
+  if (pill.isEmpty()) return;
   const QColor back = _kit.c("surface");
   p->setRenderHint(QPainter::Antialiasing);
   p->setPen(QPen(_colour, 2));
   p->setBrush(back);
   p->drawRoundedRect(pill, 14, 14);
-  p->translate(pill.left() + 28, pill.top() + 8);
+  p->translate(pill.left() + PAD_X, (HEIGHT - doc.size().height()) / 2);
   QAbstractTextDocumentLayout::PaintContext ctx;
   ctx.palette.setColor(QPalette::Text, _colour);
   doc.documentLayout()->draw(p, ctx);

@@ -1,12 +1,15 @@
 #pragma once
-// The toast line: one centred rich-text line at the top of the window, on an opaque pill, that fades in, holds
-// and fades out. It takes no input. Its sequence runs on the game clock, so tests step it.
+// The toast line: one centred rich-text line on an opaque pill, in a lane of its own that no screen
+// lays anything into (below the top bar on a tab, above an overlay), that fades in, holds and fades
+// out. It takes no input. Its sequence runs on the game clock, so tests step it.
 #include <QColor>
 #include <QGraphicsObject>
 #include <QString>
 #include <cstdint>
 #include <deque>
 #include <string>
+
+class QTextDocument;
 
 namespace yc {
 
@@ -18,9 +21,9 @@ class ToastLine : public QGraphicsObject {
  public:
   static constexpr double FADE_IN = 0.2;
   static constexpr double FADE_OUT = 0.4;
-  // Over the top bar, below any notch: it never covers the title or the place card beneath.
-  static constexpr double TOP = 10;
-  static constexpr double HEIGHT = 76;
+  // The lane's height; the pill stands inside it with this much room above and below.
+  static constexpr double HEIGHT = 64;
+  static constexpr double PILL_MARGIN = 4;
 
   explicit ToastLine(Ui& kit, QGraphicsItem* parent = nullptr);
   QRectF boundingRect() const override;
@@ -49,11 +52,17 @@ class ToastLine : public QGraphicsObject {
   QColor colour() const { return _colour; }
   double hold() const { return _hold; }
   void set_width(qreal w);
+  // Room kept free at the lane's right end (for the item cards that share the lane).
+  void set_right_reserve(qreal px);
+  // The pill as it is drawn for the text shown, in the line's own coordinates (empty when idle).
+  QRectF pill_rect() const;
   // Opacity of a sequence `t` seconds in, or a negative value once it is over.
   static double opacity_at(double t, double hold);
 
  private:
   void _show(Toast t);
+  // Lays the text out for the lane and answers the pill around it.
+  QRectF _lay_out(QTextDocument& doc) const;
 
   Ui& _kit;
   std::deque<Toast> _queue;
@@ -64,6 +73,7 @@ class ToastLine : public QGraphicsObject {
   int64_t _start_ms = 0;
   bool _running = false;
   qreal _width = 1080;
+  qreal _reserve = 0;
 };
 
 }  // namespace yc

@@ -15,6 +15,7 @@
 #include "kit/widgets.h"
 #include "shell/root_view.h"
 #include "shell/screen_view.h"
+#include "util/fmt.h"
 
 namespace yc {
 namespace {
@@ -119,8 +120,7 @@ void RootView::_tut_update(int step) {
     return;
   }
   if (!_tut_layer) _build_tut_layer();
-  const Json& row = _d.data.table("TUTORIAL")[size_t(step)];
-  _tut_text->setText(QString::fromStdString(util::get_str(row, "text")));
+  _tut_text->setText(_tut_step_text(step));
   _tut_up = true;
   _tut_layer->show();
   _tut_layer->raise();
@@ -136,6 +136,28 @@ void RootView::_tut_update(int step) {
     QTimer::singleShot(int(std::lround(TUT_EVENT_LEAD_MS * _d.ui.dur_scale())), this, [this, token] {
       if (token == _tut_token) _tut_on_main();
     });
+  }
+}
+
+// The step's line; at the step of the first fight, with a word on the weapon still in the bag.
+QString RootView::_tut_step_text(int step) const {
+  const Json& rows = _d.data.table("TUTORIAL");
+  if (step < 0 || size_t(step) >= rows.size()) return {};
+  std::string text = util::get_str(rows[size_t(step)], "text");
+  if (util::get_str(rows[size_t(step)], "id") == "combat")
+    if (const std::string weapon = _d.game.unworn_weapon(); !weapon.empty())
+      text += util::fmt("\n包袱里的「%s」还没佩上：先到「背包」把它装备好，出手才有分量。",
+                        util::get_str(_d.data.item(weapon), "name", weapon));
+  return QString::fromStdString(text);
+}
+
+// The guide's line follows the run while it shows (a weapon put on drops its word).
+void RootView::_tut_refresh_text() {
+  if (!_tut_up || !_tut_text || !_d.game.has_run() || _d.game.tutorial_done()) return;
+  const QString text = _tut_step_text(static_cast<int>(_d.game.tutorial_current()));
+  if (text != _tut_text->text()) {
+    _tut_text->setText(text);
+    _place_tut_layer();
   }
 }
 

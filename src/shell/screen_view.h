@@ -89,9 +89,9 @@ class ScreenView : public QWidget {
   virtual void refresh() {}
   // Told each time the root view brings the screen up.
   virtual void shown() {}
-  // The heading the player reads first (a title, a seal), which passing notices stand below;
-  // none by default.
-  virtual QWidget* heading() const { return nullptr; }
+  // An overlay whose top row keeps its middle free (a title at one end, a button at the other)
+  // lends that middle to the toast lane: the room its ends take at each side. Below 0, none.
+  virtual double lane_in_header() const { return -1; }
 
   bool built() const { return _built; }
   void mark_built() { _built = true; }

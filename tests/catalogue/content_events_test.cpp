@@ -569,3 +569,44 @@ TEST(ContentEvents, EverythingARowNamesExists) {
   EXPECT_TRUE(util::get_bool(d.enemy("baixiao"), "boss"));
   EXPECT_TRUE(util::get_bool(d.enemy("mojiao_envoy"), "boss"));
 }
+
+namespace {
+// Every paragraph of a row's prose, joined.
+std::string prose_of(const Json& row) {
+  std::string out;
+  for (const Json& t : util::get_list(row, "text")) out += util::to_text(t);
+  return out;
+}
+}  // namespace
+
+// Prose fits every hour and outcome its row allows: a scene that may play at night or midnight
+// names no morning, a talk line said at any hour sends no one away until dark, the market scene
+// (drawn after exploring has let the hours pass) names no hour, and the scene of 柳如烟's old paper,
+// whose first two choices end without a fight, does not open with a blade drawn.
+TEST(ContentEvents, ProseFitsEveryHourAndOutcomeItsRowAllows) {
+  struct Case {
+    const char* words;
+    const char* where;  // "after_dark": events that may play at night or midnight; "talk": every talk line; else a row id
+  } cases[] = {{"晨雾还没散", "after_dark"}, {"起晚了", "after_dark"},         {"早集", "after_dark"},
+               {"天黑了再来", "talk"},       {"白日里老衲", "talk"},           {"早集", "r2_market_luck"},
+               {"探出了刀尖", "ccd_liu2"}};
+  for (const Case& c : cases) {
+    const std::string where = c.where;
+    if (where == "talk") {
+      for (const Json& npc : cat().table("NPCS"))
+        for (const Json& g : util::get_list(npc, "talks"))
+          for (const Json& line : util::get_list(g, "lines"))
+            EXPECT_EQ(util::to_text(line).find(c.words), std::string::npos) << util::get_str(npc, "id") << ": " << c.words;
+      continue;
+    }
+    int rows = 0;
+    for (const Json& ev : cat().table("EVENTS")) {
+      const std::string phase = util::get_str(ev, "phase");
+      const bool pick = where == "after_dark" ? phase != "day" : util::get_str(ev, "id") == where;
+      if (!pick) continue;
+      ++rows;
+      EXPECT_EQ(prose_of(ev).find(c.words), std::string::npos) << util::get_str(ev, "id") << ": " << c.words;
+    }
+    EXPECT_GT(rows, 0) << c.where;
+  }
+}

@@ -296,3 +296,23 @@ TEST(WeatherBadge, AStepRepaintsTheMarkOnlyWhenItsPictureChanges) {
 }
 
 }  // namespace
+
+// A band of mist is soft at every edge: full in its middle, next to nothing at its ends and at its
+// top and bottom, so that fog never shows as a hard-edged grey rectangle.
+TEST(EnvLayer, AFogBankFadesOutAtEveryEdge) {
+  QImage img(1080, 600, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  const QRectF band(40, 100, 1000, 400);
+  {
+    QPainter p(&img);
+    EnvLayer::paint_band(p, band, QColor("#202020"));
+  }
+  auto ink = [&](double x, double y) { return 255 - qRed(img.pixel(int(x), int(y))); };
+  const double mid_y = band.center().y(), mid_x = band.center().x();
+  const int middle = ink(mid_x, mid_y);
+  EXPECT_GT(middle, 150);
+  for (const QPointF edge : {QPointF(band.left() + 3, mid_y), QPointF(band.right() - 3, mid_y), QPointF(mid_x, band.top() + 3),
+                             QPointF(mid_x, band.bottom() - 3)})
+    EXPECT_LT(ink(edge.x(), edge.y()), middle / 8) << edge.x() << "," << edge.y();
+  EXPECT_EQ(ink(band.left() - 2, mid_y), 0) << "nothing outside the band";
+}

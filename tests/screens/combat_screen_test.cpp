@@ -4,6 +4,9 @@
 
 #include <QDir>
 
+#include <map>
+#include <set>
+
 #include "kit/fx_items.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
@@ -19,6 +22,7 @@ using yc::CombatScreen;
 using yc::Json;
 
 struct Fight : shell::Shell {
+  using shell::Shell::Shell;
   CombatScreen* combat() const { return static_cast<CombatScreen*>(view->screen(QStringLiteral("combat"))); }
   // Steps the fight's own clock frame by frame, letting the window answer in between.
   template <typename Pred>
@@ -295,4 +299,76 @@ TEST(CombatScreen, ADefeatShowsNoNegativeVitalsAndItsNextTapIsGuarded) {
   EXPECT_FALSE(s.view->tap_guard());
   s.tap(s.view->nav_btn(QStringLiteral("bag")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("bag"));
+}
+
+// A move whose cooldown starts and runs out keeps its button's place and size, and so do the
+// other moves and the vitals above them: a second tap at the same spot finds the same move.
+TEST(CombatScreen, MoveButtonsKeepTheirPlacesThroughCooldowns) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> arts;
+  } cases[] = {{"one art", {"lipi"}}, {"the swordsman's four", {"lipi", "youshen", "hunzhen", "taxue"}}};
+  for (const QSize size : {QSize(540, 960), QSize(1080, 2400), QSize(1280, 720), QSize(1200, 1600)}) {
+    for (const Case& c : cases) {
+      shell::Options o;
+      o.window = size;
+      Fight s(o);
+      s.new_run();
+      s.view->enter_game(true);
+      Json arts = Json::object();
+      for (const char* id : c.arts) arts[id] = Json{{"level", 1}, {"pro", 0}};
+      s.game->state["arts"] = arts;
+      s.start_bandit();
+      CombatScreen* cs = s.combat();
+      const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " + c.name;
+      ASSERT_TRUE(s.run_until([&] { return cs->fight().manual_turn(); }, 10.0)) << at;
+      kit::settle();
+      auto places = [&] {
+        std::map<QString, QRectF> out;
+        for (const auto& b : cs->move_btns()) out[b->objectName()] = yc::ui::CanvasView::canvas_rect(b);
+        out[QStringLiteral("CombatPlayer")] = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("CombatPlayer")));
+        return out;
+      };
+      const auto before = places();
+      for (const auto& [name, r] : before) EXPECT_GE(r.height(), 84) << at << " " << name.toStdString();
+      // The moves share rows as far as their captions allow: two moves in one row, five in two.
+      std::set<double> rows;
+      for (const auto& b : cs->move_btns()) rows.insert(yc::ui::CanvasView::canvas_rect(b).top());
+      EXPECT_EQ(rows.size(), c.arts.size() == 1 ? 1u : 2u) << at;
+      s.tap(cs->move_btns()[1]);
+      ASSERT_TRUE(s.run_until([&] { return cs->cd().count("lipi") && cs->fight().manual_turn(); }, 20.0)) << at;
+      kit::settle();
+      EXPECT_TRUE(cs->move_btns()[1]->text().contains(QStringLiteral("(CD"))) << at;
+      EXPECT_EQ(places(), before) << at << ": a button moved or changed its size";
+      for (const auto& b : cs->move_btns())
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << at << ": 「" << b->text().toStdString() << "」 cut";
+    }
+  }
+}
+
+// The player's numbers rise inside the player's card, never over the battle log above it; a
+// foe's rise over its card as before.
+TEST(CombatScreen, ThePlayersFloatingNumbersStayOffTheLog) {
+  for (const QSize size : {QSize(540, 960), QSize(1080, 2400), QSize(1280, 720), QSize(1200, 1600)}) {
+    shell::Options o;
+    o.window = size;
+    Fight s(o);
+    s.new_run();
+    s.view->enter_game(true);
+    s.start_bandit();
+    CombatScreen* c = s.combat();
+    kit::settle();
+    kit::ui().set_dur_scale(1.0);
+    QPointer<yc::ui::FxText> shown[] = {c->_float_damage(yc::core::PLAYER, 9, false),
+                                        c->_float_damage(yc::core::PLAYER, 60, false, true),
+                                        c->_float_damage(yc::core::PLAYER, 61, true), c->_float_heal(yc::core::PLAYER, 7)};
+    const QRectF log = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("CombatLogCard")));
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    for (int ms = 0; ms <= 1100; ms += 100) {
+      for (const auto& t : shown)
+        if (t) EXPECT_FALSE(t->mapRectToScene(t->boundingRect()).intersects(log)) << at << " " << ms << " ms: 「" << t->text().toStdString() << "」";
+      kit::wait_ms(100);
+    }
+    kit::ui().set_dur_scale(0.0);
+  }
 }

@@ -204,14 +204,16 @@ TEST(EventScreen, TypingPausesAtPunctuationAndCannotBeSkipped) {
   kit::ui().set_dur_scale(0.0);
 }
 
-// What an option takes away is drawn in the colour of losses, what it gives in the card's own.
+// What an option takes away is drawn in the colour of losses, what it gives in the card's own; the
+// demon sect's standing falling is good news, its rising a loss.
 TEST(EventScreen, LossesAreDrawnApartFromGains) {
   struct Case {
     const char* line;
     bool loss;
   } cases[] = {{"银两 -20。", true},         {"银两 +20。", false},       {"失去「铁剑」×1。", true},
                {"获得「铁剑」×1。", false},   {"庄家使了诈，你输了 5 两。", true}, {"手气正旺，赢了 5 两银子的彩头。", false},
-               {"魔教势力 -3。", true},       {"百姓安定 +2。", false}};
+               {"魔教势力 -3。", false},      {"魔教势力 +5。", true},     {"百姓安定 +2。", false},
+               {"百姓安定 -2。", true}};
   for (const Case& c : cases) EXPECT_EQ(EventScreen::is_loss(QString::fromUtf8(c.line)), c.loss) << c.line;
 
   Story s;

@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QGraphicsObject>
+#include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -457,4 +459,103 @@ TEST(MapScreen, ThePulseMovesAboveTheContentWithoutRepaintingTheGraph) {
   kit::wait_ms(120);
   EXPECT_TRUE(dot->isVisible());
   g->removeEventFilter(&count);
+}
+
+// In every region and at every size the screens are fitted to, a tap on a place's dot or on its
+// ring selects it as its name does; each name stands nearer its own dot than any other, clear of
+// the other names, the dots and the roads' lengths.
+TEST(MapScreen, DotsTakeATapAndEachNameStandsBesideItsOwnDot) {
+  const QSize sizes[] = {{540, 960}, {1080, 1920}, {1080, 2400}, {720, 1280}, {1200, 1600}, {1280, 720}};
+  for (const QSize size : sizes) {
+    shell::Options o;
+    o.window = size;
+    shell::Shell s(o);
+    s.new_run();
+    s.game->skip_tutorial();
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    for (const char* pos : {"qingzhou", "jiang_city", "luoyang", "yanmen"}) {
+      open_map_at(s, pos);
+      yc::MapScreen* m = map_of(s);
+      m->_on_tab(QStringLiteral("region"));
+      kit::settle();
+      yc::Graph* g = m->region_graph();
+      const std::string where = std::string(pos) + " at " + at;
+      expect_apart(g, where);
+      const auto ids = g->shown_ids();
+      std::set<std::string> shown(ids.begin(), ids.end());
+      for (const yc::Json& e : s.game->data().table("EDGES")) {
+        const std::string a = yc::util::get_str(e, "a"), b = yc::util::get_str(e, "b");
+        if (!shown.count(a) || !shown.count(b) || !yc::util::get_str(e, "hidden").empty()) continue;
+        const QRectF cost = g->route_label_box(a, b);
+        for (const std::string& id : ids)
+          EXPECT_FALSE(QRectF(g->node_btns.at(id)->geometry()).intersects(cost))
+              << where << ": 「" << id << "」 over the length of " << a << "–" << b;
+      }
+      for (const std::string& id : ids) {
+        const QRectF b = g->node_btns.at(id)->geometry();
+        const QPointF own = g->drawn(id);
+        auto gap = [&](QPointF p) {
+          const double dx = std::max({b.left() - p.x(), 0.0, p.x() - b.right()});
+          const double dy = std::max({b.top() - p.y(), 0.0, p.y() - b.bottom()});
+          return std::hypot(dx, dy);
+        };
+        for (const std::string& other : ids)
+          if (other != id) EXPECT_LT(gap(own), gap(g->drawn(other))) << where << ": 「" << id << "」 nearer " << other;
+      }
+      // The centre of each dot, then a point on its ring.
+      for (const std::string& id : ids)
+        for (const QPointF off : {QPointF(0, 0), QPointF(g->radius_base() + 4, 0)}) {
+          m->select_node(pos);
+          s.finger().tap(yc::ui::CanvasView::canvas_pos(g, g->drawn(id) + off));
+          kit::settle();
+          EXPECT_EQ(m->selected_node(), id) << where << " offset " << off.x();
+        }
+    }
+  }
+}
+
+// When the run moves the player without the map (a lost fight sends them to 青州城), the card
+// follows them: it names where they stand, not the place chosen before.
+TEST(MapScreen, TheCardFollowsThePlayerWhereverTheRunMovesThem) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  open_map_at(s, "jiang_cliff");
+  yc::MapScreen* m = map_of(s);
+  m->select_node("jiang_city");
+  EXPECT_NE(m->go()->text(), QStringLiteral("当前所在"));
+  s.game->state["pos"] = "qingzhou";
+  m->refresh();
+  EXPECT_EQ(m->selected_node(), "qingzhou");
+  EXPECT_EQ(m->go()->text(), QStringLiteral("当前所在"));
+  EXPECT_FALSE(m->go()->isEnabled());
+  // A place chosen while the player stays put is kept through refreshes.
+  m->select_node("inn");
+  m->refresh();
+  EXPECT_EQ(m->selected_node(), "inn");
+}
+
+// Roads pass under the names without any plate: where a name stands the graph draws nothing, so
+// the weather behind the map shows there as around it (no dark boxes in the fog).
+TEST(MapScreen, NamesStandOnTheMapWithoutPlates) {
+  shell::Shell s;
+  s.new_run();
+  s.game->skip_tutorial();
+  open_map_at(s, "luoyang");
+  yc::MapScreen* m = map_of(s);
+  for (const char* tab : {"region", "world"}) {
+    m->_on_tab(QString::fromLatin1(tab));
+    kit::settle();
+    yc::Graph* g = QLatin1String(tab) == QLatin1String("region") ? m->region_graph() : m->world_graph();
+    QImage img(g->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    g->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+    int drawn = 0, under_names = 0;
+    const QRegion names = g->name_room();
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qAlpha(img.pixel(x, y)) > 0) (names.contains(QPoint(x, y)) ? under_names : drawn) += 1;
+    EXPECT_GT(drawn, 1000) << tab << ": the roads and dots are drawn";
+    EXPECT_EQ(under_names, 0) << tab;
+  }
 }

@@ -257,3 +257,29 @@ TEST(MartialScreen, TheNewArtsToastIsSeenForItsWholeHold) {
     s.toast().advance();
   }
 }
+
+// The panel says what a new art costs, and the character grid stays where it stands while the
+// preview comes and goes and grows, at every window size.
+TEST(MartialScreen, TheCreationGridHoldsStillAndThePanelNamesTheCost) {
+  for (const QSize size : {QSize(540, 960), QSize(1080, 2400), QSize(1200, 1600), QSize(1280, 720)}) {
+    shell::Options o;
+    o.window = size;
+    shell::Shell s(o);
+    on_martial_tab(s);
+    s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
+    ASSERT_TRUE(martial(s)->create_panel());
+    const int64_t price = s.game->ap_price("create_art");
+    EXPECT_EQ(label(s, "CreateCost"), QStringLiteral("定招耗行动点 %1，天色随之走过 %1 个时辰。").arg(price)) << size.width();
+    auto grid = [&] { return yc::ui::CanvasView::canvas_rect(s.find<QAbstractButton>(QStringLiteral("Zi_劈"))); };
+    const QRectF still = grid();
+    for (const char* chars : {"劈", "劈震", "刺", "守"}) {
+      tap_chars(s, QString::fromUtf8(chars));
+      kit::settle();
+      EXPECT_EQ(grid(), still) << size.width() << " after " << chars << ": " << label(s, "CreatePreview").toStdString();
+    }
+    for (int i = 0; i < 4; ++i) {
+      s.tap(s.find<QAbstractButton>(QStringLiteral("CreateUndo")));
+      EXPECT_EQ(grid(), still) << size.width() << " after taking one back";
+    }
+  }
+}

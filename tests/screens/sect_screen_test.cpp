@@ -111,6 +111,26 @@ TEST(SectScreen, TheTaskCardAndTheFightItStarts) {
   EXPECT_EQ(s.game->ap(), 39);
 }
 
+// Below the first task's level the card says no task is offered, and its button, still shown,
+// cannot be pressed.
+TEST(SectScreen, NoTaskOfferedLeavesTheButtonShutUntilTheLevelComes) {
+  shell::Shell s;
+  on_sect_tab(s);
+  s.game->state["player"]["level"] = 1;
+  join_sword(s);
+  const QStringList task = texts(s, "SectTask");
+  EXPECT_TRUE(task.contains(QStringLiteral("目下无差事可接。"))) << task.join('|').toStdString();
+  auto* go = s.find<QAbstractButton>(QStringLiteral("SectTaskBtn"));
+  ASSERT_TRUE(go && go->isVisible());
+  EXPECT_FALSE(go->isEnabled());
+  s.tap(go);
+  EXPECT_EQ(s.view->cur_overlay(), nullptr);
+  s.game->state["player"]["level"] = 2;
+  s.view->refresh_all();
+  kit::settle();
+  EXPECT_TRUE(s.find<QAbstractButton>(QStringLiteral("SectTaskBtn"))->isEnabled()) << "the task comes with the level";
+}
+
 TEST(SectScreen, AFullDayShutsTheTask) {
   shell::Shell s;
   on_sect_tab(s);

@@ -76,3 +76,26 @@ TEST(TitleShot, TheChosenOriginKeepsItsMark) {
   EXPECT_EQ(marked(), QStringList{QStringLiteral("刀客")});
   EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("Origin_刀客"))->property("kind").toString(), QStringLiteral("accent"));
 }
+
+// The hints under the menu show whole at every width: the new game plus one is longer than the
+// page and wraps instead of losing both its ends.
+TEST(TitleShot, TheMenusHintsShowWhole) {
+  for (QSize size : {QSize(540, 960), QSize(1080, 2400), QSize(1200, 1600), QSize(1280, 720)}) {
+    shell::Options o;
+    o.window = size;
+    shell::Shell s(o);
+    s.profile->unlock_ending(yc::util::get_str(s.game->data().table("ENDINGS")[0], "id"));
+    s.view->show_tab(QStringLiteral("title"));
+    kit::settle();
+    int seen = 0;
+    for (QLabel* l : s.view->root()->findChildren<QLabel*>()) {
+      if (!l->isVisible() || !l->text().startsWith(QStringLiteral("继承最强3门武学"))) continue;
+      ++seen;
+      const int need = l->hasHeightForWidth() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+      EXPECT_GE(l->height(), need) << size.width();
+      EXPECT_TRUE(l->wordWrap() || l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width())
+          << size.width();
+    }
+    EXPECT_EQ(seen, 1) << size.width();
+  }
+}

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 
 #include "fx/env_layer.h"
 #include "fx/weather_badge.h"
@@ -394,4 +395,88 @@ TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
     EXPECT_FALSE(r.intersects(title)) << "an item card covers the event's title";
   }
   kit::ui().set_dur_scale(0.0);
+}
+
+namespace {
+
+// What a rectangle of the canvas covers of the labels and buttons shown now: their names or texts.
+QStringList covered(Shell& s, const QRectF& r) {
+  QStringList out;
+  for (QWidget* w : s.view->root()->findChildren<QWidget*>()) {
+    auto* label = qobject_cast<QLabel*>(w);
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if ((!label && !button) || !w->isVisible()) continue;
+    if (label && label->text().isEmpty() && !label->pixmap().isNull()) continue;
+    // A label's words, not the room its layout gives it.
+    QRect inked = w->rect();
+    if (label) inked = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                           label->sizeHint().boundedTo(w->size()), w->rect());
+    const QRect seen = (w->visibleRegion() & QRegion(inked)).boundingRect();
+    if (seen.isEmpty()) continue;
+    const QRectF on = yc::ui::CanvasView::canvas_rect(w);
+    const double k = on.width() / std::max(1, w->width());
+    const QRectF part(on.left() + seen.left() * k, on.top() + seen.top() * k, seen.width() * k, seen.height() * k);
+    if (part.intersects(r)) out << (w->objectName().isEmpty() ? (label ? label->text() : button->text()) : w->objectName());
+  }
+  return out;
+}
+
+// The toast's pill and the item cards, each on the canvas.
+std::vector<QRectF> lane_items(Shell& s) {
+  std::vector<QRectF> out{s.toast().mapRectToScene(s.toast().pill_rect())};
+  for (QGraphicsObject* c : s.view->fx_items(QStringLiteral("ItemPopup"))) out.push_back(c->mapRectToScene(c->boundingRect()));
+  return out;
+}
+
+}  // namespace
+
+// At every size the screens are fitted to, a toast and three item cards cover nothing the player
+// reads or taps: not the status bar, the navigation, a tab's content, an overlay's heading or its
+// first lines; and the cards never cover the toast.
+TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
+  const QSize sizes[] = {{540, 960},  {1080, 1920}, {1080, 2400}, {1080, 2160}, {1080, 2520},
+                         {1440, 3120}, {720, 1280},  {1200, 1600}, {1280, 720}};
+  for (const QSize size : sizes) {
+    shell::Options o;
+    o.window = size;
+    Shell s(o);
+    s.new_run();
+    s.game->skip_tutorial();
+    s.view->enter_game(true);
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    auto check = [&](const std::string& where) {
+      // A long notice alone, then a short one with three cards beside it.
+      s.view->show_toast(QStringLiteral("任务完成：「土匪的真相」　达成成就：五艺在身　行动点 +1　挂机所得：修为 +1、银两 +0"),
+                         QStringLiteral("success"));
+      const QRectF alone = s.toast().mapRectToScene(s.toast().pill_rect());
+      EXPECT_GE(alone.top(), 0) << where << " at " << at;
+      EXPECT_EQ(covered(s, alone), QStringList()) << where << " at " << at << ": a long toast";
+      kit::ui().set_dur_scale(1.0);
+      s.view->show_toast(QStringLiteral("任务完成：「土匪的真相」"), QStringLiteral("success"));
+      for (const char* id : {"huiqi", "jinchuang", "qingfeng"}) s.view->_on_item_gained(QString::fromLatin1(id), 2);
+      kit::wait_ms(450);  // the cards have slid in
+      const auto items = lane_items(s);
+      ASSERT_EQ(items.size(), 4u) << where << " at " << at;
+      for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_FALSE(items[i].isEmpty()) << where << " at " << at;
+        EXPECT_GE(items[i].top(), 0) << where << " at " << at;
+        EXPECT_EQ(covered(s, items[i]), QStringList()) << where << " at " << at << (i ? ": an item card" : ": the toast");
+        if (i > 0) EXPECT_FALSE(items[0].intersects(items[i])) << where << " at " << at << ": card " << i << " over the toast";
+      }
+      kit::ui().set_dur_scale(0.0);
+      for (QGraphicsObject* c : s.view->fx_items(QStringLiteral("ItemPopup"))) delete c;
+    };
+    for (const char* tab : {"main", "martial", "character", "bag"}) {
+      s.view->show_tab(QString::fromLatin1(tab));
+      kit::settle();
+      check(tab);
+    }
+    s.view->open_map();
+    kit::settle();
+    check("map");
+    s.game->state["phase"] = "day";
+    s.game->open_event(s.game->eligible_events("qingzhou").at(0));
+    kit::settle();
+    check("event");
+  }
 }

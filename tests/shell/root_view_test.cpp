@@ -30,7 +30,10 @@ TEST(RootStart, TitleShowsWithChromeHiddenAndContentBetweenTheInsets) {
   EXPECT_TRUE(s.view->chrome()->isHidden());
   EXPECT_TRUE(s.view->screen(QStringLiteral("title"))->isVisible());
   EXPECT_EQ(s.view->modal(), nullptr) << "terms accepted earlier: no modal";
-  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->content()), QRectF(QPointF(), s.view->canvas_size()));
+  // Below the toast's lane, down to the foot of the window.
+  const double lane = yc::ToastLine::HEIGHT;
+  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->content()),
+            QRectF(0, lane, s.view->canvas_size().width(), s.view->canvas_size().height() - lane));
   // Every screen exists once, named for the self-check, in registry order.
   const char* order[] = {"title", "main",     "martial", "character", "bag",    "sect",      "event", "combat",
                          "map",   "growth",   "suit",    "settings",  "help",   "ending",    "chronicle", "quest"};
@@ -79,9 +82,9 @@ TEST(RootSwitch, NewGameByTheTitleEntersTheHomeTab) {
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "origin"), "剑客");
   EXPECT_EQ(nav_text(s, "main"), QStringLiteral("▸ 江湖"));
   EXPECT_EQ(s.heard.count("gong"), 1);
-  // The content area sits between the top bar and the navigation row.
+  // The content area sits between the toast's lane below the top bar and the navigation row.
   const QRectF content = yc::ui::CanvasView::canvas_rect(s.view->content());
-  EXPECT_EQ(content.top(), 96);
+  EXPECT_EQ(content.top(), 96 + yc::ToastLine::HEIGHT);
   EXPECT_EQ(content.bottom(), s.view->canvas_size().height() - 132);
 }
 
@@ -150,7 +153,7 @@ TEST(RootSwitch, InsetsPlaceTheBarAndTheNavigation) {
   const double h = s.view->canvas_size().height();
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->top_bar()), QRectF(0, 60, 1080, 96));
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 46);
-  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->content()).top(), 156);
+  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->content()).top(), 156 + yc::ToastLine::HEIGHT);
   s.view->set_safe_override(0.6, 0.6);
   s.view->_apply_safe_insets();
   EXPECT_EQ(s.view->safe_top(), 0) << "below one pixel counts as none";
@@ -446,4 +449,33 @@ TEST(RootFights, FleeingWithNoPointsLeftStillCostsFame) {
   EXPECT_EQ(s.game->world("fame"), fame - 1);
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
+}
+
+// At the guide's step of the first fight, a weapon left in the bag gets a word on putting it on;
+// the word goes once it is worn, and an origin without a weapon reads the step's line alone.
+TEST(RootTutorial, TheFirstFightsStepSaysToWearTheWeaponInTheBag) {
+  struct Case {
+    const char* origin;
+    const char* weapon;  // "" when the origin brings none
+  } cases[] = {{"剑客", "青锋剑"}, {"刀客", "铁刀"}, {"游侠", ""}};
+  const QString line = QString::fromStdString(yc::util::get_str(shell::catalogue().table("TUTORIAL")[3], "text"));
+  for (const Case& c : cases) {
+    Shell s;
+    s.game->new_game("沈孤鸿", c.origin);
+    s.view->enter_game(false);
+    s.game->state["phase"] = "night";
+    while (s.game->tutorial_current() < 3) s.game->advance_tutorial();
+    kit::settle();
+    const QString text = s.view->tut_text()->text();
+    EXPECT_TRUE(text.startsWith(line)) << c.origin;
+    if (!*c.weapon) {
+      EXPECT_EQ(text, line) << c.origin;
+      continue;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("「%1」还没佩上").arg(QString::fromUtf8(c.weapon)))) << c.origin;
+    EXPECT_TRUE(text.contains(QStringLiteral("「背包」"))) << c.origin;
+    ASSERT_TRUE(s.game->equip_item(s.game->unworn_weapon())) << c.origin;
+    kit::settle();
+    EXPECT_EQ(s.view->tut_text()->text(), line) << c.origin << ": worn now";
+  }
 }
