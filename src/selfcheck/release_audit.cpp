@@ -3,6 +3,7 @@
 #include "game/compliance.h"
 #include "util/fmt.h"
 #include "util/text.h"
+#include "version.h"
 
 namespace yc::verify {
 
