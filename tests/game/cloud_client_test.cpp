@@ -14,7 +14,9 @@
 #include "platform/scripted_platform.h"
 #include "run_fixture.h"
 #include "util/file_io.h"
+#include "util/fmt.h"
 #include "util/poll_timer.h"
+#include "version.h"
 
 #include <zip.h>
 
