@@ -174,7 +174,9 @@ TEST_P(SelfCheckProcess, PlayersOwnFilesAreNeverTouched) {
   EXPECT_TRUE(h.no_scratch_left());
 }
 
-const ModeCase MODES[] = {{"--lvl", "[LVL-"},
+// The full self-check first: it runs longest, and ctest starts these tests in this order.
+const ModeCase MODES[] = {{"--verify", "[VERIFY-"},
+                          {"--lvl", "[LVL-"},
                           {"--release", "[RELEASE-"},
                           {"--balance", "[BAL-"},
                           {"--pack", "[PACK-"},
@@ -184,8 +186,7 @@ const ModeCase MODES[] = {{"--lvl", "[LVL-"},
                           {"--partners", "[PARTNER-"},
                           {"--touch", "[TOUCH-OK] 触屏手感 / 浮层出路 / 事件衔接自检通过"},
                           {"--fit", "[FIT-OK] 屏幕适配自检通过"},
-                          {"--fx", "[FX-OK] 动效音效自检通过"},
-                          {"--verify", "[VERIFY-"}};
+                          {"--fx", "[FX-OK] 动效音效自检通过"}};
 
 // ctest names each case by its option: Modes/SelfCheckProcess.PlayersOwnFilesAreNeverTouched/--lvl.
 INSTANTIATE_TEST_SUITE_P(Modes, SelfCheckProcess, ::testing::ValuesIn(MODES));
