@@ -129,6 +129,8 @@ bool choose_display(int argc, char** argv) {
     args.emplace_back(argv[i]);
     qargs << QString::fromLocal8Bit(argv[i]);
   }
+  // A platform named on the command line is Qt's to open.
+  if (qargs.contains(QStringLiteral("-platform"))) return true;
   if (yc::verify::choose_mode(args) || yc::verify::screens::dev_mode_ends_by_itself(qargs)) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return true;
