@@ -1,7 +1,7 @@
 # Precompiled headers: the standard library, nlohmann-json and Qt headers that nearly every
 # translation unit pulls in are parsed once per kind of target instead of once per file.
 #
-#   yc_precompile(target [WIDGETS])
+#   yc_precompile(target [WIDGETS] [SIZED])
 #
 # The libraries and benchmarks reuse one header per kind, built by a holder target of its own
 # (yc_pch_core, or yc_pch_widgets for targets that link Qt6::Widgets), so a layer's files never
@@ -54,8 +54,17 @@ if(YC_PRECOMPILE)
   yc_precompile_own(yc_pch_widgets WIDGETS)
 endif()
 
+# SIZED: a release build compiles the target for its bytes (-Os) and without the shared header,
+# which is compiled for speed and which GCC refuses for a file built with other optimisation.
 function(yc_precompile target)
-  cmake_parse_arguments(P "WIDGETS" "" "" ${ARGN})
+  cmake_parse_arguments(P "WIDGETS;SIZED" "" "" ${ARGN})
+  if(P_SIZED)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:-Os>")
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" _config)
+    if(_config STREQUAL "RELEASE")
+      return()
+    endif()
+  endif()
   if(P_WIDGETS)
     yc_precompile_reuse(${target} yc_pch_widgets)
   else()

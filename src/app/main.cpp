@@ -5,8 +5,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audio/audio_sys.h"
 #include "catalogue/data.h"
@@ -106,6 +109,50 @@ int refuse_start(QApplication& app, const char* text, int code) {
   return code;
 }
 
+// What a player who starts the game where no display can be opened reads on standard error.
+constexpr const char* NEEDS_DISPLAY =
+    "砚川行记需要图形显示才能打开窗口：没有可用的显示（DISPLAY 与 WAYLAND_DISPLAY 均未设置，或连接不上）。"
+    "请在桌面环境中启动；自检与开发模式无需显示。";
+
+// Qt gives up on a display it cannot open with a fatal message and an abort; the game says
+// instead what it needs and ends with exit code 1, leaving no core dump behind.
+void fatal_without_display(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
+  if (type != QtFatalMsg) return;
+  std::fprintf(stderr, "%s\n", NEEDS_DISPLAY);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// A self-check or a developer mode that ends by itself needs no one to watch its window: where
+// no display is set it runs on the offscreen platform. The player's game needs a display and
+// leaves with exit code 1 when it has none.
+bool choose_display(int argc, char** argv) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_ANDROID) && !defined(Q_OS_DARWIN)
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return true;
+  std::vector<std::string> args;
+  QStringList qargs;
+  for (int i = 1; i < argc; ++i) {
+    args.emplace_back(argv[i]);
+    qargs << QString::fromLocal8Bit(argv[i]);
+  }
+  // A platform named on the command line is Qt's to open.
+  if (qargs.contains(QStringLiteral("-platform"))) return true;
+  if (yc::verify::choose_mode(args) || yc::verify::screens::dev_mode_ends_by_itself(qargs)) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+  }
+  std::fprintf(stderr, "%s\n", NEEDS_DISPLAY);
+  return false;
+#else
+  (void)argc;
+  (void)argv;
+  return true;
+#endif
+}
+
 QStringList check_options() {
   QStringList out;
   for (const yc::verify::Mode& m : yc::verify::modes()) out << QString::fromUtf8(m.option);
@@ -115,7 +162,10 @@ QStringList check_options() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!choose_display(argc, argv)) return 1;
+  qInstallMessageHandler(&fatal_without_display);
   QApplication app(argc, argv);
+  qInstallMessageHandler(nullptr);
   QApplication::setApplicationName(QString::fromUtf8(yc::APP_NAME));
   QApplication::setApplicationVersion(QString::fromUtf8(yc::VERSION));
 

@@ -336,7 +336,7 @@ void CanvasView::_on_scene_changed(const QList<QRectF>& rects) {
 
 void CanvasView::_tick() {
   const double dt = _clock.isValid() ? _clock.restart() / 1000.0 : 0.016;
-  advance_frame(dt);
+  advance_frame(dt * _clock_rate);
   if (_holders.isEmpty()) _frame.stop();
 }
 

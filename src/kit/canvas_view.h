@@ -125,6 +125,9 @@ class CanvasView : public QGraphicsView {
   void hold_frames(QObject* who);
   void release_frames(QObject* who);
   bool frames_running() const { return _frame.isActive(); }
+  // Seconds of the frames' clock per second of the wall clock, for every view: 1 in the game.
+  // A test runs the fights and effects faster where nothing it checks depends on wall time.
+  static void set_clock_rate(double rate) { _clock_rate = rate; }
   // The property a widget sets when it paints a background that changes down the window (a
   // dragged list over it is painted afresh each frame).
   static constexpr const char* VARIED_BACKDROP = "yc_varied_backdrop";
@@ -237,6 +240,7 @@ class CanvasView : public QGraphicsView {
   std::vector<QRect> _moving;
   int64_t _painted_area = 0;
   static inline StillPass _still_pass = StillPass::None;
+  static inline double _clock_rate = 1.0;
 };
 
 }  // namespace yc::ui

@@ -16,6 +16,7 @@
 #include "util/file_io.h"
 #include "util/fmt.h"
 #include "util/poll_timer.h"
+#include "version.h"
 
 #include <zip.h>
 

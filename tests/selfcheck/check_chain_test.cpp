@@ -96,7 +96,9 @@ TEST_F(Chain, TableFaultsNameWhatIsWrong) {
     const auto data = c.data();
     const Findings f = run(*data);
     EXPECT_EQ(times(f, c.finding), c.count) << c.what << "\n" << util::join(f, "\n");
-    if (c.count == 0) EXPECT_EQ(f, Findings{}) << c.what;
+    if (c.count == 0) {
+      EXPECT_EQ(f, Findings{}) << c.what;
+    }
   }
 }
 

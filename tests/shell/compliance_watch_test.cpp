@@ -100,9 +100,11 @@ TEST(ComplianceWatch, TheBlockLiesOverTheGateAndTheToastLineAndOnlyItsButtonQuit
   ASSERT_TRUE(w.block());
   EXPECT_EQ(w.block()->parentWidget(), s.view->top_root());
   EXPECT_TRUE(s.view->top_proxy()->isVisible());
-  for (QGraphicsItem* it : s.view->scene()->items())
-    if (it != s.view->top_proxy() && !it->parentItem())
+  for (QGraphicsItem* it : s.view->scene()->items()) {
+    if (it != s.view->top_proxy() && !it->parentItem()) {
       EXPECT_LT(it->zValue(), s.view->top_proxy()->zValue()) << "the block lies over every layer";
+    }
+  }
   const QSizeF canvas = s.view->canvas_size();
   for (QPointF p : {QPointF(10, 10), QPointF(540, canvas.height() / 2), QPointF(1070, canvas.height() - 10)}) {
     QWidget* hit = s.view->widget_at(p);

@@ -171,4 +171,13 @@ struct Shell {
   }
 };
 
+// The frames' clock at `rate` seconds per second of the wall clock while it lives: the fights'
+// speed bars and pauses run that much faster, the waits of a check stay real.
+struct FastFrames {
+  explicit FastFrames(double rate) { yc::ui::CanvasView::set_clock_rate(rate); }
+  ~FastFrames() { yc::ui::CanvasView::set_clock_rate(1.0); }
+  FastFrames(const FastFrames&) = delete;
+  FastFrames& operator=(const FastFrames&) = delete;
+};
+
 }  // namespace shell

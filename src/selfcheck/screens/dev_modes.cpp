@@ -194,6 +194,11 @@ bool dev_mode_starts_run(const QStringList& args) {
   return false;
 }
 
+bool dev_mode_ends_by_itself(const QStringList& args) {
+  return dev_mode_starts_run(args) || args.contains(QStringLiteral("--inkshot")) ||
+         args.contains(QStringLiteral("--termshot"));
+}
+
 QStringList start_dev_tools(const QStringList& args, const QString& tools_dir) {
   static const std::pair<const char*, const char*> tools[] = {{"--mats", "audit_mats"}, {"--stat", "playtest_stat"}};
   QStringList started;

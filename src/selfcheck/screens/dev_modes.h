@@ -28,6 +28,10 @@ DevModes dev_modes(DevOptions options = {});
 // folder, never in the player's own.
 bool dev_mode_starts_run(const QStringList& args);
 
+// Whether the arguments hold a mode that plays or pictures the game and ends the process by
+// itself, with no one to watch its window: those that start a run, --inkshot and --termshot.
+bool dev_mode_ends_by_itself(const QStringList& args);
+
 // The programs of --mats ("audit_mats") and --stat ("playtest_stat") that lie in `tools_dir`,
 // started by their paths without arguments and left to run; answers the paths started.
 QStringList start_dev_tools(const QStringList& args, const QString& tools_dir);

@@ -22,9 +22,13 @@ std::unique_ptr<yc::Data> art_changed(const char* id, const char* key, const Jso
 
 // The overlay hands the won fight back after its own closing pause.
 constexpr int CLOSING_PAUSE_MS = 1600;
+// The fight's bars and pauses run this much faster than in the game: the audit's own waits stay
+// real, and what it finds depends only on what the fight did, not on how long it took.
+constexpr double FIGHT_RATE = 6.0;
 
 // A window over the catalogue, the live audit run on it, and the overlay's pause let run out.
 struct Cast {
+  FastFrames fast{FIGHT_RATE};
   std::unique_ptr<yc::Data> data;
   std::unique_ptr<Shell> shell;
   Findings found;

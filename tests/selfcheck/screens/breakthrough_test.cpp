@@ -13,7 +13,9 @@ using yc::verify::Findings;
 // The trial at the first cap is fought from full health, as a player who climbed there fights it,
 // with dice of a fixed seed, and won by auto battle; the lost second trial keeps the player in
 // place with his money; and the run is given back as it was, even from a wounded start.
+// The fights run six times faster than in the game; the check's own waits stay real.
 TEST(Breakthrough, TheTrialAtTheFirstCapIsWonAndALostOneKeepsThePlayerInPlace) {
+  FastFrames fast(6.0);
   Shell s;
   s.new_run();
   s.game->skip_tutorial();

@@ -217,7 +217,9 @@ TEST(OverlayBounds, WhatStaysOnScreen) {
     Findings f;
     _scan_bounds(fx.root.get(), screen, f);
     EXPECT_EQ(f.size(), c.reported ? 1u : 0u) << c.what;
-    if (c.reported && !f.empty()) EXPECT_EQ(f[0], "弹窗：Root/Piece rect=QRectF(81,100 1002x100) 越出屏幕 QSizeF(1080, 1920)");
+    if (c.reported && !f.empty()) {
+      EXPECT_EQ(f[0], "弹窗：Root/Piece rect=QRectF(81,100 1002x100) 越出屏幕 QSizeF(1080, 1920)");
+    }
   }
 }
 
