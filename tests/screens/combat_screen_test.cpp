@@ -366,7 +366,9 @@ TEST(CombatScreen, ThePlayersFloatingNumbersStayOffTheLog) {
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     for (int ms = 0; ms <= 1100; ms += 100) {
       for (const auto& t : shown)
-        if (t) EXPECT_FALSE(t->mapRectToScene(t->boundingRect()).intersects(log)) << at << " " << ms << " ms: 「" << t->text().toStdString() << "」";
+        if (t) {
+          EXPECT_FALSE(t->mapRectToScene(t->boundingRect()).intersects(log)) << at << " " << ms << " ms: 「" << t->text().toStdString() << "」";
+        }
       kit::wait_ms(100);
     }
     kit::ui().set_dur_scale(0.0);

@@ -500,7 +500,9 @@ TEST(MapScreen, DotsTakeATapAndEachNameStandsBesideItsOwnDot) {
           return std::hypot(dx, dy);
         };
         for (const std::string& other : ids)
-          if (other != id) EXPECT_LT(gap(own), gap(g->drawn(other))) << where << ": 「" << id << "」 nearer " << other;
+          if (other != id) {
+            EXPECT_LT(gap(own), gap(g->drawn(other))) << where << ": 「" << id << "」 nearer " << other;
+          }
       }
       // The centre of each dot, then a point on its ring.
       for (const std::string& id : ids)

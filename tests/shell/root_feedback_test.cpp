@@ -461,7 +461,9 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
         EXPECT_FALSE(items[i].isEmpty()) << where << " at " << at;
         EXPECT_GE(items[i].top(), 0) << where << " at " << at;
         EXPECT_EQ(covered(s, items[i]), QStringList()) << where << " at " << at << (i ? ": an item card" : ": the toast");
-        if (i > 0) EXPECT_FALSE(items[0].intersects(items[i])) << where << " at " << at << ": card " << i << " over the toast";
+        if (i > 0) {
+          EXPECT_FALSE(items[0].intersects(items[i])) << where << " at " << at << ": card " << i << " over the toast";
+        }
       }
       kit::ui().set_dur_scale(0.0);
       for (QGraphicsObject* c : s.view->fx_items(QStringLiteral("ItemPopup"))) delete c;

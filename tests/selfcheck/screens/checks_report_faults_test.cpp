@@ -48,7 +48,9 @@ void run_table(const std::vector<Fault>& faults, Findings (*check)(yc::RootView&
     s.new_run();
     std::unique_ptr<QObject> fault = c.plant ? c.plant(s) : nullptr;
     const Findings f = check(*s.view);
-    if (c.reported.empty()) EXPECT_EQ(f, Findings{}) << c.what;
+    if (c.reported.empty()) {
+      EXPECT_EQ(f, Findings{}) << c.what;
+    }
     for (const std::string& want : c.reported) EXPECT_TRUE(has_finding(f, want)) << c.what << ": no «" << want << "» in" << joined(f);
   }
 }
