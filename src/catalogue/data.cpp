@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "util/fmt.h"
@@ -84,11 +85,13 @@ ReadFile read_file(const QString& path, std::string origin) {
 // Reads and parses the files side by side on a few workers (the parse is most of the loading's
 // time and each file stands alone); the results keep the files' order.
 std::vector<ReadFile> read_files(const QDir& dir, const QStringList& files) {
-  std::vector<ReadFile> out(size_t(files.size()));
+  // The paths are made here: the workers share nothing but the index of the next file.
+  std::vector<std::pair<QString, std::string>> where;
+  for (const QString& f : files) where.emplace_back(dir.filePath(f), "data/" + f.toStdString());
+  std::vector<ReadFile> out(where.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < out.size();)
-      out[i] = read_file(dir.filePath(files[qsizetype(i)]), "data/" + files[qsizetype(i)].toStdString());
+    for (size_t i; (i = next.fetch_add(1)) < out.size();) out[i] = read_file(where[i].first, where[i].second);
   };
   const size_t helpers = std::min<size_t>(out.size() / 2, std::max(1u, std::thread::hardware_concurrency()) - 1);
   std::vector<std::thread> pool;
