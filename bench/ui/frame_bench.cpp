@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGraphicsObject>
 #include <QGraphicsProxyWidget>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 #include <vector>
 
 #include "drag_list.h"
@@ -162,11 +164,17 @@ void drag_list_rain(benchmark::State& state) {
   r.view.set_scrolling(true, list);
   for (int i = 0; i < 5; ++i) r.view.viewport()->repaint();
   int dir = 12;
+  // A frame too slow misses its turn however quick the others: the slowest one is told too.
+  QElapsedTimer clock;
+  qint64 slowest = 0;
   for (auto _ : state) {
+    clock.start();
     if (bar->value() + dir > bar->maximum() || bar->value() + dir < 0) dir = -dir;
     bar->setValue(bar->value() + dir);
     r.frame();
+    slowest = std::max(slowest, clock.nsecsElapsed());
   }
+  state.counters["slowest_ms"] = double(slowest) / 1e6;
   r.view.set_scrolling(false);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit/canvas_view.h"
+#include "kit/cover_probe.h"
 #include "kit/ui.h"
 
 namespace yc {
@@ -31,11 +32,16 @@ void WeatherMark::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) 
   p->restore();
 }
 
-WeatherBadge::WeatherBadge(Ui& kit, bool frozen, QWidget* parent) : QWidget(parent), _kit(kit), _frozen(frozen) {
+WeatherBadge::WeatherBadge(Ui& kit, bool frozen, QWidget* parent)
+    : QWidget(parent), _kit(kit), _frozen(frozen), _glyph_font(kit.font_med()), _cover(new ui::CoverProbe(this)) {
   setObjectName(QStringLiteral("WeatherBadge"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setMinimumSize(34, 44);
+  _glyph_font.setPixelSize(GLYPH_SIZE);
+  _measure();
 }
+
+void WeatherBadge::_measure() { _glyph_w = QFontMetricsF(_glyph_font).horizontalAdvance(mark()); }
 
 WeatherBadge::~WeatherBadge() { delete _item.data(); }
 
@@ -48,15 +54,14 @@ QString WeatherBadge::mark_of(std::string_view weather) {
 }
 
 QSize WeatherBadge::sizeHint() const {
-  QFont f = _kit.font_med();
-  f.setPixelSize(GLYPH_SIZE);
   // The glyph, then room for the mark (its widest reach is about 24 pixels).
-  return {int(std::ceil(QFontMetricsF(f).horizontalAdvance(mark()))) + 4 + 24, 44};
+  return {int(std::ceil(_glyph_w)) + 4 + 24, 44};
 }
 
 void WeatherBadge::set_weather(std::string_view weather) {
   if (weather == _weather) return;
   _weather = std::string(weather);
+  _measure();
   updateGeometry();
   update();
   if (_item) _item->update();
@@ -106,14 +111,9 @@ std::array<int, 8> WeatherBadge::_look(double t, double k) const {
   return out;
 }
 
-QPointF WeatherBadge::_mark_origin() const {
-  QFont f = _kit.font_med();
-  f.setPixelSize(GLYPH_SIZE);
-  return {QFontMetricsF(f).horizontalAdvance(mark()) + 4, height() / 2.0};
-}
-
 // The item stands over the badge while the badge is shown in a canvas view and the topmost
-// widget at the mark is the badge's own bar (the badge lets taps through, so the bar answers).
+// widget at the mark is the badge's own bar (the badge lets taps through, so the bar answers);
+// the widget at the mark is looked up again only when something changed there.
 void WeatherBadge::_place_mark() {
   auto* view = ui::CanvasView::of(this);
   bool clear = view && isVisible();
@@ -121,7 +121,7 @@ void WeatherBadge::_place_mark() {
   if (clear) {
     at = ui::CanvasView::canvas_pos(this);
     const QPoint probe = (at + _mark_origin()).toPoint();
-    QWidget* top = view->root()->childAt(probe);
+    QWidget* top = _cover->top_at(*view, probe);
     clear = top && (top == this || top->isAncestorOf(this));
   }
   if (clear && !_item) {
@@ -154,9 +154,7 @@ void WeatherBadge::paint_mark(QPainter& p) const {
 void WeatherBadge::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QFont f = _kit.font_med();
-  f.setPixelSize(GLYPH_SIZE);
-  p.setFont(f);
+  p.setFont(_glyph_font);
   p.setPen(_kit.c("text_dim"));
   const double mid = height() / 2.0;
   const QString g = mark();

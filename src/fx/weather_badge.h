@@ -4,6 +4,7 @@
 // content lies over the badge, the moving mark is drawn by a small item of the canvas scene just
 // above the content, so that its motion never refreshes the content's cached picture; otherwise
 // the badge draws the mark itself.
+#include <QFont>
 #include <QGraphicsObject>
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,9 @@ namespace yc {
 
 class Ui;
 class WeatherBadge;
+namespace ui {
+class CoverProbe;
+}
 
 // The badge's moving mark in the canvas scene, over the badge's own rectangle.
 class WeatherMark : public QGraphicsObject {
@@ -68,7 +72,9 @@ class WeatherBadge : public QWidget {
   // What the mark looks like at time t on a window of scale k: its parts' places in device pixels
   // and their shades.
   std::array<int, 8> _look(double t, double k) const;
-  QPointF _mark_origin() const;
+  QPointF _mark_origin() const { return {_glyph_w + 4, height() / 2.0}; }
+  // Measures the glyph of the weather in force; the glyph's face never changes.
+  void _measure();
   // Puts the scene item over the badge while nothing covers it, or hands the mark back.
   void _place_mark();
 
@@ -80,6 +86,10 @@ class WeatherBadge : public QWidget {
   std::array<int, 8> _shown{};
   std::string _weather = "sunny";
   QPointer<WeatherMark> _item;
+  // The glyph's face at its size, and the glyph's width in it.
+  QFont _glyph_font;
+  double _glyph_w = 0;
+  ui::CoverProbe* _cover = nullptr;
 };
 
 }  // namespace yc

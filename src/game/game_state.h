@@ -110,7 +110,7 @@ class GameState : public QObject {
   void add_log(const std::string& line);
   std::vector<std::string> recent_log(int64_t n = 8) const;
   void chron_add(std::string_view kind, std::string_view title, std::string_view text);
-  Json chron_list(std::string_view kind = "") const;
+  Json chron_list(std::string_view kind = "", size_t most = SIZE_MAX) const;
   int64_t chron_count(std::string_view kind = "") const;
   static std::string chron_kind_name(std::string_view kind);
   int64_t world(std::string_view key) const;

@@ -49,7 +49,7 @@ void GameState::chron_add(std::string_view kind, std::string_view title, std::st
   auto run = _rules();
   core::chron_add(run, kind, title, text);
 }
-Json GameState::chron_list(std::string_view kind) const { return core::chron_list(state, kind); }
+Json GameState::chron_list(std::string_view kind, size_t most) const { return core::chron_list(state, kind, most); }
 int64_t GameState::chron_count(std::string_view kind) const { return core::chron_count(state, kind); }
 std::string GameState::chron_kind_name(std::string_view kind) { return core::chron_kind_name(kind); }
 int64_t GameState::world(std::string_view key) const { return core::world(state, key); }

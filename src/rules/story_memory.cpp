@@ -67,16 +67,27 @@ void chron_add(Run& run, std::string_view kind, std::string_view title, std::str
   trim_oldest(chron, CHRON_CAP);
 }
 
-Json chron_list(const Json& state, std::string_view kind) {
+namespace {
+// Whether a chronicle entry is one of the kind ("" takes every entry).
+bool of_kind(const Json& e, std::string_view kind) {
+  if (!e.is_object()) return false;
+  if (kind.empty()) return true;
+  const Json& k = at(e, "k");
+  return k.is_string() ? k.get_ref<const std::string&>() == kind : get_str(e, "k") == kind;
+}
+}  // namespace
+
+Json chron_list(const Json& state, std::string_view kind, size_t most) {
   Json out = Json::array();
   const Json& chron = get_list(state, "chron");
-  for (auto it = chron.rbegin(); it != chron.rend(); ++it)
-    if (it->is_object() && (kind.empty() || get_str(*it, "k") == kind)) out.push_back(*it);
+  for (auto it = chron.rbegin(); it != chron.rend() && out.size() < most; ++it)
+    if (of_kind(*it, kind)) out.push_back(*it);
   return out;
 }
 
 int64_t chron_count(const Json& state, std::string_view kind) {
-  return static_cast<int64_t>(chron_list(state, kind).size());
+  const Json& chron = get_list(state, "chron");
+  return std::count_if(chron.begin(), chron.end(), [kind](const Json& e) { return of_kind(e, kind); });
 }
 
 std::string chron_kind_name(std::string_view kind) {

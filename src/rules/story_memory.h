@@ -43,8 +43,8 @@ void add_log(Run& run, const std::string& line);
 std::vector<std::string> recent_log(const Json& state, int64_t n = 8);
 
 void chron_add(Run& run, std::string_view kind, std::string_view title, std::string_view text);
-// Newest first; only the given kind unless it is "".
-Json chron_list(const Json& state, std::string_view kind = "");
+// Newest first; only the given kind unless it is ""; at most `most` of them.
+Json chron_list(const Json& state, std::string_view kind = "", size_t most = SIZE_MAX);
 int64_t chron_count(const Json& state, std::string_view kind = "");
 std::string chron_kind_name(std::string_view kind);
 

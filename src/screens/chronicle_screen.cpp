@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -68,6 +69,10 @@ void ChronicleScreen::build() {
   _rows.attach(_list);
   ui::add(_scroll, _list);
   col->addWidget(_scroll, 1);
+  _entries_made = ENTRIES_AHEAD;
+  QScrollBar* bar = _scroll->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, &ChronicleScreen::_on_scrolled);
+  connect(bar, &QScrollBar::rangeChanged, this, &ChronicleScreen::_on_scrolled);
   mark_built();
   k.wire_button_feedback(this);
 }
@@ -123,6 +128,7 @@ void ChronicleScreen::_build_tabs() {
 
 void ChronicleScreen::_on_tab(const QString& kind) {
   _filter = kind;
+  _entries_made = ENTRIES_AHEAD;
   main->kit().play("page");
   for (const Tab& t : TABS) {
     if (auto* b = findChild<ui::Button*>(QStringLiteral("ChronTab_") + QLatin1String(t.kind)))
@@ -149,7 +155,8 @@ void ChronicleScreen::refresh() {
     _rows.put("clues", look, [&] { _add_clues(); });
   }
   if (f != "clue") {
-    const Json entries = g.chron_list(f == "all" ? "" : f);
+    // One more than is made tells whether more wait.
+    const Json entries = g.chron_list(f == "all" ? "" : f, size_t(_entries_made) + 1);
     if (entries.empty())
       _rows.put("empty", std::string(), [&] {
         side::para(k, _list, QStringLiteral("这一页还空着。往江湖里多走几步——做过的事，自己会写上来。"))
@@ -157,12 +164,27 @@ void ChronicleScreen::refresh() {
       });
     // An entry is known by what it says; the same words twice are told apart by their turn.
     std::map<std::string, int> seen;
-    for (const Json& e : entries) {
+    const size_t made = std::min(entries.size(), size_t(_entries_made));
+    _entries_left = made < entries.size();
+    for (size_t i = 0; i < made; ++i) {
+      const Json& e = entries[i];
       const std::string text = e.dump();
       _rows.put(text + "#" + std::to_string(seen[text]++), std::string(), [&] { _add_entry(e); });
     }
+  } else {
+    _entries_left = false;
   }
   if (_rows.end()) side::repaint(_scroll);
+}
+
+// Within a screen of the end of what is made, the next entries are made; a list that does not
+// fill its view asks again once laid out, until it does or every entry stands.
+void ChronicleScreen::_on_scrolled() {
+  if (!_entries_left || !_scroll || isHidden()) return;
+  const QScrollBar* bar = _scroll->verticalScrollBar();
+  if (bar->value() < bar->maximum() - _scroll->viewport()->height()) return;
+  _entries_made += ENTRIES_AHEAD;
+  refresh();
 }
 
 void ChronicleScreen::_add_world() {

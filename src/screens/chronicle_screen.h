@@ -31,7 +31,15 @@ class ChronicleScreen : public ScreenView {
   void _add_world();
   void _add_clues();
   void _add_entry(const Json& e);
+  // Makes the next entries once the list is scrolled near the end of those made.
+  void _on_scrolled();
   QWidget* _list = nullptr;
+  // Entries are made as they come into view: a few screens' worth at the opening and on a tab,
+  // more as the list nears the end of those made, so that a long chronicle opens as fast as a
+  // short one.
+  static constexpr int ENTRIES_AHEAD = 24;
+  int _entries_made = ENTRIES_AHEAD;
+  bool _entries_left = false;
   KeptRows _rows;
   QScrollArea* _scroll = nullptr;
   ui::Label* _state_line = nullptr;

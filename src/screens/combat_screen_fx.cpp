@@ -21,6 +21,7 @@
 namespace yc {
 
 namespace {
+using core::PLAYER;
 using screen::ms;
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "kit/canvas_view.h"
+#include "kit/cover_probe.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "util/fmt.h"
@@ -47,7 +48,7 @@ constexpr Border BORDERS[] = {{497, "青 江", "江 南", 34}, {915, "函 关", 
 
 Graph::Graph(Ui& kit, const Data& data, const GameState& game, std::function<void(const std::string&)> on_select,
              QWidget* parent)
-    : QWidget(parent), _kit(kit), _data(data), _game(game), _on_select(std::move(on_select)) {
+    : QWidget(parent), _kit(kit), _data(data), _game(game), _on_select(std::move(on_select)), _cover(new ui::CoverProbe(this)) {
   _tick.setInterval(PULSE_MS);
   connect(&_tick, &QTimer::timeout, this, &Graph::_step_pulse);
   _clock.start();
@@ -122,6 +123,7 @@ void Graph::relayout() {
   _fit.scale = s;
   _fit.sx = _region.isEmpty() ? std::max(s, std::min(iw / std::max(1.0, x1 - x0), s * WORLD_STRETCH)) : s;
   _fit.offset = QPointF(m.side + iw / 2 - centre.x() * _fit.sx, m.top + ih / 2 - centre.y() * s);
+  _read_here();
 }
 
 double Graph::lscale() const { return std::clamp(_fit.scale, 1.0, 1.35); }
@@ -134,13 +136,14 @@ QPointF Graph::drawn(const std::string& node_id) const {
 
 // The square the current place's dot, ring and pennant cover at the pulse's widest, with a pixel
 // of antialiasing around; empty when the current place is not shown.
-QRect Graph::_pulse_rect() const {
-  const std::string cur = get_str(_game.state, "pos");
-  if (cur.empty() || _data.node(cur).empty()) return {};
-  if (!_region.isEmpty() && QString::fromStdString(_game.node_region(cur)) != _region) return {};
+void Graph::_read_here() {
+  _here = {get_str(_game.state, "pos"), {}, {}, _kit.c("accent").rgba(), _kit.c("success").rgba()};
+  const std::string& cur = _here.id;
+  if (cur.empty() || _data.node(cur).empty()) return;
+  if (!_region.isEmpty() && QString::fromStdString(_game.node_region(cur)) != _region) return;
   const double half = radius_base() + 7 + 9 + 2;
-  const QPointF at = drawn(cur);
-  return QRectF(at - QPointF(half, half), QSizeF(2 * half, 2 * half)).toAlignedRect().adjusted(-1, -1, 1, 1);
+  _here.at = drawn(cur);
+  _here.rect = QRectF(_here.at - QPointF(half, half), QSizeF(2 * half, 2 * half)).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 void Graph::_on_frame() {
@@ -159,8 +162,11 @@ void Graph::_step_pulse() {
   const bool was_in_scene = _dot_in_scene();
   _place_dot();
   auto* view = ui::CanvasView::of(this);
-  if (view) connect(view, &ui::CanvasView::frame, this, &Graph::_on_frame, Qt::UniqueConnection);
-  const int key = int(std::lround(pulse * 7.0 * (view ? view->scale_k() : 1.0) * 8));
+  if (view && _framed_by != view) {
+    connect(view, &ui::CanvasView::frame, this, &Graph::_on_frame, Qt::UniqueConnection);
+    _framed_by = view;
+  }
+  const int key = pulse_step(pulse, view ? view->scale_k() : 1.0);
   if (key == _pulse_key && _dot_in_scene() == was_in_scene) return;
   _pulse_key = key;
   if (_dot_in_scene()) {
@@ -184,9 +190,8 @@ void Graph::_place_dot() {
   bool clear = view && isVisible() && !r.isEmpty();
   QPointF at;
   if (clear) {
-    const std::string cur = get_str(_game.state, "pos");
-    at = ui::CanvasView::canvas_pos(this, drawn(cur));
-    QWidget* top = view->root()->childAt(at.toPoint());
+    at = ui::CanvasView::canvas_pos(this, _here.at);
+    QWidget* top = _cover->top_at(*view, at.toPoint());
     // Half out of a scrolled port, the graph draws the dot itself, clipped with the rest.
     const QWidget* port = parentWidget();
     clear = top == this && (!port || QRect(mapFromParent(QPoint(0, 0)), port->size()).contains(r));
@@ -420,6 +425,7 @@ void Graph::resizeEvent(QResizeEvent* e) {
 void Graph::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   place_buttons();
+  _read_here();
   _pulse_key = -1;
   _tick.start(PULSE_MS);
 }
@@ -427,7 +433,10 @@ void Graph::showEvent(QShowEvent* e) {
 void Graph::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
   _tick.stop();
-  if (_dot) _dot->hide();
+  if (_dot) {
+    _dot->hide();
+    _dot->drop_pictures();
+  }
 }
 
 void Graph::_dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const {
@@ -461,6 +470,8 @@ void Graph::_text(QPainter& p, QPointF at, const QString& t, int px, const QColo
 // Drawing only: the fit and the buttons were placed when the size or the region last changed.
 void Graph::paintEvent(QPaintEvent* e) {
   _exposed = QRectF(e->rect());
+  // What the graph draws changed: the current place may be another.
+  _read_here();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const auto ids = shown_ids();
@@ -556,7 +567,10 @@ void Graph::paint_dot(QPainter& p, const std::string& id, QPointF at) const {
   const std::string cur = get_str(_game.state, "pos");
   const bool here = id == cur;
   const double r = radius_base() + (here ? 7.0 * pulse : 0.0);
-  const bool seen = get_bool(get_map(_game.state, "explored"), id);
+  draw_dot(p, at, r, here, get_bool(get_map(_game.state, "explored"), id), id == "qingzhou");
+}
+
+void Graph::draw_dot(QPainter& p, QPointF at, double r, bool here, bool seen, bool flag) const {
   p.setPen(Qt::NoPen);
   p.setBrush(here ? _kit.c("accent") : seen ? _kit.c("text") : _kit.c("text_dim"));
   p.drawEllipse(at, r, r);
@@ -572,7 +586,7 @@ void Graph::paint_dot(QPainter& p, const std::string& id, QPointF at) const {
     p.drawEllipse(at, r + 6, r + 6);
     p.setPen(Qt::NoPen);
   }
-  if (id == "qingzhou") {
+  if (flag) {
     p.setBrush(_kit.c("success"));
     const QPointF tri[3] = {at + QPointF(r + 9, -18), at + QPointF(r + 9, -2), at + QPointF(r - 5, -10)};
     p.drawPolygon(tri, 3);
@@ -592,11 +606,51 @@ QRectF PulseDot::boundingRect() const {
   return {-h, -h, 2 * h, 2 * h};
 }
 
+void PulseDot::drop_pictures() {
+  _pictures.clear();
+  _look = {};
+}
+
 void PulseDot::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   // Over the weather the view draws the pulse itself, after the still scene.
   if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
-  p->setRenderHint(QPainter::Antialiasing);
-  _graph.paint_dot(*p, _graph.current_place(), QPointF());
+  const QTransform t = p->worldTransform();
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22()) {
+    p->setRenderHint(QPainter::Antialiasing);
+    _graph.paint_dot(*p, _graph.current_place(), QPointF());
+    return;
+  }
+  const QPointF centre = t.map(QPointF());
+  const QPointF corner(std::floor(centre.x()), std::floor(centre.y()));
+  const Graph::Here& here = _graph.here();
+  const Look look{t.m11(), p->device() ? p->device()->devicePixelRatioF() : 1.0, centre - corner, here.accent,
+                  here.pennant, _graph.radius_base(), here.id == "qingzhou"};
+  const int half = int(std::ceil(reach() * look.k)) + 1;
+  const QImage& img = _picture(Graph::pulse_step(_graph.pulse, look.k), look, half);
+  p->save();
+  p->resetTransform();
+  p->drawImage(corner - QPointF(half, half), img);
+  p->restore();
+}
+
+const QImage& PulseDot::_picture(int step, const Look& look, int half) {
+  if (!(look == _look)) {
+    _pictures.clear();
+    _look = look;
+  }
+  auto it = _pictures.find(step);
+  if (it != _pictures.end()) return it->second;
+  const int side = int(std::ceil(2 * half * look.dpr));
+  QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(look.dpr);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(QPointF(half, half) + look.within);
+  p.scale(look.k, look.k);
+  _graph.draw_dot(p, QPointF(), look.radius + step / (8 * look.k), true, true, look.flag);
+  p.end();
+  return _pictures.emplace(step, std::move(img)).first->second;
 }
 
 }  // namespace yc

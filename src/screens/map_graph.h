@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <QImage>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -24,12 +26,15 @@ class GameState;
 class Ui;
 namespace ui {
 class Button;
+class CoverProbe;
 }
 
 class Graph;
 
 // The current place's pulsing dot, drawn as a scene item just above the cached content, so that
-// its movement repaints neither the graph nor the content's cached picture.
+// its movement repaints neither the graph nor the content's cached picture. Each step of its
+// radius (an eighth of a device pixel) is drawn once into a picture of device pixels, kept while
+// the window's scale, the dot's place within a pixel and the colours stay.
 class PulseDot : public QGraphicsObject {
  public:
   explicit PulseDot(const Graph& graph);
@@ -37,9 +42,24 @@ class PulseDot : public QGraphicsObject {
   void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override;
   // Half the side of the square the dot covers at the pulse's widest, with room for antialiasing.
   double reach() const;
+  // Lets the pictures go (the graph is hidden).
+  void drop_pictures();
 
  private:
+  // What every picture depends on but the radius.
+  struct Look {
+    double k = 0, dpr = 0;
+    QPointF within;
+    QRgb accent = 0, pennant = 0;
+    double radius = 0;
+    bool flag = false;
+    bool operator==(const Look&) const = default;
+  };
+  const QImage& _picture(int step, const Look& look, int half);
+
   const Graph& _graph;
+  Look _look;
+  std::map<int, QImage> _pictures;
 };
 
 class Graph : public QWidget {
@@ -79,7 +99,21 @@ class Graph : public QWidget {
   const Fit& fit() const { return _fit; }
   // Draws the dot of a place at a point (the current place's dot pulses with `pulse`).
   void paint_dot(QPainter& p, const std::string& id, QPointF at) const;
+  // Draws a dot of radius r: the current place's (with its ring) or another, seen or not; with the
+  // pennant of the starting place when `flag`.
+  void draw_dot(QPainter& p, QPointF at, double r, bool here, bool seen, bool flag) const;
+  // The pulse in steps of an eighth of a device pixel of radius on a window of scale k.
+  static int pulse_step(double pulse, double k) { return int(std::lround(pulse * 7.0 * k * 8)); }
   std::string current_place() const;
+  // The current place as last read, where it is drawn, the square its pulse covers (empty: not
+  // shown) and the colours of its dot and pennant.
+  struct Here {
+    std::string id;
+    QPointF at;
+    QRect rect;
+    QRgb accent = 0, pennant = 0;
+  };
+  const Here& here() const { return _here; }
   QPointF drawn(const std::string& node_id) const;
   // The size the fit is computed for (the fallback while the view is not laid out).
   QSizeF fit_size() const;
@@ -110,10 +144,12 @@ class Graph : public QWidget {
   static constexpr double LABEL_GAP = 4;
   static constexpr double MIN_SCALE = 0.2;
   Room _room() const;
+  // Reads where the current place is drawn: on every paint, fit and showing, never on a step.
+  void _read_here();
   // Moves each shown name to the first spot round its dot that covers no other name, no dot and
   // no title; where every spot is taken, to the one that covers least.
   void _place_names(const std::vector<std::string>& ids);
-  QRect _pulse_rect() const;
+  QRect _pulse_rect() const { return _here.rect; }
   // The pulse steps at 30 Hz: on every other frame of the canvas while its frames run (so that
   // it is painted with them), else by its own timer; it repaints only when the dot's radius
   // moves by an eighth of a device pixel.
@@ -156,6 +192,9 @@ class Graph : public QWidget {
   // The place under the finger when it came down, and where.
   std::string _press_place;
   QPointF _press_at;
+  Here _here;
+  ui::CoverProbe* _cover = nullptr;
+  QPointer<QObject> _framed_by;
 };
 
 }  // namespace yc

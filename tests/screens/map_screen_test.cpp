@@ -399,15 +399,22 @@ class PaintCount : public QObject {
   }
 };
 
+namespace {
+// A new run's map open at 青州, its pulse under way.
+yc::Graph* pulsing_at_qingzhou(shell::Shell& s) {
+  s.new_run();
+  s.game->skip_tutorial();
+  open_map_at(s, "qingzhou");
+  kit::wait_ms(120);
+  return map_of(s)->region_graph();
+}
+}  // namespace
+
 // While the canvas's frames run, the pulse steps on every other frame (30 Hz at the frames' 60),
 // so that it is painted with them rather than in paints of its own.
 TEST(MapScreen, ThePulseStepsOnEveryOtherFrameOfTheCanvas) {
   shell::Shell s;
-  s.new_run();
-  s.game->skip_tutorial();
-  open_map_at(s, "qingzhou");
-  yc::Graph* g = map_of(s)->region_graph();
-  kit::wait_ms(120);
+  yc::Graph* g = pulsing_at_qingzhou(s);
   QObject holder;
   s.view->hold_frames(&holder);
   int changed = 0;
@@ -559,5 +566,50 @@ TEST(MapScreen, NamesStandOnTheMapWithoutPlates) {
         if (qAlpha(img.pixel(x, y)) > 0) (names.contains(QPoint(x, y)) ? under_names : drawn) += 1;
     EXPECT_GT(drawn, 1000) << tab << ": the roads and dots are drawn";
     EXPECT_EQ(under_names, 0) << tab;
+  }
+}
+
+// The pulse is drawn from pictures made once per step of its radius: at any scale, any place of
+// the dot within a device pixel and any moment of the pulse, it looks as the graph's own drawing
+// of the dot at that step's radius, and a change of scale or place draws it afresh.
+TEST(MapScreen, ThePulseFromItsPicturesLooksAsTheDotDrawnAtThatRadius) {
+  shell::Shell s;
+  yc::Graph* g = pulsing_at_qingzhou(s);
+  const auto dots = s.view->fx_items(QStringLiteral("MapPulse"));
+  ASSERT_EQ(dots.size(), 1);
+  QGraphicsObject* dot = dots.first();
+  const QColor ground = s.view->backgroundBrush().color();
+  struct Case {
+    double k, x, y, pulse;
+  };
+  for (const Case& c : {Case{0.5, 60.25, 61.5, 0.0}, Case{0.5, 60.75, 60.0, 0.43}, Case{1.0, 80.5, 80.125, 1.0},
+                        Case{1.3333, 90.0, 90.6, 0.71}, Case{0.5, 60.25, 61.5, 0.43}}) {
+    g->pulse = c.pulse;
+    const QTransform t(c.k, 0, 0, c.k, c.x, c.y);
+    QImage got(200, 200, QImage::Format_RGB32), want(200, 200, QImage::Format_RGB32);
+    got.fill(ground);
+    want.fill(ground);
+    {
+      QPainter p(&got);
+      p.setTransform(t);
+      dot->paint(&p, nullptr, nullptr);
+    }
+    {
+      QPainter p(&want);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setTransform(t);
+      const double r = g->radius_base() + yc::Graph::pulse_step(c.pulse, c.k) / (8 * c.k);
+      g->draw_dot(p, QPointF(), r, true, true, true);
+    }
+    int worst = 0, inked = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        worst = std::max(worst, d);
+        inked += b != ground.rgb();
+      }
+    EXPECT_LE(worst, 3) << "k " << c.k << " at " << c.x << "," << c.y << " pulse " << c.pulse;
+    EXPECT_GT(inked, 200) << "the dot is drawn at all";
   }
 }

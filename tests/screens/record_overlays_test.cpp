@@ -2,13 +2,19 @@
 // dragged without changing the tracked quest, the chronicle's kind tabs and its blocks.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/chronicle_screen.h"
 #include "screens/quest_screen.h"
+#include "util/fmt.h"
 
 namespace {
 
@@ -201,4 +207,44 @@ TEST(ChronicleScreen, TheWorldBlockShowsTheDriftSincePlayBegan) {
   EXPECT_EQ(s.find<yc::ui::Label>(QStringLiteral("World_demon"))->color_key(), QStringLiteral("accent"));
   EXPECT_EQ(s.find<yc::ui::Label>(QStringLiteral("World_peace"))->color_key(), QStringLiteral("success"));
   EXPECT_EQ(s.find<yc::ui::Label>(QStringLiteral("World_court"))->color_key(), QStringLiteral("text"));
+}
+
+// A long chronicle makes its entries as they come into view: an opening makes a few screens'
+// worth, the finger scrolling on makes the rest in order, newest first, down to the oldest; the
+// tabs count every entry all along.
+TEST(ChronicleScreen, ALongChronicleMakesItsEntriesAsTheyComeIntoView) {
+  Logs s;
+  constexpr int N = 70;
+  for (int i = 0; i < N; ++i)
+    s.game->chron_add(i % 2 ? "choice" : "meet", yc::util::fmt("渡口第%d回", i), "船家说今夜不宜过河。");
+  s.view->open_chronicle();
+  kit::settle();
+  yc::ChronicleScreen* c = s.chron();
+  ASSERT_EQ(s.view->cur_overlay(), c);
+  // The titles of the entries made, top to bottom.
+  auto titles = [&] {
+    std::vector<std::pair<int, QString>> rows;
+    for (QWidget* card : c->list_box()->findChildren<QWidget*>(QStringLiteral("Entry")))
+      for (QLabel* l : card->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("渡口"))) rows.emplace_back(card->y(), l->text());
+    std::sort(rows.begin(), rows.end());
+    QStringList out;
+    for (const auto& r : rows) out << r.second;
+    return out;
+  };
+  const int opened = int(titles().size());
+  EXPECT_GT(opened, 0);
+  EXPECT_LT(opened, N) << "an opening makes what comes into view, not every entry";
+  EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("ChronTab_choice"))->text(), QStringLiteral("抉择 35"));
+  EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("ChronTab_meet"))->text(), QStringLiteral("相逢 35"));
+  auto* sc = s.find<QScrollArea>(QStringLiteral("ChronScroll"));
+  ASSERT_TRUE(sc);
+  const QPointF from = yc::ui::CanvasView::canvas_rect(sc).center() + QPointF(0, 300);
+  for (int i = 0; i < 80 && titles().size() < size_t(N); ++i) {
+    s.finger().swipe(from, from - QPointF(0, 700));
+    kit::settle();
+  }
+  const QStringList all = titles();
+  ASSERT_EQ(all.size(), N) << "scrolling on makes the rest";
+  for (int i = 0; i < N; ++i) EXPECT_EQ(all[i], QString::fromStdString(yc::util::fmt("渡口第%d回", N - 1 - i))) << i;
 }

@@ -2,6 +2,8 @@
 // only when effects are on.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fx/env_layer.h"
 #include "fx/weather_badge.h"
 #include "root_fixture.h"
@@ -158,4 +160,46 @@ TEST(RootWeather, TheBadgesMarkGoesWithTheTopBar) {
   s.view->close_overlay();
   kit::settle();
   EXPECT_TRUE(marks.first()->isVisible());
+}
+
+// A widget that comes over the badge's mark takes the mark back into the badge, and one that
+// moves off or goes away gives it up again, though nothing else about the badge changed.
+TEST(RootWeather, AWidgetOverTheBadgeTakesItsMarkBackUntilItLeaves) {
+  shell::Shell s;
+  s.new_run();
+  s.game->state["weather"] = "snow";
+  s.view->enter_game(true);
+  s.view->refresh_all();
+  kit::settle();
+  yc::WeatherBadge* badge = s.view->weather_badge();
+  badge->step(1 / 60.0);
+  const auto marks = s.view->fx_items(QStringLiteral("WeatherMark"));
+  ASSERT_EQ(marks.size(), 1);
+  QGraphicsObject* mark = marks.first();
+  ASSERT_TRUE(mark->isVisible());
+  const QRect over = yc::ui::CanvasView::canvas_rect(badge).toAlignedRect().adjusted(-10, -10, 10, 10);
+  auto* cover = new QWidget(s.view->root());
+  cover->setGeometry(over);
+  cover->show();
+  cover->raise();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool mark_in_scene;
+  };
+  const Step steps[] = {
+      {"a widget over the badge", [] {}, false},
+      {"the widget moved off", [&] { cover->move(over.topLeft() + QPoint(0, 400)); }, true},
+      {"the widget back over it", [&] { cover->move(over.topLeft()); }, false},
+      {"the widget hidden", [&] { cover->hide(); }, true},
+      {"the widget shown again", [&] { cover->show(); }, false},
+      {"the widget gone", [&] { delete cover; }, true},
+  };
+  for (const Step& st : steps) {
+    st.act();
+    kit::settle();
+    for (int i = 0; i < 3; ++i) badge->step(1 / 60.0);
+    EXPECT_EQ(mark->isVisible(), st.mark_in_scene) << st.what;
+    EXPECT_EQ(badge->mark_in_scene(), st.mark_in_scene) << st.what;
+  }
 }
