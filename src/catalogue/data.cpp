@@ -3,12 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
-#include <utility>
-#include <vector>
-
 #include "util/fmt.h"
 #include "util/json_fill.h"
 #include "util/log.h"
@@ -51,58 +45,6 @@ constexpr Keyed KEYED[] = {{"QUESTS", "id", false},   {"DAILIES", "id", false}, 
 
 }  // namespace
 
-namespace {
-
-// One content file as read: its tables, or the line that says why it gives none.
-struct ReadFile {
-  std::string origin;
-  Json doc;
-  std::string error;
-};
-
-ReadFile read_file(const QString& path, std::string origin) {
-  ReadFile r{std::move(origin), Json(), std::string()};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    r.error = fmt("[DATA] %s 无法读取，其中的表按空表处理", r.origin);
-    return r;
-  }
-  const QByteArray bytes = file.readAll();
-  // Far deeper than any table nests; a deeper file would take the loader's walks off the stack.
-  if (util::json_nests_deeper_than(bytes.constData(), static_cast<size_t>(bytes.size()), Data::DATA_MAX_DEPTH)) {
-    r.error = fmt("[DATA] %s 嵌套超过 %d 层，其中的表按空表处理", r.origin, static_cast<int64_t>(Data::DATA_MAX_DEPTH));
-    return r;
-  }
-  r.doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-  if (r.doc.is_discarded() || !r.doc.is_object()) {
-    r.error = fmt("[DATA] %s 解析失败（%s），其中的表按空表处理", r.origin,
-                  r.doc.is_discarded() ? "不是合法的 JSON" : "顶层应为对象");
-    r.doc = Json();
-  }
-  return r;
-}
-
-// Reads and parses the files side by side on a few workers (the parse is most of the loading's
-// time and each file stands alone); the results keep the files' order.
-std::vector<ReadFile> read_files(const QDir& dir, const QStringList& files) {
-  // The paths are made here: the workers share nothing but the index of the next file.
-  std::vector<std::pair<QString, std::string>> where;
-  for (const QString& f : files) where.emplace_back(dir.filePath(f), "data/" + f.toStdString());
-  std::vector<ReadFile> out(where.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < out.size();) out[i] = read_file(where[i].first, where[i].second);
-  };
-  const size_t helpers = std::min<size_t>(out.size() / 2, std::max(1u, std::thread::hardware_concurrency()) - 1);
-  std::vector<std::thread> pool;
-  for (size_t i = 0; i < std::min<size_t>(helpers, 3); ++i) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
-  return out;
-}
-
-}  // namespace
-
 std::unique_ptr<Data> Data::load(const QString& dir) {
   std::unique_ptr<Data> d(new Data());
   QDir qd(dir);
@@ -112,13 +54,32 @@ std::unique_ptr<Data> Data::load(const QString& dir) {
     util::log_line(e);
     d->_load_errors.push_back(e);
   }
-  for (ReadFile& r : read_files(qd, files)) {
-    if (!r.error.empty()) {
-      util::log_line(r.error);
-      d->_load_errors.push_back(std::move(r.error));
+  for (const QString& f : files) {
+    std::string origin = "data/" + f.toStdString();
+    QFile file(qd.filePath(f));
+    if (!file.open(QIODevice::ReadOnly)) {
+      std::string e = fmt("[DATA] %s 无法读取，其中的表按空表处理", origin);
+      util::log_line(e);
+      d->_load_errors.push_back(e);
       continue;
     }
-    d->_absorb(std::move(r.doc), r.origin);
+    QByteArray bytes = file.readAll();
+    // Far deeper than any table nests; a deeper file would take the loader's walks off the stack.
+    if (util::json_nests_deeper_than(bytes.constData(), static_cast<size_t>(bytes.size()), DATA_MAX_DEPTH)) {
+      std::string e = fmt("[DATA] %s 嵌套超过 %d 层，其中的表按空表处理", origin, static_cast<int64_t>(DATA_MAX_DEPTH));
+      util::log_line(e);
+      d->_load_errors.push_back(e);
+      continue;
+    }
+    Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+      std::string e = fmt("[DATA] %s 解析失败（%s），其中的表按空表处理", origin,
+                          doc.is_discarded() ? "不是合法的 JSON" : "顶层应为对象");
+      util::log_line(e);
+      d->_load_errors.push_back(e);
+      continue;
+    }
+    d->_absorb(std::move(doc), origin);
   }
   d->_settle();
   return d;
