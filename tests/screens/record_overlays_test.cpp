@@ -240,7 +240,7 @@ TEST(ChronicleScreen, ALongChronicleMakesItsEntriesAsTheyComeIntoView) {
   auto* sc = s.find<QScrollArea>(QStringLiteral("ChronScroll"));
   ASSERT_TRUE(sc);
   const QPointF from = yc::ui::CanvasView::canvas_rect(sc).center() + QPointF(0, 300);
-  for (int i = 0; i < 80 && titles().size() < size_t(N); ++i) {
+  for (int i = 0; i < 80 && titles().size() < qsizetype(N); ++i) {
     s.finger().swipe(from, from - QPointF(0, 700));
     kit::settle();
   }
