@@ -90,6 +90,8 @@ std::unique_ptr<QObject> drag_as_tap(Shell& s) {
   auto resending = std::make_shared<bool>(false);
   return std::make_unique<AppFilter>([view, press, resending](QObject* obj, QEvent* e) {
     if (!view || obj != view->viewport() || *resending) return false;
+    const QEvent::Type t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease) return false;
     auto* me = static_cast<QMouseEvent*>(e);
     switch (e->type()) {
       case QEvent::MouseButtonPress:
