@@ -75,7 +75,6 @@ void wire_sound(yc::AudioSys& audio, yc::GameState& game, yc::Ui& ui) {
     if (!g->has_run()) return std::nullopt;
     return yc::util::get_str(g->state, "weather");
   });
-  yc::Services::install_audio(&audio);
   game.set_sound(&audio);
   ui.set_sound(&audio);
 }
@@ -85,12 +84,7 @@ void unwire_services(yc::GameState& game, yc::Ui& ui) {
   yc::Services::install_cloud(nullptr);
   ui.set_sound(nullptr);
   game.set_sound(nullptr);
-  yc::Services::install_audio(nullptr);
-  yc::Services::install_ui(nullptr);
   game.set_profile(nullptr);
-  yc::Services::install_profile(nullptr);
-  yc::Services::install_game(nullptr);
-  yc::Services::install_data(nullptr);
 }
 
 // A second game on the same data folder would overwrite the first one's progress, and a lock that
@@ -190,11 +184,8 @@ int main(int argc, char** argv) {
   }
 
   auto data = yc::Data::load();
-  yc::Services::install_data(data.get());
   auto game = std::make_unique<yc::GameState>(*data);
-  yc::Services::install_game(game.get());
   auto profile = std::make_unique<yc::Profile>(*data);
-  yc::Services::install_profile(profile.get());
   game->set_profile(profile.get());
 
 #ifdef Q_OS_ANDROID
@@ -205,7 +196,6 @@ int main(int argc, char** argv) {
 
   yc::Ui ui(qargs);
   ui.set_platform(&platform);
-  yc::Services::install_ui(&ui);
 
   yc::AudioSys audio;
   wire_sound(audio, *game, ui);
