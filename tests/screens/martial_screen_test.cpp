@@ -245,6 +245,8 @@ TEST(MartialScreen, TheNewArtsToastIsSeenForItsWholeHold) {
   s.tap(s.view->nav_btn(QStringLiteral("martial")));
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
   tap_chars(s, QStringLiteral("刺守"));
+  // The hold is counted on the game clock alone, so a slow machine cannot eat into it.
+  yc::util::game_clock().pin_mono(1'000'000);
   std::vector<QString> raised;
   QObject::connect(s.game.get(), &yc::GameState::toast, [&](const QString& t, const QString&) { raised.push_back(t); });
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
