@@ -256,6 +256,8 @@ TEST_F(AudioSysTest, MuteSilencesEverythingAndRemembersTheMusicAsked) {
 
 TEST_F(AudioSysTest, TheSeventhEffectInAFrameIsDroppedAndShortOnesFreeTheirPlayers) {
   audio->init();
+  // Only the steps below move the clock, however slowly the machine runs.
+  yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   const char* asked[] = {"page", "bell", "hit", "gong", "win", "lose", "levelup"};
   for (const char* id : asked) audio->play_sfx(id);
   EXPECT_EQ(busy_effects(), 6);

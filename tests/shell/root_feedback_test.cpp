@@ -17,7 +17,8 @@ using shell::Shell;
 
 namespace {
 
-// Moves the game clock on and lets the toast line catch up.
+// Moves the game clock on and lets the toast line catch up. Each test that steps the line pins
+// the clock first, so only these steps move it.
 void after(Shell& s, double seconds) {
   yc::util::game_clock().advance_ms(int64_t(seconds * 1000));
   s.toast().advance();
@@ -36,6 +37,7 @@ TEST(Toast, EachKindHasItsColourSoundAndHold) {
                         {"ok", "gold", "click", 3.0},        {"info", "gold", "click", 3.0},
                         {"warn", "gold", "click", 3.0},      {"odd", "gold", "click", 3.0}};
   Shell s;
+  yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   for (const Case& c : cases) {
     s.heard.played.clear();
     s.view->show_toast(QStringLiteral("<b>风</b>起了"), QString::fromLatin1(c.kind));
@@ -57,6 +59,7 @@ TEST(Toast, EachKindHasItsColourSoundAndHold) {
 
 TEST(Toast, ALaterToastIsNotCutShortByAnEarlierOne) {
   Shell s;
+  yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   s.view->show_toast(QStringLiteral("错了"), QStringLiteral("error"));
   after(s, 3.0);
   s.view->show_toast(QStringLiteral("成了"), QStringLiteral("success"));
@@ -213,6 +216,7 @@ TEST(Feedback, ToastsAndPopupsLeaveThePlaceCardClear) {
 // action points regained over an hour away, achievements) wait behind it instead of replacing it.
 TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
   Shell s;
+  yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   s.new_run();
   s.view->enter_game(true);
   s.game->state["ap"] = 0;
@@ -263,6 +267,7 @@ TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
 // the next save of the run.
 TEST(Toast, AFailedSaveIsHeldAndMarkedUntilASaveSucceeds) {
   Shell s;
+  yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   s.new_run();
   s.view->enter_game(true);
   kit::settle();

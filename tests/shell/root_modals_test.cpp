@@ -230,6 +230,7 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   s.game->state["day"] = 7;
   s.view->_on_android_back();
   s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   s.tap(s.button(QStringLiteral("存档并退出")));
   EXPECT_TRUE(s.quits.empty());
   EXPECT_EQ(s.modal_title(), QStringLiteral("退出江湖？"));
