@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "catalogue/data.h"
@@ -255,6 +256,19 @@ double distance(const QRectF& r, QPointF p) {
   const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
   return std::hypot(dx, dy);
 }
+
+// The spots round a dot at c where its name, of that size, may stand: above the dot first, as
+// the map has always drawn it; then below, beside, and askew.
+using NameSpots = std::array<QPointF, 12>;
+NameSpots name_spots(QPointF c, QSizeF name, double lift, double side) {
+  const double w = name.width(), h = name.height();
+  return {{
+      {c.x() - w / 2, c.y() - lift - h}, {c.x() - w / 2, c.y() + lift},     {c.x() + side, c.y() - h / 2},
+      {c.x() - side - w, c.y() - h / 2}, {c.x() + 6, c.y() - lift - h},     {c.x() - w - 6, c.y() - lift - h},
+      {c.x() + 6, c.y() + lift},         {c.x() - w - 6, c.y() + lift},     {c.x() + side, c.y() - h},
+      {c.x() + side, c.y()},             {c.x() - side - w, c.y() - h},     {c.x() - side - w, c.y()},
+  }};
+}
 }  // namespace
 
 // The roads between shown places, by their two ends (a secret road is placed for as if it were known).
@@ -324,41 +338,38 @@ void Graph::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
 }
 
-void Graph::_place_names(const std::vector<std::string>& ids) {
-  const QSizeF sz = fit_size();
-  const double rb = radius_base();
-  const double lift = rb + 6 + LABEL_GAP;
-  // What a name must leave readable: every dot with its ring and pennant, and the titles.
+std::vector<QRectF> Graph::_name_keep_out(const std::vector<std::string>& ids) const {
   std::vector<QRectF> taken;
-  const double ring = rb + 7 + 2;
+  const double ring = radius_base() + 7 + 2;
   for (const std::string& id : ids) {
     const QPointF c = drawn(id);
     taken.emplace_back(c.x() - ring, c.y() - ring - 2, 2 * ring + 10, 2 * ring + 4);
   }
   taken.emplace_back(0, 0, 260, TITLE_BAND);
-  // The roads' lengths, written at their midpoints whenever a road's end is chosen; they can move
-  // along their roads, so covering one weighs least.
-  std::vector<QRectF> lengths;
-  for (const auto& [a, b] : _shown_routes(std::set<std::string>(ids.begin(), ids.end())))
-    lengths.push_back(_length_box(a, b, 0.5));
   if (_region.isEmpty()) {
     for (const Border& bd : BORDERS) {
       const double y = bd.y * _fit.scale + _fit.offset.y();
       taken.emplace_back(0, y - 34, 110, bd.below + 34);
     }
   }
+  return taken;
+}
+
+void Graph::_place_names(const std::vector<std::string>& ids) {
+  const QSizeF sz = fit_size();
+  const double rb = radius_base();
+  const double lift = rb + 6 + LABEL_GAP;
+  std::vector<QRectF> taken = _name_keep_out(ids);
+  // The roads' lengths, written at their midpoints whenever a road's end is chosen; they can move
+  // along their roads, so covering one weighs least.
+  std::vector<QRectF> lengths;
+  for (const auto& [a, b] : _shown_routes(std::set<std::string>(ids.begin(), ids.end())))
+    lengths.push_back(_length_box(a, b, 0.5));
   for (const std::string& id : ids) {
     ui::Button* b = node_btns.at(id);
     const double w = b->width(), h = b->height();
     const QPointF c = drawn(id);
-    const double side = rb + 12;
-    // Above the dot first, as the map has always drawn it; then below, beside, and askew.
-    const QPointF spots[] = {
-        {c.x() - w / 2, c.y() - lift - h}, {c.x() - w / 2, c.y() + lift},     {c.x() + side, c.y() - h / 2},
-        {c.x() - side - w, c.y() - h / 2}, {c.x() + 6, c.y() - lift - h},     {c.x() - w - 6, c.y() - lift - h},
-        {c.x() + 6, c.y() + lift},         {c.x() - w - 6, c.y() + lift},     {c.x() + side, c.y() - h},
-        {c.x() + side, c.y()},             {c.x() - side - w, c.y() - h},     {c.x() - side - w, c.y()},
-    };
+    const NameSpots spots = name_spots(c, QSizeF(w, h), lift, rb + 12);
     QRectF best;
     double best_cost = -1;
     for (const QPointF& at : spots) {

@@ -149,6 +149,9 @@ class Graph : public QWidget {
   // Moves each shown name to the first spot round its dot that covers no other name, no dot and
   // no title; where every spot is taken, to the one that covers least.
   void _place_names(const std::vector<std::string>& ids);
+  // What a name must leave readable: every dot with its ring and pennant, the titles, and on the
+  // world view the borders' labels.
+  std::vector<QRectF> _name_keep_out(const std::vector<std::string>& ids) const;
   QRect _pulse_rect() const { return _here.rect; }
   // The pulse steps at 30 Hz: on every other frame of the canvas while its frames run (so that
   // it is painted with them), else by its own timer; it repaints only when the dot's radius

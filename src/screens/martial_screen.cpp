@@ -278,6 +278,22 @@ void MartialScreen::_on_create() {
 
   _combo.clear();
   _char_btns.clear();
+  _build_create_texts(col);
+  _build_char_grid(col);
+  _build_name_row(col);
+
+  _panel = panel;
+  main->push_modal(panel);
+  const int spare = panel->height() - 40 - card->sizeHint().height();
+  top->changeSize(0, std::max(0, spare / 2), QSizePolicy::Minimum, QSizePolicy::Fixed);
+  outer->invalidate();
+  outer->activate();
+}
+
+// The panel's heading, its cost, and the lines that follow the choice: the note, the chosen
+// characters and the preview.
+void MartialScreen::_build_create_texts(QWidget* col) {
+  Ui& k = main->kit();
   auto centred = [&](const QString& text, int size, const char* key, bool bold = false) {
     ui::Label* l = plain_text(k.label(text, size, key, bold, Qt::AlignCenter), true);
     ui::add(col, l);
@@ -300,16 +316,6 @@ void MartialScreen::_on_create() {
   _preview->setFixedHeight(PREVIEW_LINES * line);
   _info->setMinimumHeight(_info->fontMetrics().lineSpacing());
   _combo_label->setMinimumHeight(_combo_label->fontMetrics().lineSpacing());
-
-  _build_char_grid(col);
-  _build_name_row(col);
-
-  _panel = panel;
-  main->push_modal(panel);
-  const int spare = panel->height() - 40 - card->sizeHint().height();
-  top->changeSize(0, std::max(0, spare / 2), QSizePolicy::Minimum, QSizePolicy::Fixed);
-  outer->invalidate();
-  outer->activate();
 }
 
 // One button per catalogue character, six to a row.

@@ -43,6 +43,7 @@ class MartialScreen : public ScreenView {
   std::string _look(const Entry& e) const;
   void _refresh_detail();
   QWidget* _detail_card(const Json& art, bool learned);
+  void _build_create_texts(QWidget* col);
   void _build_char_grid(QWidget* col);
   void _build_name_row(QWidget* col);
   void _on_char(const QString& ch);

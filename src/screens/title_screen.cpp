@@ -42,6 +42,16 @@ ui::Label* wrapped(Ui& k, const QString& text, int size, std::string_view key, Q
   return l;
 }
 
+// The version line and the two regulatory notices at the foot of the menu.
+void add_notices(Ui& k, QBoxLayout* col) {
+  col->addSpacing(40);
+  col->addWidget(k.label(QString::fromStdString(util::fmt("V%s · 事件驱动 · 字组合武学 · 十一结局",
+                                                          yc::VERSION)),
+                         18, "text_dim", false, Qt::AlignCenter));
+  col->addWidget(k.label(QString::fromUtf8(Compliance::AGE_TIP), 18, "text_dim", false, Qt::AlignCenter));
+  col->addWidget(wrapped(k, QString::fromUtf8(Compliance::HEALTH_TIP), 16, "text_dim", Qt::AlignCenter));
+}
+
 }  // namespace
 
 TitleScreen::TitleScreen(RootView* m) : ScreenView(m, QStringLiteral("title"), false) {
@@ -71,6 +81,23 @@ void TitleScreen::build() {
   col->addWidget(k.label(QStringLiteral("字为武，意为招。一念之间，江湖沉浮。"), 24, "text_dim", false, Qt::AlignCenter));
   col->addSpacing(56);
 
+  _build_menu(col);
+  add_notices(k, col);
+
+  _name_panel = k.card();
+  _name_panel->setObjectName(QStringLiteral("NamePanel"));
+  _name_panel->hide();
+  col->addWidget(_name_panel);
+  _ngplus_panel = k.card();
+  _ngplus_panel->setObjectName(QStringLiteral("NgPlusPanel"));
+  _ngplus_panel->hide();
+  col->addWidget(_ngplus_panel);
+  col->addStretch(2);
+  _refresh_buttons();
+}
+
+void TitleScreen::_build_menu(QBoxLayout* col) {
+  Ui& k = main->kit();
   auto menu = [&](const QString& text, std::function<void()> cb, const char* name) {
     ui::Button* b = k.button(text, std::move(cb), "ink", 30);
     b->setObjectName(QString::fromLatin1(name));
@@ -93,24 +120,6 @@ void TitleScreen::build() {
   _ng_hint = hint_line();
   menu(QStringLiteral("知 墨 · 江湖图鉴"), [this] { _on_help(); }, "TitleHelp");
   menu(QStringLiteral("砚 台 · 设置"), [this] { _on_settings(); }, "TitleSettings");
-
-  col->addSpacing(40);
-  col->addWidget(k.label(QString::fromStdString(util::fmt("V%s · 事件驱动 · 字组合武学 · 十一结局",
-                                                          yc::VERSION)),
-                         18, "text_dim", false, Qt::AlignCenter));
-  col->addWidget(k.label(QString::fromUtf8(Compliance::AGE_TIP), 18, "text_dim", false, Qt::AlignCenter));
-  col->addWidget(wrapped(k, QString::fromUtf8(Compliance::HEALTH_TIP), 16, "text_dim", Qt::AlignCenter));
-
-  _name_panel = k.card();
-  _name_panel->setObjectName(QStringLiteral("NamePanel"));
-  _name_panel->hide();
-  col->addWidget(_name_panel);
-  _ngplus_panel = k.card();
-  _ngplus_panel->setObjectName(QStringLiteral("NgPlusPanel"));
-  _ngplus_panel->hide();
-  col->addWidget(_ngplus_panel);
-  col->addStretch(2);
-  _refresh_buttons();
 }
 
 void TitleScreen::paintEvent(QPaintEvent*) {

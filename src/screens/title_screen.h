@@ -9,6 +9,7 @@
 
 #include "shell/screen_view.h"
 
+class QBoxLayout;
 class QFrame;
 class QScrollArea;
 class QVBoxLayout;
@@ -54,6 +55,8 @@ class TitleScreen : public ScreenView {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  // The menu of five buttons, with the hint lines under continuing and new game plus.
+  void _build_menu(QBoxLayout* col);
   void _refresh_buttons();
   void _set_hint(ui::Button* b, ui::Label* line, const QString& hint);
   void _begin(const std::string& name);

@@ -152,45 +152,51 @@ void TapGateFlow::_poll() {
     _issue(ready);
     return;
   }
+  if (_end_on_code(code)) return;
+  if (_issued && code < 0 && _probe_playable()) return;
+  if (_issued && _elapsed > WAIT_VIEW_SEC && !_wait_view) _show_wait_view();
+}
+
+bool TapGateFlow::_end_on_code(int code) {
   switch (code) {
     case 500:
       _finish();
-      return;
+      return true;
     case 1200:
       _block(QStringLiteral("数据请求失败：应用信息错误或网络异常，请检查网络后重试。"), true);
-      return;
+      return true;
     case 1000:
       _block(QStringLiteral("防沉迷认证凭证无效，请重新认证。"), true);
-      return;
+      return true;
     case 1001:
       _block(QStringLiteral("你选择了切换账号，请重新认证。"), true);
-      return;
+      return true;
     case 9002:
       _block(QStringLiteral("实名认证未完成：窗口被关闭，无法进入游戏。"), true);
-      return;
+      return true;
     case 1100:
       _block(QStringLiteral("很抱歉，你未达到本应用设定的可玩年龄。"), false);
-      return;
+      return true;
     default:
-      break;
+      return false;
   }
-  if (_issued && code < 0) {
-    const int64_t now = util::game_clock().mono_ms();
-    if (now - _last_probe >= PROBE_MS) {
-      _last_probe = now;
-      if (_bridge->call_int("playable", {}, 0) == 1) {
-        _mark(QStringLiteral("按状态放行：认证已完成（用时 %1 秒）").arg(int64_t(_elapsed)));
-        _finish();
-        return;
-      }
-      if (!_hint) {
-        _hint = true;
-        _view.body = BODY_CHECKING;
-        _changed();
-      }
-    }
+}
+
+bool TapGateFlow::_probe_playable() {
+  const int64_t now = util::game_clock().mono_ms();
+  if (now - _last_probe < PROBE_MS) return false;
+  _last_probe = now;
+  if (_bridge->call_int("playable", {}, 0) == 1) {
+    _mark(QStringLiteral("按状态放行：认证已完成（用时 %1 秒）").arg(int64_t(_elapsed)));
+    _finish();
+    return true;
   }
-  if (_issued && _elapsed > WAIT_VIEW_SEC && !_wait_view) _show_wait_view();
+  if (!_hint) {
+    _hint = true;
+    _view.body = BODY_CHECKING;
+    _changed();
+  }
+  return false;
 }
 
 void TapGateFlow::_issue(int ready) {

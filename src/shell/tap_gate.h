@@ -93,6 +93,12 @@ class TapGateFlow {
   void _start_sdk();
   void _set_polling(bool on);
   void _poll();
+  // Ends the wait on a result code that settles it (the player let in, or blocked); answers
+  // whether it did.
+  bool _end_on_code(int code);
+  // Asks the bridge, at most once every PROBE_MS, whether the player may play already, and lets
+  // them in when so; an answer of not yet shows the checking text. Answers whether it let them in.
+  bool _probe_playable();
   void _issue(int ready);
   void _block(const QString& msg, bool retryable);
   void _hard_fail(const QString& msg);

@@ -41,27 +41,12 @@ void wait_ms(int ms) {
 void wait_until(const std::function<bool()>& ready, int step_ms, int tries) {
   for (int i = 0; i < tries && !ready(); ++i) wait_ms(step_ms);
 }
-}  // namespace
 
-Findings audit_arts_combat(RootView& root, GameState& game) {
-  Findings out;
-  const Data& d = game.data();
-  game.new_game("招式侠", "剑客");
-  game.skip_tutorial();
-  for (const Json& a : d.table("ARTS")) game.learn_art(get_str(a, "id"));
-
-  root.CombatScreen_start(Json::array({d.enemy(DUMMY)}), Json{{"type", "test"}, {"enemy_id", DUMMY}});
-  wait_frames(2);
-  QPointer<CombatScreen> cs = qobject_cast<CombatScreen*>(root.screen(QStringLiteral("combat")));
-  if (!cs || cs->enemies().empty()) {
-    out.push_back(fmt("可主动释放的外功应有 22 门，实际验了 %d 门", int64_t{0}));
-    return out;
-  }
-  cs->enemies()[0].hp = cs->enemies()[0].max_hp = DUMMY_HP;
-  const int64_t start_hp = cs->enemies()[0].hp;
-
+// Plays each outer art of the catalogue once on `cs`, each in its own turn, and checks that it
+// goes into cooldown. Answers how many arts it took; `stopped` says the fight ended or closed
+// before the last.
+int64_t play_outer_arts(const QPointer<CombatScreen>& cs, const Data& d, Findings& out, bool& stopped) {
   int64_t taken = 0;
-  bool stopped = false;
   for (const Json& art : d.table("ARTS")) {
     if (get_str(art, "type") != "外功") continue;
     ++taken;
@@ -90,19 +75,46 @@ Findings audit_arts_combat(RootView& root, GameState& game) {
     if (!cs->cd().count(id)) out.push_back(fmt("外功 %s 释放后没有进入冷却，说明招式没真正打出去", id));
     wait_frames(1);
   }
+  return taken;
+}
+
+// Lets the fight run on auto for a while, then closes it as a won fight that was fled.
+void close_on_auto(const QPointer<CombatScreen>& cs) {
+  cs->fight().set_auto(true);
+  cs->refresh_actions();
+  wait_until([&cs] { return !cs || cs->ended(); }, AUTO_STEP_MS, AUTO_TRIES);
+  if (!cs) return;
+  cs->fight().set_fleeing(true);
+  cs->_finish(true);
+  wait_frames(1);
+}
+}  // namespace
+
+Findings audit_arts_combat(RootView& root, GameState& game) {
+  Findings out;
+  const Data& d = game.data();
+  game.new_game("招式侠", "剑客");
+  game.skip_tutorial();
+  for (const Json& a : d.table("ARTS")) game.learn_art(get_str(a, "id"));
+
+  root.CombatScreen_start(Json::array({d.enemy(DUMMY)}), Json{{"type", "test"}, {"enemy_id", DUMMY}});
+  wait_frames(2);
+  QPointer<CombatScreen> cs = qobject_cast<CombatScreen*>(root.screen(QStringLiteral("combat")));
+  if (!cs || cs->enemies().empty()) {
+    out.push_back(fmt("可主动释放的外功应有 22 门，实际验了 %d 门", int64_t{0}));
+    return out;
+  }
+  cs->enemies()[0].hp = cs->enemies()[0].max_hp = DUMMY_HP;
+  const int64_t start_hp = cs->enemies()[0].hp;
+
+  bool stopped = false;
+  const int64_t taken = play_outer_arts(cs, d, out, stopped);
   // A loop that stopped early counts short whatever art it stopped at.
   if (taken != OUTER_ART_COUNT || stopped) out.push_back(fmt("可主动释放的外功应有 22 门，实际验了 %d 门", taken));
   if (!cs) return out;
   if (cs->enemies().empty() || cs->enemies()[0].hp >= start_hp)
     out.emplace_back("22 门外功逐门放了一遍，对手气血一点没掉（招式打不出伤害）");
-
-  cs->fight().set_auto(true);
-  cs->refresh_actions();
-  wait_until([&cs] { return !cs || cs->ended(); }, AUTO_STEP_MS, AUTO_TRIES);
-  if (!cs) return out;
-  cs->fight().set_fleeing(true);
-  cs->_finish(true);
-  wait_frames(1);
+  close_on_auto(cs);
   return out;
 }
 

@@ -92,52 +92,59 @@ Findings check_repeat_combat(RootView& root) {
   return out;
 }
 
-Findings check_breakthrough(RootView& root) {
-  QPointer<RootView> view(&root);
-  GameState& game = root.game();
-  Findings out;
-  Json& st = game.state;
-  const Json saved_player = st.value("player", Json::object()), saved_equip = st.value("equip", Json()),
-             saved_inv = st.value("inventory", Json()), saved_log = st.value("log", Json()),
-             saved_pos = st.value("pos", Json()), saved_ended = st.value("ended", Json());
-  auto put_back = [&] {
+namespace {
+
+// The run's fields the breakthrough check changes, taken when it starts and put back when it ends.
+class SavedRun {
+ public:
+  explicit SavedRun(const Json& st)
+      : _player(st.value("player", Json::object())), _equip(st.value("equip", Json())),
+        _inv(st.value("inventory", Json())), _log(st.value("log", Json())), _pos(st.value("pos", Json())),
+        _ended(st.value("ended", Json())) {}
+
+  void put_back(const QPointer<RootView>& view) const {
     if (!view) return;
     Json& s = view->game().state;
-    s["player"] = saved_player;
-    s["equip"] = saved_equip;
-    s["inventory"] = saved_inv;
-    s["pos"] = saved_pos;
-    s["ended"] = saved_ended;
-    s["log"] = saved_log;
+    s["player"] = _player;
+    s["equip"] = _equip;
+    s["inventory"] = _inv;
+    s["pos"] = _pos;
+    s["ended"] = _ended;
+    s["log"] = _log;
     view->show_tab(QStringLiteral("main"));
-  };
-  // A full level at the cap, reached as play reaches it: every level gained refills health and
-  // inner force, so the trial is fought from full, as a player who climbed there fights it.
-  auto full_level = [&game] {
-    Json& p = game.state["player"];
-    p["level"] = game.realm_cap();
-    p["exp"] = game.exp_next();
-    p["hp"] = game.max_hp();
-    p["mp"] = game.max_mp();
-  };
-  auto add_mats = [&game](const Json& realm) {
-    Json mats = realm.value("mats", Json::array());
-    for (const Json& m : mats)
-      if (m.is_array() && m.size() >= 2) game.add_item(m[0].get<std::string>(), m[1].get<int64_t>());
-    return mats;
-  };
-  const Json nx = game.realm_next();
-  if (nx.is_null() || nx.empty()) {
-    out.emplace_back("破境：起始境界拿不到下一层");
-    put_back();
-    return out;
   }
+
+ private:
+  const Json _player, _equip, _inv, _log, _pos, _ended;
+};
+
+// A full level at the cap, reached as play reaches it: every level gained refills health and
+// inner force, so the trial is fought from full, as a player who climbed there fights it.
+void full_level(GameState& game) {
+  Json& p = game.state["player"];
+  p["level"] = game.realm_cap();
+  p["exp"] = game.exp_next();
+  p["hp"] = game.max_hp();
+  p["mp"] = game.max_mp();
+}
+
+// Puts the materials of `realm` into the bag; answers them.
+Json add_mats(GameState& game, const Json& realm) {
+  Json mats = realm.value("mats", Json::array());
+  for (const Json& m : mats)
+    if (m.is_array() && m.size() >= 2) game.add_item(m[0].get<std::string>(), m[1].get<int64_t>());
+  return mats;
+}
+
+// The first breakthrough towards `next`: refused without its materials, let through with them,
+// which it spends. Answers the realm cap before it.
+int64_t start_first_trial(GameState& game, const Json& next, Findings& out) {
   // The trial is a near-even fight against the player's own mirror: dice of a fixed seed make its
   // outcome the same on every run, so that a loss here says the trial changed, not that luck did.
   game.seed(TRIAL_SEED);
-  full_level();
+  full_level(game);
   if (op_succeeded(game.start_breakthrough())) out.emplace_back("破境：材料一件没有却放行了心魔战");
-  const Json mats = add_mats(nx);
+  const Json mats = add_mats(game, next);
   const int64_t cap_before = game.realm_cap();
   const OpResult r = game.start_breakthrough();
   if (!op_succeeded(r)) out.push_back(util::fmt("破境：材料齐备仍被拒（%s）", util::get_str(r, "reason")));
@@ -146,12 +153,12 @@ Findings check_breakthrough(RootView& root) {
       out.emplace_back("破境：材料没有如实扣除");
       break;
     }
-  if (!wait_on(view, 2)) return out;
-  QPointer<CombatScreen> cs = combat_of(*view);
-  if (!cs) {
-    put_back();
-    return out;
-  }
+  return cap_before;
+}
+
+// The trial on the combat overlay: a fight that runs, against a foe with a sound panel, fought out
+// on auto.
+void fight_trial(const QPointer<CombatScreen>& cs, Findings& out) {
   if (!cs->fight().active()) {
     out.emplace_back("破境：心魔战没有真正开打");
   } else if (cs->enemies().empty()) {
@@ -163,48 +170,84 @@ Findings check_breakthrough(RootView& root) {
   cs->refresh_actions();
   if (!poll_fight(cs, 60000) && cs)
     out.push_back(util::fmt("破境：心魔战 60 秒没打完（我方 %d 血、心魔 %d 血）", cs->player().hp, first_enemy_hp(*cs)));
-  if (!wait_on(view, 2)) return out;
+}
+
+// After the won trial the cap has risen, and levels climb past the old one.
+void check_cap_raised(GameState& game, int64_t cap_before, Findings& out) {
   if (game.realm_cap() <= cap_before) out.push_back(util::fmt("破境：打赢了境界上限没变（%d → %d）", cap_before, game.realm_cap()));
   const int64_t cap_mid = game.realm_cap();
   game.gain_exp(4 * game.exp_next());
   const int64_t level = util::get_int(game.state["player"], "level");
   if (level <= cap_before) out.push_back(util::fmt("破境后等级仍被旧上限卡住（等级 %d，旧上限 %d）", level, cap_before));
   if (game.realm_cap() < cap_mid) out.emplace_back("破境后境界上限反而降了");
+}
 
-  full_level();
+// A second trial, lost at the inn: the player stays there to try again, keeps the money, and the
+// fight closes. Answers false when the root view went away on the way.
+bool check_lost_trial(const QPointer<RootView>& view, const QPointer<CombatScreen>& cs, GameState& game,
+                      Findings& out) {
+  full_level(game);
   const Json nx2 = game.realm_next();
-  if (!nx2.is_null() && !nx2.empty()) {
-    add_mats(nx2);
-    game.state["pos"] = "inn";
-    game.state["ended"] = false;
-    const int64_t money0 = game.player_money();
-    const OpResult r2 = game.start_breakthrough();
-    if (!op_succeeded(r2)) out.push_back(util::fmt("破境：第二次破境被拒（%s）", util::get_str(r2, "reason")));
-    if (!wait_on(view, 2)) return out;
-    if (!cs || !cs->fight().active()) {
-      out.emplace_back("破境：第二场心魔战没开起来");
-    } else {
-      cs->_finish(false);
-      wait_ms(1400);
-      if (!wait_on(view, 2)) return out;
-      if (util::get_str(game.state, "pos") != "inn") out.emplace_back("破境战败被逐回别处（应在原地重试）");
-      if (game.player_money() != money0) out.push_back(util::fmt("破境战败不该夺银两（%d → %d）", money0, game.player_money()));
-      if (cs && cs->fight().active()) out.emplace_back("破境战败后战斗屏仍是活的（会锁死玩家）");
-    }
+  if (nx2.is_null() || nx2.empty()) return true;
+  add_mats(game, nx2);
+  game.state["pos"] = "inn";
+  game.state["ended"] = false;
+  const int64_t money0 = game.player_money();
+  const OpResult r2 = game.start_breakthrough();
+  if (!op_succeeded(r2)) out.push_back(util::fmt("破境：第二次破境被拒（%s）", util::get_str(r2, "reason")));
+  if (!wait_on(view, 2)) return false;
+  if (!cs || !cs->fight().active()) {
+    out.emplace_back("破境：第二场心魔战没开起来");
+    return true;
   }
-  put_back();
+  cs->_finish(false);
+  wait_ms(1400);
+  if (!wait_on(view, 2)) return false;
+  if (util::get_str(game.state, "pos") != "inn") out.emplace_back("破境战败被逐回别处（应在原地重试）");
+  if (game.player_money() != money0) out.push_back(util::fmt("破境战败不该夺银两（%d → %d）", money0, game.player_money()));
+  if (cs && cs->fight().active()) out.emplace_back("破境战败后战斗屏仍是活的（会锁死玩家）");
+  return true;
+}
+
+}  // namespace
+
+Findings check_breakthrough(RootView& root) {
+  QPointer<RootView> view(&root);
+  GameState& game = root.game();
+  Findings out;
+  const SavedRun saved(game.state);
+  const Json nx = game.realm_next();
+  if (nx.is_null() || nx.empty()) {
+    out.emplace_back("破境：起始境界拿不到下一层");
+    saved.put_back(view);
+    return out;
+  }
+  const int64_t cap_before = start_first_trial(game, nx, out);
+  if (!wait_on(view, 2)) return out;
+  QPointer<CombatScreen> cs = combat_of(*view);
+  if (!cs) {
+    saved.put_back(view);
+    return out;
+  }
+  fight_trial(cs, out);
+  if (!wait_on(view, 2)) return out;
+  check_cap_raised(game, cap_before, out);
+  if (!check_lost_trial(view, cs, game, out)) return out;
+  saved.put_back(view);
   return out;
 }
 
-Findings check_main_path(RootView& root) {
+namespace {
+
+void set_flag(GameState& game, const char* f) { game.state["flags"][f] = 1; }
+
+// The third act: its quest, its night event on the road, and the hand-over to the fourth.
+void check_third_act(RootView& root, Findings& out) {
   GameState& game = root.game();
-  Findings out;
-  auto set_flag = [&game](const char* f) { game.state["flags"][f] = 1; };
-  // The third act: its quest, its night event on the road, and the hand-over to the fourth.
   fresh_run(game, "主线侠");
   game.state["plot"] = 2;
-  set_flag("m1_done");
-  set_flag("m2_done");
+  set_flag(game, "m1_done");
+  set_flag(game, "m2_done");
   game.state["pos"] = "qingzhou";
   game.state["phase"] = "day";
   game.state["day"] = 5;
@@ -220,8 +263,10 @@ Findings check_main_path(RootView& root) {
   if (util::get_int(game.state, "plot") < 3) out.emplace_back("m3 抉择后 plot 应到 3");
   if (!game.quest_done("m3_ledger")) out.emplace_back("m3 抉择后主线「山道账本」应标记完成");
   if (!game.quest_taken("m4_list")) out.emplace_back("「山道账本」完成后应自动接上「破庙名单」");
+}
 
-  // Nothing at the temple by day: the log says to come back at night.
+// Nothing at the temple by day: the log says to come back at night.
+void check_temple_by_day(GameState& game, Findings& out) {
   fresh_run(game, "提示侠");
   game.state["plot"] = 3;
   game.state["pos"] = "road";
@@ -234,8 +279,10 @@ Findings check_main_path(RootView& root) {
   for (const Json& line : game.state.value("log", Json::array()))
     if ((line.is_string() ? line.get<std::string>() : line.dump()).find("夜晚") != std::string::npos) hinted = true;
   if (!hinted) out.emplace_back("到了破庙却什么都没有时，应提示玩家「要到夜晚才有动静」");
+}
 
-  // A talk reported before its stage is credited, and counts once the arrival comes.
+// A talk reported before its stage is credited, and counts once the arrival comes.
+void check_talk_out_of_order(GameState& game, Findings& out) {
   fresh_run(game, "乱序侠");
   game.state["plot"] = 3;
   game.state["pos"] = "qingzhou";
@@ -250,8 +297,10 @@ Findings check_main_path(RootView& root) {
   if (!game.quest_done("m4_list"))
     out.push_back(util::fmt("补上顺序后，此前已达成的话别目标应被兑现（当前 stage=%d）",
                             game.quest_taken("m4_list") ? game.quest_stage("m4_list") : int64_t{-1}));
+}
 
-  // Standing at the place already meets an arrive stage.
+// Standing at the place already meets an arrive stage.
+void check_arrive_in_place(GameState& game, Findings& out) {
   fresh_run(game, "就位侠");
   game.state["plot"] = 3;
   game.state["pos"] = "temple";
@@ -259,7 +308,17 @@ Findings check_main_path(RootView& root) {
   game.quest_tick();
   if (game.quest_stage("m4_list") < 1)
     out.push_back(util::fmt("人在破庙，arrive 阶段就该推进（当前 stage=%d）", game.quest_stage("m4_list")));
+}
 
+}  // namespace
+
+Findings check_main_path(RootView& root) {
+  GameState& game = root.game();
+  Findings out;
+  check_third_act(root, out);
+  check_temple_by_day(game, out);
+  check_talk_out_of_order(game, out);
+  check_arrive_in_place(game, out);
   fresh_run(game, "收尾", false);
   game.save();
   return out;

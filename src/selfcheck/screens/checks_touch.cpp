@@ -68,6 +68,63 @@ QWidget* card_other_than(const QWidget* container, const QString& prefix, const 
 // The id a card of that prefix stands for.
 QString card_id(const QWidget* card, const QString& prefix) { return card->objectName().mid(prefix.size()); }
 
+// A swipe up from a card that is not the tracked quest scrolls the list and changes nothing; a
+// tap on it then tracks it. Answers false when the list went away on the way.
+bool card_swipe_and_tap(RootView& view, QuestScreen* qs, const QPointer<QScrollArea>& area, Findings& out) {
+  GameState& game = view.game();
+  QScrollBar* bar = area->verticalScrollBar();
+  const QString prefix = QStringLiteral("Quest_");
+  // A card whose quest is not the tracked one, so that a swipe taken for a tap and a tap that
+  // does not take both show in the tracked quest.
+  auto untracked_card = [&] {
+    QWidget* c = card_other_than(qs->list_box(), prefix, tracked_id(game));
+    return c ? c : _first_card(qs->list_box());
+  };
+  QWidget* card = untracked_card();
+  if (!card) {
+    out.emplace_back("任务栏：列表里没有可点的任务卡片");
+    return true;
+  }
+  const int before = bar->value();
+  const std::string track_before = tracked_id(game);
+  swipe_up(&view, ui::CanvasView::canvas_rect(card).center());
+  if (!area) return false;
+  if (area->verticalScrollBar()->value() <= before)
+    out.push_back(fmt(QStringLiteral("任务栏：按住卡片往上划，列表不滚（scroll_vertical 仍为 %1）——真机上只能去拖右侧细滚动条")
+                          .arg(area->verticalScrollBar()->value())));
+  if (tracked_id(game) != track_before) out.emplace_back("任务栏：一次滑动被当成了点击，追踪目标被误改");
+  area->verticalScrollBar()->setValue(0);
+  wait_frames(1);
+  if (QWidget* again = area ? untracked_card() : nullptr) {
+    const QString want = card_id(again, prefix);
+    tap_at(&view, ui::CanvasView::canvas_rect(again).center());
+    const QString got = QString::fromStdString(tracked_id(game));
+    if (got != want) out.push_back(fmt(QStringLiteral("任务栏：轻点卡片没有切到该任务（期望 %1，实际 %2）").arg(want, got)));
+  }
+  return true;
+}
+
+// A swipe up from a blank row of the list scrolls it too: the container does not eat the drag.
+void blank_row_swipe(RootView& view, QuestScreen* qs, const QPointer<QScrollArea>& area, Findings& out) {
+  QWidget* row = nullptr;
+  for (QObject* c : qs->list_box()->children())
+    if (c->isWidgetType() && !c->property("tap_cb").toBool()) {
+      row = static_cast<QWidget*>(c);
+      break;
+    }
+  if (!row) {
+    out.emplace_back("任务栏：找不到可用来测穿透滚动的空白行");
+    return;
+  }
+  area->verticalScrollBar()->setValue(0);
+  wait_frames(1);
+  const int before = area->verticalScrollBar()->value();
+  const QRectF r = ui::CanvasView::canvas_rect(row);
+  swipe_up(&view, QPointF(r.left() + 60, r.center().y()));
+  if (area && area->verticalScrollBar()->value() <= before)
+    out.emplace_back("任务栏：按住列表空白行往上划也滚不动（容器把拖动吃了）");
+}
+
 // The quest list: a swipe from a card scrolls, a tap on a card tracks it, a swipe from a blank
 // row scrolls. Answers whether the scene counts.
 bool quest_scene(RootView& view, Findings& out) {
@@ -93,51 +150,9 @@ bool quest_scene(RootView& view, Findings& out) {
     out.push_back(fmt(QStringLiteral("任务栏：任务接满 14 条后列表仍不满一屏，滚动用例失效（max=%1 视口=%2）")
                           .arg(double(bar->maximum()), 0, 'f', 0)
                           .arg(double(area->height()), 0, 'f', 0)));
-  const QString prefix = QStringLiteral("Quest_");
-  // A card whose quest is not the tracked one, so that a swipe taken for a tap and a tap that
-  // does not take both show in the tracked quest.
-  auto untracked_card = [&] {
-    QWidget* c = card_other_than(qs->list_box(), prefix, tracked_id(game));
-    return c ? c : _first_card(qs->list_box());
-  };
-  if (QWidget* card = untracked_card()) {
-    const int before = bar->value();
-    const std::string track_before = tracked_id(game);
-    swipe_up(&view, ui::CanvasView::canvas_rect(card).center());
-    if (!area) return false;
-    if (area->verticalScrollBar()->value() <= before)
-      out.push_back(fmt(QStringLiteral("任务栏：按住卡片往上划，列表不滚（scroll_vertical 仍为 %1）——真机上只能去拖右侧细滚动条")
-                            .arg(area->verticalScrollBar()->value())));
-    if (tracked_id(game) != track_before) out.emplace_back("任务栏：一次滑动被当成了点击，追踪目标被误改");
-    area->verticalScrollBar()->setValue(0);
-    wait_frames(1);
-    if (QWidget* again = area ? untracked_card() : nullptr) {
-      const QString want = card_id(again, prefix);
-      tap_at(&view, ui::CanvasView::canvas_rect(again).center());
-      const QString got = QString::fromStdString(tracked_id(game));
-      if (got != want) out.push_back(fmt(QStringLiteral("任务栏：轻点卡片没有切到该任务（期望 %1，实际 %2）").arg(want, got)));
-    }
-  } else {
-    out.emplace_back("任务栏：列表里没有可点的任务卡片");
-  }
+  if (!card_swipe_and_tap(view, qs, area, out)) return false;
   if (!area) return false;
-  QWidget* row = nullptr;
-  for (QObject* c : qs->list_box()->children())
-    if (c->isWidgetType() && !c->property("tap_cb").toBool()) {
-      row = static_cast<QWidget*>(c);
-      break;
-    }
-  if (!row) {
-    out.emplace_back("任务栏：找不到可用来测穿透滚动的空白行");
-  } else {
-    area->verticalScrollBar()->setValue(0);
-    wait_frames(1);
-    const int before = area->verticalScrollBar()->value();
-    const QRectF r = ui::CanvasView::canvas_rect(row);
-    swipe_up(&view, QPointF(r.left() + 60, r.center().y()));
-    if (area && area->verticalScrollBar()->value() <= before)
-      out.emplace_back("任务栏：按住列表空白行往上划也滚不动（容器把拖动吃了）");
-  }
+  blank_row_swipe(view, qs, area, out);
   return true;
 }
 

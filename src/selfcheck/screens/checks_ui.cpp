@@ -59,6 +59,75 @@ Findings check_ui(RootView& root) {
   return {};
 }
 
+namespace {
+
+// The hit test over each tab, the map, settings and help overlays, an event and a fight.
+// Answers false when the root view went away on the way.
+bool scan_screens(const QPointer<RootView>& view, GameState& game, const Data& data, Findings& out) {
+  for (const char* tab : {"title", "main", "martial", "character", "bag", "sect"}) {
+    view->show_tab(QString::fromUtf8(tab));
+    if (!wait_on(view, 2)) return false;
+    _scan_hits(hit_tree(view), QStringLiteral("界面·") + QString::fromUtf8(tab), out);
+  }
+  view->show_tab(QStringLiteral("main"));
+  if (!wait_on(view, 2)) return false;
+  view->open_map();
+  if (!wait_on(view, 2)) return false;
+  _scan_hits(hit_tree(view), QStringLiteral("舆图"), out, true);
+  view->open_settings();
+  if (!wait_on(view, 2)) return false;
+  _scan_hits(hit_tree(view), QStringLiteral("设置"), out);
+  view->open_help();
+  if (!wait_on(view, 2)) return false;
+  _scan_hits(hit_tree(view), QStringLiteral("图鉴"), out);
+
+  view->show_tab(QStringLiteral("main"));
+  if (!wait_on(view, 1)) return false;
+  game.open_event(data.event("m1_prologue"));
+  if (!wait_on(view, 2)) return false;
+  _scan_hits(hit_tree(view), QStringLiteral("事件"), out);
+  view->close_event();
+  if (!wait_on(view, 2)) return false;
+
+  view->CombatScreen_start(Json::array({data.enemy("bandit")}), Json{{"type", "test"}});
+  if (!wait_on(view, 2)) return false;
+  _scan_hits(hit_tree(view), QStringLiteral("战斗"), out);
+  view->on_combat_closed(true, Json::object());
+  return wait_on(view, 1);
+}
+
+// Taps on the bottom navigation switch the tab. Answers false when the root view went away.
+bool check_nav_taps(const QPointer<RootView>& view, Findings& out) {
+  view->show_tab(QStringLiteral("main"));
+  if (!wait_on(view, 2)) return false;
+  _click_button(view, view->nav_btn(QStringLiteral("martial")));
+  if (!wait_on(view, 1)) return false;
+  if (view->cur_tab() != QStringLiteral("martial"))
+    out.push_back(QStringLiteral("输入：点击底部导航「武学」后 cur_tab=%1（预期 martial）").arg(view->cur_tab()).toStdString());
+  _click_button(view, view->nav_btn(QStringLiteral("main")));
+  if (!wait_on(view, 2)) return false;
+  if (view->cur_tab() != QStringLiteral("main"))
+    out.push_back(QStringLiteral("输入：点击底部导航「江湖」后 cur_tab=%1（预期 main）").arg(view->cur_tab()).toStdString());
+  return true;
+}
+
+// The home screen's map button lies below the top bar, and a tap on it opens the map.
+void check_map_button(const QPointer<RootView>& view, Findings& out) {
+  QAbstractButton* map_btn = view->home_screen() ? view->home_screen()->map_btn() : nullptr;
+  if (!map_btn) {
+    out.push_back("输入：江湖界面缺少「舆图·出行」按钮引用");
+    return;
+  }
+  const QRectF r = ui::CanvasView::canvas_rect(map_btn);
+  if (r.top() < 96) out.push_back(QStringLiteral("布局：江湖界面顶部按钮 y=%1，落在全局顶栏(0~96)内").arg(r.top(), 0, 'f', 0).toStdString());
+  _click_button(view, map_btn);
+  if (!wait_on(view, 2)) return;
+  if (overlay_name(*view) != QStringLiteral("Ov_map"))
+    out.push_back(QStringLiteral("输入：点击「舆图·出行」未打开舆图（cur_overlay=%1）").arg(overlay_name(*view)).toStdString());
+}
+
+}  // namespace
+
 Findings check_input(RootView& root) {
   QPointer<RootView> view(&root);
   GameState& game = root.game();
@@ -68,59 +137,9 @@ Findings check_input(RootView& root) {
   game.skip_tutorial();
   view->close_overlay();
   if (!wait_on(view, 1)) return out;
-  for (const char* tab : {"title", "main", "martial", "character", "bag", "sect"}) {
-    view->show_tab(QString::fromUtf8(tab));
-    if (!wait_on(view, 2)) return out;
-    _scan_hits(hit_tree(view), QStringLiteral("界面·") + QString::fromUtf8(tab), out);
-  }
-  view->show_tab(QStringLiteral("main"));
-  if (!wait_on(view, 2)) return out;
-  view->open_map();
-  if (!wait_on(view, 2)) return out;
-  _scan_hits(hit_tree(view), QStringLiteral("舆图"), out, true);
-  view->open_settings();
-  if (!wait_on(view, 2)) return out;
-  _scan_hits(hit_tree(view), QStringLiteral("设置"), out);
-  view->open_help();
-  if (!wait_on(view, 2)) return out;
-  _scan_hits(hit_tree(view), QStringLiteral("图鉴"), out);
-
-  view->show_tab(QStringLiteral("main"));
-  if (!wait_on(view, 1)) return out;
-  game.open_event(data.event("m1_prologue"));
-  if (!wait_on(view, 2)) return out;
-  _scan_hits(hit_tree(view), QStringLiteral("事件"), out);
-  view->close_event();
-  if (!wait_on(view, 2)) return out;
-
-  view->CombatScreen_start(Json::array({data.enemy("bandit")}), Json{{"type", "test"}});
-  if (!wait_on(view, 2)) return out;
-  _scan_hits(hit_tree(view), QStringLiteral("战斗"), out);
-  view->on_combat_closed(true, Json::object());
-  if (!wait_on(view, 1)) return out;
-
-  view->show_tab(QStringLiteral("main"));
-  if (!wait_on(view, 2)) return out;
-  _click_button(view, view->nav_btn(QStringLiteral("martial")));
-  if (!wait_on(view, 1)) return out;
-  if (view->cur_tab() != QStringLiteral("martial"))
-    out.push_back(QStringLiteral("输入：点击底部导航「武学」后 cur_tab=%1（预期 martial）").arg(view->cur_tab()).toStdString());
-  _click_button(view, view->nav_btn(QStringLiteral("main")));
-  if (!wait_on(view, 2)) return out;
-  if (view->cur_tab() != QStringLiteral("main"))
-    out.push_back(QStringLiteral("输入：点击底部导航「江湖」后 cur_tab=%1（预期 main）").arg(view->cur_tab()).toStdString());
-
-  QAbstractButton* map_btn = view->home_screen() ? view->home_screen()->map_btn() : nullptr;
-  if (!map_btn) {
-    out.push_back("输入：江湖界面缺少「舆图·出行」按钮引用");
-    return out;
-  }
-  const QRectF r = ui::CanvasView::canvas_rect(map_btn);
-  if (r.top() < 96) out.push_back(QStringLiteral("布局：江湖界面顶部按钮 y=%1，落在全局顶栏(0~96)内").arg(r.top(), 0, 'f', 0).toStdString());
-  _click_button(view, map_btn);
-  if (!wait_on(view, 2)) return out;
-  if (overlay_name(*view) != QStringLiteral("Ov_map"))
-    out.push_back(QStringLiteral("输入：点击「舆图·出行」未打开舆图（cur_overlay=%1）").arg(overlay_name(*view)).toStdString());
+  if (!scan_screens(view, game, data, out)) return out;
+  if (!check_nav_taps(view, out)) return out;
+  check_map_button(view, out);
   return out;
 }
 
