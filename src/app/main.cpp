@@ -70,6 +70,8 @@ bool enter_scratch_folder(const std::vector<std::string>& args, const QStringLis
 // through its port.
 void wire_sound(yc::AudioSys& audio, yc::GameState& game, yc::Ui& ui) {
   audio.attach_settings(&game.settings);
+  // The roaming loop's samples follow the window's first frame.
+  audio.defer_first_loop();
   audio.set_noise_source(&game.rng());
   audio.set_run_weather([g = &game]() -> std::optional<std::string> {
     if (!g->has_run()) return std::nullopt;

@@ -84,6 +84,8 @@ std::vector<NoteOn> battle_melody();
 std::vector<NoteOn> event_arpeggio();
 
 SoundStream track_jianghu(util::Rng& rng);
+// The draws `track_jianghu` takes from its noise source: the same at every call, whatever the draws.
+uint64_t jianghu_noise_draws();
 SoundStream track_battle(util::Rng& rng);
 SoundStream track_event(util::Rng& rng);
 

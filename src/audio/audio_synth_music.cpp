@@ -2,6 +2,7 @@
 #include <array>
 
 #include "audio/audio_synth.h"
+#include "audio/audio_synth_osc.h"
 
 namespace yc::synth {
 namespace {
@@ -22,6 +23,16 @@ constexpr std::array<PipeNote, 8> EVENT_MELODY{{
     {9.0, 440.0, 1.4},
     {10.6, 349.23, 1.2},
     {12.0, 392.0, 2.4},
+}};
+
+// The roaming loop's pipe notes, each with its level; their breath is the loop's only noise.
+struct LeveledPipe {
+  double start, freq, dur, amp;
+};
+constexpr std::array<LeveledPipe, 3> JIANGHU_PIPES{{
+    {1.2, 261.63, 5.4, 0.075},
+    {7.4, 196.0, 6.2, 0.07},
+    {4.0, 392.0, 3.0, 0.03},
 }};
 
 Buffer loop_buffer() { return Buffer(BGM_SAMPLES, 0.0f); }
@@ -68,11 +79,15 @@ SoundStream track_jianghu(util::Rng& rng) {
   Buffer buf = loop_buffer();
   drone(buf, {55.0, 82.5, 110.0}, {0.055, 0.03, 0.018});
   for (const NoteOn& n : jianghu_plucks()) pluck(buf, n.t, n.freq, 2.4, 0.11);
-  pipe(buf, 1.2, 261.63, 5.4, 0.075, rng);
-  pipe(buf, 7.4, 196.0, 6.2, 0.07, rng);
-  pipe(buf, 4.0, 392.0, 3.0, 0.03, rng);
+  for (const LeveledPipe& p : JIANGHU_PIPES) pipe(buf, p.start, p.freq, p.dur, p.amp, rng);
   norm(buf, 0.72);
   return wav_from(buf, BGM_RATE, true);
+}
+
+uint64_t jianghu_noise_draws() {
+  uint64_t n = 0;
+  for (const LeveledPipe& p : JIANGHU_PIPES) n += static_cast<uint64_t>(count_of(p.dur, BGM_RATE));
+  return n;
 }
 
 SoundStream track_battle(util::Rng& rng) {

@@ -53,8 +53,13 @@ void AudioSys::init() {
   _amb_player = _backend->make_player();
   _amb_player->set_volume_db(MIN_DB);
   for (int i = 0; i < SFX_POOL_SIZE; ++i) _sfx_pool.push_back(_backend->make_player());
+  if (_defer_roam && !_bgm_cache.count("jianghu")) {
+    _roam_rng = _noise();
+    _noise().discard(synth::jianghu_noise_draws());
+    _roam_stand_in = synth::SoundStream{QByteArray(), synth::BGM_RATE, true};
+  }
   // The roaming loop starts at once without being recorded as the current music.
-  _start_music(_bgm_stream("jianghu"), 0.0);
+  _start_music(_music_for("jianghu"), 0.0);
   // After the current frame: once the event loop runs, a frame is waited before the first step.
   QTimer::singleShot(0, this, [this] {
     if (!_closing) QTimer::singleShot(FRAME_MS, this, [this] { _prebuild_step(0); });
@@ -65,6 +70,8 @@ void AudioSys::init() {
 void AudioSys::_prebuild_step(int step) {
   if (_closing) return;
   if (step == 0) {
+    // Without a window (or before a late first frame) the roaming loop comes first.
+    _build_first_loop();
     if (_prebuilt) return;
     _prebuilt = true;
     _bgm_stream("battle");
@@ -77,7 +84,33 @@ void AudioSys::_prebuild_step(int step) {
   QTimer::singleShot(FRAME_MS, this, [this, step] { _prebuild_step(step + 1); });
 }
 
+void AudioSys::first_frame_shown() {
+  if (!_roam_rng) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!_closing) _build_first_loop();
+  });
+}
+
+// The samples of the roaming loop, from the noise as it stood at `init`; every music player that
+// plays the stand-in takes them, keeping its level and fade.
+void AudioSys::_build_first_loop() {
+  if (!_roam_rng) return;
+  util::Rng noise = *_roam_rng;
+  _roam_rng.reset();
+  const synth::SoundStream& loop = _bgm_cache["jianghu"] = synth::track_jianghu(noise);
+  for (auto& p : _bgm_players)
+    if (p && p->playing() && p->stream().pcm.isNull() && p->stream().loop) p->play(loop);
+  _roam_stand_in = synth::SoundStream();
+}
+
+// The music a player is to start: the stand-in while the roaming loop waits for its samples.
+synth::SoundStream AudioSys::_music_for(std::string_view id) {
+  if (_roam_rng && id != "battle" && id != "event") return _roam_stand_in;
+  return _bgm_stream(id);
+}
+
 synth::SoundStream AudioSys::_bgm_stream(std::string_view id) {
+  _build_first_loop();
   if (auto it = _bgm_cache.find(id); it != _bgm_cache.end()) return it->second;
   if (id == "battle") return _bgm_cache["battle"] = synth::track_battle(_noise());
   if (id == "event") return _bgm_cache["event"] = synth::track_event(_noise());
@@ -111,7 +144,7 @@ void AudioSys::set_bgm(std::string_view id, double fade) {
   _cur_bgm = std::string(id);
   if (_muted()) return;
   if (_bgm_players[static_cast<size_t>(_bgm_idx)]->playing()) _fade(_bgm_idx, MIN_DB, 0.7 * fade, true);
-  _start_music(_bgm_stream(id), fade);
+  _start_music(_music_for(id), fade);
 }
 
 void AudioSys::start_bgm() {

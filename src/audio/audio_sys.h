@@ -48,6 +48,11 @@ class AudioSys : public QObject, public SoundPort {
   void set_noise_source(util::Rng* rng);
 
   void init() override;
+  // From then on `init` keeps the roaming loop's samples off the first frame: its players start
+  // at once on a stand-in, and the samples, drawn from a copy of the noise source taken at
+  // `init` (the source itself moved on as the build would move it), follow the first frame.
+  void defer_first_loop() { _defer_roam = true; }
+  void first_frame_shown() override;
   void load_settings() override;
   void persist_settings() override;
   void apply_settings() override;
@@ -80,6 +85,8 @@ class AudioSys : public QObject, public SoundPort {
 
   // State the self-check and the tests read.
   bool inited() const { return _inited; }
+  // True while the roaming loop's samples wait for the first frame.
+  bool first_loop_pending() const { return _roam_rng.has_value(); }
   bool prebuilt() const { return _prebuilt; }
   bool silent() const { return !_backend || _backend->silent(); }
   const std::string& cur_bgm() const { return _cur_bgm; }
@@ -116,6 +123,8 @@ class AudioSys : public QObject, public SoundPort {
   void _cancel_fade(int player);
   void _stop_all_music();
   void _prebuild_step(int step);
+  synth::SoundStream _music_for(std::string_view id);
+  void _build_first_loop();
   void _on_fade_timer();
 
   std::unique_ptr<SoundBackend> _backend;
@@ -135,6 +144,11 @@ class AudioSys : public QObject, public SoundPort {
   std::string _cur_bgm;
   bool _inited = false;
   bool _prebuilt = false;
+  bool _defer_roam = false;
+  // The noise source as it stood when the roaming loop was asked for, until the loop is built.
+  std::optional<util::Rng> _roam_rng;
+  // What the music players play while the roaming loop waits: a loop without samples.
+  synth::SoundStream _roam_stand_in;
   // Set once destruction begins.
   bool _closing = false;
 

@@ -21,6 +21,8 @@ class SoundPort {
   // Start-up: builds the first loop and reads the sound settings file into the settings map.
   virtual void init() {}
   virtual void load_settings() {}
+  // Start-up: the window's first frame is out; sound work kept off it may run.
+  virtual void first_frame_shown() {}
   // Music by id ("jianghu", "battle", "event"), cross-faded over `fade` seconds.
   virtual void set_bgm(std::string_view id, double fade = DEFAULT_FADE) {}
   // Restarts the recorded music with a short fade.

@@ -39,10 +39,8 @@ using screen::OK;
 
 }  // namespace
 
-MapScreen::MapScreen(RootView* m) : ScreenView(m, QStringLiteral("map"), true) {
-  build();
-  mark_built();
-}
+// Built when first opened: the title's first frame does not wait for the graphs.
+MapScreen::MapScreen(RootView* m) : ScreenView(m, QStringLiteral("map"), true) {}
 
 void MapScreen::build() {
   auto* outer = new QVBoxLayout(this);

@@ -42,10 +42,10 @@ ui::Label* note(Ui& k, const QString& text, std::string_view key = "text_dim", i
 
 }  // namespace
 
+// Built at each opening (the root view asks), so nothing is built with the window.
 SettingsScreen::SettingsScreen(RootView* m) : SettingsView(m, QStringLiteral("settings"), true) {
   _poll.setInterval(POLL_MS);
   connect(&_poll, &QTimer::timeout, this, &SettingsScreen::poll);
-  build();
 }
 
 CloudSave& SettingsScreen::_cloud() const { return Services::cloud(); }

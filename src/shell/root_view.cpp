@@ -257,6 +257,13 @@ void RootView::resizeEvent(QResizeEvent* e) {
   if (_top_bar) _apply_safe_insets();
 }
 
+void RootView::paintEvent(QPaintEvent* e) {
+  ui::CanvasView::paintEvent(e);
+  if (_first_frame_out) return;
+  _first_frame_out = true;
+  _d.audio.first_frame_shown();
+}
+
 void RootView::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back) {
     e->accept();

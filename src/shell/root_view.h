@@ -269,6 +269,8 @@ class RootView : public ui::CanvasView {
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // The first frame tells the sound service that it is out.
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void _build_chrome();
@@ -362,6 +364,7 @@ class RootView : public ui::CanvasView {
   double _pulse_scale = 1.0;
   int _pulse_token = 0;
   int _startup_token = 0;
+  bool _first_frame_out = false;
   bool _paused = false;
   bool _refresh_due = false;
   bool _refresh_posted = false;

@@ -186,12 +186,7 @@ void RootView::on_combat_closed(bool won, const Json& ctx) {
   _d.game.autosave("战斗结束");
 }
 
-void RootView::open_map() {
-  ScreenView* s = screen(QStringLiteral("map"));
-  _d.ui.play("page");
-  s->refresh();
-  show_overlay(s);
-}
+void RootView::open_map() { _open_built_once(QStringLiteral("map")); }
 
 void RootView::_open_built_once(const QString& id) {
   ScreenView* s = screen(id);

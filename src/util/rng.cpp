@@ -20,6 +20,21 @@ uint32_t Rng::next_u32() {
   return (xorshifted >> rot) | (xorshifted << ((-rot) & 31));
 }
 
+// The state after n steps of x -> a x + c is A x + C, where (A, C) is built by squaring the step.
+void Rng::discard(uint64_t n) {
+  uint64_t mul = 6364136223846793005ULL, add = _inc;
+  uint64_t acc_mul = 1, acc_add = 0;
+  for (; n > 0; n >>= 1) {
+    if (n & 1u) {
+      acc_mul *= mul;
+      acc_add = acc_add * mul + add;
+    }
+    add = (mul + 1) * add;
+    mul *= mul;
+  }
+  _state = acc_mul * _state + acc_add;
+}
+
 double Rng::randf() { return static_cast<double>(next_u32() >> 8) / 16777216.0; }
 
 double Rng::randf_incl() { return static_cast<double>(next_u32()) / 4294967295.0; }

@@ -13,6 +13,8 @@ class Rng {
   void set_state(uint64_t s) { _state = s; }
 
   uint32_t next_u32();
+  // Moves on by `n` draws of `next_u32` at once (in about 64 steps, whatever `n`).
+  void discard(uint64_t n);
   // Uniform in [0, 1): 24 random bits, so every value is exact in float and double.
   double randf();
   // Uniform in [0, 1].

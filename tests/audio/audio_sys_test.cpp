@@ -153,6 +153,56 @@ TEST_F(AudioSysTest, InitStartsTheRoamingLoopAndBuildsTheRestOverTheNextFrames) 
   EXPECT_EQ(audio->bgm_cache().size(), 3u);
 }
 
+// Kept off the first frame, the roaming loop plays the same samples, on the same players at the
+// same levels, and leaves the noise source where building it at once leaves it, whether the
+// first frame or (without a window) the first build step brings it.
+TEST_F(AudioSysTest, TheRoamingLoopKeptOffTheFirstFrameSoundsAndDrawsAsBuiltAtOnce) {
+  for (const bool frame : {true, false}) {
+    SCOPED_TRACE(frame ? "after the first frame" : "without a window");
+    yc::util::Rng late_noise{77};
+    Json late_settings = yc::default_settings();
+    AudioSys late(yc::make_null_backend());
+    late.attach_settings(&late_settings);
+    late.set_noise_source(&late_noise);
+    late.defer_first_loop();
+    noise = yc::util::Rng{77};
+    audio = std::make_unique<AudioSys>(yc::make_null_backend());
+    audio->attach_settings(&settings);
+    audio->set_noise_source(&noise);
+    start_up();
+    late.init();
+    late.set_bgm("jianghu");
+    late.load_settings();
+    EXPECT_TRUE(late.first_loop_pending());
+    EXPECT_EQ(late_noise.state(), noise.state());
+    EXPECT_TRUE(late.bgm_player(late.bgm_idx())->playing());
+    EXPECT_TRUE(late.bgm_player(late.bgm_idx())->stream().empty());
+
+    if (frame) {
+      late.first_frame_shown();
+      QCoreApplication::processEvents();
+    } else {
+      QElapsedTimer waited;
+      waited.start();
+      while (!late.prebuilt() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_FALSE(late.first_loop_pending());
+    EXPECT_EQ(late.bgm_cache().at("jianghu").pcm, audio->_bgm_stream("jianghu").pcm);
+    for (int i = 0; i < 2; ++i) {
+      const SoundPlayer &a = *audio->bgm_player(i), &b = *late.bgm_player(i);
+      EXPECT_EQ(b.playing(), a.playing()) << i;
+      EXPECT_EQ(b.stream().pcm, a.stream().pcm) << i;
+      EXPECT_DOUBLE_EQ(b.volume_db(), a.volume_db()) << i;
+      EXPECT_EQ(late.fading(i), audio->fading(i)) << i;
+    }
+    EXPECT_EQ(late.bgm_idx(), audio->bgm_idx());
+    EXPECT_EQ(late.cur_bgm(), audio->cur_bgm());
+    if (!frame) EXPECT_EQ(late.bgm_cache().at("battle").pcm, audio->_bgm_stream("battle").pcm);
+    else EXPECT_EQ(late_noise.state(), noise.state());
+    audio.reset();
+  }
+}
+
 // A sound device may run the event loop while it closes. Going away with loop builds still
 // queued, nothing of the closing sound system may answer them (the noise they would draw from
 // stays untouched).

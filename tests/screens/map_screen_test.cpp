@@ -168,7 +168,12 @@ TEST(MapScreen, TheGraphPlacesItsButtonsWhenItsSizeOrTextChangesAndPaintingMoves
 TEST(MapScreen, ANarrowViewIsFittedAsTheFallbackSize) {
   shell::Shell s;
   s.new_run();
+  // The map is built when first opened, not with the window.
+  EXPECT_FALSE(map_of(s)->built());
+  EXPECT_EQ(map_of(s)->region_graph(), nullptr);
+  s.view->open_map();
   yc::MapScreen* m = map_of(s);
+  ASSERT_TRUE(m->built());
   yc::Graph* g = m->region_graph();
   g->resize(150, 150);
   EXPECT_EQ(g->fit_size(), QSizeF(1080, 1200));

@@ -183,6 +183,17 @@ TEST(Random, SeededDrawsRepeatAndStayInRange) {
   EXPECT_TRUE(sw >= 1 && sw <= 9);
 }
 
+// Jumping ahead lands where drawing one by one does, for counts around the powers of two.
+TEST(Random, DiscardMatchesDrawingOneByOne) {
+  for (uint64_t n : {0ull, 1ull, 2ull, 3ull, 63ull, 64ull, 1000ull, 233600ull}) {
+    Rng stepped(99), jumped(99);
+    for (uint64_t i = 0; i < n; ++i) stepped.next_u32();
+    jumped.discard(n);
+    EXPECT_EQ(jumped.state(), stepped.state()) << n;
+    EXPECT_EQ(jumped.next_u32(), stepped.next_u32()) << n;
+  }
+}
+
 TEST(ClockTest, DateKeyIsUtcAndSettable) {
   struct Case {
     int64_t t;
