@@ -133,8 +133,9 @@ class CanvasView : public QGraphicsView {
   static constexpr const char* VARIED_BACKDROP = "yc_varied_backdrop";
   // A list is being dragged. Given the list, while the weather is composed the view slides the
   // rows of the still picture that the list carries instead of painting them again, and draws
-  // only the rows the list brings in; the whole picture is refreshed every few frames of the
-  // drag and when it ends, so that a change inside the list that is not the drag shows.
+  // only the rows the list brings in; a band of the picture is painted afresh each frame of the
+  // drag, in turn down the window, and the whole of it when the drag ends, so that a change
+  // inside the list that is not the drag shows.
   void set_scrolling(bool on, QAbstractScrollArea* area = nullptr);
   bool scrolling() const { return _scrolling; }
 
@@ -207,7 +208,7 @@ class CanvasView : public QGraphicsView {
   bool _scrolling = false;
   bool _in_frame = false;
   // The list being dragged, its position when the still picture was last refreshed (-1: none),
-  // and the frames since the picture was last refreshed whole.
+  // and the slides since the drag began (which band of the picture is painted afresh next).
   QPointer<QAbstractScrollArea> _scroll_area;
   int _scroll_from = -1;
   int _slid_frames = 0;
