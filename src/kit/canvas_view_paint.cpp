@@ -288,14 +288,19 @@ QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
   const int to = _scroll_from;
   if (!area || !_sliding) {
     _list = QImage();
+    // The rows the ring held are painted again in the picture itself.
+    if (_ring.on()) _stale += _ring.rows;
+    _ring = RowRing();
     return {};
   }
   const QRect whole = into.rect(), span = _area_rect() & whole, port = _port_rect() & span;
   // Only a move by whole device pixels leaves the rows' pixels as a fresh paint would make them.
   const double moved = (from - to) * _k;
   const int dy = int(std::lround(moved));
+  const QRect flat = port & _back_layer->flat_rows(_back_item->deviceTransform(viewportTransform())) &
+                     _front_layer->flat_rows(_front_item->deviceTransform(viewportTransform()));
   if (!allowed || from < 0 || std::abs(moved - dy) > 1e-6 || std::abs(dy) >= port.height() ||
-      _list.size() != span.size() || _list_at != span.topLeft()) {
+      _list.size() != span.size() || _list_at != span.topLeft() || flat != _ring.rows) {
     if (from < 0) {
       _slid_frames = 0;
       _stale += whole;
@@ -303,17 +308,21 @@ QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
     _list = QImage(span.size(), QImage::Format_ARGB32_Premultiplied);
     _list_at = span.topLeft();
     _paint_list(span);
+    _ring = RowRing();
+    if (!flat.isEmpty()) _ring = RowRing{QImage(QSize(whole.width(), flat.height()), into.format()), flat, 0};
     _stale -= span;
     return QRegion(span);
   }
   if (dy == 0) return {};
-  const QRect flat = port & _back_layer->flat_rows(_back_item->deviceTransform(viewportTransform())) &
-                     _front_layer->flat_rows(_front_item->deviceTransform(viewportTransform()));
-  const QRect slid = flat.height() > std::abs(dy) ? slide_rows(into, flat, dy) : QRect();
+  QRect slid;
+  if (flat.height() > std::abs(dy)) {
+    _ring.slide(dy);
+    slid = flat & flat.translated(0, dy);
+  }
   // The list's picture is kept over the rows of its port outside the flat ones, which are the
   // same from frame to frame: there it slides, and what comes in from beyond them is painted.
   QRegion kept;
-  for (const QRect& r : QRegion(port) - (slid.isEmpty() ? QRect() : flat))
+  for (const QRect& r : QRegion(port) - flat)
     kept += slide_rows(_list, r.translated(-_list_at), dy).translated(_list_at);
   const int band_h = (whole.height() + SLIDES_PER_REFRESH - 1) / SLIDES_PER_REFRESH;
   const QRect band = QRect(0, (_slid_frames++ % SLIDES_PER_REFRESH) * band_h, whole.width(), band_h) & whole;
@@ -325,21 +334,41 @@ QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
 }
 
 // The list's area laid from the layers as the scene stacks them: the ground, the content, the
-// front layer's tint and edge.
+// front layer's tint and edge; into the ring where it stands, into the picture elsewhere.
 void CanvasView::_lay_list(QImage& into, const QRegion& where) {
   if (where.isEmpty()) return;
   const QTransform front = _front_item->deviceTransform(viewportTransform());
+  const auto lay = [&](QPainter& p, const QRect& band) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (_two_pictures) p.fillRect(band, Qt::transparent);
+    else p.drawImage(band.topLeft(), _below, band);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(band.topLeft(), _list, band.translated(-_list_at));
+    _front_layer->paint_still(p, band, front);
+  };
   QPainter p(&into);
+  QPainter ring;
+  if (_ring.on()) ring.begin(&_ring.img);
   for (const QRect& r : where)
     for (int y = r.top(); y <= r.bottom(); y += BAND_ROWS) {
       const QRect band(r.left(), y, r.width(), std::min(BAND_ROWS, r.bottom() + 1 - y));
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      if (_two_pictures) p.fillRect(band, Qt::transparent);
-      else p.drawImage(band.topLeft(), _below, band);
-      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      p.drawImage(band.topLeft(), _list, band.translated(-_list_at));
-      _front_layer->paint_still(p, band, front);
+      for (const QRect& part : QRegion(band) - _ring.rows) lay(p, part);
+      _ring.parts(band, [&](const QRect& part, int at) {
+        ring.setTransform(QTransform::fromTranslate(0, at - part.top()));
+        lay(ring, part);
+      });
     }
+}
+
+void CanvasView::_draw_still(QPainter& p, const QRect& r, const QImage& still) const {
+  if (!_ring.on() || !r.intersects(_ring.rows)) {
+    p.drawImage(r.topLeft(), still, r);
+    return;
+  }
+  for (const QRect& part : QRegion(r) - _ring.rows) p.drawImage(part.topLeft(), still, part);
+  _ring.parts(r, [&](const QRect& part, int at) {
+    p.drawImage(part.topLeft(), _ring.img, QRect(part.left(), at, part.width(), part.height()));
+  });
 }
 
 void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between,
@@ -351,9 +380,9 @@ void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem
     p.drawImage(r.topLeft(), _below, r);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     _back_layer->paint_moving(p, r, _back_item->deviceTransform(vt));
-    p.drawImage(r.topLeft(), _above, r);
+    _draw_still(p, r, _above);
   } else {
-    p.drawImage(r.topLeft(), _whole, r);
+    _draw_still(p, r, _whole);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   for (QGraphicsItem* it : between) paint_tree(p, it, vt, r, viewport());
