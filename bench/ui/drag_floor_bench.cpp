@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLayout>
 #include <QPaintEvent>
@@ -181,13 +182,19 @@ void drag_list_rain_floor(benchmark::State& state) {
   if (floor.max_offset() <= 0) state.SkipWithError("the list does not scroll");
   for (int i = 0; i < 5; ++i) floor.repaint();
   int value = 0, dir = 12;
+  // The slowest frame is told as the game's is, so that the two pair up.
+  QElapsedTimer clock;
+  qint64 slowest = 0;
   for (auto _ : state) {
+    clock.start();
     if (value + dir > floor.max_offset() || value + dir < 0) dir = -dir;
     value += dir;
     floor.frame(value, 1 / 60.0);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+    slowest = std::max(slowest, clock.nsecsElapsed());
   }
+  state.counters["slowest_ms"] = double(slowest) / 1e6;
 }
 
 }  // namespace

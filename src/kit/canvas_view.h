@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -133,8 +134,9 @@ class CanvasView : public QGraphicsView {
   static constexpr const char* VARIED_BACKDROP = "yc_varied_backdrop";
   // A list is being dragged. Given the list, while the weather is composed the view slides the
   // rows of the still picture that the list carries instead of painting them again, and draws
-  // only the rows the list brings in; the whole picture is refreshed every few frames of the
-  // drag and when it ends, so that a change inside the list that is not the drag shows.
+  // only the rows the list brings in; a band of the picture is painted afresh each frame of the
+  // drag, in turn down the window, and the whole of it when the drag ends, so that a change
+  // inside the list that is not the drag shows.
   void set_scrolling(bool on, QAbstractScrollArea* area = nullptr);
   bool scrolling() const { return _scrolling; }
 
@@ -188,6 +190,8 @@ class CanvasView : public QGraphicsView {
   QRect _port_rect() const;
   // The dragged list's whole rectangle on the window (its bar included), in device pixels.
   QRect _area_rect() const;
+  // The still picture over `r` (at most a band of rows), from the ring where it stands.
+  void _draw_still(QPainter& p, const QRect& r, const QImage& still) const;
   void _compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between, const QList<QGraphicsItem*>& tops);
   QList<QGraphicsItem*> _top_items() const;
   // The items just above the content, drawn over the still picture each frame.
@@ -207,7 +211,7 @@ class CanvasView : public QGraphicsView {
   bool _scrolling = false;
   bool _in_frame = false;
   // The list being dragged, its position when the still picture was last refreshed (-1: none),
-  // and the frames since the picture was last refreshed whole.
+  // and the slides since the drag began (which band of the picture is painted afresh next).
   QPointer<QAbstractScrollArea> _scroll_area;
   int _scroll_from = -1;
   int _slid_frames = 0;
@@ -215,6 +219,28 @@ class CanvasView : public QGraphicsView {
   // The content alone over the dragged list's area, and where that area lies on the window.
   QImage _list;
   QPoint _list_at;
+  // While a list slides, the still picture's rows that slide with it (the flat rows of its port)
+  // stand in a ring of rows whose first row moves instead of its pixels.
+  struct RowRing {
+    QImage img;
+    // The window's rows it stands for, and the row of `img` that holds the first of them.
+    QRect rows;
+    int top = 0;
+    bool on() const { return !img.isNull(); }
+    // Each part of `r` within it as the rectangle of the window and the row of `img` holding its top.
+    template <class F>
+    void parts(const QRect& r, F&& f) const {
+      const QRect in = r & rows;
+      for (int y = in.top(); y <= in.bottom();) {
+        const int at = (y - rows.top() + top) % rows.height();
+        const int n = std::min(in.bottom() + 1 - y, rows.height() - at);
+        f(QRect(in.left(), y, in.width(), n), at);
+        y += n;
+      }
+    }
+    // Its pixels move down by dy (up when negative).
+    void slide(int dy) { top = ((top - dy) % rows.height() + rows.height()) % rows.height(); }
+  } _ring;
   QMetaObject::Connection _scroll_moved;
 
   QGraphicsItem* _back_item = nullptr;

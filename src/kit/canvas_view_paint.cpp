@@ -21,7 +21,7 @@
 namespace yc::ui {
 namespace {
 constexpr int BAND_ROWS = 64;
-// While a list is dragged, the still picture is refreshed whole once in this many frames.
+// While a list is dragged, the still picture is painted afresh over this many frames, a band a frame.
 constexpr int SLIDES_PER_REFRESH = 30;
 // Past this many rectangles of change, the scene is painted once over their bounding box.
 constexpr int FEW_CHANGES = 8;
@@ -255,6 +255,8 @@ QRect slide_rows(QImage& img, const QRect& rows, int dy) {
 }  // namespace
 
 // The content alone over the list's area (device pixels of the window), into the list's picture.
+// The widget tree is walked once for the whole region: the thin columns at the list's sides cross
+// every row it shows, and a walk for each would paint every row's text again.
 void CanvasView::_paint_list(const QRegion& where) {
   if (where.isEmpty()) return;
   const QPoint at = _list_at;
@@ -262,75 +264,111 @@ void CanvasView::_paint_list(const QRegion& where) {
   p.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& r : where) p.fillRect(r.translated(-at), Qt::transparent);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  const QTransform to_list = viewportTransform() * QTransform::fromTranslate(-at.x(), -at.y());
   const QTransform to_canvas = viewportTransform().inverted();
-  for (const QRect& r : where) {
-    const QRect src = to_canvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))).toAlignedRect() & _root->rect();
-    if (src.isEmpty()) continue;
-    p.setClipRect(r.translated(-at));
-    p.setTransform(to_list);
-    _root->render(&p, src.topLeft(), QRegion(src));
-    p.resetTransform();
-  }
+  QRegion src;
+  for (const QRect& r : where) src += to_canvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))).toAlignedRect() & _root->rect();
+  if (src.isEmpty()) return;
+  p.setClipRegion(where.translated(-at));
+  p.setTransform(viewportTransform() * QTransform::fromTranslate(-at.x(), -at.y()));
+  _root->render(&p, src.boundingRect().topLeft(), src);
 }
 
 // While a dragged list slides, the scene's reports (which name the whole content for any change)
-// are set aside, and this keeps the pictures: the list's own picture (the content alone over its
-// area) slides and is painted only where rows come in; the still picture slides where the
-// layers' still parts change across only. It hands back the part of the list's area to lay again
-// from the layers: everything at the drag's first frame, at a move by part of a pixel and once
-// every few frames (when the whole window is painted again too), otherwise what did not slide.
+// are set aside, and this keeps the pictures: the still picture slides where the layers' still
+// parts change across only; the list's own picture (the content alone over its area) is kept only
+// where the list's rows are laid again from the layers each frame (the rows the still picture
+// cannot slide), slides within them and is painted where rows come in. It hands back the part of
+// the list's area to lay again: everything at the drag's first frame and at a move by part of a
+// pixel, otherwise what did not slide. So that a change that is not the drag shows, one band of
+// the window is painted afresh at each slide in turn: the whole window within a few frames, at
+// the cost of a band's rows a frame.
 QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
   QAbstractScrollArea* area = _scroll_area;
   const int from = std::exchange(_scroll_from, area ? area->verticalScrollBar()->value() : -1);
   const int to = _scroll_from;
   if (!area || !_sliding) {
     _list = QImage();
+    // The rows the ring held are painted again in the picture itself.
+    if (_ring.on()) _stale += _ring.rows;
+    _ring = RowRing();
     return {};
   }
   const QRect whole = into.rect(), span = _area_rect() & whole, port = _port_rect() & span;
   // Only a move by whole device pixels leaves the rows' pixels as a fresh paint would make them.
   const double moved = (from - to) * _k;
   const int dy = int(std::lround(moved));
-  const bool refresh = from < 0 || ++_slid_frames >= SLIDES_PER_REFRESH;
-  if (!allowed || refresh || std::abs(moved - dy) > 1e-6 || std::abs(dy) >= port.height() ||
-      _list.size() != span.size() || _list_at != span.topLeft()) {
-    if (refresh) {
+  const QRect flat = port & _back_layer->flat_rows(_back_item->deviceTransform(viewportTransform())) &
+                     _front_layer->flat_rows(_front_item->deviceTransform(viewportTransform()));
+  if (!allowed || from < 0 || std::abs(moved - dy) > 1e-6 || std::abs(dy) >= port.height() ||
+      _list.size() != span.size() || _list_at != span.topLeft() || flat != _ring.rows) {
+    if (from < 0) {
       _slid_frames = 0;
       _stale += whole;
     }
     _list = QImage(span.size(), QImage::Format_ARGB32_Premultiplied);
     _list_at = span.topLeft();
     _paint_list(span);
+    _ring = RowRing();
+    if (!flat.isEmpty()) _ring = RowRing{QImage(QSize(whole.width(), flat.height()), into.format()), flat, 0};
     _stale -= span;
     return QRegion(span);
   }
   if (dy == 0) return {};
-  const QRect kept = slide_rows(_list, port.translated(-_list_at), dy).translated(_list_at);
-  _paint_list(QRegion(span) - kept);
-  const QRect flat = port & _back_layer->flat_rows(_back_item->deviceTransform(viewportTransform())) &
-                     _front_layer->flat_rows(_front_item->deviceTransform(viewportTransform()));
-  const QRect slid = flat.height() > std::abs(dy) ? slide_rows(into, flat, dy) : QRect();
+  QRect slid;
+  if (flat.height() > std::abs(dy)) {
+    _ring.slide(dy);
+    slid = flat & flat.translated(0, dy);
+  }
+  // The list's picture is kept over the rows of its port outside the flat ones, which are the
+  // same from frame to frame: there it slides, and what comes in from beyond them is painted.
+  QRegion kept;
+  for (const QRect& r : QRegion(port) - flat)
+    kept += slide_rows(_list, r.translated(-_list_at), dy).translated(_list_at);
+  const int band_h = (whole.height() + SLIDES_PER_REFRESH - 1) / SLIDES_PER_REFRESH;
+  const QRect band = QRect(0, (_slid_frames++ % SLIDES_PER_REFRESH) * band_h, whole.width(), band_h) & whole;
+  const QRegion lay = (QRegion(span) - slid) + (band & span);
+  _paint_list(lay - (kept - band));
+  _stale += band;
   _stale -= span;
-  return QRegion(span) - slid;
+  return lay;
 }
 
 // The list's area laid from the layers as the scene stacks them: the ground, the content, the
-// front layer's tint and edge.
+// front layer's tint and edge; into the ring where it stands, into the picture elsewhere.
 void CanvasView::_lay_list(QImage& into, const QRegion& where) {
   if (where.isEmpty()) return;
   const QTransform front = _front_item->deviceTransform(viewportTransform());
+  const auto lay = [&](QPainter& p, const QRect& band) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (_two_pictures) p.fillRect(band, Qt::transparent);
+    else p.drawImage(band.topLeft(), _below, band);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(band.topLeft(), _list, band.translated(-_list_at));
+    _front_layer->paint_still(p, band, front);
+  };
   QPainter p(&into);
+  QPainter ring;
+  if (_ring.on()) ring.begin(&_ring.img);
   for (const QRect& r : where)
     for (int y = r.top(); y <= r.bottom(); y += BAND_ROWS) {
       const QRect band(r.left(), y, r.width(), std::min(BAND_ROWS, r.bottom() + 1 - y));
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      if (_two_pictures) p.fillRect(band, Qt::transparent);
-      else p.drawImage(band.topLeft(), _below, band);
-      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      p.drawImage(band.topLeft(), _list, band.translated(-_list_at));
-      _front_layer->paint_still(p, band, front);
+      for (const QRect& part : QRegion(band) - _ring.rows) lay(p, part);
+      _ring.parts(band, [&](const QRect& part, int at) {
+        ring.setTransform(QTransform::fromTranslate(0, at - part.top()));
+        lay(ring, part);
+      });
     }
+}
+
+void CanvasView::_draw_still(QPainter& p, const QRect& r, const QImage& still) const {
+  if (!_ring.on() || !r.intersects(_ring.rows)) {
+    p.drawImage(r.topLeft(), still, r);
+    return;
+  }
+  for (const QRect& part : QRegion(r) - _ring.rows) p.drawImage(part.topLeft(), still, part);
+  _ring.parts(r, [&](const QRect& part, int at) {
+    p.drawImage(part.topLeft(), _ring.img, QRect(part.left(), at, part.width(), part.height()));
+  });
 }
 
 void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between,
@@ -342,9 +380,9 @@ void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem
     p.drawImage(r.topLeft(), _below, r);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     _back_layer->paint_moving(p, r, _back_item->deviceTransform(vt));
-    p.drawImage(r.topLeft(), _above, r);
+    _draw_still(p, r, _above);
   } else {
-    p.drawImage(r.topLeft(), _whole, r);
+    _draw_still(p, r, _whole);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   for (QGraphicsItem* it : between) paint_tree(p, it, vt, r, viewport());

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
@@ -60,6 +61,9 @@ void MartialScreen::build() {
   card->setObjectName(QStringLiteral("ArtListCard"));
   QScrollArea* sc = k.scroll();
   sc->setObjectName(QStringLiteral("ArtScroll"));
+  _scroll = sc;
+  connect(sc->verticalScrollBar(), &QScrollBar::valueChanged, this, &MartialScreen::_on_scrolled);
+  connect(sc->verticalScrollBar(), &QScrollBar::rangeChanged, this, &MartialScreen::_on_scrolled);
   lay(card)->addWidget(sc);
   QWidget* pad = k.margin(10);
   ui::add(sc, pad);
@@ -86,6 +90,17 @@ void MartialScreen::build() {
 
 void MartialScreen::set_type(const QString& type) {
   _type = type;
+  _cards_made = CARDS_AHEAD;
+  refresh();
+}
+
+// Within a screen of the end of what is made, the next cards are made; a list that does not fill
+// its view asks again once laid out, until it does or every card stands.
+void MartialScreen::_on_scrolled() {
+  if (!_cards_left || !_scroll || isHidden()) return;
+  const QScrollBar* bar = _scroll->verticalScrollBar();
+  if (bar->value() < bar->maximum() - _scroll->viewport()->height()) return;
+  _cards_made += CARDS_AHEAD;
   refresh();
 }
 
@@ -97,10 +112,10 @@ std::vector<MartialScreen::Entry> MartialScreen::_entries() const {
   std::vector<Entry> learned, custom, unknown;
   for (const Json& a : main->data().table("ARTS")) {
     if (get_str(a, "type") != type) continue;
-    (arts.contains(get_str(a, "id")) ? learned : unknown).push_back({a, arts.contains(get_str(a, "id")), false});
+    (arts.contains(get_str(a, "id")) ? learned : unknown).push_back({&a, arts.contains(get_str(a, "id")), false});
   }
   for (const Json& a : get_list(g.state, "custom_arts"))
-    if (a.is_object() && get_str(a, "type", "外功") == type) custom.push_back({a, true, true});
+    if (a.is_object() && get_str(a, "type", "外功") == type) custom.push_back({&a, true, true});
   std::vector<Entry> out = std::move(learned);
   out.insert(out.end(), custom.begin(), custom.end());
   out.insert(out.end(), unknown.begin(), unknown.end());
@@ -115,29 +130,30 @@ void MartialScreen::refresh() {
   const std::vector<Entry> entries = _entries();
   bool kept = false;
   _rows.begin(main->kit().current());
-  for (const Entry& e : entries) {
-    _rows.put(get_str(e.art, "id"), _look(e), [&] { ui::add(_list, _art_card(e)); });
-    kept |= get_str(e.art, "id") == _selected;
-  }
+  const size_t made = std::min(entries.size(), size_t(_cards_made));
+  _cards_left = made < entries.size();
+  for (size_t i = 0; i < made; ++i)
+    _rows.put(get_str(*entries[i].art, "id"), _look(entries[i]), [&] { ui::add(_list, _art_card(entries[i])); });
+  for (const Entry& e : entries) kept |= get_str(*e.art, "id") == _selected;
   if (_rows.end()) main->kit().wire_button_feedback(_list);
   _empty->setVisible(entries.empty());
   if (entries.empty()) _selected.clear();
-  else if (!kept) _selected = get_str(entries.front().art, "id");
+  else if (!kept) _selected = get_str(*entries.front().art, "id");
   _refresh_detail();
 }
 
 // What an art's card shows beyond the catalogue: whether it is known, and its level and practice
 // (a custom art is all the player's own).
 std::string MartialScreen::_look(const Entry& e) const {
-  const std::string id = get_str(e.art, "id");
-  const Json& prog = e.custom ? e.art : get_map(get_map(main->game().state, "arts"), id);
+  const std::string id = get_str(*e.art, "id");
+  const Json& prog = e.custom ? *e.art : get_map(get_map(main->game().state, "arts"), id);
   return util::fmt("%d|%d|%d|%d|", e.learned, e.custom, get_int(prog, "level", 1), get_int(prog, "pro", 0)) +
-         (e.custom ? e.art.dump() : std::string());
+         (e.custom ? e.art->dump() : std::string());
 }
 
 QWidget* MartialScreen::_art_card(const Entry& e) {
   Ui& k = main->kit();
-  const Json& a = e.art;
+  const Json& a = *e.art;
   const std::string id = get_str(a, "id");
   const std::string chars = get_str(a, "chars");
   const std::string q = get_str(a, "quality");

@@ -9,6 +9,7 @@
 #include "shell/screen_view.h"
 
 class QLineEdit;
+class QScrollArea;
 
 namespace yc {
 namespace ui {
@@ -33,8 +34,9 @@ class MartialScreen : public ScreenView {
   const QString& combo() const { return _combo; }
 
  private:
+  // An art as the list shows it; the row stands in the catalogue or the run (read within one refresh).
   struct Entry {
-    Json art;
+    const Json* art = nullptr;
     bool learned = false;
     bool custom = false;
   };
@@ -42,6 +44,7 @@ class MartialScreen : public ScreenView {
   QWidget* _art_card(const Entry& e);
   std::string _look(const Entry& e) const;
   void _refresh_detail();
+  void _on_scrolled();
   QWidget* _detail_card(const Json& art, bool learned);
   void _build_create_texts(QWidget* col);
   void _build_char_grid(QWidget* col);
@@ -55,11 +58,18 @@ class MartialScreen : public ScreenView {
   QString _type = QStringLiteral("外功");
   std::string _selected;
   QWidget* _list = nullptr;
+  QScrollArea* _scroll = nullptr;
   QWidget* _detail = nullptr;
   QMap<QString, ui::Button*> _type_btns;
   ui::Label* _empty = nullptr;
   KeptRows _rows;
   KeptRows _detail_rows;
+  // The cards are made as they come into view: this many at an opening or a change of type, and
+  // as many again each time the list is scrolled within a screen of the last one made (a run may
+  // hold hundreds of arts of its own).
+  static constexpr int CARDS_AHEAD = 24;
+  int _cards_made = CARDS_AHEAD;
+  bool _cards_left = false;
 
   // The creation panel of this opening (none while closed).
   QPointer<QWidget> _panel;

@@ -9,6 +9,7 @@
 
 #include "root_fixture.h"
 #include "screens/martial_screen.h"
+#include "util/fmt.h"
 
 #ifndef YC_GALLERY_DIR
 #define YC_GALLERY_DIR "gallery"
@@ -284,4 +285,44 @@ TEST(MartialScreen, TheCreationGridHoldsStillAndThePanelNamesTheCost) {
       EXPECT_EQ(grid(), still) << size.width() << " after taking one back";
     }
   }
+}
+
+// A run with many arts of its own makes their cards as they come into view: an opening makes a
+// few screens' worth, the finger scrolling on makes the rest in order, and a change of type
+// starts again from the top.
+TEST(MartialScreen, ManyArtsOfOnesOwnAreMadeAsTheyComeIntoView) {
+  shell::Shell s;
+  s.new_run("沈砚");
+  s.game->skip_tutorial();
+  constexpr int N = 90;
+  yc::Json arts = yc::Json::array();
+  for (int i = 0; i < N; ++i)
+    arts.push_back(yc::Json{{"id", yc::util::fmt("custom_%d", i)}, {"name", yc::util::fmt("自悟第%d式", i)},
+                            {"chars", "劈刺"}, {"len", 2}, {"type", "外功"}, {"quality", "稀有"}, {"level", 1}, {"pro", 0}});
+  s.game->state["custom_arts"] = arts;
+  s.view->show_tab(QStringLiteral("main"));
+  kit::settle();
+  s.tap(s.view->nav_btn(QStringLiteral("martial")));
+  const auto customs = [&] {
+    QStringList out;
+    for (const QString& id : art_cards(s))
+      if (id.startsWith(QStringLiteral("custom_"))) out << id;
+    return out;
+  };
+  const int opened = int(customs().size());
+  EXPECT_GT(opened, 0);
+  EXPECT_LT(opened, N) << "an opening makes what comes into view, not every card";
+  auto* sc = s.find<QScrollArea>(QStringLiteral("ArtScroll"));
+  ASSERT_TRUE(sc);
+  const QPointF from = yc::ui::CanvasView::canvas_rect(sc).center() + QPointF(0, 200);
+  for (int i = 0; i < 120 && customs().size() < qsizetype(N); ++i) {
+    s.finger().swipe(from, from - QPointF(0, 400));
+    kit::settle();
+  }
+  const QStringList all = customs();
+  ASSERT_EQ(all.size(), N) << "scrolling on makes the rest";
+  for (int i = 0; i < N; ++i) EXPECT_EQ(all[i], QString::fromStdString(yc::util::fmt("custom_%d", i))) << i;
+  s.tap(s.find<QAbstractButton>(QStringLiteral("ArtType_内功")));
+  s.tap(s.find<QAbstractButton>(QStringLiteral("ArtType_外功")));
+  EXPECT_EQ(customs().size(), opened);
 }
