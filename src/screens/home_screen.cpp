@@ -396,15 +396,10 @@ void HomeScreen::refresh_log() {
 }
 
 void HomeScreen::_on_explore() {
-  GameState& g = main->game();
-  const OpResult r = g.explore();
-  if (!op_succeeded(r)) {
+  const OpResult r = main->game().explore_here();
+  if (!op_succeeded(r))
     main->show_toast(qs(util::fmt("%s——%s", get_str(r, "reason", "行动力不足"), get_str(r, "hint"))),
                      QStringLiteral("error"));
-    return;
-  }
-  const Json& ev = util::at(r, "event");
-  if (ev.is_object() && !ev.empty()) g.open_event(ev);
 }
 
 void HomeScreen::_on_rest() {
