@@ -255,6 +255,7 @@ class GameState : public QObject {
   std::string shop_name(std::string_view shop_id) const;
   OpResult buy_item(std::string_view item_id);
   int64_t inn_money() const;
+  // A refusal names what fell short as "short": "money" or "ap" (the home page's inn shows it).
   OpResult inn_stay(bool full);
   bool buy_from_sect(std::string_view item_id);
 

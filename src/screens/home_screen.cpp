@@ -24,8 +24,6 @@ using util::get_str;
 
 namespace {
 
-// What a night at 悦来客栈 costs from the home tab: the inn's full-stay price.
-constexpr int64_t INN_FEE = 30;
 // The least height of the log card; below it the page scrolls.
 constexpr int LOG_MIN_H = 180;
 
@@ -416,21 +414,15 @@ void HomeScreen::_on_rest() {
 }
 
 void HomeScreen::_on_inn() {
-  GameState& g = main->game();
   Ui& k = main->kit();
-  if (g.player_money() < INN_FEE) {
-    main->show_toast(QStringLiteral("囊中羞涩，住不起店。"), QStringLiteral("error"));
-    k.play("error");
-    return;
-  }
-  if (!g.ap_can("inn")) {
-    main->show_toast(QStringLiteral("行动力不足"), QStringLiteral("error"));
+  const OpResult r = main->game().inn_stay(true);
+  if (!op_succeeded(r)) {
+    main->show_toast(get_str(r, "short") == "money" ? QStringLiteral("囊中羞涩，住不起店。") : QStringLiteral("行动力不足"),
+                     QStringLiteral("error"));
     k.play("error");
     return;
   }
   k.play("heal");
-  g.add_money(-INN_FEE);
-  g.inn_rest();
 }
 
 }  // namespace yc
