@@ -500,6 +500,8 @@ class GameState : public QObject {
   int64_t explore_cost() const;
   int64_t node_probed(std::string_view node_id) const;
   void rest();
+  // A rest when its points are in hand, else an hour waited out in place ({waited}).
+  OpResult rest_or_wait();
   void inn_rest();
   std::string _idle_hint(std::string_view node_id) const;
   // The first main-line event of a region, while a flag it needs is still unset: the step that

@@ -159,6 +159,16 @@ void GameState::rest() {
   _changed();
 }
 
+OpResult GameState::rest_or_wait() {
+  if (ap_can("rest")) {
+    rest();
+    return op_ok();
+  }
+  OpResult r = meditate();
+  if (op_succeeded(r)) r["waited"] = true;
+  return r;
+}
+
 void GameState::inn_rest() {
   if (!has_run()) return;
   resolve_downed();

@@ -402,15 +402,10 @@ void HomeScreen::_on_explore() {
 
 void HomeScreen::_on_rest() {
   GameState& g = main->game();
-  if (!g.ap_can("rest")) {
-    const OpResult r = g.meditate();
-    if (!op_succeeded(r)) return;
-    main->kit().play("gong");
-    main->show_toast(qs(util::fmt("行动点不足，就地静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes())),
-                     QStringLiteral("success"));
-    return;
-  }
-  g.rest();
+  if (!util::get_bool(g.rest_or_wait(), "waited")) return;
+  main->kit().play("gong");
+  main->show_toast(qs(util::fmt("行动点不足，就地静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes())),
+                   QStringLiteral("success"));
 }
 
 void HomeScreen::_on_inn() {
