@@ -81,7 +81,7 @@ void GameFightRules::write_vitals(int64_t hp, int64_t mp) {
   set_player(_g.state, "mp", mp);
 }
 
-void GameFightRules::on_win(const Json& ctx) { _g.on_combat_win(ctx); }
+void GameFightRules::on_win(const Json& ctx) { _g.fight_won(ctx); }
 
 bool GameFightRules::revive_ready() { return _g.flag_val("revive_ready") != 0; }
 int64_t GameFightRules::pills() { return _g.count_item("xuming"); }

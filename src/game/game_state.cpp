@@ -16,7 +16,7 @@ GameState::GameState(const Data& data, QObject* parent) : QObject(parent), _data
   _autosave_timer.setSingleShot(true);
   connect(&_autosave_timer, &QTimer::timeout, this, &GameState::flush_pending_autosave);
 
-  _notify.changed = [this] { Q_EMIT changed(); };
+  _notify.changed = [this] { _changed(); };
   _notify.toast = [this](const std::string& text, const std::string& kind) { _toast(text, kind); };
   _notify.leveled_up = [this](int64_t lv) { Q_EMIT leveled_up(static_cast<int>(lv)); };
   _notify.realm_broken = [this](const std::string& name) { Q_EMIT realm_broken(QString::fromStdString(name)); };
@@ -50,7 +50,7 @@ void GameState::new_game(const std::string& pname, const std::string& origin) {
   quest_tick();
   _autosave_held = false;
   save();
-  Q_EMIT changed();
+  _changed();
 }
 
 void GameState::on_session_start() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "audio/settings.h"
+#include "game/game_actions.h"
 #include "catalogue/verbs.h"
 #include "rules/op_result.h"
 #include "rules/run.h"
@@ -253,6 +255,7 @@ class GameState : public QObject {
   std::string shop_name(std::string_view shop_id) const;
   OpResult buy_item(std::string_view item_id);
   int64_t inn_money() const;
+  // A refusal names what fell short as "short": "money" or "ap" (the home page's inn shows it).
   OpResult inn_stay(bool full);
   bool buy_from_sect(std::string_view item_id);
 
@@ -319,8 +322,9 @@ class GameState : public QObject {
   void quest_check(std::string_view kind, std::string_view target);
   void quest_tick();
   void set_tracked(std::string_view quest_id);
-  // Runs the quest upkeep after every `changed`, as the root view does; for headless runs.
-  QMetaObject::Connection wire_quest_upkeep();
+  // Runs the quest upkeep after every `changed` that no action's upkeep has answered already,
+  // for as long as `ctx` lives (this service when none is given).
+  QMetaObject::Connection wire_quest_upkeep(QObject* ctx = nullptr);
 
   // Guidance: the next-step hint of a quest, and what the hint engine finds on the way. The
   // flag maps below are built from the catalogue once, on first use.
@@ -496,6 +500,8 @@ class GameState : public QObject {
   int64_t explore_cost() const;
   int64_t node_probed(std::string_view node_id) const;
   void rest();
+  // A rest when its points are in hand, else an hour waited out in place ({waited}).
+  OpResult rest_or_wait();
   void inn_rest();
   std::string _idle_hint(std::string_view node_id) const;
   // The first main-line event of a region, while a flag it needs is still unset: the step that
@@ -524,6 +530,23 @@ class GameState : public QObject {
   void continue_after_ending();
   std::string ending_next_hint() const;
   void new_game_plus(const std::string& pname, const std::string& origin);
+
+  // Player actions: the rules' part, then the upkeep once (`_after`); a nested one joins the outer.
+  // Explores here and opens the event found: `explore`'s answer.
+  OpResult explore_here();
+  // `choose_option`'s answer with the next beat as "next" (none when a fight follows).
+  OpResult take_option(const Json& ev, size_t index);
+  // The event overlay closed onto `tab` ("" for none); `done` after its last beat.
+  Outcome leave_event(const std::string& tab, bool done);
+  void fight_won(const Json& ctx);
+  Outcome close_fight(bool won, const Json& ctx, const std::string& tab);
+  Outcome fled(const std::string& tab);
+  void fight_dropped();
+  // The player came to a tab or overlay, or past a beat of the event `id` ("event").
+  void entered(std::string_view kind, std::string_view id);
+  void talk_to(const Json& npc, const std::string& first);
+  // The guide's event step on the home tab: the place's first event, else the step passes.
+  void guide_home();
 
  Q_SIGNALS:
   void changed();
@@ -634,6 +657,33 @@ class GameState : public QObject {
   void _side_done(const std::string& line, const std::string& toast_text, bool achievements = true);
   // Ends the tutorial: marks it done, pays its reward and logs `line`.
   void _finish_tutorial(std::string_view line);
+
+  // An action's upkeep: each report's credit (kind "" none) and the guide's step it completes
+  // ("tab" for the tab `target`), then, outermost only, the tick, ending, autosave.
+  struct Report {
+    std::string_view kind;
+    std::string_view target;
+    std::string_view guide;
+  };
+  void _after(std::initializer_list<Report> reports, bool ending = false, const char* save_tag = "");
+  static Report _tab_report(std::string_view tab);
+  // `changed`, held to one while an action runs.
+  void _changed();
+  void _quest_credit(std::string_view kind, std::string_view target);
+  void _quest_tick_now();
+  void _guide_step(std::string_view trigger, std::string_view target);
+  std::string_view _guide_row() const;
+  struct ActionScope {
+    explicit ActionScope(GameState& g) : g(g) { ++g._act_depth; }
+    ~ActionScope();
+    GameState& g;
+  };
+  int _act_depth = 0;
+  bool _act_changed = false;
+  bool _act_ending = false;
+  // The action's own `changed` is out: the quest upkeep wired to it has run.
+  bool _act_emitting = false;
+  const char* _act_save_tag = "";
 
   const Data& _data;
   Profile* _profile = nullptr;

@@ -92,7 +92,7 @@ bool GameState::create_custom(std::string_view chars, const std::string& given_n
 
   add_log(util::fmt("你创出属于自己的招式：「%s」！（耗行动点 %d）", util::isolate(name), price));
   track("custom");
-  Q_EMIT changed();
+  _changed();
   return true;
 }
 

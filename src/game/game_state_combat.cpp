@@ -94,7 +94,7 @@ void GameState::on_combat_win(const Json& ctx) {
   _settle_context(type, ctx);
   quest_check("win", foe_id);
   check_ending();
-  Q_EMIT changed();
+  _changed();
   autosave("战斗胜利");
 }
 

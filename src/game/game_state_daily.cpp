@@ -109,7 +109,7 @@ void GameState::daily_progress(std::string_view kind) {
     grant_daily(row);
     any = true;
   }
-  if (any) Q_EMIT changed();
+  if (any) _changed();
 }
 
 void GameState::grant_daily(const Json& row) {

@@ -201,7 +201,7 @@ void GameState::learn_art(std::string_view art_id) {
     add_log(fmt("习得武学「%s」！", name));
     achv_check();
   }
-  Q_EMIT changed();
+  _changed();
 }
 
 void GameState::boost_random_art(int64_t n) {

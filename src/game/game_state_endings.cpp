@@ -57,7 +57,7 @@ void GameState::continue_after_ending() {
   const std::string hint = ending_next_hint();
   if (!hint.empty()) add_log(hint);
   save();
-  Q_EMIT changed();
+  _changed();
 }
 
 std::string GameState::ending_next_hint() const {
@@ -102,7 +102,7 @@ void GameState::new_game_plus(const std::string& pname, const std::string& origi
               money));
   _toast("新游戏+ 已开局", "ok");
   save();
-  Q_EMIT changed();
+  _changed();
 }
 
 }  // namespace yc

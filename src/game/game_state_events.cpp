@@ -238,7 +238,7 @@ OpResult GameState::choose_option(const Json& ev, size_t index) {
     state["pos"] = travel_origin;
     add_log(fmt("你原地折返，退回%s。", core::name_or_id(_data.node(travel_origin), travel_origin)));
   }
-  Q_EMIT changed();
+  _changed();
   result["ok"] = true;
   return result;
 }

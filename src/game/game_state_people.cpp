@@ -83,7 +83,7 @@ void GameState::advance_tutorial() {
   state["tutorial"] = step;
   if (step >= steps) _finish_tutorial("新手引导完成：银两 +100、回气丹 ×3。");
   Q_EMIT tutorial_step(static_cast<int>(step));
-  Q_EMIT changed();
+  _changed();
 }
 
 void GameState::skip_tutorial() {
@@ -91,7 +91,7 @@ void GameState::skip_tutorial() {
   state["tutorial"] = static_cast<int64_t>(_data.table("TUTORIAL").size());
   _finish_tutorial("你老江湖了：新手引导跳过，银两 +100、回气丹 ×3。");
   Q_EMIT tutorial_step(-1);
-  Q_EMIT changed();
+  _changed();
 }
 
 }  // namespace yc

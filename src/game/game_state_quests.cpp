@@ -2,7 +2,8 @@
 // one), crediting what the player reports, moving stages on and skipping the ones met earlier,
 // paying the rewards, mirroring progress into the flags `qstage_` and `qdone_`, and the lists the
 // screens show. Taking or advancing a quest emits `changed`, whose handler runs the upkeep again;
-// `quest_busy` turns such nested calls away and the outer call finishes the work.
+// `quest_busy` turns such nested calls away and the outer call finishes the work. Within a player
+// action the tick is left to the action's upkeep, which runs it once.
 #include <QMetaObject>
 #include <algorithm>
 
@@ -78,7 +79,7 @@ bool GameState::quest_accept(std::string_view quest_id, bool silent) {
   const std::string name = get_str(q, "name");
   add_log(fmt("接下任务「%s」：%s", name, get_str(q, "brief")));
   if (!silent) _toast(fmt("新任务：「%s」", name), "success");
-  Q_EMIT changed();
+  _changed();
   autosave(fmt("接取任务 %s", id));
   return true;
 }
@@ -98,7 +99,7 @@ void GameState::quest_advance(std::string_view quest_id) {
   if (stage < n) {
     add_log(fmt("任务「%s」推进：%s", name, get_str(stages[static_cast<size_t>(stage)], "text")));
     _toast(fmt("任务推进：「%s」", name), "success");
-    Q_EMIT changed();
+    _changed();
     return;
   }
 
@@ -110,17 +111,20 @@ void GameState::quest_advance(std::string_view quest_id) {
   if (get_str(state, "tracked") == id) state["tracked"] = "";
   const std::string next = get_str(q, "next");
   if (!next.empty()) quest_accept(next, true);
-  Q_EMIT changed();
+  _changed();
   autosave(fmt("完成任务 %s", id));
 }
 
 void GameState::quest_check(std::string_view kind, std::string_view target) {
   if (quest_busy || !started || !has_run()) return;
+  _quest_credit(kind, target);
+  quest_tick();
+}
+
+void GameState::_quest_credit(std::string_view kind, std::string_view target) {
+  if (quest_busy || !started || !has_run()) return;
   if (!kind.empty() && !open_target(target)) core::obj_member(state, "quest_credit")[credit_key(kind, target)] = 1;
-  if (!_quest_open()) {
-    quest_tick();
-    return;
-  }
+  if (!_quest_open()) return;
   quest_busy = true;
   for (const std::string& id : record_ids(state)) {
     const Json& q = _data.quest(id);
@@ -134,10 +138,15 @@ void GameState::quest_check(std::string_view kind, std::string_view target) {
     quest_advance(id);
   }
   quest_busy = false;
-  quest_tick();
 }
 
+// Within an action the tick waits for the action's upkeep, which runs it once.
 void GameState::quest_tick() {
+  if (_act_depth > 0) return;
+  _quest_tick_now();
+}
+
+void GameState::_quest_tick_now() {
   if (quest_busy || !started || !has_run()) return;
   quest_busy = true;
 
@@ -214,7 +223,7 @@ void GameState::set_tracked(std::string_view quest_id) {
   if (!has_run()) return;
   state["tracked"] = std::string(quest_id);
   add_log(fmt("已把「%s」挂在心头。", get_str(_data.quest(quest_id), "name")));
-  Q_EMIT changed();
+  _changed();
 }
 
 Json GameState::quest_list() const {
@@ -297,8 +306,10 @@ std::vector<std::string> GameState::quest_target_nodes() const {
   return nodes;
 }
 
-QMetaObject::Connection GameState::wire_quest_upkeep() {
-  return connect(this, &GameState::changed, this, [this] { quest_tick(); });
+QMetaObject::Connection GameState::wire_quest_upkeep(QObject* ctx) {
+  return connect(this, &GameState::changed, ctx ? ctx : this, [this] {
+    if (!_act_emitting) quest_tick();
+  });
 }
 
 }  // namespace yc

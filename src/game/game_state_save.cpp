@@ -263,7 +263,7 @@ bool GameState::load_game() {
       add_log("—— 前情到此。江湖仍在脚下，接着走。");
     }
   }
-  Q_EMIT changed();
+  _changed();
   return true;
 }
 

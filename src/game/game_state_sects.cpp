@@ -166,8 +166,16 @@ OpResult GameState::inn_stay(bool full) {
     return op_ok();
   }
   const int64_t price = inn_money();
-  if (player_money() < price) return op_refuse(util::fmt("银两不足（住店需 %d 文）", price));
-  if (!ap_can("inn") || ap() < 1) return op_refuse("行动力不足", ap_hint());
+  if (player_money() < price) {
+    OpResult r = op_refuse(util::fmt("银两不足（住店需 %d 文）", price));
+    r["short"] = "money";
+    return r;
+  }
+  if (!ap_can("inn") || ap() < 1) {
+    OpResult r = op_refuse("行动力不足", ap_hint());
+    r["short"] = "ap";
+    return r;
+  }
   add_money(-price);
   inn_rest();
   add_log(util::fmt("住店花去 %d 文。", price));

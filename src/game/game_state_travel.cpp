@@ -88,7 +88,7 @@ OpResult GameState::travel(std::string_view dest_id) {
   echoes_check();
   bonds_check();
   case_check();
-  Q_EMIT changed();
+  _changed();
   quest_check("arrive", dest);
   autosave(fmt("抵达%s", dest));
 
@@ -133,7 +133,7 @@ OpResult GameState::explore() {
   pet_travel();
   core::obj_member(state, "probe_count")[pos] = util::sat_add(node_probed(pos), 1);
   track("explore");
-  Q_EMIT changed();
+  _changed();
   quest_check("explore", pos);
 
   const Json found = eligible_events(pos, true);
@@ -156,7 +156,17 @@ void GameState::rest() {
   track("rest");
   heal_pct(30);
   add_log("你寻了处背风处打坐，略作调息。");
-  Q_EMIT changed();
+  _changed();
+}
+
+OpResult GameState::rest_or_wait() {
+  if (ap_can("rest")) {
+    rest();
+    return op_ok();
+  }
+  OpResult r = meditate();
+  if (op_succeeded(r)) r["waited"] = true;
+  return r;
 }
 
 void GameState::inn_rest() {
@@ -167,7 +177,7 @@ void GameState::inn_rest() {
   restore_hp(max_hp());
   restore_mp(max_mp());
   add_log("悦来客栈的被褥虽旧，却睡得安稳。气血尽复。");
-  Q_EMIT changed();
+  _changed();
 }
 
 namespace {

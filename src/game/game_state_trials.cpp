@@ -139,7 +139,7 @@ void GameState::endless_advance() {
   after["wave"] = util::sat_add(wave, 1);
   after["best"] = std::max(endless_best(), wave);
   track_max("endless_max", wave);
-  Q_EMIT changed();
+  _changed();
   save();
 }
 

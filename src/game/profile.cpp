@@ -211,7 +211,7 @@ void Profile::_set_pending(bool pending) {
   Q_EMIT save_mark_changed();
 }
 
-double Profile::_idle_cap_sec() const { return get_num(_data.table("IDLE"), "cap_hours", 12) * HOUR; }
+double Profile::_idle_cap_sec() const { return get_num(_data.table("IDLE"), "cap_hours", IDLE_CAP_HOURS) * HOUR; }
 
 void Profile::idle_tick() { idle_tick_at(static_cast<double>(util::game_clock().unix_now())); }
 

@@ -24,6 +24,8 @@ class Profile : public QObject {
   static constexpr int VERSION = 1;
   static constexpr int HOUR = 3600;
   static constexpr int TICK_MS = 60 * 1000;
+  // The idle cap, in hours, when the catalogue names none.
+  static constexpr int64_t IDLE_CAP_HOURS = 12;
   static constexpr qint64 MAX_BYTES = 4 * 1024 * 1024;
   static constexpr const char* PATH = "profile.json";
   static constexpr const char* TMP = "profile.json.tmp";

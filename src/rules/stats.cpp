@@ -88,8 +88,8 @@ Passives passives(const Json& state, const Data& data, const PassiveSources& src
 
   const Json& comp = src.companion_passive;
   p.travel += get_int(comp, "travel");
-  p.mp_regen += get_int(comp, "mp_regen");
-  p.hp_regen += get_int(comp, "hp_regen");
+  p.mp_regen = sat_add(p.mp_regen, get_int(comp, "mp_regen"));
+  p.hp_regen = sat_add(p.hp_regen, get_int(comp, "hp_regen"));
   p.dodge += get_num(comp, "dodge");
   p.atk_pct += get_num(comp, "atk_pct");
   p.dmg_reduce += get_num(comp, "dmg_reduce");

@@ -421,7 +421,7 @@ void CombatScreen::handed_off(core::HandOff outcome) {
     case core::HandOff::released:
       hide();
       main->close_overlay();
-      main->game().autosave("战斗异常退出");
+      main->game().fight_dropped();
       break;
   }
 }

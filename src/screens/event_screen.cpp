@@ -231,7 +231,7 @@ void EventScreen::_on_option(const Json& option, int index) {
       if (options[i] == option) at = i;
   }
   GameState& g = main->game();
-  const OpResult r = g.choose_option(_ev, at);
+  const OpResult r = g.take_option(_ev, at);
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "此路不通。")), QStringLiteral("error"));
     main->kit().play("error");
@@ -248,7 +248,7 @@ void EventScreen::_on_option(const Json& option, int index) {
     _begin_fight(r);
     return;
   }
-  _next = g.next_beat(_ev);
+  _next = util::at(r, "next").is_object() ? util::at(r, "next") : Json::object();
   _show_hold();
   if (main->kit().dur_scale() <= 0) {
     const int token = _step_token;
@@ -320,22 +320,17 @@ void EventScreen::_show_hold() {
 void EventScreen::_advance() {
   if (_left) return;
   _left = true;
-  GameState& g = main->game();
   if (_next.empty()) {
-    close();
-    g.check_ending();
+    close(true);
     return;
   }
   main->kit().play("page");
-  const std::string id = get_str(_ev, "id");
-  g.quest_check("event", id);
-  g.quest_tick();
+  main->game().entered("event", get_str(_ev, "id"));
   ++_depth;
   const Json next = _next;
   _next = Json::object();
   if (_depth > CHAIN_MAX) {
-    close();
-    g.check_ending();
+    close(true);
     return;
   }
   const int token = _step_token;
@@ -345,9 +340,9 @@ void EventScreen::_advance() {
   });
 }
 
-void EventScreen::close() {
+void EventScreen::close(bool done) {
   _depth = 0;
-  main->close_event();
+  main->close_event(done);
 }
 
 void EventScreen::drop_pending_fight() {

@@ -31,7 +31,8 @@ class EventScreen : public EventView {
   void open(const Json& ev) override;
   void build() override;
   void drop_pending_fight() override;
-  void close();
+  // Closes the overlay; `done` after its last beat.
+  void close(bool done = false);
   void _on_option(const Json& option, int index);
   void _advance();
 

@@ -88,7 +88,7 @@ void GrowthScreen::refresh() {
 void GrowthScreen::_page_idle() {
   Ui& k = main->kit();
   const Json& rules = main->data().table("IDLE");
-  const int64_t cap = get_int(rules, "cap_hours", 12);
+  const int64_t cap = get_int(rules, "cap_hours", Profile::IDLE_CAP_HOURS);
   const Json p = main->profile().idle_pending();
   side::section(k, _f.list, QStringLiteral("挂机修炼"));
   side::para(k, _f.list, qs(get_str(rules, "desc")), "secondary");

@@ -24,8 +24,6 @@ using util::get_str;
 
 namespace {
 
-// What a night at 悦来客栈 costs from the home tab: the inn's full-stay price.
-constexpr int64_t INN_FEE = 30;
 // The least height of the log card; below it the page scrolls.
 constexpr int LOG_MIN_H = 180;
 
@@ -396,46 +394,30 @@ void HomeScreen::refresh_log() {
 }
 
 void HomeScreen::_on_explore() {
-  GameState& g = main->game();
-  const OpResult r = g.explore();
-  if (!op_succeeded(r)) {
+  const OpResult r = main->game().explore_here();
+  if (!op_succeeded(r))
     main->show_toast(qs(util::fmt("%s——%s", get_str(r, "reason", "行动力不足"), get_str(r, "hint"))),
                      QStringLiteral("error"));
-    return;
-  }
-  const Json& ev = util::at(r, "event");
-  if (ev.is_object() && !ev.empty()) g.open_event(ev);
 }
 
 void HomeScreen::_on_rest() {
   GameState& g = main->game();
-  if (!g.ap_can("rest")) {
-    const OpResult r = g.meditate();
-    if (!op_succeeded(r)) return;
-    main->kit().play("gong");
-    main->show_toast(qs(util::fmt("行动点不足，就地静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes())),
-                     QStringLiteral("success"));
-    return;
-  }
-  g.rest();
+  if (!util::get_bool(g.rest_or_wait(), "waited")) return;
+  main->kit().play("gong");
+  main->show_toast(qs(util::fmt("行动点不足，就地静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes())),
+                   QStringLiteral("success"));
 }
 
 void HomeScreen::_on_inn() {
-  GameState& g = main->game();
   Ui& k = main->kit();
-  if (g.player_money() < INN_FEE) {
-    main->show_toast(QStringLiteral("囊中羞涩，住不起店。"), QStringLiteral("error"));
-    k.play("error");
-    return;
-  }
-  if (!g.ap_can("inn")) {
-    main->show_toast(QStringLiteral("行动力不足"), QStringLiteral("error"));
+  const OpResult r = main->game().inn_stay(true);
+  if (!op_succeeded(r)) {
+    main->show_toast(get_str(r, "short") == "money" ? QStringLiteral("囊中羞涩，住不起店。") : QStringLiteral("行动力不足"),
+                     QStringLiteral("error"));
     k.play("error");
     return;
   }
   k.play("heal");
-  g.add_money(-INN_FEE);
-  g.inn_rest();
 }
 
 }  // namespace yc

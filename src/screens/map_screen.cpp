@@ -485,14 +485,11 @@ void MapScreen::_on_rumor() {
 }
 
 void MapScreen::_on_explore() {
-  GameState& g = main->game();
-  const OpResult r = g.explore();
+  const OpResult r = main->game().explore_here();
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "行动力不足")), ERR);
     return;
   }
-  const Json& ev = util::at(r, "event");
-  if (ev.is_object() && !ev.empty()) g.open_event(ev);
   main->refresh_all();
 }
 

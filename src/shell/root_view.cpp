@@ -13,6 +13,7 @@
 #include "audio/sound_port.h"
 #include "fx/env_layer.h"
 #include "game/compliance.h"
+#include "game/game_actions.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -108,11 +109,17 @@ void RootView::_hide_all_screens() {
 }
 
 void RootView::show_tab(const QString& id) {
+  if (!_show_page(id)) return;
+  if (id != QLatin1String("title")) _d.game.entered("tab", id.toStdString());
+  refresh_all();
+  if (id == QLatin1String("main")) _tut_on_main();
+}
+
+bool RootView::_show_page(const QString& id) {
   ScreenView* s = screen(id);
-  if (!s || s->is_overlay()) return;
+  if (!s || s->is_overlay()) return false;
   const bool title = id == QLatin1String("title");
   _cur_tab = id;
-  if (!title) _d.game.quest_check("tab", id.toStdString());
   _cur_overlay = nullptr;
   _hide_all_screens();
   // Placed before a first build, which measures its text at the width it is given.
@@ -132,18 +139,29 @@ void RootView::show_tab(const QString& id) {
   if (id == QLatin1String("main")) _maybe_idle_popup();
   _apply_content_inset();
   if (!title) _update_nav_marks();
-  refresh_all();
-  if (id == QLatin1String("main")) {
-    if (_tutorial_at(1)) _d.game.advance_tutorial();
-    _tut_on_main();
-  } else if (id == QLatin1String("martial")) {
-    if (_tutorial_at(4)) _d.game.advance_tutorial();
+  return true;
+}
+
+void RootView::_route(const Outcome& o, const QString& tab) {
+  if (o.guard_taps) _guard_taps();
+  // An ending reached on the way stays in front: no tab and no remembered overlay.
+  if (_cur_overlay && _cur_overlay == screen(QStringLiteral("ending"))) {
+    _event_home = nullptr;
+    return;
   }
+  if (o.to_tab) {
+    _show_page(tab);
+    refresh_all();
+    // The guide's frame follows the page now shown (a step taken on the way may point into it).
+    if (_tut_up && _tut_shade && _d.game.has_run()) _update_tut_target(static_cast<int>(_d.game.tutorial_current()));
+    if (tab == QLatin1String("main")) _tut_on_main();
+  }
+  if (o.restore) _restore_home();
 }
 
 void RootView::show_overlay(ScreenView* s) {
   if (!s || !s->is_overlay()) return;
-  _d.game.quest_check("overlay", s->screen_id().toStdString());
+  _d.game.entered("overlay", s->screen_id().toStdString());
   _chrome->hide();
   _apply_content_inset();
   _hide_all_screens();

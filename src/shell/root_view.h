@@ -34,6 +34,7 @@ class EnvLayer;
 class EventView;
 class GameState;
 class HomeView;
+struct Outcome;
 class Platform;
 class Profile;
 class ScreenView;
@@ -145,7 +146,9 @@ class RootView : public ui::CanvasView {
   void EventScreen_open(const Json& ev);
   void CombatScreen_start(const Json& enemies, const Json& ctx);
   void EndingScreen_show(const Json& ending);
-  void close_event();
+  // The event overlay closes: `done` after its last beat (an ending may come of it), not when
+  // the player walks away or a fight it called follows.
+  void close_event(bool done = false);
   void on_combat_closed(bool won, const Json& ctx);
   void on_combat_fled(const Json& ctx);
   // After a lost fight the first tap (within a moment) is taken by an invisible guard.
@@ -302,6 +305,10 @@ class RootView : public ui::CanvasView {
   void _pulse_status(const QColor& tint);
   // Hides an overlay; clears the current overlay only when it was that one.
   bool _leave_overlay(const QString& id);
+  // Shows a tab without telling the run (the action that brought the player there has).
+  bool _show_page(const QString& id);
+  // Shows what an action answered: a toast, the tab it was given, the overlay it was opened over.
+  void _route(const Outcome& o, const QString& tab);
   QString _tab_or_main() const;
   void _open_built_once(const QString& id);
   void _update_chrome_mask();

@@ -164,7 +164,7 @@ void RootView::_wire() {
   connect(&g, &GameState::leveled_up, this, [this](int level) { _on_leveled_up(level); });
   connect(&g, &GameState::realm_broken, this, [this](const QString& name) { _on_realm_broken(name); });
   connect(&g, &GameState::changed, this, [this] { _on_state_changed_fx(); });
-  connect(&g, &GameState::changed, this, [this] { _d.game.quest_tick(); });
+  g.wire_quest_upkeep(this);
   connect(&g, &GameState::ap_changed, this, [this](int d_ap, int d_res) { _on_ap_changed(d_ap, d_res); });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
     if (st == Qt::ApplicationSuspended || st == Qt::ApplicationHidden) {

@@ -334,7 +334,7 @@ void RootView::_maybe_idle_popup() {
   QVBoxLayout* col = card_column(k, panel, 60);
   col->addWidget(k.label(QStringLiteral("挂 机 修 炼"), 34, "primary", true, Qt::AlignCenter));
   col->addWidget(centred(k, QStringLiteral("你离开的这段时辰，剑也没停。"), 22, "text_dim", true));
-  const int64_t cap = get_int(_d.data.table("IDLE"), "cap_hours", 12);
+  const int64_t cap = get_int(_d.data.table("IDLE"), "cap_hours", Profile::IDLE_CAP_HOURS);
   col->addWidget(centred(k,
                          QString::fromStdString(util::fmt("累计 %.1f 个时辰（上限 %d 个）",
                                                           get_num(pending, "hours", 0.0), cap)),

@@ -7,6 +7,7 @@
 
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
+#include "game/game_actions.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -125,30 +126,22 @@ bool RootView::_leave_overlay(const QString& id) {
 
 QString RootView::_tab_or_main() const { return _cur_tab.isEmpty() ? QStringLiteral("main") : _cur_tab; }
 
-void RootView::close_event() {
+void RootView::close_event(bool done) {
   // An ending reached as the event closed stays in front: no tab and no remembered overlay.
   const bool front = _leave_overlay(QStringLiteral("event")) || !_cur_overlay;
-  _d.game.resolve_downed();
+  const QString tab = _tab_or_main();
+  const Outcome o = _d.game.leave_event(front ? tab.toStdString() : std::string(), done);
+  if (!front) _event_home = nullptr;
   // The guide's event step ends with this event: the home tab's hook opens no second one.
   _closing_event = true;
-  if (front) show_tab(_tab_or_main());
+  _route(o, tab);
   _closing_event = false;
-  _d.game.quest_check("event", get_str(_d.game.state, "last_event"));
-  _d.game.quest_tick();
-  if (_tutorial_at(2)) _d.game.advance_tutorial();
-  if (front)
-    _restore_home();
-  else
-    _event_home = nullptr;
 }
 
 void RootView::on_combat_fled(const Json&) {
   _leave_overlay(QStringLiteral("combat"));
-  if (util::get_bool(_d.game.state, "ended", false)) return;
-  _d.game.on_flee_cost();
-  show_tab(_tab_or_main());
-  _restore_home();
-  _d.game.autosave("退走");
+  const QString tab = _tab_or_main();
+  _route(_d.game.fled(tab.toStdString()), tab);
 }
 
 QWidget* RootView::tap_guard() const { return modal_root()->findChild<QWidget*>(QStringLiteral("TapGuard")); }
@@ -167,23 +160,8 @@ void RootView::_guard_taps() {
 
 void RootView::on_combat_closed(bool won, const Json& ctx) {
   _leave_overlay(QStringLiteral("combat"));
-  if (util::get_bool(_d.game.state, "ended", false)) return;
-  if (!won) _guard_taps();
-  if (!won && _d.game.settle_defeat(ctx) == GameState::Defeat::trial_failed) {
-    // The player stays where they are, and no remembered overlay comes back.
-    show_toast(QStringLiteral("心魔未破，气血折损，可再试。"), QStringLiteral("error"));
-    show_tab(_tab_or_main());
-    _d.game.autosave("破境未成");
-    return;
-  }
-  if (!won) {
-    show_toast(QStringLiteral("力竭败走，气血大损。"), QStringLiteral("error"));
-  } else if (_tutorial_at(3)) {
-    _d.game.advance_tutorial();
-  }
-  show_tab(_tab_or_main());
-  _restore_home();
-  _d.game.autosave("战斗结束");
+  const QString tab = _tab_or_main();
+  _route(_d.game.close_fight(won, ctx, tab.toStdString()), tab);
 }
 
 void RootView::open_map() { _open_built_once(QStringLiteral("map")); }
@@ -270,7 +248,6 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   QVBoxLayout* col = card_column(k, panel, 40, 1, &card);
   card->setMinimumWidth(880);
 
-  const std::string id = get_str(npc, "id");
   const std::string name = get_str(npc, "name");
   const std::string title = get_str(npc, "title");
   auto plain = [&](const QString& text, int size, std::string_view key, bool bold = false) {
@@ -301,12 +278,7 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   bye->setObjectName(QStringLiteral("TalkBye"));
   col->addWidget(bye);
   push_modal(panel);
-
-  if (!id.empty()) {
-    _d.game.quest_check("talk", id);
-    const std::string first = lines.isEmpty() ? std::string() : lines.front().toStdString();
-    _d.game.chron_add("meet", name.empty() ? id : name, util::fmt("%s。%s", title.empty() ? "江湖中人" : title, first));
-  }
+  _d.game.talk_to(npc, lines.isEmpty() ? std::string() : lines.front().toStdString());
   refresh_all();
 }
 

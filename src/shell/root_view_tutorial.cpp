@@ -99,7 +99,7 @@ void RootView::_tut_on_main() {
   if (!_d.game.has_run() || _d.game.tutorial_done() || _closing_event) return;
   // An event already in front (opened by the home tab's own call) is the one this step waits for.
   if (_d.game.tutorial_current() != 2 || _cur_overlay || _cur_tab != QLatin1String("main")) return;
-  if (!_d.game.try_auto_event(util::get_str(_d.game.state, "pos"))) _d.game.advance_tutorial();
+  _d.game.guide_home();
 }
 
 void RootView::_tut_update(int step) {

@@ -133,6 +133,30 @@ TEST_F(RulesService, AFreeSittingStillReportsItsHeal) {
   EXPECT_GE(count("changed"), 1);
 }
 
+// The home page's 休憩: a rest while its points are in hand, else an hour waited out in place.
+TEST_F(RulesService, RestWhileThePointsAreInHandElseWait) {
+  const struct {
+    int64_t ap;
+    bool waited;
+  } cases[] = {{5, false}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ap);
+    fresh();
+    game->state["tutorial_done"] = true;
+    game->state["ap"] = c.ap;
+    game->state["reserve"] = 0;
+    game->state["player"]["hp"] = 10;
+    const int64_t rests = game->counter("rest");
+    const OpResult r = game->rest_or_wait();
+    EXPECT_TRUE(op_succeeded(r));
+    EXPECT_EQ(util::get_bool(r, "waited"), c.waited);
+    EXPECT_EQ(game->counter("rest"), rests + (c.waited ? 0 : 1));
+    // A rest heals; the wait with no point in hand gives one instead.
+    EXPECT_EQ(game->hp() > 10, !c.waited);
+    EXPECT_EQ(util::get_int(r, "gained"), c.waited ? 1 : 0);
+  }
+}
+
 TEST_F(RulesService, TheBreakthroughTrialStartsAndAWinRaisesTheRealm) {
   fresh();
   game->state["tutorial_done"] = true;

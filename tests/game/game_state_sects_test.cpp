@@ -149,9 +149,11 @@ TEST_F(Sects, TheInnsTwoStays) {
     bool full;
     int64_t money, ap;
     const char* reason;  // "" when the stay is taken
+    const char* short_of;  // what a refused night names as short ("" for none)
   } cases[] = {
-      {true, 30, 0, "行动力不足"},  {true, 29, 5, "银两不足（住店需 30 文）"}, {true, 29, 0, "银两不足（住店需 30 文）"},
-      {false, 0, 0, "行动力不足"},  {true, 30, 1, ""},                          {false, 0, 1, ""},
+      {true, 30, 0, "行动力不足", "ap"},  {true, 29, 5, "银两不足（住店需 30 文）", "money"},
+      {true, 29, 0, "银两不足（住店需 30 文）", "money"},
+      {false, 0, 0, "行动力不足", ""},  {true, 30, 1, "", ""},  {false, 0, 1, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.full) + " " + std::to_string(c.money) + " " + std::to_string(c.ap));
@@ -165,6 +167,7 @@ TEST_F(Sects, TheInnsTwoStays) {
     if (*c.reason) {
       EXPECT_FALSE(op_succeeded(res));
       EXPECT_EQ(res["reason"], c.reason);
+      EXPECT_EQ(util::get_str(res, "short"), c.short_of);
       EXPECT_EQ(game->state, before);
       continue;
     }

@@ -79,6 +79,28 @@ TEST_F(ProfileTest, IdleTimeAccruesUnderTheCapAndIgnoresAClockTurnedBack) {
   }
 }
 
+// The cap of idle time is the catalogue's, or the one default the growth page and the idle
+// popup name too when the catalogue gives none.
+TEST_F(ProfileTest, IdleTimeStopsAtTheCataloguesCapOrTheDefault) {
+  const struct {
+    const char* idle;
+    double want_hours;
+  } cases[] = {
+      {R"({"exp_per_hour": 10, "money_per_hour": 5, "cap_hours": 3})", 3},
+      {R"({"exp_per_hour": 10, "money_per_hour": 5, "cap_hours": 1.5})", 1.5},
+      {R"({"exp_per_hour": 10, "money_per_hour": 5})", static_cast<double>(Profile::IDLE_CAP_HOURS)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.idle);
+    util::LogCapture quiet;
+    const auto d = Data::from_tables(Json{{"IDLE", Json::parse(c.idle)}});
+    Profile p(*d);
+    p.data["idle"]["accrued"] = 0;
+    p.data["idle"]["tick"] = NOON - 30 * 3600.0;
+    EXPECT_DOUBLE_EQ(p.idle_pending()["sec"].get<double>(), c.want_hours * 3600);
+  }
+}
+
 TEST_F(ProfileTest, ClaimingEmptiesTheAccrualAndTheTickIsSteppable) {
   auto p = make();
   p->idle_tick_at(NOON + 7200.0);

@@ -109,6 +109,33 @@ TEST(Passives, SumAllSixSources) {
   EXPECT_FALSE(passives(with_arts(Json::object()), test::shipped(), {}).last_stand);
 }
 
+// The regeneration sums hold at the ceiling and the floor whichever source brings the extreme:
+// the arts or the travelling companion.
+TEST(Passives, RegenerationSumsSaturateForArtsAndCompanionsAlike) {
+  const Json arts = Json::parse(R"({"shouyuan": {}, "hunzhen": {}})");
+  const Passives base = passives(with_arts(arts), test::shipped(), {});
+  ASSERT_GT(base.hp_regen, 0);
+  ASSERT_GT(base.mp_regen, 0);
+  const struct {
+    const char* what;
+    int64_t companion;
+    int64_t hp_want, mp_want;
+  } cases[] = {
+      {"at the ceiling", INT64_MAX, INT64_MAX, INT64_MAX},
+      {"near the ceiling", INT64_MAX - 1, INT64_MAX, INT64_MAX},
+      {"at the floor", INT64_MIN, INT64_MIN + base.hp_regen, INT64_MIN + base.mp_regen},
+      {"ordinary", 4, base.hp_regen + 4, base.mp_regen + 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PassiveSources src;
+    src.companion_passive = Json{{"hp_regen", c.companion}, {"mp_regen", c.companion}};
+    const Passives p = passives(with_arts(arts), test::shipped(), src);
+    EXPECT_EQ(p.hp_regen, c.hp_want);
+    EXPECT_EQ(p.mp_regen, c.mp_want);
+  }
+}
+
 TEST(Passives, ArtTravelSavingIsAppliedToJourneys) {
   const Data& d = test::shipped();
   EXPECT_EQ(art_travel_saving(with_arts(ARTS_JIANKE), d), 1);

@@ -8,11 +8,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <functional>
 
 #include "kit/widgets.h"
 #include "util/fmt.h"
 #include "root_fixture.h"
 #include "screens/home_screen.h"
+#include "screens/map_screen.h"
 
 #ifndef YC_GALLERY_DIR
 #define YC_GALLERY_DIR "gallery"
@@ -217,6 +219,48 @@ TEST(HomeScreen, InnRefusesBeforeTakingMoney) {
   s.view->refresh_all();
   kit::settle();
   EXPECT_FALSE(inn->isVisible());
+}
+
+// The home page's inn and the map's are one inn: the same night at the catalogue's price, with
+// its log line, from either of them.
+TEST(HomeScreen, TheHomeInnAndTheMapsChargeTheSame) {
+  const auto data = shell::catalogue_edited([](yc::Json& t) { t["INN"]["money_full"] = 45; });
+  shell::Options opt;
+  opt.data = data.get();
+  shell::Shell s(opt);
+  struct {
+    const char* where;
+    std::function<void()> take;
+  } stays[] = {
+      {"home", [&] { s.tap(s.button(QStringLiteral("住店"))); }},
+      {"map",
+       [&] {
+         s.view->open_map();
+         kit::settle();
+         qobject_cast<yc::MapScreen*>(s.view->screen(QStringLiteral("map")))->select_node("inn");
+         kit::settle();
+         s.tap(s.find<QAbstractButton>(QStringLiteral("InnFull")));
+       }},
+  };
+  for (const auto& stay : stays) {
+    SCOPED_TRACE(stay.where);
+    home_at(s, "inn");
+    s.game->state["player"]["money"] = 100;
+    s.game->state["player"]["hp"] = 1;
+    s.game->state["ap"] = 10;
+    stay.take();
+    kit::settle();
+    EXPECT_EQ(s.game->player_money(), 55);
+    EXPECT_EQ(s.game->hp(), s.game->max_hp());
+    EXPECT_EQ(s.game->ap(), 10 - s.game->ap_price("inn"));
+    EXPECT_EQ(s.game->recent_log(1).front(), "住店花去 45 文。");
+    // With less than the price neither takes anything.
+    home_at(s, "inn");
+    s.game->state["player"]["money"] = 44;
+    stay.take();
+    kit::settle();
+    EXPECT_EQ(s.game->player_money(), 44);
+  }
 }
 
 // The people's row keeps its place however often the page is refreshed: no gap piles up before

@@ -286,9 +286,10 @@ void guide_arts(Shell& s) {
   kit::settle();
 }
 
-// Today's answers. The credits, the guide's steps and the autosaves are what the game does and
-// stay; the counts of `changed` and of refreshes are how the layers share the work today, and
-// fall where the upkeep of an action comes to run once.
+// The answers. The credits, the guide's steps and the autosaves are what the game does and
+// stay; each action's upkeep runs once, so it announces at most one change and the view is
+// brought up to date once. A fight's end is two moments: the victory, settled as the last blow
+// falls, and the hand-back to the page a moment later, each with its own change and refresh.
 const std::vector<Row>& rows() {
   const auto tap_nav = [](const char* id) {
     return [id](Shell& s) { s.tap(s.view->nav_btn(QString::fromLatin1(id))); };
@@ -299,24 +300,24 @@ const std::vector<Row>& rows() {
   const char* first_quest_saves = "[AUTOSAVE] 接取任务 t2_map\n[AUTOSAVE] 完成任务 t1_arts\n";
   static const std::vector<Row> list = {
       {"explore from home", playing, [](Shell& s) { s.tap(s.button(QStringLiteral("探索"))); },
-       {"explore:qingzhou", "overlay:event"}, {}, "", 2, 1},
+       {"explore:qingzhou", "overlay:event"}, {}, "", 1, 1},
       {"explore from the map", on_map, [](Shell& s) { s.tap(s.find<QAbstractButton>(QStringLiteral("MapExplore"))); },
-       {"explore:qingzhou", "overlay:event"}, {}, "", 2, 1},
+       {"explore:qingzhou", "overlay:event"}, {}, "", 1, 1},
       {"an option", event_open, [](Shell& s) { tap_option(s, 0); }, {}, {}, "", 1, 1},
       {"继续", answered, tap_hold, {"event:ledger_tea"}, {}, "", 0, 0},
       {"了然", second_beat_answered, tap_hold, {"event:ledger_after"}, {}, "", 0, 1},
       {"Back and 暂且离开", event_open_and_back, [](Shell& s) { s.tap(s.button(QStringLiteral("暂且离开"))); },
        {"event:ledger_tea"}, {}, "", 0, 1},
-      {"a fight won", in_fight, win, {"win:bandit"}, {}, fight_saves, 3, 2},
+      {"a fight won", in_fight, win, {"win:bandit"}, {}, fight_saves, 1, 2},
       {"a fight lost", in_fight, lose, {}, {}, "[AUTOSAVE] 战斗结束\n", 0, 1},
       {"a trial lost", in_trial, lose, {}, {}, "[AUTOSAVE] 破境未成\n", 0, 1},
       {"a flight", in_fight, flee, {}, {}, "[AUTOSAVE] 退走\n", 1, 1},
-      {"a tab switch", playing, tap_nav("martial"), {"tab:martial"}, {}, first_quest_saves, 2, 1},
+      {"a tab switch", playing, tap_nav("martial"), {"tab:martial"}, {}, first_quest_saves, 1, 1},
       {"a talk", playing, talk_to_first, {"talk:liu"}, {}, "", 0, 1},
-      {"the guide's nav step", guide_nav, tap_nav("main"), {"tab:main", "overlay:event"}, {2}, "", 1, 2},
-      {"the guide's event step", guide_event_answered, tap_hold, {"event:ledger_after"}, {3}, "", 1, 2},
-      {"the guide's fight step", guide_fight, win, {"win:bandit"}, {4}, fight_saves, 4, 2},
-      {"the guide's arts step", guide_arts, tap_nav("martial"), {"tab:martial"}, {5}, first_quest_saves, 3, 2},
+      {"the guide's nav step", guide_nav, tap_nav("main"), {"tab:main", "overlay:event"}, {2}, "", 1, 1},
+      {"the guide's event step", guide_event_answered, tap_hold, {"event:ledger_after"}, {3}, "", 1, 1},
+      {"the guide's fight step", guide_fight, win, {"win:bandit"}, {4}, fight_saves, 2, 2},
+      {"the guide's arts step", guide_arts, tap_nav("martial"), {"tab:martial"}, {5}, first_quest_saves, 1, 1},
   };
   return list;
 }
