@@ -1,5 +1,7 @@
 #include "game/game_state.h"
 
+#include "game/game_state_pet.h"
+
 #include "catalogue/data.h"
 #include "game/profile.h"
 #include "rules/conditions.h"
@@ -9,7 +11,8 @@ namespace yc {
 using util::get_map;
 using util::get_str;
 
-GameState::GameState(const Data& data, QObject* parent) : QObject(parent), _data(data) {
+GameState::GameState(const Data& data, QObject* parent)
+    : QObject(parent), _data(data), _pet(std::make_unique<topic::Pet>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   data_warnings = report_content(_data);
@@ -54,12 +57,7 @@ void GameState::new_game(const std::string& pname, const std::string& origin) {
 }
 
 void GameState::on_session_start() {
-  if (has_run() && pet_owned()) {
-    const int64_t today = util::game_clock().unix_now() / 86400;
-    const int64_t last = util::get_int(get_map(state, "pet"), "last_day", 0);
-    if (last > 0 && today > last) pet_decay(today - last);
-    state["pet"]["last_day"] = today;
-  }
+  _pet->on_session_start();
   _played_today.clear();
   if (!has_run()) return;
   if (_profile) _profile->idle_tick();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ namespace yc {
 class Data;
 class Profile;
 class SoundPort;
+namespace topic {
+class Pet;
+}  // namespace topic
 
 class GameState : public QObject {
   Q_OBJECT
@@ -382,20 +386,11 @@ class GameState : public QObject {
   bool home_rest_ready() const;
   OpResult home_rest();
 
-  // The spirit pet, and the codex of what the run has gained, beaten, used and met.
-  bool pet_owned() const;
-  const Json& pet_row() const;
-  int64_t pet_lv() const;
-  int64_t pet_full() const;
-  bool pet_hungry() const;
-  double pet_bonus_scale() const;
-  int64_t pet_need_lv() const;
-  OpResult pet_can_get(std::string_view pet_id) const;
-  OpResult pet_get(std::string_view pet_id);
-  OpResult pet_feed(std::string_view item_id);
-  void pet_decay(int64_t days);
-  // A find the pet may bring back on the road: {item, line}, or an empty map.
-  Json pet_travel();
+  // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
+  topic::Pet& pet() { return *_pet; }
+  const topic::Pet& pet() const { return *_pet; }
+
+  // The codex of what the run has gained, beaten, used and met.
   int64_t codex_enemy_count(std::string_view enemy_id) const;
   bool codex_item_seen(std::string_view item_id) const;
   Json codex_list(std::string_view section) const;
@@ -636,6 +631,7 @@ class GameState : public QObject {
   void _finish_tutorial(std::string_view line);
 
   const Data& _data;
+  std::unique_ptr<topic::Pet> _pet;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;

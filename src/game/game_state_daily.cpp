@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_pet.h"
 #include "game/profile.h"
 #include "rules/run.h"
 #include "util/fmt.h"
@@ -159,7 +160,7 @@ int64_t GameState::achv_progress(const Json& a) const {
   if (kind == "signin") return _profile ? get_int(get_map(_profile->data, "signin"), "total") : 0;
   if (kind == "companion") return size_of(util::at(state, "companions"));
   if (kind == "home") return home_total();
-  if (kind == "pet") return pet_lv();
+  if (kind == "pet") return _pet->pet_lv();
   if (kind == "endless_max") return get_int(get_map(state, "endless"), "best");
   if (kind == "codex") return codex_count();
   if (kind == "jiang") return jiang_stage();

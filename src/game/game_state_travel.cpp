@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_pet.h"
 #include "rules/labels.h"
 #include "rules/run.h"
 #include "util/fmt.h"
@@ -83,7 +84,7 @@ OpResult GameState::travel(std::string_view dest_id) {
   core::obj_member(state, "explored")[dest] = true;
   track("travel");
   add_log(fmt("你动身前往%s。", core::name_or_id(_data.node(dest), dest)));
-  pet_travel();
+  _pet->pet_travel();
 
   echoes_check();
   bonds_check();
@@ -130,7 +131,7 @@ OpResult GameState::explore() {
   const char* action = node_probed(pos) > 0 ? "explore_again" : "explore_new";
   if (!ap_can(action)) return op_refuse("行动力不足", ap_hint());
   ap_pay(action);
-  pet_travel();
+  _pet->pet_travel();
   core::obj_member(state, "probe_count")[pos] = util::sat_add(node_probed(pos), 1);
   track("explore");
   Q_EMIT changed();

@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_pet.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -39,7 +40,7 @@ void SuitScreen::_page_pet() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Data& data = main->data();
-  if (g.pet_owned()) {
+  if (g.pet().pet_owned()) {
     _pet_card();
     return;
   }
@@ -58,12 +59,12 @@ void SuitScreen::_page_pet() {
     side::para(k, body, qs(get_str(p, "desc")), "text_dim", 20);
     side::para(k, body, qs(fmt("本事：%s\u3000·\u3000爱吃「%s」", get_str(p, "skill"), item_name(data, get_str(p, "feed")))),
                "text", 20);
-    const OpResult can = g.pet_can_get(id);
+    const OpResult can = g.pet().pet_can_get(id);
     QWidget* row = k.hbox(12);
     if (op_succeeded(can)) {
       ui::add(row, k.label(QStringLiteral("可以收下。"), 20, "success"), 1);
       _button(row, QStringLiteral("收 下"), [this, id] {
-        _act(main->game().pet_get(id), "收不下", QStringLiteral("灵兽随你同行"));
+        _act(main->game().pet().pet_get(id), "收不下", QStringLiteral("灵兽随你同行"));
       }, "accent");
     } else {
       ui::add(row, k.label(qs("暂不可得 · " + get_str(can, "reason")), 20, "text_dim"), 1);
@@ -79,10 +80,10 @@ void SuitScreen::_pet_card() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Data& data = main->data();
-  const Json& row = g.pet_row();
+  const Json& row = g.pet().pet_row();
   const Json& up = data.table("PET_UP");
-  const int64_t full = g.pet_full(), full_max = get_int(up, "full_max", 100);
-  const bool hungry = g.pet_hungry();
+  const int64_t full = g.pet().pet_full(), full_max = get_int(up, "full_max", 100);
+  const bool hungry = g.pet().pet_hungry();
   const std::string food = get_str(row, "feed");
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _f.list, 8, &card);
@@ -90,7 +91,7 @@ void SuitScreen::_pet_card() {
   QWidget* head = k.hbox(10);
   ui::add(head, k.label(qs(get_str(row, "name")), 26, "text", true));
   ui::add(head, k.label(qs(get_str(row, "kind")), 20, "text_dim"), 1);
-  ui::Label* lv = k.label(qs(fmt("第 %d 阶", g.pet_lv())), 22, "gold");
+  ui::Label* lv = k.label(qs(fmt("第 %d 阶", g.pet().pet_lv())), 22, "gold");
   lv->setObjectName(QStringLiteral("PetLevel"));
   ui::add(head, lv);
   ui::add(body, head);
@@ -107,7 +108,7 @@ void SuitScreen::_pet_card() {
   QWidget* r = k.hbox(12);
   ui::add(r, k.label(qs(fmt("仓中有「%s」×%d", item_name(data, food), g.count_item(food))), 20, "text_dim"), 1);
   _button(r, QStringLiteral("喂 它"), [this, food] {
-    const OpResult res = main->game().pet_feed(food);
+    const OpResult res = main->game().pet().pet_feed(food);
     if (!op_succeeded(res)) {
       main->show_toast(side::refusal(res, "喂不进去"), QStringLiteral("error"));
       return;

@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_pet.h"
 #include "rules/op_result.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
@@ -91,14 +92,14 @@ void pet(GameState& game, Findings& out) {
   set_player_field(game, "level", PET_LEVEL);
   game.add_item(PET_FOOD, PET_FOOD_GIVEN);
   const double dodge = get_num(game.passives(), "dodge");
-  const OpResult got = game.pet_get(PET);
+  const OpResult got = game.pet().pet_get(PET);
   if (!op_succeeded(got)) out.push_back(fmt("条件满足时领不到灵兽：%s", reason_of(got)));
-  if (op_succeeded(game.pet_get(SECOND_PET))) out.emplace_back("同时领了两只灵兽");
-  if (op_succeeded(game.pet_feed(WRONG_FOOD))) out.emplace_back("灵兽吃错了东西也照样涨饱食");
+  if (op_succeeded(game.pet().pet_get(SECOND_PET))) out.emplace_back("同时领了两只灵兽");
+  if (op_succeeded(game.pet().pet_feed(WRONG_FOOD))) out.emplace_back("灵兽吃错了东西也照样涨饱食");
   // With no pet row there is no food to try; the missing pet was reported above.
   const Json& pets = game.data().table("PETS");
   if (!pets.empty()) {
-    const OpResult fed = game.pet_feed(get_str(pets[0], "feed"));
+    const OpResult fed = game.pet().pet_feed(get_str(pets[0], "feed"));
     if (!op_succeeded(fed)) out.push_back(fmt("喂对了也喂不进去：%s", reason_of(fed)));
   }
   if (get_num(game.passives(), "dodge") <= dodge) out.emplace_back("灵兽的被动没算进属性里");

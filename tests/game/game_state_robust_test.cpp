@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "game/game_state_pet.h"
 #include "run_fixture.h"
 
 using namespace yc;
@@ -189,7 +190,7 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     fresh->daily_ensure();
     fresh->companion_upgrade("liu");
     fresh->home_daily();
-    fresh->pet_feed("huiqi");
+    fresh->pet().pet_feed("huiqi");
     fresh->endless_advance();
     fresh->grant_idle_claim(INT64_MAX, INT64_MAX);
     fresh->apply_effects(Json::parse(R"([["money", 9000000000000000000], ["exp", 9000000000000000000],

@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "game/game_state_pet.h"
 #include "root_fixture.h"
 #include "screens/growth_screen.h"
 #include "screens/suit_screen.h"
@@ -32,7 +33,7 @@ void fill_run(shell::Shell& s) {
   g.state["flags"]["comp_aqiao"] = 1;
   g.companion_recruit("a_qiao");
   g.home_lodge("a_qiao");
-  g.pet_get("xuetuan");
+  g.pet().pet_get("xuetuan");
   g.add_item("zizhu", 2);
   kit::settle();
 }

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "game/game_state_pet.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
@@ -165,14 +166,14 @@ TEST(SuitScreen, FeedingThePetThreeTimesRaisesItToLevelTwo) {
   s.open("灵兽");
   s.tap(s.in(QStringLiteral("Pet_xuetuan"), QStringLiteral("收 下")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("灵兽随你同行"));
-  ASSERT_TRUE(s.game->pet_owned());
+  ASSERT_TRUE(s.game->pet().pet_owned());
   s.tap(s.button(QStringLiteral("喂 它")));
   EXPECT_TRUE(s.toast().text().startsWith(QStringLiteral("没有这东西：先去弄一份"))) << s.toast().text().toStdString();
   s.game->add_item("zizhu", 3);
   s.suit()->refresh();
   kit::settle();
   for (int i = 0; i < 3; ++i) s.tap(s.button(QStringLiteral("喂 它")));
-  EXPECT_EQ(s.game->pet_lv(), 2);
+  EXPECT_EQ(s.game->pet().pet_lv(), 2);
   EXPECT_EQ(s.toast().text(), QStringLiteral("它长了一岁，眼睛更亮了。"));
   EXPECT_EQ(s.text_in(QStringLiteral("PetCard"), "PetLevel"), QStringLiteral("第 2 阶"));
   EXPECT_EQ(s.text_in(QStringLiteral("PetCard"), "PetFull"), QStringLiteral("饱食 100 / 100"));
