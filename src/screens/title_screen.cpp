@@ -292,15 +292,15 @@ void TitleScreen::_on_start(QLineEdit* field) {
   }
   // A plain new game over a save asks first; a new game plus has warned in its confirmation.
   if (!_ngplus && main->game().has_save()) {
-    main->_build_modal(QStringLiteral("另起新墨？"),
-                       QStringLiteral("此处已有一卷旧档。另起新墨，旧档便被覆盖，再也寻不回来。"),
-                       {{QStringLiteral("覆盖旧档，入江湖"),
-                         [this, name] {
-                           main->_drop_modal();
-                           _begin(name);
-                         },
-                         QStringLiteral("accent")},
-                        {QStringLiteral("再想想"), [this] { main->_drop_modal(); }, QStringLiteral("ink")}});
+    main->build_modal(QStringLiteral("另起新墨？"),
+                      QStringLiteral("此处已有一卷旧档。另起新墨，旧档便被覆盖，再也寻不回来。"),
+                      {{QStringLiteral("覆盖旧档，入江湖"),
+                        [this, name] {
+                          main->drop_modal();
+                          _begin(name);
+                        },
+                        QStringLiteral("accent")},
+                       {QStringLiteral("再想想"), [this] { main->drop_modal(); }, QStringLiteral("ink")}});
     return;
   }
   _begin(name);

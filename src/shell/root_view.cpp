@@ -42,7 +42,7 @@ RootView::~RootView() {
 }
 
 void RootView::start() {
-  QTimer::singleShot(0, this, [this] { _apply_safe_insets(); });
+  QTimer::singleShot(0, this, [this] { apply_safe_insets(); });
   _d.audio.init();
   _d.audio.set_bgm("jianghu");
   _d.audio.load_settings();
@@ -194,7 +194,7 @@ void RootView::_update_nav_marks() {
   }
 }
 
-void RootView::_apply_safe_insets() {
+void RootView::apply_safe_insets() {
   double top = 0, bottom = 0;
   if (_safe_override.first >= 0) {
     top = _safe_override.first;
@@ -254,7 +254,7 @@ void RootView::_place_screen(ScreenView* s) {
 
 void RootView::resizeEvent(QResizeEvent* e) {
   ui::CanvasView::resizeEvent(e);
-  if (_top_bar) _apply_safe_insets();
+  if (_top_bar) apply_safe_insets();
 }
 
 void RootView::keyPressEvent(QKeyEvent* e) {
@@ -278,9 +278,9 @@ bool RootView::_store_before_leaving() {
 void RootView::closeEvent(QCloseEvent* e) {
   if (!_store_before_leaving()) {
     e->ignore();
-    _build_modal(QStringLiteral("存档未成"), QStringLiteral("本机存档写不进去，此刻关闭会丢掉未存的进度。"),
-                 {{QStringLiteral("仍然退出"), [this] { _quit(0); }, QStringLiteral("accent")},
-                  {QStringLiteral("留下"), [this] { _drop_modal(); }, QStringLiteral("ink")}});
+    build_modal(QStringLiteral("存档未成"), QStringLiteral("本机存档写不进去，此刻关闭会丢掉未存的进度。"),
+                {{QStringLiteral("仍然退出"), [this] { _quit(0); }, QStringLiteral("accent")},
+                 {QStringLiteral("留下"), [this] { drop_modal(); }, QStringLiteral("ink")}});
     return;
   }
   ui::CanvasView::closeEvent(e);

@@ -135,7 +135,7 @@ TEST(CombatScreen, EveryFightStartsCleanAndAStuckOneIsReleasedByBack) {
   CombatScreen* c = s.combat();
   c->fight().set_ended(true);
   c->refresh_actions();
-  s.view->_on_android_back();
+  s.view->on_android_back();
   kit::settle();
   EXPECT_FALSE(c->isVisible());
   EXPECT_FALSE(c->active());
@@ -150,14 +150,14 @@ TEST(CombatScreen, BackOnThePlayersTurnTriesTheFlightOnceAndOtherwiseAsksToLeave
   s.start_bandit();
   CombatScreen* c = s.combat();
   ASSERT_TRUE(s.run_until([&] { return c->fight().manual_turn(); }, 10.0));
-  s.view->_on_android_back();
+  s.view->on_android_back();
   kit::settle();
   EXPECT_EQ(s.view->modal(), nullptr) << "the fight took the Back key for a flight";
   EXPECT_TRUE(s.log_text().contains(QStringLiteral("你且战且退")));
   if (!c->ended()) {
     // The roll failed: the turn is spent, and Back now only offers the leave at the flight's price.
     EXPECT_FALSE(c->fight().flee_open());
-    s.view->_on_android_back();
+    s.view->on_android_back();
     EXPECT_EQ(s.modal_title(), QStringLiteral("战事未了，就此收手？"));
   }
 }

@@ -149,7 +149,7 @@ TEST(EventScreen, BackWhileAFightWaitsDropsTheFight) {
   s.view->EventScreen_open(ev);
   kit::settle();
   s.event()->_on_option(yc::util::get_list(ev, "options")[0], 0);
-  s.view->_on_android_back();
+  s.view->on_android_back();
   s.tap(s.button(QStringLiteral("暂且离开")));
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   kit::wait_ms(1200);

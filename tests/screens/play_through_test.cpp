@@ -45,7 +45,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   }
   ASSERT_TRUE(s.game->tutorial_done());
   if (s.view->cur_overlay()) s.view->close_overlay();
-  if (s.view->modal()) s.view->_drop_modal();
+  if (s.view->modal()) s.view->drop_modal();
   opened.clear();
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();

@@ -75,7 +75,7 @@ TEST(StatusBar, ShowsDayPhaseWeatherTermPointsPlaceAndMoney) {
   s.view->enter_game(true);
   auto set = [&](yc::Json fields) {
     for (auto it = fields.begin(); it != fields.end(); ++it) s.game->state[it.key()] = it.value();
-    s.view->_refresh_status();
+    s.view->refresh_status();
   };
   s.game->state["player"]["money"] = 120;
   set({{"day", 3}, {"phase", "night"}, {"weather", "rain"}, {"pos", "qingzhou"}, {"ap", 42}, {"reserve", 0},
@@ -120,9 +120,9 @@ TEST(StatusBar, OnlyAWeatherChangeMovesTheLayersAndTheAmbience) {
 TEST(Feedback, ItemPopupsSplashesAndTheirQuietPlaces) {
   Shell s;
   // Nothing on the title.
-  s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
-  s.view->_on_leveled_up(2);
-  s.view->_on_realm_broken(QStringLiteral("后天"));
+  s.view->on_item_gained(QStringLiteral("huiqi"), 1);
+  s.view->on_leveled_up(2);
+  s.view->on_realm_broken(QStringLiteral("后天"));
   EXPECT_EQ(s.view->popup_alive(), 0);
   EXPECT_FALSE(s.view->break_busy());
   EXPECT_TRUE(s.view->fx_items(QStringLiteral("BreakFx")).isEmpty());
@@ -130,15 +130,15 @@ TEST(Feedback, ItemPopupsSplashesAndTheirQuietPlaces) {
   s.new_run();
   s.view->enter_game(true);
   kit::ui().set_dur_scale(1.0);
-  for (int i = 0; i < 4; ++i) s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
-  s.view->_on_item_gained(QStringLiteral("no_such_item"), 1);
+  for (int i = 0; i < 4; ++i) s.view->on_item_gained(QStringLiteral("huiqi"), 1);
+  s.view->on_item_gained(QStringLiteral("no_such_item"), 1);
   EXPECT_EQ(s.view->popup_alive(), 3) << "four gains at once show three pop-ups";
   EXPECT_EQ(s.view->fx_items(QStringLiteral("ItemPopup")).size(), 3);
 
   s.heard.played.clear();
-  s.view->_on_realm_broken(QStringLiteral("后天"));
+  s.view->on_realm_broken(QStringLiteral("后天"));
   EXPECT_TRUE(s.view->break_busy());
-  s.view->_on_leveled_up(3);
+  s.view->on_leveled_up(3);
   EXPECT_EQ(s.heard.played, std::vector<std::string>{"dragon"}) << "no level-up splash during a breakthrough";
   EXPECT_EQ(s.view->fx_items(QStringLiteral("BreakFx")).size(), 1);
   kit::ui().set_dur_scale(0.0);
@@ -196,7 +196,7 @@ TEST(Feedback, ToastsAndPopupsLeaveThePlaceCardClear) {
     EXPECT_GE(toast.top(), 0);
     EXPECT_LE(toast.bottom(), s.view->canvas_size().height());
     kit::ui().set_dur_scale(1.0);
-    for (int i = 0; i < 3; ++i) s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
+    for (int i = 0; i < 3; ++i) s.view->on_item_gained(QStringLiteral("huiqi"), 1);
     const auto pops = s.view->fx_items(QStringLiteral("ItemPopup"));
     ASSERT_EQ(pops.size(), 3);
     const double nav_top = yc::ui::CanvasView::canvas_rect(s.view->nav()).top();
@@ -453,7 +453,7 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
       EXPECT_EQ(covered(s, alone), QStringList()) << where << " at " << at << ": a long toast";
       kit::ui().set_dur_scale(1.0);
       s.view->show_toast(QStringLiteral("任务完成：「土匪的真相」"), QStringLiteral("success"));
-      for (const char* id : {"huiqi", "jinchuang", "qingfeng"}) s.view->_on_item_gained(QString::fromLatin1(id), 2);
+      for (const char* id : {"huiqi", "jinchuang", "qingfeng"}) s.view->on_item_gained(QString::fromLatin1(id), 2);
       kit::wait_ms(450);  // the cards have slid in
       const auto items = lane_items(s);
       ASSERT_EQ(items.size(), 4u) << where << " at " << at;

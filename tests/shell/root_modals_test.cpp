@@ -39,7 +39,7 @@ TEST(Gates, TermsShowOnAFirstLaunchAndDecliningQuitsWithZero) {
   EXPECT_TRUE(body->text().contains(QStringLiteral("防沉迷")));
   EXPECT_TRUE(s.find<QScrollArea>(QStringLiteral("BodyScroll")));
   EXPECT_TRUE(s.view->screen(QStringLiteral("title"))->isVisible()) << "the title lies beneath";
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_TRUE(s.view->modal()) << "Back cannot dismiss the terms";
   s.tap(s.button(QStringLiteral("不同意，退出")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
@@ -81,9 +81,9 @@ TEST(Gates, OnlyTheProgramsOwnOptionsSkipTheGates) {
   for (const Case& c : cases) {
     Shell s(first_launch({QString::fromLatin1(c.arg)}, true));
     EXPECT_EQ(s.view->modal() == nullptr, c.skips) << c.arg;
-    EXPECT_EQ(s.view->_noninteractive(), c.skips) << c.arg;
+    EXPECT_EQ(s.view->noninteractive(), c.skips) << c.arg;
     if (c.skips) {
-      s.view->_tap_gate();
+      s.view->tap_gate();
       EXPECT_TRUE(s.platform.calls.empty()) << c.arg << ": no gate and no update check";
     }
   }
@@ -148,11 +148,11 @@ TEST(Captures, TermsPictureIgnoresASizeOutOfRange) {
 TEST(Back, EachRungOfTheLadder) {
   Shell s;
   // The title asks to quit; confirming quits without writing anything.
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("退出游戏？"));
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.view->modal(), nullptr) << "a second Back closes the confirmation";
-  s.view->_on_android_back();
+  s.view->on_android_back();
   s.tap(s.button(QStringLiteral("退出")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
   EXPECT_FALSE(s.game->has_save());
@@ -160,23 +160,23 @@ TEST(Back, EachRungOfTheLadder) {
   s.new_run();
   s.view->enter_game(true);
   s.tap(s.view->nav_btn(QStringLiteral("character")));
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   s.view->open_map();
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
 
   // The talk panel stays beneath the quit dialog.
   s.view->show_talk({{"name", "说书人"}}, {QStringLiteral("且听下回分解。")});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("退出江湖？"));
   EXPECT_TRUE(s.find<QWidget>(QStringLiteral("TalkPanel"))->isVisible());
   s.tap(s.button(QStringLiteral("继续游戏")));
   s.tap(s.button(QStringLiteral("辞 别")));
 
   s.view->EventScreen_open({{"id", "tea"}, {"name", "茶馆"}});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("此事未了，转身要走？"));
   s.tap(s.button(QStringLiteral("暂且离开")));
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
@@ -184,7 +184,7 @@ TEST(Back, EachRungOfTheLadder) {
 
   s.game->state["ap"] = 0;
   s.view->CombatScreen_start(yc::Json::array({{{"name", "山贼"}}}), {{"type", "normal"}});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("战事未了，就此收手？"));
   const int64_t fame = s.game->world("fame");
   s.tap(s.button(QStringLiteral("收手（算作退走）")));
@@ -198,7 +198,7 @@ TEST(Back, AFightThatEndsBeforeTheConfirmationOnlyClosesIt) {
   s.new_run();
   s.view->enter_game(true);
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   auto* combat = qobject_cast<yc::CombatView*>(s.view->screen(QStringLiteral("combat")));
   combat->end_as_flight();  // the fight ran on and finished
   const int64_t fame = s.game->world("fame");
@@ -212,14 +212,14 @@ TEST(Back, ABossFightOffersNoFlightAndAnEndedRunGoesToTheTitle) {
   s.new_run();
   s.view->enter_game(true);
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "main_boss"}});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.view->modal(), nullptr);
   EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
   EXPECT_EQ(s.button(QStringLiteral("收 手")), nullptr);
 
   s.game->state["ended"] = true;
   s.view->EndingScreen_show({{"id", "changge"}, {"name", "长歌"}});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title")) << "an ended run is not left playable";
 }
 
@@ -228,7 +228,7 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   s.new_run();
   s.view->enter_game(true);
   s.game->state["day"] = 7;
-  s.view->_on_android_back();
+  s.view->on_android_back();
   s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
   s.tap(s.button(QStringLiteral("存档并退出")));
   EXPECT_TRUE(s.quits.empty());
@@ -539,7 +539,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     place(2);
     ASSERT_EQ(opened_here(), c.id) << c.id;
     ASSERT_EQ(overlay_id(), QStringLiteral("event")) << c.id;
-    s.view->_on_android_back();
+    s.view->on_android_back();
     EXPECT_EQ(s.modal_title(), QStringLiteral("此事未了，转身要走？")) << c.id;
     s.tap(s.button(QStringLiteral("暂且离开")));
     EXPECT_EQ(s.view->cur_overlay(), nullptr) << c.id;

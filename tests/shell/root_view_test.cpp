@@ -149,16 +149,16 @@ TEST(RootSwitch, InsetsPlaceTheBarAndTheNavigation) {
   s.new_run();
   s.view->enter_game(true);
   s.view->set_safe_override(60, 30);
-  s.view->_apply_safe_insets();
+  s.view->apply_safe_insets();
   const double h = s.view->canvas_size().height();
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->top_bar()), QRectF(0, 60, 1080, 96));
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 46);
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->content()).top(), 156 + yc::ToastLine::HEIGHT);
   s.view->set_safe_override(0.6, 0.6);
-  s.view->_apply_safe_insets();
+  s.view->apply_safe_insets();
   EXPECT_EQ(s.view->safe_top(), 0) << "below one pixel counts as none";
   s.view->set_safe_override(-1, -1);
-  s.view->_apply_safe_insets();
+  s.view->apply_safe_insets();
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->top_bar()).top(), 0);
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 16);
 }

@@ -239,7 +239,7 @@ void flee(Shell& s) {
 // Back over the event, as the phone's key or Esc gives it: the overlay asks first.
 void event_open_and_back(Shell& s) {
   event_open(s);
-  s.view->_on_android_back();
+  s.view->on_android_back();
   kit::settle();
   ASSERT_TRUE(s.button(QStringLiteral("暂且离开")));
 }

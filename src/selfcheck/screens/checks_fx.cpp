@@ -128,7 +128,7 @@ void check_item_and_break(RootView& view, Findings& out) {
     if (dynamic_cast<ui::FxCard*>(it)) card = true;
   if (!card) out.emplace_back("动效：获得物品没有弹出提示卡");
   game.add_item("huiqi", -2);
-  view._on_realm_broken(QStringLiteral("测试境"));
+  view.on_realm_broken(QStringLiteral("测试境"));
   if (view.fx_items(QStringLiteral("BreakFx")).isEmpty()) out.emplace_back("动效：破境没有全屏动画层");
   view.set_cur_tab(tab);
 }

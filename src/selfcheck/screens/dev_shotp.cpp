@@ -192,7 +192,7 @@ void pages(DevScript& s, RootView& v, const QString& dir) {
 void set_look(RootView& v, const char* weather, const char* phase) {
   v.game().state["weather"] = weather;
   v.game().state["phase"] = phase;
-  v._sync_env();
+  v.sync_env();
 }
 
 void weather_looks(DevScript& s, RootView& v, const QString& dir) {
