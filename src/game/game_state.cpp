@@ -15,7 +15,7 @@ GameState::GameState(const Data& data, QObject* parent)
     : QObject(parent), _data(data), _pet(std::make_unique<topic::Pet>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
-  data_warnings = report_content(_data);
+  _data_warnings = report_content(_data);
   _autosave_timer.setSingleShot(true);
   connect(&_autosave_timer, &QTimer::timeout, this, &GameState::flush_pending_autosave);
 

@@ -68,13 +68,25 @@ class GameState : public QObject {
   explicit GameState(const Data& data, QObject* parent = nullptr);
   ~GameState() override;
 
-  Json state = Json::object();
-  Json settings = default_settings();
-  bool started = false;
-  std::string last_load_error;
-  bool last_load_recovered = false;
-  std::vector<std::string> data_warnings;
-  bool pending_downed = false;
+  // The run (one JSON document, saved as the save file's `state`) and the player's preferences.
+  Json& run_state() { return state; }
+  const Json& run_state() const { return state; }
+  Json& settings() { return _settings; }
+  const Json& settings() const { return _settings; }
+  // True once a run was started or loaded; the return to the title clears it.
+  bool is_started() const { return started; }
+  void set_started(bool on) { started = on; }
+  // The outcome of the last load: "", "missing" or "corrupt", and whether a backup or a repair
+  // stood in for the main save.
+  const std::string& last_load_error() const { return _last_load_error; }
+  bool last_load_recovered() const { return _last_load_recovered; }
+  void clear_load_report() {
+    _last_load_error.clear();
+    _last_load_recovered = false;
+  }
+  // What the start-up content report found (the root view tells the player their number).
+  const std::vector<std::string>& data_warnings() const { return _data_warnings; }
+  void set_data_warnings(std::vector<std::string> warnings) { _data_warnings = std::move(warnings); }
 
   // True while a run is in memory (`state` holds one).
   bool has_run() const { return state.is_object() && !state.empty(); }
@@ -201,6 +213,8 @@ class GameState : public QObject {
   void heal_pct(double pct);
   void clamp_vitals();
   bool is_downed() const { return pending_downed; }
+  // Marks the player knocked out (or not) as a lost vital would.
+  void set_downed(bool downed) { pending_downed = downed; }
   bool resolve_downed();
   void on_flee_cost();
 
@@ -208,7 +222,7 @@ class GameState : public QObject {
   // preview texts and the player's own arts.
   Json resolve_combo(std::string_view chars) const;
   Json wrap_vemo(const Json& art) const;
-  Json _vemo_of(std::string_view chars) const;
+  Json vemo_of(std::string_view chars) const { return _vemo_of(chars); }
   std::string zi_fx_text(std::string_view chars) const;
   static std::string zi_desc(std::string_view ch);
   static std::string fx_brief(const Json& fx);
@@ -298,7 +312,8 @@ class GameState : public QObject {
 
   // Quests: the run's records, the lists the screens show, and the upkeep that moves them on.
   // True while quests are being updated; reports and upkeep that arrive meanwhile return at once.
-  bool quest_busy = false;
+  bool is_quest_busy() const { return quest_busy; }
+  void set_quest_busy(bool busy) { quest_busy = busy; }
   // The record {stage, done} of a taken quest, or an empty map.
   Json quest_rec(std::string_view quest_id) const;
   bool quest_taken(std::string_view quest_id) const;
@@ -308,7 +323,7 @@ class GameState : public QObject {
   // or it was reported before (never for the target "" or "any").
   bool quest_stage_met(const Json& stage) const;
   // Whether an objective was reported before (never for the target "" or "any").
-  bool _obj_credited(std::string_view kind, std::string_view target) const;
+  bool obj_credited(std::string_view kind, std::string_view target) const { return _obj_credited(kind, target); }
   // One summary per catalogue quest, in table order, with the hints of its current stage.
   Json quest_list() const;
   Json quest_active_list() const;
@@ -329,23 +344,22 @@ class GameState : public QObject {
   // Guidance: the next-step hint of a quest, and what the hint engine finds on the way. The
   // flag maps below are built from the catalogue once, on first use.
   std::string quest_stage_hint(std::string_view quest_id, int64_t max_items = 4) const;
-  std::string _gate_of(const Json& ev, int depth = 0) const;
+  std::string gate_of(const Json& ev, int depth = 0) const { return _gate_of(ev, depth); }
   // The event through which a flag should be set, or an empty map.
-  const Json& _setter_of(std::string_view flag_name, int depth = 0) const;
-  std::string _plot_hint(int64_t cur) const;
+  const Json& setter_of(std::string_view flag_name, int depth = 0) const { return _setter_of(flag_name, depth); }
+  std::string plot_hint(int64_t cur) const { return _plot_hint(cur); }
   // Where a foe can be fought: rows {r: rank, nearer to hand first; t: the text}.
-  Json _enemy_source_rows(std::string_view enemy_id) const;
-  std::vector<std::string> _enemy_sources(std::string_view enemy_id) const;
+  Json enemy_source_rows(std::string_view enemy_id) const { return _enemy_source_rows(enemy_id); }
+  std::vector<std::string> enemy_sources(std::string_view enemy_id) const { return _enemy_sources(enemy_id); }
   // "（place·phase·weather）" of an event, "" when it names none of them.
-  std::string _cond_suffix(const Json& ev) const;
-  // Builds the flag maps of the hints from the catalogue, once (later calls do nothing).
-  void _build_flag_maps() const;
-  // Flag name to: the id of its first setter event; value text to the text of the first option
-  // writing it; the name and the id of the first quest waiting on the flag.
-  mutable Json _flag_setter = Json::object();
-  mutable Json _flag_opt = Json::object();
-  mutable Json _flag_owner = Json::object();
-  mutable Json _flag_owner_id = Json::object();
+  std::string cond_suffix(const Json& ev) const { return _cond_suffix(ev); }
+  // The flag maps of the hints, built on first use: flag name to the id of its first setter
+  // event; to its value texts and the text of the first option writing each; to the name and
+  // to the id of the first quest waiting on the flag.
+  const Json& flag_first_setters() const { return _flag_maps().setter; }
+  const Json& flag_option_texts() const { return _flag_maps().opt; }
+  const Json& flag_owner_names() const { return _flag_maps().owner; }
+  const Json& flag_owner_ids() const { return _flag_maps().owner_id; }
 
   // Companions: recruiting, raising, the one who travels along, help in fights, lines of the day.
   const Json& companion_row(std::string_view cid) const;
@@ -435,7 +449,7 @@ class GameState : public QObject {
   static bool is_late_key(const std::string& key);
   // Fills and repairs the document's run; `damaged` (when given) tells whether the run came
   // without a hero or kept only by replacing values of the wrong kind.
-  Json _migrate(Json& data, bool* damaged = nullptr);
+  Json migrate(Json& data, bool* damaged = nullptr) { return _migrate(data, damaged); }
   static QString save_file(const char* name);
   // Whether these bytes, as the save file, would load clean: the checks of load_game (size,
   // depth, JSON object, a run that migrates without repair). Changes nothing.
@@ -475,13 +489,13 @@ class GameState : public QObject {
 
   // Effects of choices and rewards, and the arts they teach.
   Json apply_effects(const Json& effects);
-  bool _effect_valid(std::string_view verb, const Json& entry) const;
+  bool effect_valid(std::string_view verb, const Json& entry) const { return _effect_valid(verb, entry); }
   void learn_art(std::string_view art_id);
   void boost_random_art(int64_t n);
 
   // Travel, exploration and rest.
   // Where the latest journey of this process began (not saved); the walk back of an event goes there.
-  std::string travel_origin;
+  const std::string& journey_origin() const { return travel_origin; }
   const Json& edge_between(std::string_view a, std::string_view b) const;
   int64_t travel_cost(std::string_view dest) const;
   int64_t water_fare(std::string_view dest) const;
@@ -492,14 +506,12 @@ class GameState : public QObject {
   int64_t node_probed(std::string_view node_id) const;
   void rest();
   void inn_rest();
-  std::string _idle_hint(std::string_view node_id) const;
+  std::string idle_hint(std::string_view node_id) const { return _idle_hint(node_id); }
   // The first main-line event of a region, while a flag it needs is still unset: the step that
   // opens it, with its place and time ("" when that event is open, done or absent).
   std::string region_opening_gate(std::string_view region) const;
   // The log line that names that step, on arriving at the place of that event.
-  std::string _opening_hint(std::string_view node_id) const;
-  // The road event a journey from `from` to `dest` meets, after its rolls, or an empty map.
-  const Json& _road_event(std::string_view from, std::string_view dest);
+  std::string opening_hint(std::string_view node_id) const { return _opening_hint(node_id); }
 
   // Fights: foes scaled to the player, the start, and the pay of a victory by its context.
   Json enemy_for(std::string_view enemy_id) const;
@@ -629,6 +641,48 @@ class GameState : public QObject {
   void _side_done(const std::string& line, const std::string& toast_text, bool achievements = true);
   // Ends the tutorial: marks it done, pays its reward and logs `line`.
   void _finish_tutorial(std::string_view line);
+
+  // The public forwards above and the steps only this service calls: arts, quests, the hint
+  // engine, loading, effects and travel.
+  Json _vemo_of(std::string_view chars) const;
+  bool _obj_credited(std::string_view kind, std::string_view target) const;
+  std::string _gate_of(const Json& ev, int depth = 0) const;
+  const Json& _setter_of(std::string_view flag_name, int depth = 0) const;
+  std::string _plot_hint(int64_t cur) const;
+  Json _enemy_source_rows(std::string_view enemy_id) const;
+  std::vector<std::string> _enemy_sources(std::string_view enemy_id) const;
+  std::string _cond_suffix(const Json& ev) const;
+  void _build_flag_maps() const;
+  Json _migrate(Json& data, bool* damaged = nullptr);
+  bool _effect_valid(std::string_view verb, const Json& entry) const;
+  std::string _idle_hint(std::string_view node_id) const;
+  std::string _opening_hint(std::string_view node_id) const;
+  const Json& _road_event(std::string_view from, std::string_view dest);
+  // Flag name to: the id of its first setter event; value text to the text of the first option
+  // writing it; the name and the id of the first quest waiting on the flag.
+  mutable Json _flag_setter = Json::object();
+  mutable Json _flag_opt = Json::object();
+  mutable Json _flag_owner = Json::object();
+  mutable Json _flag_owner_id = Json::object();
+  struct FlagMaps {
+    const Json& setter;
+    const Json& opt;
+    const Json& owner;
+    const Json& owner_id;
+  };
+  FlagMaps _flag_maps() const {
+    _build_flag_maps();
+    return {_flag_setter, _flag_opt, _flag_owner, _flag_owner_id};
+  }
+  Json _settings = default_settings();
+  std::string _last_load_error;
+  bool _last_load_recovered = false;
+  std::vector<std::string> _data_warnings;
+  Json state = Json::object();
+  bool started = false;
+  bool pending_downed = false;
+  bool quest_busy = false;
+  std::string travel_origin;
 
   const Data& _data;
   std::unique_ptr<topic::Pet> _pet;

@@ -66,7 +66,7 @@ void BagScreen::_refresh_list() {
   Ui& k = main->kit();
   const GameState& g = main->game();
   std::vector<Held> held;
-  const Json& inv = get_map(g.state, "inventory");
+  const Json& inv = get_map(g.run_state(), "inventory");
   for (auto it = inv.begin(); it != inv.end(); ++it) {
     const Json& row = main->data().item(it.key());
     const int64_t n = g.count_item(it.key());

@@ -82,7 +82,7 @@ void CharacterScreen::_build_head(QWidget* v) {
   Ui& k = main->kit();
   const GameState& g = main->game();
   QWidget* head = k.hbox(16);
-  const std::string name = get_str(get_map(g.state, "player"), "name", "无名");
+  const std::string name = get_str(get_map(g.run_state(), "player"), "name", "无名");
   QFrame* seal = k.seal(seal_char(name), 36);
   seal->setObjectName(QStringLiteral("CharSeal"));
   Ui::seal_glyph(seal)->setTextFormat(Qt::PlainText);
@@ -176,7 +176,7 @@ void CharacterScreen::refresh() {
   if (!_name) return;
   const GameState& g = main->game();
   if (!g.has_run()) return;
-  const Json& player = get_map(g.state, "player");
+  const Json& player = get_map(g.run_state(), "player");
   _name->setText(qs(util::fmt("%s · %s", util::isolate(get_str(player, "name")), get_str(player, "origin"))));
   _realm->setText(qs(util::fmt("境界：%s（等级 %d / 上限 %d）", g.realm_name(), g.level(), g.realm_cap())));
   const Json prog = g.realm_progress();
@@ -284,7 +284,7 @@ void CharacterScreen::_refresh_passives() {
 void CharacterScreen::_refresh_equip() {
   Ui& k = main->kit();
   const GameState& g = main->game();
-  const Json& equip = get_map(g.state, "equip");
+  const Json& equip = get_map(g.run_state(), "equip");
   _equip_rows.begin(k.current());
   for (const Slot& s : SLOTS) {
     const std::string id = get_str(equip, s.key);

@@ -63,7 +63,7 @@ void GrowthScreen::refresh() {
   side::mark_tab(_f, i);
   // A page is made again only when the run, the profile or the hour it reads has moved on.
   Profile& prof = main->profile();
-  std::string look = side::page_look(main->game().state, prof.data);
+  std::string look = side::page_look(main->game().run_state(), prof.data);
   if (i == 0) {
     const Json p = prof.idle_pending();
     look += fmt("%.1f|%d|%d|%d", get_num(p, "hours"), get_int(p, "exp"), get_int(p, "money"),
@@ -215,7 +215,7 @@ void GrowthScreen::_page_achv() {
     ui::add(body, k.label(qs(reward), 20, "success"));
   }
   const Json& arts = data.table("ARTS");
-  const Json& learned = get_map(g.state, "arts");
+  const Json& learned = get_map(g.run_state(), "arts");
   side::section(k, _f.list, qs(fmt("武学收集 · %d/%d", static_cast<int64_t>(learned.size()), static_cast<int64_t>(arts.size()))));
   QWidget* body = side::row_card(k, _f.list, 4);
   for (const Json& art : arts) {

@@ -176,7 +176,7 @@ void MapScreen::resizeEvent(QResizeEvent* e) {
 void MapScreen::refresh() {
   GameState& g = main->game();
   if (!graph) return;
-  const QString region = qs(g.node_region(get_str(g.state, "pos")));
+  const QString region = qs(g.node_region(get_str(g.run_state(), "pos")));
   graph->set_region(region);
   tabs[0]->setText(region + QStringLiteral("舆图"));
   const std::vector<std::string> nodes = g.quest_target_nodes();
@@ -203,7 +203,7 @@ void MapScreen::_centre_world_on_place() {
   if (layout()) layout()->activate();
   QScrollBar* bar = _world_scroll->verticalScrollBar();
   if (bar->maximum() <= 0) return;
-  const std::string cur = get_str(main->game().state, "pos");
+  const std::string cur = get_str(main->game().run_state(), "pos");
   if (cur.empty() || main->data().node(cur).empty()) return;
   const double y = world_view->drawn(cur).y();
   bar->setValue(int(std::lround(y - _world_scroll->viewport()->height() / 2.0)));
@@ -229,7 +229,7 @@ QString MapScreen::_pool_text(const std::string& node_id) const {
 void MapScreen::refresh_info() {
   GameState& g = main->game();
   if (!g.has_run()) return;
-  const std::string cur = get_str(g.state, "pos");
+  const std::string cur = get_str(g.run_state(), "pos");
   // The card follows the player wherever the run moved them (a journey, a lost fight, a story's
   // turn): a place chosen from elsewhere no longer says where they stand.
   if (selected.empty() || cur != _seen_pos) selected = cur;
@@ -257,7 +257,7 @@ void MapScreen::refresh_info() {
 // The graphs are drawn again only when what they draw has changed: the region, the place, the
 // selection, the roads found and the places seen, and the theme.
 void MapScreen::_sync_graphs() {
-  const Json& st = main->game().state;
+  const Json& st = main->game().run_state();
   const std::string key = util::fmt("%s|%s|%s|%s|%s", graph->region().toStdString(), get_str(st, "pos"), selected,
                                     get_map(st, "map_secrets").dump(), get_map(st, "explored").dump()) +
                           "|" + main->kit().current();
@@ -269,7 +269,7 @@ void MapScreen::_sync_graphs() {
 
 void MapScreen::_refresh_actions() {
   _action_rows.begin(main->kit().current());
-  const std::string cur = get_str(main->game().state, "pos");
+  const std::string cur = get_str(main->game().run_state(), "pos");
   if (selected != cur) {
     _shop_open = false;
   } else {
@@ -353,7 +353,7 @@ void MapScreen::_add_crossings(const std::string& cur) {
   GameState& g = main->game();
   const Data& d = main->data();
   const std::string here_region = g.node_region(cur);
-  const Json& secrets = get_map(g.state, "map_secrets");
+  const Json& secrets = get_map(g.run_state(), "map_secrets");
   for (const Json& e : d.table("EDGES")) {
     const std::string a = get_str(e, "a"), b = get_str(e, "b"), hidden = get_str(e, "hidden");
     if (a != cur && b != cur) continue;
@@ -402,7 +402,7 @@ void MapScreen::_add_time_actions() {
 }
 
 void MapScreen::_on_go() {
-  const std::string cur = get_str(main->game().state, "pos");
+  const std::string cur = get_str(main->game().run_state(), "pos");
   if (selected.empty() || selected == cur) return;
   _travel_to(selected);
 }
@@ -519,11 +519,11 @@ void MapScreen::refresh_scene() {
       if (_scene_lines.size() == 5) ui::add(scene_col, k.spacer(10));
     }
   }
-  const std::string cur = get_str(g.state, "pos");
+  const std::string cur = get_str(g.run_state(), "pos");
   const Json& node = d.node(cur);
-  const std::string wid = get_str(g.state, "weather", "sunny");
-  const Json& t = d.term(get_str(g.state, "term"));
-  const Json& ph = d.phase(get_str(g.state, "phase", "day"));
+  const std::string wid = get_str(g.run_state(), "weather", "sunny");
+  const Json& t = d.term(get_str(g.run_state(), "term"));
+  const Json& ph = d.phase(get_str(g.run_state(), "phase", "day"));
   QStringList people;
   for (const Json& npc : d.table("NPCS"))
     if (g.npc_at_node(get_str(npc, "id")))
@@ -532,7 +532,7 @@ void MapScreen::refresh_scene() {
       util::fmt("%s · %s", get_str(node, "name"), get_str(node, "type")),
       get_str(node, "desc"),
       util::fmt("天时：%s · %s", get_str(d.weather(wid), "name"),
-                HomeScreen::weather_flavor(d, wid, get_str(g.state, "phase", "day"))),
+                HomeScreen::weather_flavor(d, wid, get_str(g.run_state(), "phase", "day"))),
       util::fmt("节气：%s · %s", get_str(t, "name"), get_str(t, "desc")),
       util::fmt("时辰：%s · %s", get_str(ph, "name"), get_str(ph, "desc")),
       "此处人物：" + (people.isEmpty() ? std::string("四下无人") : people.join(QStringLiteral("、")).toStdString()),

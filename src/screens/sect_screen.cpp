@@ -58,7 +58,7 @@ void SectScreen::refresh() {
   const GameState& g = main->game();
   _rows.begin(main->kit().current());
   if (g.has_run()) {
-    const std::string sect = get_str(g.state, "sect");
+    const std::string sect = get_str(g.run_state(), "sect");
     if (sect.empty()) _rows.put("join", std::string(), [this] { _build_join_page(); });
     else _build_member_page(sect);
   }
@@ -104,7 +104,7 @@ void SectScreen::_build_join_page() {
 void SectScreen::_build_member_page(const std::string& sect_id) {
   const GameState& g = main->game();
   const Data& d = main->data();
-  const int64_t points = get_int(g.state, "contrib");
+  const int64_t points = get_int(g.run_state(), "contrib");
   _rows.put("head", std::to_string(points), [&] { _add_head(points); });
   const Json& s = d.sect(sect_id);
   if (s.empty()) return;
@@ -176,7 +176,7 @@ void SectScreen::_add_gossip(const Json& told) {
 void SectScreen::_add_shop(const Json& sect) {
   Ui& k = main->kit();
   const Data& d = main->data();
-  const int64_t contrib = get_int(main->game().state, "contrib");
+  const int64_t contrib = get_int(main->game().run_state(), "contrib");
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("SectShop"));
   QWidget* col = k.margin(14);

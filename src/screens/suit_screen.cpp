@@ -60,7 +60,7 @@ void SuitScreen::refresh() {
   side::mark_tab(_f, i);
   // A page is made again only when the run, the profile or the hour it reads has moved on.
   Profile& prof = main->profile();
-  std::string look = side::page_look(main->game().state, prof.data);
+  std::string look = side::page_look(main->game().run_state(), prof.data);
   _rows.begin(main->kit().current());
   _rows.put(_tab.toStdString(), look, [&] {
     switch (i) {
@@ -165,7 +165,7 @@ void SuitScreen::_companion_card(const Json& c) {
 void SuitScreen::_on_comp_talk(const std::string& cid) {
   GameState& g = main->game();
   const Json line = g.companion_line(cid);
-  const std::string weather = get_str(main->data().weather(get_str(g.state, "weather")), "name");
+  const std::string weather = get_str(main->data().weather(get_str(g.run_state(), "weather")), "name");
   std::string first = fmt("%s\u3000（今日%s）", get_str(line, "label"), weather);
   if (get_bool(line, "late")) first += "\u3000旧事了";
   QStringList lines = {qs(first), qs(get_str(line, "line"))};

@@ -324,11 +324,11 @@ void TitleScreen::_on_load() {
     return;
   }
   main->kit().play("error");
-  if (g.last_load_error == "missing") {
+  if (g.last_load_error() == "missing") {
     _b_load->setEnabled(false);
     _set_hint(_b_load, _load_hint, QString::fromUtf8(NO_SAVE));
     main->show_toast(QStringLiteral("没有找到存档。"), QStringLiteral("error"));
-  } else if (g.last_load_error == "corrupt") {
+  } else if (g.last_load_error() == "corrupt") {
     _b_load->setEnabled(false);
     _set_hint(_b_load, _load_hint, QStringLiteral("存档已损坏"));
     main->show_toast(QStringLiteral("存档已损坏，无法读取。可开新档覆盖旧档，或在设置中删除存档。"),

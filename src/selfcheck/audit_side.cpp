@@ -59,7 +59,7 @@ void companions(GameState& game, Findings& out) {
   set_flag(game, COMPANION_FLAG, 1);
   const OpResult joined = game.companion_recruit(COMPANION);
   if (!op_succeeded(joined)) out.push_back(fmt("条件满足时招不到阿乔：%s", reason_of(joined)));
-  if (get_str(game.state, "companion") != COMPANION) out.emplace_back("招到伙伴后没有自动随行");
+  if (get_str(game.run_state(), "companion") != COMPANION) out.emplace_back("招到伙伴后没有自动随行");
   bool helped = false;
   for (int i = 0; i < ASSIST_ROLLS; ++i) {
     const Json roll = game.companion_assist();
@@ -85,7 +85,7 @@ void home(GameState& game, Findings& out) {
   if (game.home_bonus("exp") <= 0) out.emplace_back("别院书房建好了却不给修为加成");
   const int64_t level = game.level();
   game.gain_exp(STUDY_EXP);
-  if (get_int(util::get_map(game.state, "player"), "exp") <= 0 && game.level() <= level) out.emplace_back("书房建好后修为不涨");
+  if (get_int(util::get_map(game.run_state(), "player"), "exp") <= 0 && game.level() <= level) out.emplace_back("书房建好后修为不涨");
 }
 
 void pet(GameState& game, Findings& out) {
@@ -141,12 +141,12 @@ void endless(GameState& game, Findings& out) {
   set_player_field(game, "level", ENDLESS_LEVEL);
   const Json first = game.endless_enemy();
   const int64_t start = game.endless_wave();
-  Json& trial = core::obj_member(game.state, "endless");
+  Json& trial = core::obj_member(game.run_state(), "endless");
   trial["wave"] = ENDLESS_FLOOR;
   const Json deeper = game.endless_enemy();
   if (get_int(deeper, "hp") <= get_int(first, "hp")) out.emplace_back("无尽试炼的敌人没有随层数变强");
   if (get_int(deeper, "atk") <= get_int(first, "atk")) out.emplace_back("无尽试炼的敌人攻击没有随层数变强");
-  core::obj_member(game.state, "endless")["wave"] = start;
+  core::obj_member(game.run_state(), "endless")["wave"] = start;
   const int64_t money = game.player_money();
   game.endless_advance();
   if (game.player_money() <= money) out.emplace_back("无尽试炼过关没有结算奖励");

@@ -27,8 +27,8 @@ constexpr const char* TASK_SECTS[] = {"sword", "blade"};
 
 BalBak bal_begin(GameState& game) {
   BalBak b;
-  b.player = get_map(game.state, "player");
-  b.equip = get_map(game.state, "equip");
+  b.player = get_map(game.run_state(), "player");
+  b.equip = get_map(game.run_state(), "equip");
   b.realm_idx = get_int(b.player, "realm_idx", 0);
   Json bare = b.equip;
   for (auto& slot : bare) slot = "";

@@ -91,7 +91,7 @@ bool climb_one(GameState& g, Findings& out) {
 }  // namespace
 
 Findings check_level_chain(GameState& g) {
-  const Json kept = g.state;
+  const Json kept = g.run_state();
   Findings out;
   set_player_field(g, "realm_idx", 0);
   set_player_field(g, "level", 1);
@@ -108,7 +108,7 @@ Findings check_level_chain(GameState& g) {
     if (!climb_one(g, out)) break;
   }
   if (!g.realm_next().empty()) out.push_back(fmt("走不到最后一境，仍停在「%s」", g.realm_name()));
-  g.state = kept;
+  g.run_state() = kept;
   return out;
 }
 

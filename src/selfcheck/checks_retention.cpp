@@ -112,7 +112,7 @@ void without_points(GameState& g, Findings& out) {
 void daily_tasks(GameState& g, Profile& p, const std::string& today, Findings& out) {
   stage_ap(g, {{"ap", 40}, {"daily", Json::object()}});
   g.daily_ensure();
-  const Json ids = get_list(get_map(g.state, "daily"), "ids");
+  const Json ids = get_list(get_map(g.run_state(), "daily"), "ids");
   if (ids.size() < 3 || ids.size() > 5) out.push_back(fmt("每日任务条数应在 3～5，实际 %d", static_cast<int64_t>(ids.size())));
   std::set<std::string> seen;
   for (const Json& v : ids) {
@@ -121,17 +121,17 @@ void daily_tasks(GameState& g, Profile& p, const std::string& today, Findings& o
     if (!seen.insert(id).second) out.push_back(fmt("同一天出现重复的每日任务：%s", id));
   }
   g.daily_ensure();
-  if (get_list(get_map(g.state, "daily"), "ids") != ids) out.push_back("同一天内每日任务被重新抽取，应当稳定");
-  core::obj_member(g.state, "daily")["date"] = "1970-01-01";
+  if (get_list(get_map(g.run_state(), "daily"), "ids") != ids) out.push_back("同一天内每日任务被重新抽取，应当稳定");
+  core::obj_member(g.run_state(), "daily")["date"] = "1970-01-01";
   g.daily_ensure();
-  if (get_str(get_map(g.state, "daily"), "date") == "1970-01-01") out.push_back("跨天后每日任务没有刷新");
+  if (get_str(get_map(g.run_state(), "daily"), "date") == "1970-01-01") out.push_back("跨天后每日任务没有刷新");
 
   set_run_field(g, "daily", Json{{"date", today}, {"ids", Json::array({"d_win"})}, {"base", Json{{"win", g.counter("win")}}}, {"done", Json::object()}});
   // A first win already on record pays no achievement beside the daily task.
   core::obj_member(p.data, "achv")["a_first"] = "自检";
   const int64_t money = g.player_money(), exp = progress(g);
   g.track("win");
-  if (!list_or_map_holds(util::at(get_map(g.state, "daily"), "done"), "d_win")) out.push_back("每日任务「打一场胜仗」在胜利后没有结算");
+  if (!list_or_map_holds(util::at(get_map(g.run_state(), "daily"), "done"), "d_win")) out.push_back("每日任务「打一场胜仗」在胜利后没有结算");
   if (g.player_money() != money + get_int(g.data().daily("d_win"), "money")) out.push_back("每日任务银两奖励没有到账");
   if (progress(g) <= exp) out.push_back("每日任务修为奖励没有到账");
   if (g.daily_done_count() != 1) out.push_back("每日任务完成计数不对");
@@ -202,7 +202,7 @@ void achievements(GameState& g, Profile& p, Findings& out) {
     if (get_int(a, "target") <= 0) out.push_back(fmt("成就「%s」的目标值不合理：%d", name, get_int(a, "target")));
   }
   core::obj_member(p.data, "achv").erase("a_first");
-  core::obj_member(g.state, "counters")["win"] = 0;
+  core::obj_member(g.run_state(), "counters")["win"] = 0;
   g.achv_check();
   g.track("win");
   if (!p.achv_has("a_first")) out.push_back("成就「初出茅庐」没有在首胜后解锁");
@@ -225,17 +225,17 @@ void new_game_plus(GameState& g, Findings& out) {
   g.new_game("传承自检", "剑客");
   g.skip_tutorial();
   g.learn_art("wanjian");
-  core::obj_member(core::obj_member(g.state, "arts"), "wanjian")["pro"] = 90;
+  core::obj_member(core::obj_member(g.run_state(), "arts"), "wanjian")["pro"] = 90;
   set_player_field(g, "money", 10);
   g.new_game_plus("传承二世", "剑客");
   const Json& ng = g.data().table("NGPLUS");
-  const Json& arts = get_map(g.state, "arts");
+  const Json& arts = get_map(g.run_state(), "arts");
   if (g.player_money() < get_int(ng, "money")) out.push_back("新游戏+ 没有继承银两");
   if (!arts.contains("wanjian")) out.push_back("新游戏+ 没有继承熟练度最高的武学");
   if (static_cast<int64_t>(arts.size()) > get_int(ng, "arts_max")) out.push_back(fmt("新游戏+ 继承的武学超过 %d 门", get_int(ng, "arts_max")));
-  if (get_map(g.state, "flags").contains("m1_done") || get_int(g.state, "plot") != 0)
+  if (get_map(g.run_state(), "flags").contains("m1_done") || get_int(g.run_state(), "plot") != 0)
     out.push_back("新游戏+ 应当重置剧情，实际带着旧 Flag 或旧进度");
-  if (get_bool(g.state, "ended")) out.push_back("新游戏+ 应当重置结局状态");
+  if (get_bool(g.run_state(), "ended")) out.push_back("新游戏+ 应当重置结局状态");
 
   const Json foe = g.enemy_for("bandit");
   const int64_t idle_money = get_int(g.data().table("IDLE"), "money_per_hour");

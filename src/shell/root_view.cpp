@@ -47,7 +47,7 @@ void RootView::start() {
   _d.audio.set_bgm("jianghu");
   _d.audio.load_settings();
   _d.audio.apply_settings();
-  _d.ui.apply_theme(util::get_str(_d.game.settings, "theme", "shuimo"));
+  _d.ui.apply_theme(util::get_str(_d.game.settings(), "theme", "shuimo"));
   set_background(_d.ui.c("bg"));
   _build_chrome();
   _build_screens();
@@ -69,10 +69,10 @@ void RootView::start() {
 
 void RootView::_startup_after_ink() {
   _d.ui.wire_button_feedback(root());
-  _d.audio.set_weather_ambient(_d.game.has_run() ? util::get_str(_d.game.state, "weather", "sunny") : "sunny");
-  if (!_d.game.data_warnings.empty())
+  _d.audio.set_weather_ambient(_d.game.has_run() ? util::get_str(_d.game.run_state(), "weather", "sunny") : "sunny");
+  if (!_d.game.data_warnings().empty())
     show_toast(QString::fromStdString(
-                   util::fmt("内容数据自检发现 %d 处问题，详见运行日志", static_cast<int>(_d.game.data_warnings.size()))),
+                   util::fmt("内容数据自检发现 %d 处问题，详见运行日志", static_cast<int>(_d.game.data_warnings().size()))),
                QStringLiteral("error"));
   if (const std::string notice = _d.profile.take_load_notice(); !notice.empty())
     show_toast(QString::fromStdString(notice), QStringLiteral("error"));
@@ -269,7 +269,7 @@ void RootView::keyPressEvent(QKeyEvent* e) {
 // Saves the run when one is being played and the profile when its last write failed; false
 // when either is still not on disk.
 bool RootView::_store_before_leaving() {
-  const bool run_stored = !_d.game.started || _d.game.save();
+  const bool run_stored = !_d.game.is_started() || _d.game.save();
   if (_d.profile.write_pending()) _d.profile.save_profile();
   return run_stored && !_d.profile.write_pending();
 }

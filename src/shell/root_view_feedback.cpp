@@ -109,8 +109,8 @@ void RootView::_refresh_save_mark() {
 
 void RootView::refresh_status() {
   _refresh_save_mark();
-  if (!_top_bar || !_d.game.started) return;
-  const Json& st = _d.game.state;
+  if (!_top_bar || !_d.game.is_started()) return;
+  const Json& st = _d.game.run_state();
   const Data& data = _d.data;
   const std::string phase = get_str(st, "phase");
   const std::string weather = get_str(st, "weather");
@@ -129,8 +129,8 @@ void RootView::refresh_status() {
 
 void RootView::sync_env() {
   if (!_d.game.has_run()) return;
-  const std::string weather = get_str(_d.game.state, "weather", "sunny");
-  const std::string phase = get_str(_d.game.state, "phase", "day");
+  const std::string weather = get_str(_d.game.run_state(), "weather", "sunny");
+  const std::string phase = get_str(_d.game.run_state(), "phase", "day");
   const std::string key = weather + "|" + phase;
   if (key == _env_key) return;
   _env_key = key;
@@ -141,7 +141,7 @@ void RootView::sync_env() {
 
 void RootView::_on_state_changed_fx() {
   if (!_d.game.has_run()) return;
-  const std::string weather = get_str(_d.game.state, "weather", "sunny");
+  const std::string weather = get_str(_d.game.run_state(), "weather", "sunny");
   if (weather == _last_weather) return;
   _last_weather = weather;
   _d.audio.set_weather_ambient(weather);
@@ -264,7 +264,7 @@ void RootView::on_realm_broken(const QString& realm_name) {
 
 void RootView::_persist_settings() {
   _d.audio.persist_settings();
-  if (_d.game.started) _d.game.autosave("设置");
+  if (_d.game.is_started()) _d.game.autosave("设置");
 }
 
 void RootView::_on_mute_quick() {

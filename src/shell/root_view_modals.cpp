@@ -248,7 +248,7 @@ void RootView::_on_android_back() {
   }
   if (_cur_overlay) {
     // An ended run is left only through the ending's own buttons or for the title.
-    if (_cur_overlay == screen(QStringLiteral("ending")) && util::get_bool(_d.game.state, "ended", false)) {
+    if (_cur_overlay == screen(QStringLiteral("ending")) && util::get_bool(_d.game.run_state(), "ended", false)) {
       back_to_title();
       return;
     }
@@ -308,13 +308,13 @@ void RootView::_do_quit() {
 }
 
 void RootView::_save_if_playing() {
-  if (_d.game.started) _d.game.save();
+  if (_d.game.is_started()) _d.game.save();
 }
 
 void RootView::on_app_paused() { _save_if_playing(); }
 
 void RootView::on_app_resumed() {
-  if (!_d.game.started) return;
+  if (!_d.game.is_started()) return;
   _d.profile.idle_tick();
   _d.game.refresh_ap();
   _d.game.daily_ensure();
@@ -324,7 +324,7 @@ void RootView::on_app_resumed() {
 }
 
 void RootView::_maybe_idle_popup() {
-  if (_idle_shown || !_d.game.started) return;
+  if (_idle_shown || !_d.game.is_started()) return;
   const Json pending = _d.profile.idle_pending();
   if (!util::get_bool(pending, "claimable", false)) return;
   _idle_shown = true;

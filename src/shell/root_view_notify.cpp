@@ -94,7 +94,7 @@ void RootView::EventScreen_open(const Json& ev) {
   auto* es = qobject_cast<EventView*>(screen(QStringLiteral("event")));
   if (!es) return;
   if (_cur_overlay && _cur_overlay != es && _cur_overlay != screen(QStringLiteral("combat"))) _event_home = _cur_overlay;
-  if (_d.game.has_run()) _d.game.state["last_event"] = get_str(ev, "id");
+  if (_d.game.has_run()) _d.game.run_state()["last_event"] = get_str(ev, "id");
   es->open(ev);
   show_overlay(es);
 }
@@ -133,7 +133,7 @@ void RootView::close_event() {
   _closing_event = true;
   if (front) show_tab(_tab_or_main());
   _closing_event = false;
-  _d.game.quest_check("event", get_str(_d.game.state, "last_event"));
+  _d.game.quest_check("event", get_str(_d.game.run_state(), "last_event"));
   _d.game.quest_tick();
   if (_tutorial_at(2)) _d.game.advance_tutorial();
   if (front)
@@ -144,7 +144,7 @@ void RootView::close_event() {
 
 void RootView::on_combat_fled(const Json&) {
   _leave_overlay(QStringLiteral("combat"));
-  if (util::get_bool(_d.game.state, "ended", false)) return;
+  if (util::get_bool(_d.game.run_state(), "ended", false)) return;
   _d.game.on_flee_cost();
   show_tab(_tab_or_main());
   _restore_home();
@@ -167,7 +167,7 @@ void RootView::_guard_taps() {
 
 void RootView::on_combat_closed(bool won, const Json& ctx) {
   _leave_overlay(QStringLiteral("combat"));
-  if (util::get_bool(_d.game.state, "ended", false)) return;
+  if (util::get_bool(_d.game.run_state(), "ended", false)) return;
   if (!won) _guard_taps();
   if (!won && _d.game.settle_defeat(ctx) == GameState::Defeat::trial_failed) {
     // The player stays where they are, and no remembered overlay comes back.

@@ -78,7 +78,7 @@ void RootView::enter_game(bool continue_) {
   const bool fx = _d.ui.dur_scale() > 0;
   if (fx) _ink = _d.ui.ink_loading(modal_root(), QStringLiteral("江湖已开……"));
   show_tab(QStringLiteral("main"));
-  if (util::get_bool(_d.game.state, "ended", false)) show_overlay(screen(QStringLiteral("ending")));
+  if (util::get_bool(_d.game.run_state(), "ended", false)) show_overlay(screen(QStringLiteral("ending")));
   auto finish = [this, continue_] {
     if (!continue_) _tut_update(static_cast<int>(_d.game.tutorial_current()));
     _tut_on_main();
@@ -99,7 +99,7 @@ void RootView::_tut_on_main() {
   if (!_d.game.has_run() || _d.game.tutorial_done() || _closing_event) return;
   // An event already in front (opened by the home tab's own call) is the one this step waits for.
   if (_d.game.tutorial_current() != 2 || _cur_overlay || _cur_tab != QLatin1String("main")) return;
-  if (!_d.game.try_auto_event(util::get_str(_d.game.state, "pos"))) _d.game.advance_tutorial();
+  if (!_d.game.try_auto_event(util::get_str(_d.game.run_state(), "pos"))) _d.game.advance_tutorial();
 }
 
 void RootView::_tut_update(int step) {
@@ -254,7 +254,7 @@ void RootView::_hide_tut() {
 void RootView::apply_theme_global(const QString& id) {
   _d.ui.apply_theme(id.toStdString());
   if (is_theme_id(id.toStdString())) {
-    _d.game.settings["theme"] = id.toStdString();
+    _d.game.settings()["theme"] = id.toStdString();
     _persist_settings();
   }
   set_background(_d.ui.c("bg"));

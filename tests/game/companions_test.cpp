@@ -17,7 +17,7 @@ class Companions : public SideRules {
  protected:
   // Recruits a companion by meeting its condition first.
   void recruit(const char* cid) {
-    game->state["npc"][cid] = Json{{"favor", 60}, {"hate", 0}, {"known", true}};
+    game->run_state()["npc"][cid] = Json{{"favor", 60}, {"hate", 0}, {"known", true}};
     set_flag("comp_aqiao", 1);
     ASSERT_TRUE(util::get_bool(game->companion_recruit(cid), "ok")) << cid;
   }
@@ -29,17 +29,17 @@ TEST_F(Companions, RecruitingIsRefusedUntilTheStandingAllowsIt) {
   EXPECT_EQ(refusal(game->companion_recruit("nobody")), "并无此人");
   EXPECT_EQ(refusal(game->companion_recruit("liu")), "交情未到｜青州城·好感三十以上可相邀");
   EXPECT_EQ(refusal(game->companion_recruit("a_qiao")), "交情未到｜木渎水市·替她走一趟石坞");
-  game->state["npc"]["liu"] = Json{{"favor", 30}, {"hate", 0}, {"known", true}};
+  game->run_state()["npc"]["liu"] = Json{{"favor", 30}, {"hate", 0}, {"known", true}};
   EXPECT_TRUE(game->companion_cond_ok("liu"));
   const Json r = game->companion_recruit("liu");
   EXPECT_EQ(r, (Json{{"ok", true}}));
-  EXPECT_EQ(game->state["companions"]["liu"], (Json{{"lv", 1}, {"pro", 0}}));
+  EXPECT_EQ(game->run_state()["companions"]["liu"], (Json{{"lv", 1}, {"pro", 0}}));
   EXPECT_EQ(last_log(), "「柳如烟」与你同行。");
   EXPECT_TRUE(toasted("柳如烟 加入随行", "ok"));
   EXPECT_EQ(refusal(game->companion_recruit("liu")), "已在身边");
   EXPECT_TRUE(QFileInfo::exists(file(GameState::SAVE_PATH)));
 
-  game->state = Json::object();
+  game->run_state() = Json::object();
   EXPECT_EQ(refusal(game->companion_recruit("liu")), "尚未开局");
   EXPECT_TRUE(game->companion_active().empty());
   EXPECT_EQ(game->companion_travel_save(), 0);
@@ -51,7 +51,7 @@ TEST_F(Companions, TheFirstRecruitTravelsAlongUntilThePlayerChoosesAnother) {
   EXPECT_EQ(util::get_str(game->companion_active(), "id"), "liu");
   EXPECT_EQ(game->companion_travel_save(), 1);
   game->companion_set("su_wanqing");  // not recruited: ignored
-  EXPECT_EQ(util::get_str(game->state, "companion"), "liu");
+  EXPECT_EQ(util::get_str(game->run_state(), "companion"), "liu");
   game->companion_set("tie");
   EXPECT_EQ(util::get_str(game->companion_active(), "id"), "tie");
 
@@ -78,7 +78,7 @@ TEST_F(Companions, EachLevelCostsMoreAndOneZizhuUpToTheTop) {
     give("zizhu", 3);
     EXPECT_EQ(refusal(game->companion_upgrade("liu")), util::fmt("银两不足｜需要 %d 两", price)) << "from " << lv;
     set_money(price + 5);
-    game->state["inventory"].erase("zizhu");
+    game->run_state()["inventory"].erase("zizhu");
     EXPECT_EQ(refusal(game->companion_upgrade("liu")), "材料不足｜需要「紫竹」×1") << "from " << lv;
     EXPECT_EQ(money(), price + 5) << "a refusal takes nothing";
     give("zizhu", 2);
@@ -115,7 +115,7 @@ TEST_F(Companions, AssistsStrikeByChanceAndHealOnlyWithAHealingShare) {
   EXPECT_EQ(util::get_str(a, "art"), "横刀断水");
 
   // From level 2 a companion without a healing share heals by 4 % of the maximum.
-  game->state["companions"]["tie"]["lv"] = 2;
+  game->run_state()["companions"]["tie"]["lv"] = 2;
   heals = 0;
   for (int i = 0; i < 300; ++i) {
     const int64_t heal = util::get_int(game->companion_assist(), "heal");
@@ -126,7 +126,7 @@ TEST_F(Companions, AssistsStrikeByChanceAndHealOnlyWithAHealingShare) {
   }
   EXPECT_GT(heals, 0);
 
-  game->state["companion"] = "";
+  game->run_state()["companion"] = "";
   EXPECT_TRUE(game->companion_assist().empty());
 }
 
@@ -154,10 +154,10 @@ TEST_F(Companions, TheLineOfTheDayFollowsTheTermThenTheWeatherAndTurnsLateOnceTh
       {"qingming", "rain", 0, "清明", "清明雨细，坟前的白菊该换了。", false},
   };
   for (const Case& c : cases) {
-    game->state["term"] = c.term;
-    game->state["weather"] = c.weather;
+    game->run_state()["term"] = c.term;
+    game->run_state()["weather"] = c.weather;
     if (c.gate.is_null())
-      game->state["flags"].erase("s_liu_close");
+      game->run_state()["flags"].erase("s_liu_close");
     else
       set_flag("s_liu_close", c.gate);
     const Json l = game->companion_line("liu");
@@ -197,9 +197,9 @@ TEST_F(Companions, TheShippedLinesTurnLateByTheGateAndTheTermWinsOverTheWeather)
       {"hui_ran", "midautumn", "wind", "z_hui_3", 1, "中秋", "midautumn", true},
   };
   for (const Case& c : cases) {
-    game->state["term"] = c.term;
-    game->state["weather"] = c.weather;
-    game->state["flags"].erase(c.gate);
+    game->run_state()["term"] = c.term;
+    game->run_state()["weather"] = c.weather;
+    game->run_state()["flags"].erase(c.gate);
     if (!c.value.is_null()) set_flag(c.gate, c.value);
     const Json l = game->companion_line(c.cid);
     EXPECT_EQ(util::get_str(l, "label"), c.label) << c.cid << " " << c.key;
@@ -215,13 +215,13 @@ TEST_F(Companions, TheShippedLinesTurnLateByTheGateAndTheTermWinsOverTheWeather)
 
 TEST_F(Companions, TheOldMonkComesAlongOnlyWithHisNamesReadAndFavourThirty) {
   set_flag("sbs8_done", 1);
-  game->state["npc"]["hui_ran"] = Json{{"favor", 29}, {"hate", 0}, {"known", true}};
+  game->run_state()["npc"]["hui_ran"] = Json{{"favor", 29}, {"hate", 0}, {"known", true}};
   EXPECT_EQ(refusal(game->companion_recruit("hui_ran")), "交情未到｜孤寺·好感三十以上，替他把名字念完");
   game->add_favor("hui_ran", 1);
   EXPECT_TRUE(util::get_bool(game->companion_recruit("hui_ran"), "ok"));
   EXPECT_EQ(util::get_str(game->companion_active(), "id"), "hui_ran");
   // His passive counts while he travels along.
   EXPECT_NEAR(util::get_num(game->passives(), "dmg_reduce"), 0.03, 1e-9);
-  game->state["npc"]["tuoba_lin"] = Json{{"favor", 90}, {"hate", 0}, {"known", true}};
+  game->run_state()["npc"]["tuoba_lin"] = Json{{"favor", 90}, {"hate", 0}, {"known", true}};
   EXPECT_EQ(refusal(game->companion_recruit("tuoba_lin")), "交情未到｜冰河渡·替她把那本旧账算一次");
 }

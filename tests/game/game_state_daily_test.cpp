@@ -43,9 +43,9 @@ TEST_F(Daily, TheDaysPickStandsForItsDate) {
   for (int day = 0; day < 12; ++day) {
     SCOPED_TRACE(day);
     util::game_clock().set_unix(NOON + day * 86400);
-    game->state["daily"]["date"] = "1970-01-01";
+    game->run_state()["daily"]["date"] = "1970-01-01";
     game->daily_ensure();
-    const Json daily = game->state["daily"];
+    const Json daily = game->run_state()["daily"];
     EXPECT_EQ(daily["date"], Profile::today_key());
     const std::vector<std::string> ids = ids_of(daily);
     EXPECT_GE(ids.size(), 3u);
@@ -56,10 +56,10 @@ TEST_F(Daily, TheDaysPickStandsForItsDate) {
 
     game->rng().seed_with(static_cast<uint64_t>(day) * 7919);
     game->daily_ensure();
-    EXPECT_EQ(game->state["daily"], daily);
+    EXPECT_EQ(game->run_state()["daily"], daily);
     auto other = make_game(shipped());
     other->new_game("另一人", "游侠");
-    EXPECT_EQ(ids_of(other->state["daily"]), ids);
+    EXPECT_EQ(ids_of(other->run_state()["daily"]), ids);
     picks.insert(ids);
   }
   EXPECT_GT(picks.size(), 6u);
@@ -67,7 +67,7 @@ TEST_F(Daily, TheDaysPickStandsForItsDate) {
 
 TEST_F(Daily, ATaskIsPaidWhenItsCounterMovesFarEnough) {
   settle_all_but({});
-  game->state["counters"]["win"] = 4;
+  game->run_state()["counters"]["win"] = 4;
   pick({"d_win"});
   forget();
   const int64_t money = player("money");
@@ -146,12 +146,12 @@ TEST_F(Daily, AnAchievementPaysOncePerProfile) {
 }
 
 TEST_F(Daily, ProgressOfEachKindOfAchievement) {
-  game->state["flags"] = Json::parse(R"({"j1_done": 1, "j2_done": 0, "j_end": "champion"})");
-  game->state["home"]["shufang"] = 2;
-  game->state["home"]["majiu"] = 1;
-  game->state["explored"]["inn"] = true;
-  game->state["endless"]["best"] = 7;
-  game->state["counters"]["challenge"] = 3;
+  game->run_state()["flags"] = Json::parse(R"({"j1_done": 1, "j2_done": 0, "j_end": "champion"})");
+  game->run_state()["home"]["shufang"] = 2;
+  game->run_state()["home"]["majiu"] = 1;
+  game->run_state()["explored"]["inn"] = true;
+  game->run_state()["endless"]["best"] = 7;
+  game->run_state()["counters"]["challenge"] = 3;
   struct {
     const char* kind;
     int64_t want;
@@ -165,7 +165,7 @@ TEST_F(Daily, ProgressOfEachKindOfAchievement) {
 
 TEST_F(Daily, SignInPaysItsRow) {
   settle_all_but({});
-  game->state["ap"] = 20;
+  game->run_state()["ap"] = 20;
   const int64_t money = player("money");
   game->grant_signin(shipped().table("SIGNIN")[6]);
   EXPECT_EQ(player("money"), money + 200);
@@ -179,7 +179,7 @@ TEST_F(Daily, SignInPaysItsRow) {
 
 TEST_F(Daily, IdleIncomeRaisedByTheStable) {
   settle_all_but({});
-  game->state["home"]["majiu"] = 2;
+  game->run_state()["home"]["majiu"] = 2;
   Json p = Json{{"sec", 43200.0}, {"hours", 12.0}, {"exp", 120}, {"money", 60}, {"claimable", true}};
   const int64_t money = player("money");
   game->grant_idle(p);
@@ -190,7 +190,7 @@ TEST_F(Daily, IdleIncomeRaisedByTheStable) {
   EXPECT_EQ(player("exp"), 132 - 60);
   EXPECT_EQ(last_log(), "挂机修炼所得：修为 +132、银两 +66。");
 
-  game->state = Json::object();
+  game->run_state() = Json::object();
   Json q = Json{{"exp", 120}, {"money", 60}};
   game->grant_idle(q);
   EXPECT_EQ(q, (Json{{"exp", 120}, {"money", 60}}));
@@ -198,7 +198,7 @@ TEST_F(Daily, IdleIncomeRaisedByTheStable) {
 
 TEST_F(Daily, AnIdleClaimPaysWhatWasClaimedAndAutosaves) {
   settle_all_but({});
-  game->state["home"]["majiu"] = 2;
+  game->run_state()["home"]["majiu"] = 2;
   const int64_t money = player("money");
   util::game_clock().advance_ms(GameState::AUTOSAVE_GAP_MS + 1);
   testing::internal::CaptureStdout();
@@ -210,7 +210,7 @@ TEST_F(Daily, AnIdleClaimPaysWhatWasClaimedAndAutosaves) {
   EXPECT_EQ(last_log(), "挂机修炼所得：修为 +132、银两 +0。");
   EXPECT_NE(out.find("[AUTOSAVE] 挂机"), std::string::npos) << out;
 
-  game->state = Json::object();
+  game->run_state() = Json::object();
   EXPECT_EQ(game->grant_idle_claim(120, 60), (std::pair<int64_t, int64_t>{0, 0})) << "no run, nothing paid";
 }
 
@@ -234,15 +234,15 @@ TEST_F(Daily, SecludedTraining) {
 }
 
 TEST_F(Daily, SecludedTrainingRefusedSettlesAKnockOutFirst) {
-  game->state["ap"] = 2;
-  game->state["reserve"] = 30;
+  game->run_state()["ap"] = 2;
+  game->run_state()["reserve"] = 30;
   set_player("hp", 0);
-  game->pending_downed = true;
+  game->set_downed(true);
   const OpResult res = game->seclude();
   EXPECT_FALSE(op_succeeded(res));
   EXPECT_EQ(res["reason"], "行动力不足");
   EXPECT_EQ(res["hint"], game->ap_hint());
-  EXPECT_FALSE(game->pending_downed);
+  EXPECT_FALSE(game->is_downed());
   EXPECT_GT(player("hp"), 0);
   EXPECT_EQ(game->ap(), 2);
   EXPECT_EQ(game->ap_reserve(), 30);
@@ -268,8 +268,8 @@ TEST_F(Daily, ActivitiesCountTowardsTheirTasks) {
 TEST_F(Daily, TheHomeRaisesWhatIsGained) {
   set_player("level", 5);
   set_player("realm_idx", 2);
-  game->state["home"]["shufang"] = 1;
-  game->state["home"]["home_ev"] = Json{{"liu", true}};
+  game->run_state()["home"]["shufang"] = 1;
+  game->run_state()["home"]["home_ev"] = Json{{"liu", true}};
   game->gain_exp(100);
   EXPECT_EQ(player("exp"), 107);
 }

@@ -17,8 +17,8 @@ class Items : public SideWorld {
     settle_achievements();
   }
   void hold(const char* id, int64_t n) {
-    if (n > 0) game->state["inventory"][id] = n;
-    else game->state["inventory"].erase(id);
+    if (n > 0) game->run_state()["inventory"][id] = n;
+    else game->run_state()["inventory"].erase(id);
   }
   int64_t held(const char* id) const { return game->count_item(id); }
 };
@@ -26,24 +26,24 @@ class Items : public SideWorld {
 }  // namespace
 
 TEST_F(Items, EquippingSwapsThePieceInTheSlot) {
-  game->state["equip"]["weapon"] = "tiedao";
+  game->run_state()["equip"]["weapon"] = "tiedao";
   ASSERT_EQ(held("qingfeng"), 1);
   ASSERT_TRUE(game->equip_item("qingfeng"));
-  EXPECT_EQ(game->state["equip"]["weapon"], "qingfeng");
+  EXPECT_EQ(game->run_state()["equip"]["weapon"], "qingfeng");
   EXPECT_EQ(held("qingfeng"), 0);
-  EXPECT_FALSE(game->state["inventory"].contains("qingfeng"));
+  EXPECT_FALSE(game->run_state()["inventory"].contains("qingfeng"));
   EXPECT_EQ(held("tiedao"), 1);
   EXPECT_EQ(last_log(), "卸下「铁刀」，换上「青锋剑」。");
   ASSERT_EQ(gained.size(), 1u);
   EXPECT_EQ(gained[0], std::make_pair(std::string("tiedao"), 1));
-  EXPECT_EQ(game->state["codex"]["item"]["tiedao"], 1);
+  EXPECT_EQ(game->run_state()["codex"]["item"]["tiedao"], 1);
   EXPECT_EQ(game->atk(), 13 + 15);
   EXPECT_EQ(changed, 1);
 
   hold("xuanjia", 1);
   ASSERT_TRUE(game->equip_item("xuanjia"));
   EXPECT_EQ(last_log(), "装备「玄铁软甲」。");
-  EXPECT_EQ(game->state["equip"]["armor"], "xuanjia");
+  EXPECT_EQ(game->run_state()["equip"]["armor"], "xuanjia");
 }
 
 TEST_F(Items, EquippingRefusesWhatCannotBeWorn) {
@@ -51,10 +51,10 @@ TEST_F(Items, EquippingRefusesWhatCannotBeWorn) {
     const char* id;
     const char* why;
   } cases[] = {{"nosuch", "not in the catalogue"}, {"huiqi", "not gear"}, {"xuanjia", "not in the bag"}};
-  const Json before = game->state;
+  const Json before = game->run_state();
   for (const auto& c : cases) EXPECT_FALSE(game->equip_item(c.id)) << c.why;
   EXPECT_EQ(game->use_item("xuanjia"), "");
-  EXPECT_EQ(game->state, before);
+  EXPECT_EQ(game->run_state(), before);
   EXPECT_EQ(changed, 0);
 }
 
@@ -65,7 +65,7 @@ TEST_F(Items, GearWhoseSlotNamesNoSlotStaysInTheBag) {
   const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
   auto g = make_game(*data);
   g->new_game("沈砚", "剑客");
-  g->state["inventory"]["yaodai"] = 1;
+  g->run_state()["inventory"]["yaodai"] = 1;
   EXPECT_FALSE(g->equip_item("yaodai"));
   EXPECT_EQ(g->use_item("yaodai"), "");
   EXPECT_EQ(g->count_item("yaodai"), 1);
@@ -101,7 +101,7 @@ TEST_F(Items, WhatEachEffectDoes) {
   hold("xuming", 1);
   game->use_item("xuming");
   EXPECT_EQ(player("hp"), game->max_hp());
-  EXPECT_EQ(game->state["flags"]["revive_ready"], true);
+  EXPECT_EQ(game->run_state()["flags"]["revive_ready"], true);
 
   hold("huiqi", 1);
   EXPECT_EQ(game->use_item("huiqi"), "使用了「回气丹」。");
@@ -118,12 +118,12 @@ TEST_F(Items, WhatEachEffectDoes) {
 
   hold("wuzi", 1);
   game->use_item("wuzi");
-  EXPECT_TRUE(game->state["arts"].contains("taiji"));
+  EXPECT_TRUE(game->run_state()["arts"].contains("taiji"));
   EXPECT_TRUE(game->combo_unlocked(4));
 
   hold("jianpu", 1);
   game->use_item("jianpu");
-  EXPECT_EQ(game->state["arts"]["youshen"]["pro"], 25);
+  EXPECT_EQ(game->run_state()["arts"]["youshen"]["pro"], 25);
 
   const int64_t ap = game->ap();
   hold("xingshen", 1);
@@ -144,21 +144,21 @@ TEST_F(Items, MaterialsBuyContributionOnlyInASect) {
   hold("xuantie", 2);
   EXPECT_EQ(game->use_item("xuantie"), "未入门派，无法换取贡献。");
   EXPECT_EQ(held("xuantie"), 2);
-  EXPECT_EQ(game->state["contrib"], 0);
+  EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(changed, 0);
 
   ASSERT_TRUE(game->join_sect("blade"));
   EXPECT_EQ(game->use_item("xuantie"), "换取门派贡献 +10。");
   EXPECT_EQ(held("xuantie"), 1);
-  EXPECT_EQ(game->state["contrib"], 10);
+  EXPECT_EQ(game->run_state()["contrib"], 10);
   hold("yuntie", 1);
   EXPECT_EQ(game->use_item("yuntie"), "换取门派贡献 +20。");
-  EXPECT_EQ(game->state["contrib"], 30);
+  EXPECT_EQ(game->run_state()["contrib"], 30);
   EXPECT_EQ(held("yuntie"), 0);
 }
 
 TEST_F(Items, ThePillRoomAddsToEveryItemUsed) {
-  game->state["home"]["danfang"] = 2;
+  game->run_state()["home"]["danfang"] = 2;
   ASSERT_EQ(game->max_hp(), 120);
   ASSERT_EQ(game->max_mp(), 60);
   set_player("hp", 1);
@@ -179,25 +179,25 @@ TEST_F(Items, ThePillRoomAddsToEveryItemUsed) {
 TEST_F(Items, JoiningAndLeavingSects) {
   EXPECT_EQ(game->sect_name(), "无门无派");
   ASSERT_TRUE(game->join_sect("sword"));
-  EXPECT_EQ(game->state["sect"], "sword");
-  EXPECT_EQ(game->state["contrib"], 0);
+  EXPECT_EQ(game->run_state()["sect"], "sword");
+  EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(game->world("sect"), 55);
   EXPECT_EQ(last_log(), "你拜入清风剑派门下。");
   EXPECT_EQ(game->sect_name(), "清风剑派");
 
-  game->state["contrib"] = 80;
-  const Json before = game->state;
+  game->run_state()["contrib"] = 80;
+  const Json before = game->run_state();
   EXPECT_FALSE(game->join_sect("blade"));
-  EXPECT_EQ(game->state, before);
+  EXPECT_EQ(game->run_state(), before);
 
   game->leave_sect();
   EXPECT_EQ(last_log(), "你退出了清风剑派。");
-  EXPECT_EQ(game->state["sect"], "");
-  EXPECT_EQ(game->state["contrib"], 0);
+  EXPECT_EQ(game->run_state()["sect"], "");
+  EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(game->world("sect"), 55);
-  const size_t lines = game->state["log"].size();
+  const size_t lines = game->run_state()["log"].size();
   game->leave_sect();
-  EXPECT_EQ(game->state["log"].size(), lines);
+  EXPECT_EQ(game->run_state()["log"].size(), lines);
 
   struct {
     const char* id;
@@ -209,8 +209,8 @@ TEST_F(Items, JoiningAndLeavingSects) {
     game->leave_sect();
   }
   EXPECT_FALSE(game->join_sect("nosuch"));
-  EXPECT_EQ(game->state["sect"], "");
-  game->state["sect"] = "gone";
+  EXPECT_EQ(game->run_state()["sect"], "");
+  game->run_state()["sect"] = "gone";
   EXPECT_EQ(game->sect_name(), "无门无派");
 }
 
@@ -244,7 +244,7 @@ TEST_F(Items, GearThatCannotBeWornIsARefusal) {
   const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
   auto g = make_game(*data);
   g->new_game("沈砚", "剑客");
-  g->state["inventory"]["yaodai"] = 1;
+  g->run_state()["inventory"]["yaodai"] = 1;
   const OpResult r = g->use_from_bag("yaodai");
   EXPECT_FALSE(op_succeeded(r));
   EXPECT_EQ(r["reason"], "「腰带」穿戴不上。");
@@ -274,7 +274,7 @@ TEST_F(Items, SellingPaysHalfThePriceCutDown) {
   g->new_game("沈砚", "剑客");
   EXPECT_EQ(g->sale_price("shizi"), 12);
   EXPECT_EQ(g->sale_price("caogen"), 0);
-  g->state["inventory"]["caogen"] = 1;
+  g->run_state()["inventory"]["caogen"] = 1;
   const int64_t money = g->player_money();
   ASSERT_TRUE(op_succeeded(g->sell_item("caogen")));
   EXPECT_EQ(g->player_money(), money);

@@ -17,7 +17,7 @@ class Sects : public SideWorld {
     SideWorld::SetUp();
     settle_achievements();
   }
-  void tasks_done(int64_t n) { game->state["sect_day"] = Json{{"date", Profile::today_key()}, {"n", n}}; }
+  void tasks_done(int64_t n) { game->run_state()["sect_day"] = Json{{"date", Profile::today_key()}, {"n", n}}; }
 };
 
 }  // namespace
@@ -53,22 +53,22 @@ TEST_F(Sects, TheDaysTasksThinOutOverTen) {
 }
 
 TEST_F(Sects, ANewDayStartsTheCountAgain) {
-  game->state["sect_day"] = Json{{"date", "1970-01-01"}, {"n", 7}};
+  game->run_state()["sect_day"] = Json{{"date", "1970-01-01"}, {"n", 7}};
   EXPECT_EQ(game->sect_task_left(), 10);
-  EXPECT_EQ(game->state["sect_day"], (Json{{"date", Profile::today_key()}, {"n", 0}}));
+  EXPECT_EQ(game->run_state()["sect_day"], (Json{{"date", Profile::today_key()}, {"n", 0}}));
 
-  game->state["sect_day"] = "broken";
+  game->run_state()["sect_day"] = "broken";
   EXPECT_EQ(game->sect_task_hint(), "今日尚可做 10 次；眼下这一次按 100% 结算。");
-  EXPECT_EQ(game->state["sect_day"]["date"], Profile::today_key());
+  EXPECT_EQ(game->run_state()["sect_day"]["date"], Profile::today_key());
 
   tasks_done(4);
   util::game_clock().advance(86400);
   EXPECT_EQ(game->sect_task_done_today(), 0);
 
-  game->state = Json::object();
+  game->run_state() = Json::object();
   EXPECT_EQ(game->sect_task_day(), (Json{{"date", ""}, {"n", 0}}));
   EXPECT_EQ(game->sect_task_left(), 10);
-  EXPECT_TRUE(game->state.empty());
+  EXPECT_TRUE(game->run_state().empty());
 }
 
 TEST_F(Sects, TheTaskASectOffersByLevel) {
@@ -136,11 +136,11 @@ TEST_F(Sects, BuyingInTheShop) {
   } refusals[] = {{"nosuch", 999, "无此物"}, {"wuzi", 999, "此物不卖"}, {"huiqi", 27, "银两不足（需 28 文）"}};
   for (const auto& r : refusals) {
     set_player("money", r.money);
-    const Json before = game->state;
+    const Json before = game->run_state();
     const OpResult res = game->buy_item(r.id);
     EXPECT_FALSE(op_succeeded(res)) << r.id;
     EXPECT_EQ(res["reason"], r.reason);
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->run_state(), before);
   }
 }
 
@@ -159,13 +159,13 @@ TEST_F(Sects, TheInnsTwoStays) {
     set_player("money", c.money);
     set_player("hp", 10);
     set_player("mp", 0);
-    game->state["ap"] = c.ap;
-    const Json before = game->state;
+    game->run_state()["ap"] = c.ap;
+    const Json before = game->run_state();
     const OpResult res = game->inn_stay(c.full);
     if (*c.reason) {
       EXPECT_FALSE(op_succeeded(res));
       EXPECT_EQ(res["reason"], c.reason);
-      EXPECT_EQ(game->state, before);
+      EXPECT_EQ(game->run_state(), before);
       continue;
     }
     EXPECT_TRUE(op_succeeded(res));
@@ -188,10 +188,10 @@ TEST_F(Sects, TheInnsTwoStays) {
 
 TEST_F(Sects, TheInnWantsAPointEvenWhileTheTutorialMakesItFree) {
   start_run(true);
-  game->state["ap"] = 0;
+  game->run_state()["ap"] = 0;
   EXPECT_EQ(game->inn_stay(false)["reason"], "行动力不足");
   EXPECT_EQ(game->inn_stay(true)["reason"], "行动力不足");
-  game->state["ap"] = 1;
+  game->run_state()["ap"] = 1;
   EXPECT_TRUE(op_succeeded(game->inn_stay(true)));
   EXPECT_EQ(game->ap(), 1);
 }
@@ -199,18 +199,18 @@ TEST_F(Sects, TheInnWantsAPointEvenWhileTheTutorialMakesItFree) {
 TEST_F(Sects, TheSectShopTradesContribution) {
   EXPECT_FALSE(game->buy_from_sect("huiqi"));
   ASSERT_TRUE(game->join_sect("sword"));
-  game->state["contrib"] = 59;
+  game->run_state()["contrib"] = 59;
   EXPECT_FALSE(game->buy_from_sect("huiqi"));
   EXPECT_EQ(game->count_item("huiqi"), 1);
 
-  game->state["contrib"] = 500;
+  game->run_state()["contrib"] = 500;
   EXPECT_FALSE(game->buy_from_sect("jinchuang"));  // only 铁刀门 trades it
   EXPECT_FALSE(game->buy_from_sect("xuming"));
-  EXPECT_EQ(game->state["contrib"], 500);
+  EXPECT_EQ(game->run_state()["contrib"], 500);
 
-  game->state["contrib"] = 60;
+  game->run_state()["contrib"] = 60;
   ASSERT_TRUE(game->buy_from_sect("huiqi"));
-  EXPECT_EQ(game->state["contrib"], 0);
+  EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(game->count_item("huiqi"), 2);
   EXPECT_EQ(last_log(), "以 60 贡献换得「回气丹」。");
   EXPECT_EQ(game->counter("shop"), 0);
@@ -228,12 +228,12 @@ TEST_F(Sects, TakingTheTaskChecksEverythingBeforeItChargesAPoint) {
   tasks_done(10);
   EXPECT_EQ(game->sect_task_start()["reason"], "今日十次差事已做满，明日请早。");
   tasks_done(0);
-  game->state["ap"] = 0;
-  game->state["reserve"] = 0;
+  game->run_state()["ap"] = 0;
+  game->run_state()["reserve"] = 0;
   EXPECT_EQ(game->sect_task_start()["reason"], "行动点不足：这趟差事需 1 点。");
   EXPECT_TRUE(fights.empty());
 
-  game->state["ap"] = 10;
+  game->run_state()["ap"] = 10;
   const OpResult ok = game->sect_task_start();
   ASSERT_TRUE(op_succeeded(ok));
   EXPECT_EQ(ok["key"], "sect_easy");
@@ -255,7 +255,7 @@ TEST_F(Sects, ATaskFromLevelSixteenOnIsChargedTheDearerKey) {
 
   ASSERT_TRUE(game->join_sect("sword"));
   set_player("level", 20);
-  game->state["ap"] = 10;
+  game->run_state()["ap"] = 10;
   ASSERT_TRUE(op_succeeded(game->sect_task_start()));
   EXPECT_EQ(game->ap(), 10 - game->ap_price("sect_hard"));
   EXPECT_EQ(game->ap_price("sect_hard"), 3);
@@ -272,15 +272,15 @@ TEST_F(Sects, ATaskWhoseFoeIsMissingCostsNothing) {
   g->new_game("沈砚", "剑客");
   g->skip_tutorial();
   ASSERT_TRUE(g->join_sect("sword"));
-  g->state["player"]["level"] = 5;
-  g->state["ap"] = 10;
+  g->run_state()["player"]["level"] = 5;
+  g->run_state()["ap"] = 10;
   int fights = 0;
   QObject::connect(g.get(), &GameState::combat_started, [&] { ++fights; });
-  const Json before = g->state;
+  const Json before = g->run_state();
   const OpResult r = g->sect_task_start();
   EXPECT_FALSE(op_succeeded(r));
   EXPECT_EQ(r["reason"], "差事要会的那人踪迹全无，这一趟去不成。");
   EXPECT_EQ(g->ap(), 10);
-  EXPECT_EQ(g->state["phase"], before["phase"]);
+  EXPECT_EQ(g->run_state()["phase"], before["phase"]);
   EXPECT_EQ(fights, 0);
 }

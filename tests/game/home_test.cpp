@@ -17,17 +17,17 @@ class Home : public SideRules {
   void recruit_all() {
     set_flag("comp_aqiao", 1);
     for (const char* cid : {"a_qiao", "su_wanqing", "lu", "liu", "tie"}) {
-      game->state["npc"][cid] = Json{{"favor", 60}, {"hate", 0}, {"known", true}};
+      game->run_state()["npc"][cid] = Json{{"favor", 60}, {"hate", 0}, {"known", true}};
       game->companion_recruit(cid);
     }
   }
   void set_rooms(int64_t shufang, int64_t danfang, int64_t yanwu, int64_t majiu) {
-    game->state["home"]["shufang"] = shufang;
-    game->state["home"]["danfang"] = danfang;
-    game->state["home"]["yanwu"] = yanwu;
-    game->state["home"]["majiu"] = majiu;
+    game->run_state()["home"]["shufang"] = shufang;
+    game->run_state()["home"]["danfang"] = danfang;
+    game->run_state()["home"]["yanwu"] = yanwu;
+    game->run_state()["home"]["majiu"] = majiu;
   }
-  int64_t exp() const { return util::get_int(util::get_map(game->state, "player"), "exp"); }
+  int64_t exp() const { return util::get_int(util::get_map(game->run_state(), "player"), "exp"); }
 };
 
 }  // namespace
@@ -45,12 +45,12 @@ TEST_F(Home, EachRoomCostsMoreByLevelAndStopsAtFive) {
                         {"yanwu", 1, 620, "zizhu"},
                         {"majiu", 3, 880, "zizhu"}};
   for (const Case& c : cases) {
-    game->state["home"][c.room] = c.lv;
+    game->run_state()["home"][c.room] = c.lv;
     EXPECT_EQ(game->home_cost(c.room),
               (Json{{"money", c.money}, {"mat", c.mat}, {"n", 1}, {"lv", c.lv}, {"max", 5}, {"full", false}}))
         << c.room << " " << c.lv;
     set_money(c.money);
-    game->state["inventory"][c.mat] = 1;
+    game->run_state()["inventory"][c.mat] = 1;
     EXPECT_TRUE(util::get_bool(game->home_build(c.room), "ok")) << c.room;
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(game->count_item(c.mat), 0);
@@ -59,7 +59,7 @@ TEST_F(Home, EachRoomCostsMoreByLevelAndStopsAtFive) {
   EXPECT_EQ(last_log(), "别院「马厩」又添了几分样子。");
   EXPECT_TRUE(toasted("马厩 已建成", "ok"));
 
-  game->state["home"]["shufang"] = 5;
+  game->run_state()["home"]["shufang"] = 5;
   EXPECT_EQ(game->home_cost("shufang"),
             (Json{{"money", 0}, {"mat", "yunjin"}, {"n", 0}, {"lv", 5}, {"max", 5}, {"full", true}}));
   set_money(99999);
@@ -68,18 +68,18 @@ TEST_F(Home, EachRoomCostsMoreByLevelAndStopsAtFive) {
   EXPECT_EQ(refusal(game->home_build("kitchen")), "并无此屋");
   EXPECT_TRUE(game->home_cost("kitchen").empty());
 
-  game->state["home"]["danfang"] = 0;
+  game->run_state()["home"]["danfang"] = 0;
   set_money(299);
   EXPECT_EQ(refusal(game->home_build("danfang")), "银两不足｜需要 300 两");
   set_money(300);
-  game->state["inventory"].erase("taishishi");
+  game->run_state()["inventory"].erase("taishishi");
   EXPECT_EQ(refusal(game->home_build("danfang")), "材料不足｜需要「太湖石」×1");
   EXPECT_EQ(money(), 300);
 }
 
 TEST_F(Home, TheRoomsGiveTheirBonusesAndTheStableSavesAPointPerTwoLevels) {
   set_rooms(3, 2, 4, 1);
-  game->state["home"]["home_ev"] = Json{{"liu", true}, {"tie", true}};
+  game->run_state()["home"]["home_ev"] = Json{{"liu", true}, {"tie", true}};
   EXPECT_NEAR(game->home_bonus("exp"), 0.20, 1e-9);
   EXPECT_NEAR(game->home_bonus("pill"), 0.16, 1e-9);
   EXPECT_NEAR(game->home_bonus("art"), 0.48, 1e-9);
@@ -88,10 +88,10 @@ TEST_F(Home, TheRoomsGiveTheirBonusesAndTheStableSavesAPointPerTwoLevels) {
   EXPECT_EQ(game->home_total(), 10);
   const int64_t saves[] = {0, 0, 1, 1, 2, 2};
   for (int64_t lv = 0; lv <= 5; ++lv) {
-    game->state["home"]["majiu"] = lv;
+    game->run_state()["home"]["majiu"] = lv;
     EXPECT_EQ(game->home_travel_save(), saves[lv]) << "stable level " << lv;
   }
-  game->state = Json::object();
+  game->run_state() = Json::object();
   EXPECT_EQ(game->home_bonus("exp"), 0.0);
   EXPECT_EQ(game->home_total(), 0);
   EXPECT_EQ(game->home_travel_save(), 0);
@@ -119,7 +119,7 @@ TEST_F(Home, LodgingPlacesGrowWithTheTotalLevel) {
   EXPECT_EQ(refusal(game->home_lodge("tie")), "已经住进来了");
   EXPECT_TRUE(util::get_bool(game->home_lodge("a_qiao"), "ok"));
   EXPECT_EQ(refusal(game->home_lodge("liu")), "别院住不下了｜名额 2 个；把别院营建到总级 6 / 12 各添一个位置");
-  game->state["home"]["majiu"] = 1;
+  game->run_state()["home"]["majiu"] = 1;
   EXPECT_TRUE(util::get_bool(game->home_lodge("liu"), "ok"));
   EXPECT_EQ(game->home_lodged(), Json::array({"a_qiao", "liu", "tie"})) << "in the order of the companions";
   EXPECT_TRUE(game->home_is_lodged("liu"));
@@ -172,8 +172,8 @@ TEST_F(Home, BreakfastGrowsWithTheLodgersAndComesOnceADay) {
     set_level(2);  // the realm's top level: experience only adds up
     recruit_all();
     set_rooms(c.shufang, 0, 0, 0);
-    for (int i = 0; i < c.lodgers; ++i) game->state["home"]["lodge"][order[i]] = true;
-    for (int64_t i = 0; i < c.scenes; ++i) game->state["home"]["home_ev"][order[i]] = true;
+    for (int i = 0; i < c.lodgers; ++i) game->run_state()["home"]["lodge"][order[i]] = true;
+    for (int64_t i = 0; i < c.scenes; ++i) game->run_state()["home"]["home_ev"][order[i]] = true;
     const int64_t exp0 = exp(), money0 = money();
     const Json r = game->home_daily();
     EXPECT_EQ(util::get_int(r, "exp"), c.exp);
@@ -200,8 +200,8 @@ TEST_F(Home, RestRestoresAThirdOfTheMaximaOnceADay) {
   const int64_t max_hp = game->max_hp(), max_mp = game->max_mp();
   for (const Case& c : cases) {
     fresh();
-    game->state["player"]["hp"] = c.hp;
-    game->state["player"]["mp"] = c.mp;
+    game->run_state()["player"]["hp"] = c.hp;
+    game->run_state()["player"]["mp"] = c.mp;
     ASSERT_TRUE(util::get_bool(game->home_rest(), "ok"));
     EXPECT_EQ(game->hp(), std::min(max_hp, c.hp + util::round_half_away(max_hp * 0.35))) << c.hp;
     EXPECT_EQ(game->mp(), std::min(max_mp, c.mp + util::round_half_away(max_mp * 0.35))) << c.mp;
@@ -209,23 +209,23 @@ TEST_F(Home, RestRestoresAThirdOfTheMaximaOnceADay) {
   }
   util::game_clock().advance(86400);
   EXPECT_TRUE(game->home_rest_ready());
-  game->state = Json::object();
+  game->run_state() = Json::object();
   EXPECT_EQ(refusal(game->home_rest()), "尚未开局");
   EXPECT_EQ(refusal(game->home_daily()), "尚未开局");
   EXPECT_EQ(refusal(game->home_lodge("liu")), "尚未开局");
 }
 
 TEST_F(Home, RestOnTheShippedFiguresRestoresAThirdAndAHalfOfEachMaximum) {
-  game->state["player"]["level"] = 5;
+  game->run_state()["player"]["level"] = 5;
   ASSERT_EQ(game->max_hp(), 270);
   ASSERT_EQ(game->max_mp(), 120);
-  game->state["player"]["hp"] = 0;
-  game->state["player"]["mp"] = 0;
+  game->run_state()["player"]["hp"] = 0;
+  game->run_state()["player"]["mp"] = 0;
   ASSERT_TRUE(util::get_bool(game->home_rest(), "ok"));
   EXPECT_EQ(game->hp(), 95) << "94.5, to the nearest whole point";
   EXPECT_EQ(game->mp(), 42);
   util::game_clock().advance(86400);
-  game->state["player"]["hp"] = 250;
+  game->run_state()["player"]["hp"] = 250;
   ASSERT_TRUE(util::get_bool(game->home_rest(), "ok"));
   EXPECT_EQ(game->hp(), 270) << "never past the maximum";
 }

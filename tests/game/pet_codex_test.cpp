@@ -18,7 +18,7 @@ class Pet : public SideRules {
     set_level(level);
     ASSERT_TRUE(util::get_bool(game->pet().pet_get(id), "ok")) << id;
   }
-  const Json& pet() const { return util::get_map(game->state, "pet"); }
+  const Json& pet() const { return util::get_map(game->run_state(), "pet"); }
 };
 
 }  // namespace
@@ -65,7 +65,7 @@ TEST_F(Pet, ThreeFeedsOfItsFoodMakeLevelTwoAndFullnessStopsAtTheTop) {
   EXPECT_TRUE(toasted("灵兽饱食 +45", "ok"));
 
   // At the top level more food only adds experience.
-  game->state["pet"]["lv"] = 9;
+  game->run_state()["pet"]["lv"] = 9;
   give("taishishi", 5);
   for (int i = 0; i < 5; ++i) game->pet().pet_feed("taishishi");
   EXPECT_EQ(game->pet().pet_lv(), 9);
@@ -82,7 +82,7 @@ TEST_F(Pet, HungerGrowsWithTheDaysAwayUpToSixDays) {
   for (const Case& c : cases) {
     fresh();
     adopt("xuetuan");
-    game->state["pet"]["full"] = c.full;
+    game->run_state()["pet"]["full"] = c.full;
     game->pet().pet_decay(c.days);
     EXPECT_EQ(game->pet().pet_full(), c.after) << c.full << " after " << c.days << " days";
     EXPECT_EQ(game->pet().pet_hungry(), c.hungry);
@@ -170,8 +170,8 @@ TEST_F(Pet, TheCodexCountsSightingsAndListsSixSections) {
   EXPECT_EQ(game->codex_count(), base + 5);
 
   EXPECT_TRUE(game->codex_list("图鉴").empty());
-  game->state = Json::object();
+  game->run_state() = Json::object();
   EXPECT_EQ(game->codex_count(), 0);
   game->codex_note("item", "huiqi");
-  EXPECT_TRUE(game->state.empty());
+  EXPECT_TRUE(game->run_state().empty());
 }

@@ -22,9 +22,9 @@ class Queries : public RunWorld {
     RunWorld::SetUp();
     game->new_game("沈砚", "剑客");
     game->skip_tutorial();
-    game->state["ap"] = 2;
-    game->state["reserve"] = 0;
-    game->state["ap_ts"] = static_cast<double>(NOON - 5 * 3600);  // fifteen points are due
+    game->run_state()["ap"] = 2;
+    game->run_state()["reserve"] = 0;
+    game->run_state()["ap_ts"] = static_cast<double>(NOON - 5 * 3600);  // fifteen points are due
     listen();
   }
   // Counts every notification of the service from now on.
@@ -70,7 +70,7 @@ const std::vector<Query>& queries() {
       {"can_travel", [](const GameState& g) { (void)g.can_travel("inn"); }},
       {"explore_cost", [](const GameState& g) { (void)g.explore_cost(); }},
       {"seclude_cost", [](const GameState& g) { (void)g.seclude_cost(); }},
-      {"idle hint", [](const GameState& g) { (void)g._idle_hint("qingzhou"); }},
+      {"idle hint", [](const GameState& g) { (void)g.idle_hint("qingzhou"); }},
       {"clock names", [](const GameState& g) { (void)(g.weather_name() + g.term_name() + g.phase_name()); }},
       {"can_break_through", [](const GameState& g) { (void)g.can_break_through(); }},
       {"quest lists", [](const GameState& g) { (void)g.quest_list(), (void)g.quest_track(); }},
@@ -86,9 +86,9 @@ const std::vector<Query>& queries() {
 
 TEST_F(Queries, LeaveAnHoursOldRunAsItWasAndRaiseNothing) {
   for (const Query& q : queries()) {
-    const std::string before = game->state.dump();
+    const std::string before = game->run_state().dump();
     q.ask(*game);
-    EXPECT_EQ(game->state.dump(), before) << q.name;
+    EXPECT_EQ(game->run_state().dump(), before) << q.name;
     EXPECT_EQ(signals, 0) << q.name;
   }
   // The points due stay due: the checks answer from what the run holds.
@@ -107,17 +107,17 @@ TEST_F(Queries, PayingSpendsWhatTheRunHoldsWithoutCreditingTheWait) {
   const Json sat = game->meditate();  // with no points the sitting is a wait that gives one
   EXPECT_TRUE(util::get_bool(sat, "free"));
   EXPECT_EQ(util::get_int(sat, "gained"), 1);
-  EXPECT_DOUBLE_EQ(game->state["ap_ts"].get<double>(), stamp);
+  EXPECT_DOUBLE_EQ(game->run_state()["ap_ts"].get<double>(), stamp);
 
   // Settling is the one place the wait is counted: fifteen points, the stamp moved on by them.
   game->refresh_ap();
   EXPECT_EQ(game->ap(), 1 + 15);
-  EXPECT_DOUBLE_EQ(game->state["ap_ts"].get<double>(), static_cast<double>(NOON));
+  EXPECT_DOUBLE_EQ(game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON));
 }
 
 TEST_F(Queries, LoadingARunCountsTheWait) {
   ASSERT_TRUE(game->save());
   ASSERT_TRUE(game->load_game());
   EXPECT_EQ(game->ap(), 2 + 15);
-  EXPECT_DOUBLE_EQ(game->state["ap_ts"].get<double>(), static_cast<double>(NOON));
+  EXPECT_DOUBLE_EQ(game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON));
 }

@@ -50,11 +50,11 @@ TEST_F(Zhongyuan, TheCrossingFromTheDockOpensWithItsSecretAndCostsAFarRoad) {
   for (const Case& c : cases) {
     fresh();
     Json patch = c.patch;
-    game->state.merge_patch(patch);
+    game->run_state().merge_patch(patch);
     EXPECT_EQ(game->travel_cost(c.dest), c.cost) << c.what;
   }
   fresh();
-  game->state.merge_patch(Json{{"pos", "jiang_dock"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"zhongyuan_route", true}}}});
+  game->run_state().merge_patch(Json{{"pos", "jiang_dock"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"zhongyuan_route", true}}}});
   const int64_t money = game->player_money();
   util::LogCapture quiet;
   EXPECT_TRUE(op_succeeded(game->travel("luoshui")));
@@ -139,7 +139,7 @@ TEST_F(Zhongyuan, ASectTaskAgainstTheIncenseMasterPaysLikeAnyTaskAndTouchesNoCha
     util::LogCapture quiet;
     game->on_combat_win(Json{{"type", "sect_task"}, {"sect", "youming"}, {"enemy_id", "tan_wuya"}});
   }
-  EXPECT_EQ(util::get_int(game->state, "contrib"), 170);
+  EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 170);
   EXPECT_EQ(flag("youming_task_done"), 1);
   EXPECT_TRUE(flag("l_end").is_null());
   EXPECT_TRUE(flag("z5_open").is_null());
@@ -178,7 +178,7 @@ TEST_F(Zhongyuan, TheRegionsFoesScaleToThePlayerAndPayTheirScaledPurse) {
 }
 
 TEST_F(Zhongyuan, AFightsPriceGoesByTheFoesFlagsBeforeItsContext) {
-  game->state["tutorial_done"] = true;
+  game->run_state()["tutorial_done"] = true;
   struct Case {
     const char* foe;
     const char* type;
@@ -190,7 +190,7 @@ TEST_F(Zhongyuan, AFightsPriceGoesByTheFoesFlagsBeforeItsContext) {
       {"youming_zhu", "event", 3},
   };
   for (const Case& c : cases) EXPECT_EQ(game->combat_price(Json{{"type", c.type}, {"enemy_id", c.foe}}, c.foe), c.price) << c.foe;
-  game->state["tutorial_done"] = false;
+  game->run_state()["tutorial_done"] = false;
   EXPECT_EQ(game->combat_price(Json{{"type", "elite"}}, "tieguan_shi"), 1) << "halved while the tutorial runs";
 }
 
@@ -238,7 +238,7 @@ TEST_F(Zhongyuan, TalkAnswersWithTheFirstGroupThatHolds) {
   const Json& own = game->data().table("NPCS_ZY");
   for (const Case& c : cases) {
     fresh();
-    game->state["flags"].update(c.flags);
+    game->run_state()["flags"].update(c.flags);
     const Json* row = nullptr;
     for (const Json& p : own)
       if (util::get_str(p, "id") == c.who) row = &p;
@@ -252,15 +252,15 @@ TEST_F(Zhongyuan, TalkAnswersWithTheFirstGroupThatHolds) {
 
 TEST_F(Zhongyuan, TheRegionsGoodsDoWhatTheirRowsSay) {
   util::LogCapture quiet;
-  game->state["arts"]["zhenmodao"] = Json{{"level", 1}, {"pro", 40}};
+  game->run_state()["arts"]["zhenmodao"] = Json{{"level", 1}, {"pro", 40}};
   game->add_item("mipu_zhenmo", 1);
   game->use_item("mipu_zhenmo");
-  EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->state, "arts"), "zhenmodao"), "pro"), 65);
+  EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->run_state(), "arts"), "zhenmodao"), "pro"), 65);
   EXPECT_EQ(game->count_item("mipu_zhenmo"), 0);
 
   game->add_item("mipu_haoran", 1);
   game->use_item("mipu_haoran");
-  EXPECT_TRUE(util::get_map(game->state, "arts").contains("haoran"));
+  EXPECT_TRUE(util::get_map(game->run_state(), "arts").contains("haoran"));
 
   game->add_item("qingfeng", 1);
   ASSERT_TRUE(game->equip_item("qingfeng"));
@@ -268,7 +268,7 @@ TEST_F(Zhongyuan, TheRegionsGoodsDoWhatTheirRowsSay) {
   const int64_t swords = game->count_item("qingfeng");
   game->add_item("youdao", 1);
   ASSERT_TRUE(game->equip_item("youdao"));
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "equip"), "weapon"), "youdao");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "equip"), "weapon"), "youdao");
   EXPECT_EQ(game->count_item("qingfeng"), swords + 1) << "the old blade goes back into the bag";
   EXPECT_EQ(game->count_item("youdao"), 0);
   EXPECT_EQ(game->atk(), atk_with_sword - 15 + 34) << "the dark blade's 34 in place of the sword's 15";

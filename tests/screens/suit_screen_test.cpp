@@ -76,13 +76,13 @@ TEST(SuitScreen, ACompanionIsRecruitedAndRaisedAtTheGivenCosts) {
   s.open("伙伴");
   const QString card = QStringLiteral("Comp_a_qiao");
   EXPECT_FALSE(s.in(card, QStringLiteral("相 邀"))) << "not yet befriended";
-  s.game->state["flags"]["comp_aqiao"] = 1;
+  s.game->run_state()["flags"]["comp_aqiao"] = 1;
   s.suit()->refresh();
   kit::settle();
   s.tap(s.in(card, QStringLiteral("相 邀")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("伙伴加入"));
   EXPECT_EQ(s.game->companion_lv("a_qiao"), 1);
-  EXPECT_EQ(get_str(s.game->state, "companion"), "a_qiao") << "the first recruit travels along";
+  EXPECT_EQ(get_str(s.game->run_state(), "companion"), "a_qiao") << "the first recruit travels along";
   EXPECT_EQ(s.text_in(card, "UpCost"), QStringLiteral("升阶：银两 270 · 「紫竹」×1"));
 
   s.tap(s.in(card, QStringLiteral("升 阶")));
@@ -108,7 +108,7 @@ TEST(SuitScreen, TheHomePageLodgesACompanionAndServesBreakfastOnce) {
   Suit s;
   s.open("别院");
   EXPECT_TRUE(s.button(QStringLiteral("用 早 饭")));
-  s.game->state["flags"]["comp_aqiao"] = 1;
+  s.game->run_state()["flags"]["comp_aqiao"] = 1;
   s.game->companion_recruit("a_qiao");
   kit::settle();
   s.tap(s.button(QStringLiteral("请 他 住 下")));
@@ -125,8 +125,8 @@ TEST(SuitScreen, TheHomePageLodgesACompanionAndServesBreakfastOnce) {
 
 TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoice) {
   Suit s;
-  s.game->state["flags"]["comp_aqiao"] = 1;
-  s.game->state["flags"]["comp_tuoba"] = 1;
+  s.game->run_state()["flags"]["comp_aqiao"] = 1;
+  s.game->run_state()["flags"]["comp_tuoba"] = 1;
   s.game->companion_recruit("a_qiao");
   s.game->companion_recruit("tuoba_lin");
   s.game->home_lodge("a_qiao");
@@ -157,7 +157,7 @@ TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoic
   EXPECT_TRUE(s.game->home_event_done("a_qiao"));
   EXPECT_TRUE(s.game->home_event_ready("tuoba_lin")) << "her scene waits for the home page";
   bool logged = false;
-  for (const Json& l : yc::util::get_list(s.game->state, "log")) logged = logged || yc::util::to_text(l) == "〔别院·a_qiao〕晨课·阿乔";
+  for (const Json& l : yc::util::get_list(s.game->run_state(), "log")) logged = logged || yc::util::to_text(l) == "〔别院·a_qiao〕晨课·阿乔";
   EXPECT_TRUE(logged);
 }
 
@@ -223,8 +223,8 @@ TEST(SuitScreen, TheDailyChallengeAndTwoEndlessFloorsAreFought) {
 
 TEST(SuitScreen, WithoutPointsTheChallengeIsRefusedWithTheRegenerationHint) {
   Suit s;
-  s.game->state["ap"] = 0;
-  s.game->state["reserve"] = 0;
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["reserve"] = 0;
   s.open("挑战");
   s.tap(s.in(QStringLiteral("ChallengeCard"), QStringLiteral("应 战")));
   EXPECT_EQ(s.toast().text(), QString::fromStdString("行动力不足：" + s.game->ap_hint()));
@@ -233,15 +233,15 @@ TEST(SuitScreen, WithoutPointsTheChallengeIsRefusedWithTheRegenerationHint) {
 
 TEST(SuitScreen, ARaisedCompanionStopsAtTheTopAndAFullHomeRefusesOneMore) {
   Suit s;
-  for (const char* id : {"a_qiao", "lu", "tie"}) s.game->state["companions"][id] = Json{{"lv", 1}, {"pro", 0}};
-  s.game->state["companions"]["a_qiao"]["lv"] = 5;
-  s.game->state["companion"] = "a_qiao";
+  for (const char* id : {"a_qiao", "lu", "tie"}) s.game->run_state()["companions"][id] = Json{{"lv", 1}, {"pro", 0}};
+  s.game->run_state()["companions"]["a_qiao"]["lv"] = 5;
+  s.game->run_state()["companion"] = "a_qiao";
   s.open("伙伴");
   EXPECT_FALSE(s.in(QStringLiteral("Comp_a_qiao"), QStringLiteral("升 阶")));
   EXPECT_EQ(s.text_in(QStringLiteral("Comp_a_qiao"), "UpCost"), QStringLiteral("<none>"));
   EXPECT_TRUE(s.in(QStringLiteral("Comp_lu"), QStringLiteral("请 他 随 行")));
   s.tap(s.in(QStringLiteral("Comp_lu"), QStringLiteral("请 他 随 行")));
-  EXPECT_EQ(get_str(s.game->state, "companion"), "lu");
+  EXPECT_EQ(get_str(s.game->run_state(), "companion"), "lu");
 
   s.open("别院");
   const int64_t slots = s.game->home_slots();

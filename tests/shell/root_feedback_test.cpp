@@ -74,10 +74,10 @@ TEST(StatusBar, ShowsDayPhaseWeatherTermPointsPlaceAndMoney) {
   s.new_run();
   s.view->enter_game(true);
   auto set = [&](yc::Json fields) {
-    for (auto it = fields.begin(); it != fields.end(); ++it) s.game->state[it.key()] = it.value();
+    for (auto it = fields.begin(); it != fields.end(); ++it) s.game->run_state()[it.key()] = it.value();
     s.view->refresh_status();
   };
-  s.game->state["player"]["money"] = 120;
+  s.game->run_state()["player"]["money"] = 120;
   set({{"day", 3}, {"phase", "night"}, {"weather", "rain"}, {"pos", "qingzhou"}, {"ap", 42}, {"reserve", 0},
        {"term", "qingming"}});
   EXPECT_EQ(s.view->status_day()->text(), QStringLiteral("第3日·夜晚·雨"));
@@ -106,11 +106,11 @@ TEST(StatusBar, OnlyAWeatherChangeMovesTheLayersAndTheAmbience) {
   const int layer_changes = s.view->env_back()->env_changes();
   auto ambience = [&] { return s.audio->amb_player()->stream().pcm.constData(); };
   const auto* before = ambience();
-  s.game->state["player"]["money"] = 999;
+  s.game->run_state()["player"]["money"] = 999;
   Q_EMIT s.game->changed();
   EXPECT_EQ(s.view->env_back()->env_changes(), layer_changes);
   EXPECT_EQ(ambience(), before);
-  s.game->state["weather"] = "snow";
+  s.game->run_state()["weather"] = "snow";
   Q_EMIT s.game->changed();
   EXPECT_EQ(s.view->env_back()->env_changes(), layer_changes + 1);
   EXPECT_EQ(s.view->weather_badge()->mark(), QStringLiteral("雪"));
@@ -215,8 +215,8 @@ TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
   Shell s;
   s.new_run();
   s.view->enter_game(true);
-  s.game->state["ap"] = 0;
-  s.game->state["ap_ts"] = static_cast<double>(yc::util::game_clock().unix_now());
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["ap_ts"] = static_cast<double>(yc::util::game_clock().unix_now());
   ASSERT_TRUE(s.game->save());
   ASSERT_TRUE(s.game->save());  // the backup holds the same run
   {
@@ -317,7 +317,7 @@ TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
   {
     Shell s;
     s.new_run();
-    s.game->state["weather"] = "rain";
+    s.game->run_state()["weather"] = "rain";
     s.view->enter_game(true);
     s.view->refresh_all();
     kit::wait_ms(300);
@@ -326,8 +326,8 @@ TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
       kit::wait_ms(600);
     }
     // A rest passes the hour: the points pulse while the time of day turns.
-    s.game->state["phase"] = "night";
-    s.game->state["tutorial_done"] = true;
+    s.game->run_state()["phase"] = "night";
+    s.game->run_state()["tutorial_done"] = true;
     s.view->refresh_all();
     kit::wait_ms(300);
     s.game->rest();
@@ -371,7 +371,7 @@ TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
   const QRectF bar = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TopBar")));
   EXPECT_FALSE(toast_rect().intersects(band(bar))) << "the toast covers the status bar";
 
-  s.game->state["phase"] = "day";
+  s.game->run_state()["phase"] = "day";
   s.game->open_event(s.game->eligible_events("qingzhou").at(0));
   kit::settle();
   ASSERT_NE(s.view->cur_overlay(), nullptr);
@@ -476,7 +476,7 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
     s.view->open_map();
     kit::settle();
     check("map");
-    s.game->state["phase"] = "day";
+    s.game->run_state()["phase"] = "day";
     s.game->open_event(s.game->eligible_events("qingzhou").at(0));
     kit::settle();
     check("event");

@@ -182,7 +182,7 @@ TEST(Back, EachRungOfTheLadder) {
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
 
-  s.game->state["ap"] = 0;
+  s.game->run_state()["ap"] = 0;
   s.view->CombatScreen_start(yc::Json::array({{{"name", "山贼"}}}), {{"type", "normal"}});
   s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("战事未了，就此收手？"));
@@ -190,7 +190,7 @@ TEST(Back, EachRungOfTheLadder) {
   s.tap(s.button(QStringLiteral("收手（算作退走）")));
   EXPECT_EQ(s.game->world("fame"), fame - 1) << "the flight is charged once";
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
-  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "hp"), 1);
+  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "hp"), 1);
 }
 
 TEST(Back, AFightThatEndsBeforeTheConfirmationOnlyClosesIt) {
@@ -217,7 +217,7 @@ TEST(Back, ABossFightOffersNoFlightAndAnEndedRunGoesToTheTitle) {
   EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
   EXPECT_EQ(s.button(QStringLiteral("收 手")), nullptr);
 
-  s.game->state["ended"] = true;
+  s.game->run_state()["ended"] = true;
   s.view->EndingScreen_show({{"id", "changge"}, {"name", "长歌"}});
   s.view->on_android_back();
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title")) << "an ended run is not left playable";
@@ -227,7 +227,7 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   Shell s;
   s.new_run();
   s.view->enter_game(true);
-  s.game->state["day"] = 7;
+  s.game->run_state()["day"] = 7;
   s.view->on_android_back();
   s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
   s.tap(s.button(QStringLiteral("存档并退出")));
@@ -241,9 +241,9 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   s.game->set_save_step_hook({});
   s.tap(s.button(QStringLiteral("存档并退出")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
-  s.game->state["day"] = 1;
+  s.game->run_state()["day"] = 1;
   ASSERT_TRUE(s.game->load_game());
-  EXPECT_EQ(yc::util::get_int(s.game->state, "day"), 7);
+  EXPECT_EQ(yc::util::get_int(s.game->run_state(), "day"), 7);
 }
 
 TEST(Quit, PauseAndCloseSaveOnlyARunInPlay) {
@@ -252,11 +252,11 @@ TEST(Quit, PauseAndCloseSaveOnlyARunInPlay) {
   s.view->close();
   EXPECT_FALSE(s.game->has_save()) << "nothing to write on the title";
   s.new_run();
-  s.game->state["day"] = 9;
+  s.game->run_state()["day"] = 9;
   s.view->on_app_paused();
-  s.game->state["day"] = 1;
+  s.game->run_state()["day"] = 1;
   ASSERT_TRUE(s.game->load_game());
-  EXPECT_EQ(yc::util::get_int(s.game->state, "day"), 9);
+  EXPECT_EQ(yc::util::get_int(s.game->run_state(), "day"), 9);
 }
 
 // Closing the window saves; a save that fails keeps the window open with a notice, from which
@@ -344,10 +344,10 @@ TEST(Idle, PopupOffersOnceAndPaysWhatHasAccruedAtTheClaim) {
   // An hour more passes while the popup stands; the claim pays three hours.
   yc::util::game_clock().advance(3600);
   s.profile->idle_tick();
-  const int64_t money = yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money");
+  const int64_t money = yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money");
   s.tap(s.button(QStringLiteral("一键领取")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("挂机所得：修为 +30、银两 +15"));
-  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money + 15);
+  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money"), money + 15);
   EXPECT_FALSE(yc::util::get_bool(s.profile->idle_pending(), "claimable"));
   // Dismissed, it comes back only after a resume.
   yc::util::game_clock().advance(2 * 3600);
@@ -406,7 +406,7 @@ TEST(Title, EmptyNameAndMissingOrDamagedSaveAreRefused) {
   s.tap(s.button(QStringLiteral("入 江 湖")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("请先写下你的名字。"));
   EXPECT_EQ(s.heard.count("error"), 2) << "the toast's sound and once more";
-  EXPECT_FALSE(s.game->started);
+  EXPECT_FALSE(s.game->is_started());
 
   struct Case {
     const char* file;
@@ -441,14 +441,14 @@ TEST(Title, ANewGameOverASaveAsksFirstAndTheChosenOriginHolds) {
   title(s)->name_field()->setText(QStringLiteral("新人"));
   s.tap(s.button(QStringLiteral("入 江 湖")));
   EXPECT_EQ(s.modal_title(), QStringLiteral("另起新墨？"));
-  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "name"), "旧人");
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "name"), "旧人");
   s.tap(s.button(QStringLiteral("再想想")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
   s.tap(s.button(QStringLiteral("入 江 湖")));
   s.tap(s.button(QStringLiteral("覆盖旧档，入江湖")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
-  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "name"), "新人");
-  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "origin"), "刀客");
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "name"), "新人");
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "origin"), "刀客");
 }
 
 // The idle notice stays above the map and answers its buttons there: whether it rose while the
@@ -476,12 +476,12 @@ TEST(Idle, TheNoticeOverTheMapAnswersItsButtons) {
       ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map"))) << at;
       QWidget* popup = s.view->idle_popup();
       ASSERT_TRUE(popup && popup->isVisible()) << at;
-      const int64_t money = yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money");
+      const int64_t money = yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money");
       s.tap(s.button(QString::fromUtf8(button)));
       EXPECT_FALSE(s.view->idle_popup()) << at;
       EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map"))) << "still on the map: " << at;
       if (std::string(button) == "一键领取") {
-        EXPECT_GT(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money) << at;
+        EXPECT_GT(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money"), money) << at;
       }
     }
   }
@@ -523,7 +523,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     Shell s;
     s.new_run();
     s.view->enter_game(true);
-    auto& st = s.game->state;
+    auto& st = s.game->run_state();
     auto place = [&](int day) {
       st["day"] = day;
       st["pos"] = c.node;

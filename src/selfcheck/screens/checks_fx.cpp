@@ -149,8 +149,8 @@ void check_weather(RootView& view, Findings& out) {
     return;
   }
   GameState& game = view.game();
-  const std::string weather = util::get_str(game.state, "weather", "sunny");
-  const std::string phase = util::get_str(game.state, "phase", "day");
+  const std::string weather = util::get_str(game.run_state(), "weather", "sunny");
+  const std::string phase = util::get_str(game.run_state(), "phase", "day");
   for (const WeatherMin& w : WEATHERS) {
     for (const char* ph : {"day", "night", "mid"}) {
       back->set_env(w.id, ph);
