@@ -1,6 +1,7 @@
 #include "game/fight_game.h"
 
 #include "catalogue/data.h"
+#include "game/game_state_companions.h"
 #include "game/game_state.h"
 #include "rules/run.h"
 
@@ -61,7 +62,7 @@ std::vector<Move> GameFightRules::moves() {
 }
 
 Assist GameFightRules::companion_assist() {
-  const Json roll = _g.companion_assist();
+  const Json roll = _g.companions().companion_assist();
   Assist a;
   if (roll.empty()) return a;
   a.name = get_str(roll, "name");

@@ -32,6 +32,7 @@ class Data;
 class Profile;
 class SoundPort;
 namespace topic {
+class Companions;
 class Pet;
 }  // namespace topic
 
@@ -361,21 +362,6 @@ class GameState : public QObject {
   const Json& flag_owner_names() const { return _flag_maps().owner; }
   const Json& flag_owner_ids() const { return _flag_maps().owner_id; }
 
-  // Companions: recruiting, raising, the one who travels along, help in fights, lines of the day.
-  const Json& companion_row(std::string_view cid) const;
-  int64_t companion_lv(std::string_view cid) const;
-  bool companion_cond_ok(std::string_view cid) const;
-  Json companion_cost(std::string_view cid) const;
-  Json companion_pool() const;
-  OpResult companion_recruit(std::string_view cid);
-  OpResult companion_upgrade(std::string_view cid);
-  void companion_set(std::string_view cid);
-  const Json& companion_active() const;
-  int64_t companion_travel_save() const;
-  // One roll of the active companion's help after a move: {id, name, art, dmg, heal}.
-  Json companion_assist();
-  Json companion_line(std::string_view cid) const;
-
   // The home compound: rooms and their bonuses, lodgers and their morning scenes, breakfast, rest.
   int64_t home_level(std::string_view room_id) const;
   const Json& home_room(std::string_view room_id) const;
@@ -403,6 +389,8 @@ class GameState : public QObject {
   // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
   topic::Pet& pet() { return *_pet; }
   const topic::Pet& pet() const { return *_pet; }
+  topic::Companions& companions() { return *_companions; }
+  const topic::Companions& companions() const { return *_companions; }
 
   // The codex of what the run has gained, beaten, used and met.
   int64_t codex_enemy_count(std::string_view enemy_id) const;
@@ -686,6 +674,7 @@ class GameState : public QObject {
 
   const Data& _data;
   std::unique_ptr<topic::Pet> _pet;
+  std::unique_ptr<topic::Companions> _companions;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;

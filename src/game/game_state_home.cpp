@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_companions.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/labels.h"
@@ -122,7 +123,7 @@ bool GameState::home_is_lodged(std::string_view cid) const {
 
 OpResult GameState::home_lodge(std::string_view cid) {
   if (!has_run()) return op_refuse("尚未开局");
-  if (companion_lv(cid) <= 0) return op_refuse("这人还不在你身边");
+  if (_companions->companion_lv(cid) <= 0) return op_refuse("这人还不在你身边");
   if (home_is_lodged(cid)) return op_refuse("已经住进来了");
   const int64_t slots = home_slots();
   if (static_cast<int64_t>(home_lodged().size()) >= slots)
@@ -130,7 +131,7 @@ OpResult GameState::home_lodge(std::string_view cid) {
   const std::string id(cid);
   core::obj_member(core::obj_member(state, "home"), "lodge")[id] = true;
   core::obj_member(state, "flags")["lodge_" + id] = 1;
-  const std::string name = core::name_or_id(companion_row(cid), id);
+  const std::string name = core::name_or_id(_companions->companion_row(cid), id);
   _side_done(fmt("%s 把行李搬进了别院。", name), fmt("%s 住进了别院", name), false);
   return op_ok();
 }
@@ -139,7 +140,7 @@ OpResult GameState::home_unlodge(std::string_view cid) {
   if (!home_is_lodged(cid)) return op_refuse("本来就没住这儿");
   const std::string id(cid);
   core::obj_member(core::obj_member(state, "home"), "lodge").erase(id);
-  add_log(fmt("%s 收拾了行李，说改日再来。", core::name_or_id(companion_row(cid), id)));
+  add_log(fmt("%s 收拾了行李，说改日再来。", core::name_or_id(_companions->companion_row(cid), id)));
   Q_EMIT changed();
   save();
   return op_ok();

@@ -189,35 +189,8 @@ int64_t GameState::atk_perm() const { return get_int(get_map(state, "player"), "
 
 int64_t GameState::mp_max_perm() const { return get_int(get_map(state, "player"), "mp_max_perm"); }
 
-bool GameState::join_sect(std::string_view sect_id) {
-  if (!has_run() || !get_str(state, "sect").empty()) return false;
-  const Json& row = _data.sect(sect_id);
-  if (row.empty()) return false;
-  state["sect"] = std::string(sect_id);
-  state["contrib"] = 0;
-  set_world("sect", world("sect") + 5);
-  const std::string name = get_str(row, "name", sect_id);
-  add_log(util::fmt(sect_id == "sword" ? "你拜入%s门下。" : "你投入%s门下。", name));
-  Q_EMIT changed();
-  return true;
-}
-
-void GameState::leave_sect() {
-  if (!has_run() || get_str(state, "sect").empty()) return;
-  add_log(util::fmt("你退出了%s。", sect_name()));
-  state["sect"] = "";
-  state["contrib"] = 0;
-  Q_EMIT changed();
-}
-
 void GameState::_add_contrib(int64_t n) {
   state["contrib"] = std::clamp<int64_t>(util::sat_add(get_int(state, "contrib"), n), 0, NUMBER_MAX);
-}
-
-std::string GameState::sect_name() const {
-  const std::string id = get_str(state, "sect");
-  if (id.empty()) return "无门无派";
-  return get_str(_data.sect(id), "name", "无门无派");
 }
 
 }  // namespace yc

@@ -1,5 +1,6 @@
-// Where money and contribution turn into goods and rest: the daily quota and thinning rewards
-// of sect tasks and the task a sect offers, the shop, the inn's two stays and the sect shop.
+// Sect membership, and where money and contribution turn into goods and rest: the daily quota
+// and thinning rewards of sect tasks and the task a sect offers, the shop, the inn's two stays
+// and the sect shop.
 #include <algorithm>
 
 #include "catalogue/data.h"
@@ -9,6 +10,7 @@
 #include "util/text.h"
 
 namespace yc {
+using util::fmt;
 using util::get_int;
 using util::get_list;
 using util::get_map;
@@ -193,6 +195,33 @@ bool GameState::buy_from_sect(std::string_view item_id) {
   add_log(util::fmt("以 %d 贡献换得「%s」。", price, get_str(_data.item(item_id), "name", item_id)));
   Q_EMIT changed();
   return true;
+}
+
+bool GameState::join_sect(std::string_view sect_id) {
+  if (!has_run() || !get_str(state, "sect").empty()) return false;
+  const Json& row = _data.sect(sect_id);
+  if (row.empty()) return false;
+  state["sect"] = std::string(sect_id);
+  state["contrib"] = 0;
+  set_world("sect", world("sect") + 5);
+  const std::string name = get_str(row, "name", sect_id);
+  add_log(fmt(sect_id == "sword" ? "你拜入%s门下。" : "你投入%s门下。", name));
+  Q_EMIT changed();
+  return true;
+}
+
+void GameState::leave_sect() {
+  if (!has_run() || get_str(state, "sect").empty()) return;
+  add_log(fmt("你退出了%s。", sect_name()));
+  state["sect"] = "";
+  state["contrib"] = 0;
+  Q_EMIT changed();
+}
+
+std::string GameState::sect_name() const {
+  const std::string id = get_str(state, "sect");
+  if (id.empty()) return "无门无派";
+  return get_str(_data.sect(id), "name", "无门无派");
 }
 
 }  // namespace yc

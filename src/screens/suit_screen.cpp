@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 
 #include "catalogue/data.h"
+#include "game/game_state_companions.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -96,7 +97,7 @@ ui::Button* SuitScreen::_button(QWidget* row, const QString& text, std::function
 
 void SuitScreen::_page_companions() {
   Ui& k = main->kit();
-  const Json pool = main->game().companion_pool();
+  const Json pool = main->game().companions().companion_pool();
   int64_t owned = 0;
   for (const Json& c : pool) owned += get_bool(c, "owned");
   side::section(k, _f.list, qs(fmt("随行伙伴 %d/%d", owned, static_cast<int64_t>(pool.size()))));
@@ -129,7 +130,7 @@ void SuitScreen::_companion_card(const Json& c) {
       QWidget* row = k.hbox(12);
       ui::add(row, k.label(QStringLiteral("交情已到，可以相邀。"), 22, "success"), 1);
       _button(row, QStringLiteral("相 邀"), [this, id] {
-        _act(main->game().companion_recruit(id), "招不到", QStringLiteral("伙伴加入"));
+        _act(main->game().companions().companion_recruit(id), "招不到", QStringLiteral("伙伴加入"));
       }, "accent");
       ui::add(body, row);
     } else {
@@ -147,13 +148,13 @@ void SuitScreen::_companion_card(const Json& c) {
                                       item_name(main->data(), get_str(cost, "mat")), get_int(cost, "n"))), 22, "gold");
     price->setObjectName(QStringLiteral("UpCost"));
     ui::add(row, price, 1);
-    _button(row, QStringLiteral("升 阶"), [this, id] { _act(main->game().companion_upgrade(id), "升不了"); });
+    _button(row, QStringLiteral("升 阶"), [this, id] { _act(main->game().companions().companion_upgrade(id), "升不了"); });
     ui::add(body, row);
   }
   QWidget* row = k.hbox(12);
   if (!get_bool(c, "active"))
     _button(row, QStringLiteral("请 他 随 行"), [this, id] {
-      main->game().companion_set(id);
+      main->game().companions().companion_set(id);
       refresh();
     });
   _button(row, QStringLiteral("谈 心"), [this, id] { _on_comp_talk(id); });
@@ -164,14 +165,14 @@ void SuitScreen::_companion_card(const Json& c) {
 
 void SuitScreen::_on_comp_talk(const std::string& cid) {
   GameState& g = main->game();
-  const Json line = g.companion_line(cid);
+  const Json line = g.companions().companion_line(cid);
   const std::string weather = get_str(main->data().weather(get_str(g.run_state(), "weather")), "name");
   std::string first = fmt("%s\u3000（今日%s）", get_str(line, "label"), weather);
   if (get_bool(line, "late")) first += "\u3000旧事了";
   QStringList lines = {qs(first), qs(get_str(line, "line"))};
   if (g.home_is_lodged(cid)) lines << qs(LODGER_LINE);
   const Json& npc = main->data().npc(cid);
-  main->show_talk(npc.empty() ? g.companion_row(cid) : npc, lines);
+  main->show_talk(npc.empty() ? g.companions().companion_row(cid) : npc, lines);
 }
 
 // ---- 别院 ----
@@ -217,7 +218,7 @@ void SuitScreen::_on_breakfast() {
   main->show_toast(qs(fmt("修为 +%d · 银两 +%d", get_int(r, "exp"), get_int(r, "money"))), QStringLiteral("ok"));
   const std::string want = get_str(r, "want");
   if (!want.empty() && !main->game().home_event_of(want).empty())
-    main->show_toast(qs(fmt("%s 有话想跟你说，去「说说话」。", get_str(main->game().companion_row(want), "name"))),
+    main->show_toast(qs(fmt("%s 有话想跟你说，去「说说话」。", get_str(main->game().companions().companion_row(want), "name"))),
                      QStringLiteral("ok"));
   refresh();
 }
@@ -230,7 +231,7 @@ void SuitScreen::_home_lodgers() {
   bool any = false;
   for (const Json& c : main->data().table("COMPANIONS")) {
     const std::string id = get_str(c, "id");
-    if (g.companion_lv(id) <= 0) continue;
+    if (g.companions().companion_lv(id) <= 0) continue;
     any = true;
     const bool lodged = g.home_is_lodged(id);
     QWidget* body = side::row_card(k, _f.list, 8);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "catalogue/data.h"
+#include "game/game_state_companions.h"
 #include "game/game_state.h"
 #include "game/game_state_pet.h"
 #include "rules/op_result.h"
@@ -54,23 +55,23 @@ std::string reason_of(const OpResult& r) { return get_str(r, "reason"); }
 
 void companions(GameState& game, Findings& out) {
   const Data& data = game.data();
-  if (game.companion_pool().size() != data.table("COMPANIONS").size()) out.emplace_back("伙伴列表条数与数据不符");
-  if (op_succeeded(game.companion_recruit(COMPANION))) out.emplace_back("未拿到「船上交情」就招到了阿乔");
+  if (game.companions().companion_pool().size() != data.table("COMPANIONS").size()) out.emplace_back("伙伴列表条数与数据不符");
+  if (op_succeeded(game.companions().companion_recruit(COMPANION))) out.emplace_back("未拿到「船上交情」就招到了阿乔");
   set_flag(game, COMPANION_FLAG, 1);
-  const OpResult joined = game.companion_recruit(COMPANION);
+  const OpResult joined = game.companions().companion_recruit(COMPANION);
   if (!op_succeeded(joined)) out.push_back(fmt("条件满足时招不到阿乔：%s", reason_of(joined)));
   if (get_str(game.run_state(), "companion") != COMPANION) out.emplace_back("招到伙伴后没有自动随行");
   bool helped = false;
   for (int i = 0; i < ASSIST_ROLLS; ++i) {
-    const Json roll = game.companion_assist();
+    const Json roll = game.companions().companion_assist();
     helped = helped || get_int(roll, "dmg") > 0 || get_int(roll, "heal") > 0;
   }
   if (!helped) out.emplace_back("伙伴助战三百回合一次都没出手");
   set_player_field(game, "money", UPGRADE_MONEY);
   game.add_item(get_str(data.table("COMPANION_UP"), "mat"), UPGRADE_MATERIAL);
-  const OpResult up = game.companion_upgrade(COMPANION);
+  const OpResult up = game.companions().companion_upgrade(COMPANION);
   if (!op_succeeded(up)) out.push_back(fmt("材料银两齐备却升不了伙伴：%s", reason_of(up)));
-  if (game.companion_lv(COMPANION) != 2) out.emplace_back("伙伴升阶后等级没变");
+  if (game.companions().companion_lv(COMPANION) != 2) out.emplace_back("伙伴升阶后等级没变");
 }
 
 void home(GameState& game, Findings& out) {

@@ -6,6 +6,7 @@
 
 #include "fight_fixture.h"
 #include "game/fight_game.h"
+#include "game/game_state_companions.h"
 #include "story_fixture.h"
 
 using namespace yc;
@@ -96,7 +97,7 @@ TEST_F(FightOverRun, TheAssistIsTheActiveCompanionsOwnRollAndHealsFromItsSecondL
   game->run_state()["npc"]["tie"] = Json{{"favor", 40}, {"hate", 0}, {"known", true}};
   {
     util::LogCapture quiet;
-    ASSERT_TRUE(util::get_bool(game->companion_recruit("tie"), "ok"));
+    ASSERT_TRUE(util::get_bool(game->companions().companion_recruit("tie"), "ok"));
   }
   game->run_state()["companions"]["tie"]["lv"] = 2;  // 铁横江 has no healing share of his own
   int heals = 0;

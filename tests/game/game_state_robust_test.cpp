@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "game/game_state_pet.h"
+#include "game/game_state_companions.h"
 #include "run_fixture.h"
 
 using namespace yc;
@@ -188,7 +189,7 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     fresh->ap_gain(INT64_MAX);
     for (const char* kind : {"daily", "fight", "explore", "talk"}) fresh->daily_progress(kind);
     fresh->daily_ensure();
-    fresh->companion_upgrade("liu");
+    fresh->companions().companion_upgrade("liu");
     fresh->home_daily();
     fresh->pet().pet_feed("huiqi");
     fresh->endless_advance();

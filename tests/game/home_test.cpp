@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/game_state_companions.h"
 #include "side_rules_fixture.h"
 #include "util/text.h"
 
@@ -18,7 +19,7 @@ class Home : public SideRules {
     set_flag("comp_aqiao", 1);
     for (const char* cid : {"a_qiao", "su_wanqing", "lu", "liu", "tie"}) {
       game->run_state()["npc"][cid] = Json{{"favor", 60}, {"hate", 0}, {"known", true}};
-      game->companion_recruit(cid);
+      game->companions().companion_recruit(cid);
     }
   }
   void set_rooms(int64_t shufang, int64_t danfang, int64_t yanwu, int64_t majiu) {

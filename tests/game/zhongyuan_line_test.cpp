@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rules_fixture.h"
+#include "game/game_state_companions.h"
 #include "run_fixture.h"
 #include "chapter_fixture.h"
 
@@ -207,14 +208,14 @@ TEST_F(ZhongyuanLine, OnlyTheFinalesFightWritesTheOutcome) {
 TEST_F(ZhongyuanLine, BondChainsRecruitAndTheirQuestsFollow) {
   finish_jiangnan();
   set_flag("z1_done", 1);
-  EXPECT_EQ(util::get_str(game->companion_recruit("aman"), "reason"), "交情未到");
+  EXPECT_EQ(util::get_str(game->companions().companion_recruit("aman"), "reason"), "交情未到");
   place("luoshui", "night");
   const Json& letter = shipped().event("zc1_aman_letter");
   ASSERT_TRUE(game->event_ok(letter));
   game->open_event(letter);
   choose(letter, 1);
   EXPECT_EQ(flag("comp_aman"), 1);
-  EXPECT_TRUE(op_succeeded(game->companion_recruit("aman")));
+  EXPECT_TRUE(op_succeeded(game->companions().companion_recruit("aman")));
 
   // 洛水船家 done afterwards: 洛水故人·信 is taken and finishes at once.
   set_flag("aman_boat_done", 1);

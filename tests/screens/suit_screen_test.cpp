@@ -8,6 +8,7 @@
 
 #include "game/game_state_pet.h"
 #include "kit/widgets.h"
+#include "game/game_state_companions.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
 #include "screens/event_screen.h"
@@ -81,20 +82,20 @@ TEST(SuitScreen, ACompanionIsRecruitedAndRaisedAtTheGivenCosts) {
   kit::settle();
   s.tap(s.in(card, QStringLiteral("相 邀")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("伙伴加入"));
-  EXPECT_EQ(s.game->companion_lv("a_qiao"), 1);
+  EXPECT_EQ(s.game->companions().companion_lv("a_qiao"), 1);
   EXPECT_EQ(get_str(s.game->run_state(), "companion"), "a_qiao") << "the first recruit travels along";
   EXPECT_EQ(s.text_in(card, "UpCost"), QStringLiteral("升阶：银两 270 · 「紫竹」×1"));
 
   s.tap(s.in(card, QStringLiteral("升 阶")));
   EXPECT_TRUE(s.toast().text().startsWith(QStringLiteral("银两不足"))) << s.toast().text().toStdString();
-  EXPECT_EQ(s.game->companion_lv("a_qiao"), 1);
+  EXPECT_EQ(s.game->companions().companion_lv("a_qiao"), 1);
 
   s.game->add_money(1000 - s.game->player_money());
   s.game->add_item("zizhu", 2);
   s.suit()->refresh();
   kit::settle();
   s.tap(s.in(card, QStringLiteral("升 阶")));
-  EXPECT_EQ(s.game->companion_lv("a_qiao"), 2);
+  EXPECT_EQ(s.game->companions().companion_lv("a_qiao"), 2);
   EXPECT_EQ(s.game->player_money(), 730);
   EXPECT_EQ(s.game->count_item("zizhu"), 1);
   EXPECT_EQ(s.toast().text(), QStringLiteral("阿乔 助战精进")) << "the rules engine's toast stands";
@@ -109,7 +110,7 @@ TEST(SuitScreen, TheHomePageLodgesACompanionAndServesBreakfastOnce) {
   s.open("别院");
   EXPECT_TRUE(s.button(QStringLiteral("用 早 饭")));
   s.game->run_state()["flags"]["comp_aqiao"] = 1;
-  s.game->companion_recruit("a_qiao");
+  s.game->companions().companion_recruit("a_qiao");
   kit::settle();
   s.tap(s.button(QStringLiteral("请 他 住 下")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("别院多了一副碗筷"));
@@ -127,8 +128,8 @@ TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoic
   Suit s;
   s.game->run_state()["flags"]["comp_aqiao"] = 1;
   s.game->run_state()["flags"]["comp_tuoba"] = 1;
-  s.game->companion_recruit("a_qiao");
-  s.game->companion_recruit("tuoba_lin");
+  s.game->companions().companion_recruit("a_qiao");
+  s.game->companions().companion_recruit("tuoba_lin");
   s.game->home_lodge("a_qiao");
   s.game->home_lodge("tuoba_lin");
   s.open("别院");
