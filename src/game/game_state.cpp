@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include "game/game_state_pet.h"
+#include "game/game_state_sects.h"
 #include "game/game_state_companions.h"
 
 #include "catalogue/data.h"
@@ -14,6 +15,7 @@ using util::get_str;
 
 GameState::GameState(const Data& data, QObject* parent)
     : QObject(parent), _data(data), _pet(std::make_unique<topic::Pet>(*this, state)),
+      _sects(std::make_unique<topic::Sects>(*this, state)),
       _companions(std::make_unique<topic::Companions>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));

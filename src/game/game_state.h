@@ -32,6 +32,7 @@ class Data;
 class Profile;
 class SoundPort;
 namespace topic {
+class Sects;
 class Companions;
 class Pet;
 }  // namespace topic
@@ -230,7 +231,7 @@ class GameState : public QObject {
   bool combo_unlocked(int64_t len) const;
   bool create_custom(std::string_view chars, const std::string& name);
 
-  // Items, equipment and sect membership. An item must be in the bag to be used or worn.
+  // Items and equipment. An item must be in the bag to be used or worn.
   bool equip_item(std::string_view item_id);
   // A weapon lying in the bag while no weapon is worn (the first, in bag order); "" otherwise.
   std::string unworn_weapon() const;
@@ -246,34 +247,6 @@ class GameState : public QObject {
   OpResult sell_item(std::string_view item_id);
   int64_t atk_perm() const;
   int64_t mp_max_perm() const;
-  bool join_sect(std::string_view sect_id);
-  void leave_sect();
-  std::string sect_name() const;
-
-  // Sect tasks, the shop, the inn and the sect's contribution shop.
-  // Today's record of sect tasks done, live in the run (a scratch record without a run).
-  Json& sect_task_day();
-  int64_t sect_task_done_today();
-  int64_t sect_task_left();
-  bool sect_task_ok();
-  double sect_task_mult();
-  std::string sect_task_hint();
-  Json sect_task(std::string_view sect_id) const;
-  // The lowest level from which the sect offers any task (0 when it offers none).
-  int64_t sect_task_first_level(std::string_view sect_id) const;
-  // The action-point key a task is charged at: "sect_hard" from SECT_HARD_LEVEL on.
-  static constexpr int64_t SECT_HARD_LEVEL = 16;
-  static std::string sect_task_ap_key(const Json& task);
-  // Takes the joined sect's task: refuses without a task, below its level, past today's quota,
-  // when its foe is unknown or the points are short (nothing paid then); otherwise pays the
-  // points and starts the fight {type "sect_task", sect, enemy_id}.
-  OpResult sect_task_start();
-  Json shop_items(std::string_view shop_id) const;
-  std::string shop_name(std::string_view shop_id) const;
-  OpResult buy_item(std::string_view item_id);
-  int64_t inn_money() const;
-  OpResult inn_stay(bool full);
-  bool buy_from_sect(std::string_view item_id);
 
   // People on the map, talk and the tutorial.
   bool npc_at_node(std::string_view npc_id) const;
@@ -389,6 +362,8 @@ class GameState : public QObject {
   // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
   topic::Pet& pet() { return *_pet; }
   const topic::Pet& pet() const { return *_pet; }
+  topic::Sects& sects() { return *_sects; }
+  const topic::Sects& sects() const { return *_sects; }
   topic::Companions& companions() { return *_companions; }
   const topic::Companions& companions() const { return *_companions; }
 
@@ -674,6 +649,7 @@ class GameState : public QObject {
 
   const Data& _data;
   std::unique_ptr<topic::Pet> _pet;
+  std::unique_ptr<topic::Sects> _sects;
   std::unique_ptr<topic::Companions> _companions;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
@@ -692,8 +668,6 @@ class GameState : public QObject {
   mutable core::FlagMemo _flag_warned;
   core::Notifier _notify;
   core::Seams _seams;
-  // What the sect-task record reads as while no run is in memory.
-  Json _sect_day_scratch = Json::object();
   // Events opened on the day `_played_day`: none of them comes back as a follow-on beat.
   std::set<std::string> _played_today;
   int64_t _played_day = 0;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "catalogue/data.h"
+#include "game/game_state_sects.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -294,9 +295,9 @@ void MapScreen::_add_place_actions(const std::string& cur) {
   const int64_t money = g.player_money();
   if (get_str(node, "type") == "客栈") {
     const QString short_text = qs(util::fmt("打 尖（回三成·耗 %d）", g.ap_price("rest")));
-    const QString full_text = qs(util::fmt("住 店 %d 文（回满）", g.inn_money()));
+    const QString full_text = qs(util::fmt("住 店 %d 文（回满）", g.sects().inn_money()));
     const bool short_ok = g.ap_can("rest");
-    const bool full_ok = money >= g.inn_money() && g.ap_can("inn");
+    const bool full_ok = money >= g.sects().inn_money() && g.ap_can("inn");
     _action_rows.put("inn", util::fmt("%s|%s|%d|%d", short_text.toStdString(), full_text.toStdString(), short_ok, full_ok),
                      [&] {
                        QWidget* r = _action_row();
@@ -329,7 +330,7 @@ void MapScreen::_add_stall(int64_t money) {
     ui::add(_actions, t);
   });
   if (!_shop_open) return;
-  for (const Json& good : main->game().shop_items("market")) {
+  for (const Json& good : main->game().sects().shop_items("market")) {
     const std::string id = get_str(good, "id");
     const int64_t price = get_int(good, "price");
     const std::string text = util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price);
@@ -426,7 +427,7 @@ void MapScreen::_on_inn(bool full) {
   GameState& g = main->game();
   Ui& k = main->kit();
   k.play("money");
-  const OpResult r = g.inn_stay(full);
+  const OpResult r = g.sects().inn_stay(full);
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "银两不足。")), ERR);
     k.play("error");
@@ -441,7 +442,7 @@ void MapScreen::_on_buy(const std::string& item) {
   GameState& g = main->game();
   Ui& k = main->kit();
   k.play("money");
-  const OpResult r = g.buy_item(item);
+  const OpResult r = g.sects().buy_item(item);
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "买不得。")), ERR);
     k.play("error");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/game_state_sects.h"
 #include "game/game_state.h"
 #include "selfcheck/balance.h"
 #include "selfcheck/check_support.h"
@@ -45,7 +46,7 @@ void bal_end(GameState& game, const BalBak& bak) {
 std::string bal_task_enemy(GameState& game, int64_t level) {
   set_player_field(game, "level", level);
   for (const char* sect : TASK_SECTS) {
-    const Json task = game.sect_task(sect);
+    const Json task = game.sects().sect_task(sect);
     if (!task.empty()) return get_str(task, "enemy");
   }
   return {};

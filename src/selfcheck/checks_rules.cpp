@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "catalogue/data.h"
+#include "game/game_state_sects.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/growth_pages.h"
@@ -77,10 +78,10 @@ void items_sect_and_travel(GameState& g, Findings& out) {
   g.equip_item("qingfeng");
   if (g.atk() <= atk) out.push_back("装备清风剑未加攻击");
 
-  g.join_sect("sword");
+  g.sects().join_sect("sword");
   if (get_str(g.run_state(), "sect") != "sword") out.push_back("加入门派失败");
   g.apply_effects(Json::array({Json::array({"contrib", 100})}));
-  if (!g.buy_from_sect("huiqi")) out.push_back("门派商店兑换失败");
+  if (!g.sects().buy_from_sect("huiqi")) out.push_back("门派商店兑换失败");
 
   const int64_t cost = g.travel_cost("inn");
   if (cost < 1) out.push_back(fmt("青州→客栈 旅行费用错误: %d", cost));
@@ -160,21 +161,21 @@ void sect_quota(GameState& g, Findings& out) {
   auto day = [&g](const std::string& date, int64_t n) { set_run_field(g, "sect_day", Json{{"date", date}, {"n", n}}); };
 
   day(today, 0);
-  if (g.sect_task_left() != quota) out.push_back(fmt("门派差事：满额应为 %d 次，实为 %d", quota, g.sect_task_left()));
+  if (g.sects().sect_task_left() != quota) out.push_back(fmt("门派差事：满额应为 %d 次，实为 %d", quota, g.sects().sect_task_left()));
   const struct {
     int64_t done;
     double want;
   } tiers[] = {{0, 1.0}, {3, 0.7}, {6, 0.5}, {8, 0.35}};
   for (const auto& t : tiers) {
     day(today, t.done);
-    const double got = g.sect_task_mult();
+    const double got = g.sects().sect_task_mult();
     if (std::fabs(got - t.want) > 0.001) out.push_back(fmt("门派差事：第 %d 次的收益系数应为 %.2f，实为 %.2f", t.done + 1, t.want, got));
   }
   day(today, quota);
-  if (g.sect_task_ok()) out.push_back(fmt("门派差事：做满 %d 次后仍能接取", quota));
-  if (g.sect_task_hint().empty()) out.push_back("门派差事：做满后没有给玩家提示");
+  if (g.sects().sect_task_ok()) out.push_back(fmt("门派差事：做满 %d 次后仍能接取", quota));
+  if (g.sects().sect_task_hint().empty()) out.push_back("门派差事：做满后没有给玩家提示");
   day("2000-01-01", 9);
-  if (g.sect_task_left() != quota) out.push_back("门派差事：跨日没有复位");
+  if (g.sects().sect_task_left() != quota) out.push_back("门派差事：跨日没有复位");
 
   if (had) set_run_field(g, "sect_day", kept);
   else g.run_state().erase("sect_day");

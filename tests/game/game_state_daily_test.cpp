@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_sects.h"
 #include "game/profile.h"
 #include "side_fixture.h"
 #include "util/text.h"
@@ -258,9 +259,9 @@ TEST_F(Daily, TheTutorialMakesSecludingCheaper) {
 TEST_F(Daily, ActivitiesCountTowardsTheirTasks) {
   settle_all_but({});
   pick({"d_shop", "d_seclude", "d_rest"});
-  ASSERT_TRUE(op_succeeded(game->buy_item("huiqi")));
+  ASSERT_TRUE(op_succeeded(game->sects().buy_item("huiqi")));
   ASSERT_TRUE(op_succeeded(game->seclude()));
-  ASSERT_TRUE(op_succeeded(game->inn_stay(false)));
+  ASSERT_TRUE(op_succeeded(game->sects().inn_stay(false)));
   EXPECT_EQ(game->daily_done_count(), 3);
   EXPECT_EQ(game->counter("daily"), 3);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/game_state_sects.h"
 #include "side_fixture.h"
 
 using namespace yc;
@@ -147,7 +148,7 @@ TEST_F(Items, MaterialsBuyContributionOnlyInASect) {
   EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(changed, 0);
 
-  ASSERT_TRUE(game->join_sect("blade"));
+  ASSERT_TRUE(game->sects().join_sect("blade"));
   EXPECT_EQ(game->use_item("xuantie"), "换取门派贡献 +10。");
   EXPECT_EQ(held("xuantie"), 1);
   EXPECT_EQ(game->run_state()["contrib"], 10);
@@ -170,33 +171,33 @@ TEST_F(Items, ThePillRoomAddsToEveryItemUsed) {
 
   hold("wuzi", 1);
   EXPECT_EQ(game->use_item("wuzi"), "四字自创武学已解锁。丹房火候足，另回气血 10、内力 5。");
-  ASSERT_TRUE(game->join_sect("sword"));
+  ASSERT_TRUE(game->sects().join_sect("sword"));
   hold("zizhu", 1);
   EXPECT_EQ(game->use_item("zizhu"), "换取门派贡献 +10。丹房火候足，另回气血 10、内力 5。");
   EXPECT_EQ(game->use_item("qingfeng"), "装备");
 }
 
 TEST_F(Items, JoiningAndLeavingSects) {
-  EXPECT_EQ(game->sect_name(), "无门无派");
-  ASSERT_TRUE(game->join_sect("sword"));
+  EXPECT_EQ(game->sects().sect_name(), "无门无派");
+  ASSERT_TRUE(game->sects().join_sect("sword"));
   EXPECT_EQ(game->run_state()["sect"], "sword");
   EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(game->world("sect"), 55);
   EXPECT_EQ(last_log(), "你拜入清风剑派门下。");
-  EXPECT_EQ(game->sect_name(), "清风剑派");
+  EXPECT_EQ(game->sects().sect_name(), "清风剑派");
 
   game->run_state()["contrib"] = 80;
   const Json before = game->run_state();
-  EXPECT_FALSE(game->join_sect("blade"));
+  EXPECT_FALSE(game->sects().join_sect("blade"));
   EXPECT_EQ(game->run_state(), before);
 
-  game->leave_sect();
+  game->sects().leave_sect();
   EXPECT_EQ(last_log(), "你退出了清风剑派。");
   EXPECT_EQ(game->run_state()["sect"], "");
   EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(game->world("sect"), 55);
   const size_t lines = game->run_state()["log"].size();
-  game->leave_sect();
+  game->sects().leave_sect();
   EXPECT_EQ(game->run_state()["log"].size(), lines);
 
   struct {
@@ -204,14 +205,14 @@ TEST_F(Items, JoiningAndLeavingSects) {
     const char* line;
   } joins[] = {{"huanhua", "你投入浣花剑派门下。"}, {"blade", "你投入铁刀门门下。"}, {"caobang", "你投入漕帮门下。"}};
   for (const auto& j : joins) {
-    ASSERT_TRUE(game->join_sect(j.id)) << j.id;
+    ASSERT_TRUE(game->sects().join_sect(j.id)) << j.id;
     EXPECT_EQ(last_log(), j.line);
-    game->leave_sect();
+    game->sects().leave_sect();
   }
-  EXPECT_FALSE(game->join_sect("nosuch"));
+  EXPECT_FALSE(game->sects().join_sect("nosuch"));
   EXPECT_EQ(game->run_state()["sect"], "");
   game->run_state()["sect"] = "gone";
-  EXPECT_EQ(game->sect_name(), "无门无派");
+  EXPECT_EQ(game->sects().sect_name(), "无门无派");
 }
 
 TEST_F(Items, TheBagsUseTellsARefusalFromASuccess) {

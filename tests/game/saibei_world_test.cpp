@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_sects.h"
 #include "chapter_fixture.h"
 
 using namespace yc;
@@ -127,7 +128,7 @@ TEST_F(Saibei, TheSectLaddersRiseWithTheLevel) {
   };
   for (const Case& c : cases) {
     set_level(c.level);
-    const Json t = game->sect_task(c.sect);
+    const Json t = game->sects().sect_task(c.sect);
     EXPECT_EQ(util::get_str(t, "desc"), c.task) << c.sect << " at " << c.level;
     EXPECT_EQ(util::get_str(t, "enemy"), c.enemy) << c.sect << " at " << c.level;
   }
@@ -135,7 +136,7 @@ TEST_F(Saibei, TheSectLaddersRiseWithTheLevel) {
 
 TEST_F(Saibei, TheCommandersDuelAsASectTaskPaysTheTaskAndWritesNoEnding) {
   set_level(50);
-  ASSERT_TRUE(game->join_sect("mojiao"));
+  ASSERT_TRUE(game->sects().join_sect("mojiao"));
   EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 0);
   {
     util::LogCapture quiet;
@@ -317,12 +318,12 @@ TEST_F(Saibei, TheRegionsGoodsDoWhatTheirRowsSay) {
   }
 
   // The gate's shop takes contribution, one piece at a time, and refuses a short purse.
-  ASSERT_TRUE(game->join_sect("yanmenjun"));
+  ASSERT_TRUE(game->sects().join_sect("yanmenjun"));
   game->run_state()["contrib"] = 500;
-  EXPECT_TRUE(game->buy_from_sect("mo_dao"));
+  EXPECT_TRUE(game->sects().buy_from_sect("mo_dao"));
   EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 40);
-  EXPECT_FALSE(game->buy_from_sect("saiwai_jiu"));
-  EXPECT_TRUE(game->buy_from_sect("jinchuang"));
+  EXPECT_FALSE(game->sects().buy_from_sect("saiwai_jiu"));
+  EXPECT_TRUE(game->sects().buy_from_sect("jinchuang"));
   EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 0);
-  EXPECT_FALSE(game->buy_from_sect("gu_deng")) << "the lamp is the cult's, not the gate's";
+  EXPECT_FALSE(game->sects().buy_from_sect("gu_deng")) << "the lamp is the cult's, not the gate's";
 }

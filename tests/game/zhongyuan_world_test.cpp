@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_sects.h"
 #include "chapter_fixture.h"
 
 using namespace yc;
@@ -126,7 +127,7 @@ TEST_F(Zhongyuan, TheSectLaddersRiseWithTheLevel) {
   };
   for (const Case& c : cases) {
     set_level(c.level);
-    const Json t = game->sect_task(c.sect);
+    const Json t = game->sects().sect_task(c.sect);
     EXPECT_EQ(util::get_str(t, "desc"), c.task) << c.sect << " at " << c.level;
     EXPECT_EQ(util::get_str(t, "enemy"), c.enemy) << c.sect << " at " << c.level;
   }
@@ -134,7 +135,7 @@ TEST_F(Zhongyuan, TheSectLaddersRiseWithTheLevel) {
 
 TEST_F(Zhongyuan, ASectTaskAgainstTheIncenseMasterPaysLikeAnyTaskAndTouchesNoChapterFlag) {
   set_level(46);
-  ASSERT_TRUE(game->join_sect("youming"));
+  ASSERT_TRUE(game->sects().join_sect("youming"));
   {
     util::LogCapture quiet;
     game->on_combat_win(Json{{"type", "sect_task"}, {"sect", "youming"}, {"enemy_id", "tan_wuya"}});

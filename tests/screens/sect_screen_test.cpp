@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "game/profile.h"
+#include "game/game_state_sects.h"
 #include "root_fixture.h"
 #include "screens/sect_screen.h"
 
@@ -179,7 +180,7 @@ TEST(GrowthTabs, EachFitsALandscapeWindow) {
   s.new_run("沈砚");
   s.game->skip_tutorial();
   s.game->run_state()["inventory"]["xuantie"] = 2;
-  ASSERT_TRUE(s.game->join_sect("sword"));
+  ASSERT_TRUE(s.game->sects().join_sect("sword"));
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "rules_fixture.h"
+#include "game/game_state_sects.h"
 #include "run_fixture.h"
 #include "selfcheck/balance.h"
 #include "selfcheck/check_support.h"
@@ -84,7 +85,7 @@ TEST_F(RunWorld, TheReferenceFoeIsTheSwordSectsTaskAndNoneBelowItsFirstLevel) {
   for (int64_t lv : {2, 20, 40}) {
     const std::string foe = bal_task_enemy(*game, lv);
     EXPECT_EQ(game->level(), lv);
-    EXPECT_EQ(foe, util::get_str(game->sect_task("sword"), "enemy")) << lv;
+    EXPECT_EQ(foe, util::get_str(game->sects().sect_task("sword"), "enemy")) << lv;
     EXPECT_FALSE(foe.empty()) << lv;
   }
 }

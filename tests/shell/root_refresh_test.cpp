@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "kit/widgets.h"
+#include "game/game_state_sects.h"
 #include "root_fixture.h"
 #include "screens/map_screen.h"
 
@@ -229,9 +230,9 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
          s.game->run_state()["equip"]["weapon"] = "qingfeng";
          s.game->run_state()["player"]["hp"] = 3;
        }},
-      {"sect joined", "sect", [](Shell& s) { s.game->join_sect("sword"); }},
+      {"sect joined", "sect", [](Shell& s) { s.game->sects().join_sect("sword"); }},
       {"contribution", "sect", [](Shell& s) {
-         s.game->join_sect("sword");
+         s.game->sects().join_sect("sword");
          kit::settle();
          s.game->run_state()["contrib"] = 500;
        }},
