@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include "game/game_state_pet.h"
+#include "game/game_state_trials.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_companions.h"
 
@@ -15,6 +16,7 @@ using util::get_str;
 
 GameState::GameState(const Data& data, QObject* parent)
     : QObject(parent), _data(data), _pet(std::make_unique<topic::Pet>(*this, state)),
+      _trials(std::make_unique<topic::Trials>(*this, state)),
       _sects(std::make_unique<topic::Sects>(*this, state)),
       _companions(std::make_unique<topic::Companions>(*this, state)) {
   const auto& clock = util::game_clock();
@@ -75,5 +77,15 @@ void GameState::on_session_start() {
 }
 
 std::string GameState::node_region(std::string_view node_id) const { return core::node_region(_data, node_id); }
+
+bool GameState::in_jiang() const { return has_run() && node_region(get_str(state, "pos")) == "江南"; }
+
+int64_t GameState::jiang_stage() const {
+  const Json& flags = get_map(state, "flags");
+  int64_t n = 0;
+  for (const char* f : {"j1_done", "j2_done", "j3_done", "j4_done", "j_end"})
+    if (flags.contains(f)) ++n;
+  return n;
+}
 
 }  // namespace yc

@@ -32,6 +32,7 @@ class Data;
 class Profile;
 class SoundPort;
 namespace topic {
+class Trials;
 class Sects;
 class Companions;
 class Pet;
@@ -109,6 +110,9 @@ class GameState : public QObject {
 
   // The region of a place: its `region`, or 青州 when it has none or does not exist.
   std::string node_region(std::string_view node_id) const;
+  // Whether the player stands in 江南, and how far its story has come (its closed chapters).
+  bool in_jiang() const;
+  int64_t jiang_stage() const;
 
   // Conditions, story flags and people.
   bool cond_ok(const Json& cond) const;
@@ -362,6 +366,8 @@ class GameState : public QObject {
   // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
   topic::Pet& pet() { return *_pet; }
   const topic::Pet& pet() const { return *_pet; }
+  topic::Trials& trials() { return *_trials; }
+  const topic::Trials& trials() const { return *_trials; }
   topic::Sects& sects() { return *_sects; }
   const topic::Sects& sects() const { return *_sects; }
   topic::Companions& companions() { return *_companions; }
@@ -372,26 +378,11 @@ class GameState : public QObject {
   bool codex_item_seen(std::string_view item_id) const;
   Json codex_list(std::string_view section) const;
 
-  // Regions, the daily challenge and the endless trial.
-  bool in_jiang() const;
-  const Json& challenge_today() const;
-  const Json& challenge_row(std::string_view challenge_id) const;
-  Json challenge_state() const;
-  OpResult challenge_start();
-  // Whether the flat point that a challenge or a trial floor costs is in hand.
-  bool trial_ap_ok() const;
-  int64_t endless_wave() const;
-  int64_t endless_best() const;
-  Json endless_enemy() const;
-  OpResult endless_start();
-  // Pays a cleared floor and moves the trial to the next one.
-  void endless_advance();
 
-  // The codex's sightings and total, the home's total level and the stage of the 江南 story.
+  // The codex's sightings and total, and the home's total level.
   void codex_note(std::string_view section, std::string_view id);
   int64_t codex_count() const;
   int64_t home_total() const;
-  int64_t jiang_stage() const;
 
   // Saving and loading.
   bool save();
@@ -649,6 +640,7 @@ class GameState : public QObject {
 
   const Data& _data;
   std::unique_ptr<topic::Pet> _pet;
+  std::unique_ptr<topic::Trials> _trials;
   std::unique_ptr<topic::Sects> _sects;
   std::unique_ptr<topic::Companions> _companions;
   Profile* _profile = nullptr;

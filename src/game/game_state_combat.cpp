@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_trials.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/conditions.h"
@@ -135,7 +136,7 @@ void GameState::_settle_context(const std::string& type, const Json& ctx) {
   } else if (type == "challenge") {
     _pay_challenge(ctx);
   } else if (type == "endless") {
-    endless_advance();
+    _trials->endless_advance();
   } else if (type == "zhongyuan_boss") {
     set_flag("l_end", "open");
     set_flag("z5_open", 1);
@@ -178,7 +179,7 @@ void GameState::_pay_challenge(const Json& ctx) {
   const std::string id = get_str(ctx, "challenge_id");
   state["challenge"] = Json{{"date", Profile::today_key()}, {"id", id}, {"done", true}};
   track("challenge");
-  const Json& row = challenge_row(id);
+  const Json& row = _trials->challenge_row(id);
   add_money(get_int(row, "money"));
   gain_exp(get_int(row, "exp"));
   const std::string item = get_str(row, "item");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_trials.h"
 #include "game/game_state.h"
 #include "game/game_state_pet.h"
 #include "game/profile.h"
@@ -176,14 +177,14 @@ void SuitScreen::_page_codex() {
 // Beside a fight's button: the points in hand, or, once they run short, when more come back.
 QString SuitScreen::_points_line() const {
   GameState& g = main->game();
-  return g.trial_ap_ok() ? qs(fmt("行动点尚有 %d 点。", g.ap())) : qs(g.ap_hint());
+  return g.trials().trial_ap_ok() ? qs(fmt("行动点尚有 %d 点。", g.ap())) : qs(g.ap_hint());
 }
 
 void SuitScreen::_page_challenge() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Data& data = main->data();
-  const Json st = g.challenge_state();
+  const Json st = g.trials().challenge_state();
   const Json& row = get_map(st, "row");
   side::section(k, _f.list, QStringLiteral("今日挑战"));
   side::para(k, _f.list, QStringLiteral("每日一桩硬茬，打赢另有奖赏与一份成就。每天都换，打过就等明日。"));
@@ -207,7 +208,7 @@ void SuitScreen::_page_challenge() {
   }
   QWidget* r = k.hbox(12);
   ui::add(r, plain_text(k.label(_points_line(), 20, "text_dim"), true), 1);
-  _button(r, QStringLiteral("应 战"), [this] { _act(main->game().challenge_start(), "打不了"); }, "accent");
+  _button(r, QStringLiteral("应 战"), [this] { _act(main->game().trials().challenge_start(), "打不了"); }, "accent");
   ui::add(body, r);
 }
 
@@ -217,7 +218,7 @@ void SuitScreen::_page_endless() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Json& rules = main->data().table("ENDLESS");
-  const int64_t wave = g.endless_wave(), max = get_int(rules, "max", 60);
+  const int64_t wave = g.trials().endless_wave(), max = get_int(rules, "max", 60);
   const Json& scale = get_map(rules, "scale");
   const Json& per = get_map(rules, "per_wave");
   side::section(k, _f.list, qs(fmt("无尽试炼 · 第 %d 层", wave)));
@@ -225,11 +226,11 @@ void SuitScreen::_page_endless() {
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _f.list, 8, &card);
   card->setObjectName(QStringLiteral("EndlessCard"));
-  const bool boss = get_bool(g.endless_enemy(), "boss");
+  const bool boss = get_bool(g.trials().endless_enemy(), "boss");
   ui::Label* cur = k.label(qs(fmt("当前：第 %d 层%s", wave, boss ? "（守关之人）" : "")), 24, "text", true);
   cur->setObjectName(QStringLiteral("EndlessWave"));
   ui::add(body, cur);
-  ui::add(body, k.label(qs(fmt("最好成绩：第 %d 层\u3000·\u3000层数上限 %d", g.endless_best(), max)), 22, "gold"));
+  ui::add(body, k.label(qs(fmt("最好成绩：第 %d 层\u3000·\u3000层数上限 %d", g.trials().endless_best(), max)), 22, "gold"));
   side::para(k, body,
              qs(fmt("每上一层，对手气血 ×%.2f、攻击 ×%.2f、防御 ×%.2f。每五层另得一份云锦。", get_num(scale, "hp", 1.0),
                     get_num(scale, "atk", 1.0), get_num(scale, "def", 1.0))),
@@ -241,7 +242,7 @@ void SuitScreen::_page_endless() {
   if (wave > max)
     ui::add(r, k.label(QStringLiteral("已至试炼之顶。"), 22, "success"));
   else
-    _button(r, QStringLiteral("闯 一 层"), [this] { _act(main->game().endless_start(), "打不了"); }, "accent");
+    _button(r, QStringLiteral("闯 一 层"), [this] { _act(main->game().trials().endless_start(), "打不了"); }, "accent");
   ui::add(body, r);
 }
 

@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_trials.h"
 #include "game/game_state.h"
 #include "game/game_state_pet.h"
 #include "rules/op_result.h"
@@ -127,7 +128,7 @@ void codex(GameState& game, Findings& out) {
 
 void challenge(GameState& game, Findings& out) {
   throwaway_run(game, "挑战侠");
-  const Json st = game.challenge_state();
+  const Json st = game.trials().challenge_state();
   const Json& row = get_map(st, "row");
   if (row.empty()) {
     out.emplace_back("今日挑战取不到模板");
@@ -140,19 +141,19 @@ void challenge(GameState& game, Findings& out) {
 void endless(GameState& game, Findings& out) {
   throwaway_run(game, "无尽侠");
   set_player_field(game, "level", ENDLESS_LEVEL);
-  const Json first = game.endless_enemy();
-  const int64_t start = game.endless_wave();
+  const Json first = game.trials().endless_enemy();
+  const int64_t start = game.trials().endless_wave();
   Json& trial = core::obj_member(game.run_state(), "endless");
   trial["wave"] = ENDLESS_FLOOR;
-  const Json deeper = game.endless_enemy();
+  const Json deeper = game.trials().endless_enemy();
   if (get_int(deeper, "hp") <= get_int(first, "hp")) out.emplace_back("无尽试炼的敌人没有随层数变强");
   if (get_int(deeper, "atk") <= get_int(first, "atk")) out.emplace_back("无尽试炼的敌人攻击没有随层数变强");
   core::obj_member(game.run_state(), "endless")["wave"] = start;
   const int64_t money = game.player_money();
-  game.endless_advance();
+  game.trials().endless_advance();
   if (game.player_money() <= money) out.emplace_back("无尽试炼过关没有结算奖励");
-  if (game.endless_wave() != start + 1) out.emplace_back("无尽试炼过关后没有推进层数");
-  if (game.endless_best() < start) out.emplace_back("无尽试炼最好成绩没记录");
+  if (game.trials().endless_wave() != start + 1) out.emplace_back("无尽试炼过关后没有推进层数");
+  if (game.trials().endless_best() < start) out.emplace_back("无尽试炼最好成绩没记录");
 }
 
 void achievement_kinds(GameState& game, Findings& out) {

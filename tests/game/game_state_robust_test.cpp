@@ -5,6 +5,7 @@
 
 #include "game/game_state_pet.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_trials.h"
 #include "run_fixture.h"
 
 using namespace yc;
@@ -192,7 +193,7 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     fresh->companions().companion_upgrade("liu");
     fresh->home_daily();
     fresh->pet().pet_feed("huiqi");
-    fresh->endless_advance();
+    fresh->trials().endless_advance();
     fresh->grant_idle_claim(INT64_MAX, INT64_MAX);
     fresh->apply_effects(Json::parse(R"([["money", 9000000000000000000], ["exp", 9000000000000000000],
                                         ["contrib", 9000000000000000000], ["world", "fame", 9000000000000000000]])"));

@@ -9,6 +9,7 @@
 #include "game/game_state_pet.h"
 #include "kit/widgets.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_trials.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
 #include "screens/event_screen.h"
@@ -204,7 +205,7 @@ TEST(SuitScreen, TheDailyChallengeAndTwoEndlessFloorsAreFought) {
   s.tap(s.in(QStringLiteral("ChallengeCard"), QStringLiteral("应 战")));
   EXPECT_EQ(s.game->ap(), ap - 1) << "one flat point";
   s.win_fight();
-  EXPECT_TRUE(yc::util::get_bool(s.game->challenge_state(), "done"));
+  EXPECT_TRUE(yc::util::get_bool(s.game->trials().challenge_state(), "done"));
   s.open("挑战");
   EXPECT_TRUE(s.find(QStringLiteral("ChallengeDone")));
   s.tap(s.find(QStringLiteral("ChallengeCard")));
@@ -215,8 +216,8 @@ TEST(SuitScreen, TheDailyChallengeAndTwoEndlessFloorsAreFought) {
     EXPECT_EQ(s.text_in(QStringLiteral("EndlessCard"), "EndlessWave"), QStringLiteral("当前：第 %1 层").arg(floor));
     s.tap(s.in(QStringLiteral("EndlessCard"), QStringLiteral("闯 一 层")));
     s.win_fight();
-    EXPECT_EQ(s.game->endless_wave(), floor + 1);
-    EXPECT_EQ(s.game->endless_best(), floor);
+    EXPECT_EQ(s.game->trials().endless_wave(), floor + 1);
+    EXPECT_EQ(s.game->trials().endless_best(), floor);
   }
   s.open("无尽");
   EXPECT_EQ(s.text_in(QStringLiteral("EndlessCard"), "EndlessWave"), QStringLiteral("当前：第 3 层"));
