@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include "game/game_state_pet.h"
+#include "game/game_state_daily.h"
 #include "game/game_state_trials.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_companions.h"
@@ -16,6 +17,7 @@ using util::get_str;
 
 GameState::GameState(const Data& data, QObject* parent)
     : QObject(parent), _data(data), _pet(std::make_unique<topic::Pet>(*this, state)),
+      _daily(std::make_unique<topic::Daily>(*this, state)),
       _trials(std::make_unique<topic::Trials>(*this, state)),
       _sects(std::make_unique<topic::Sects>(*this, state)),
       _companions(std::make_unique<topic::Companions>(*this, state)) {
@@ -68,13 +70,17 @@ void GameState::on_session_start() {
   if (!has_run()) return;
   if (_profile) _profile->idle_tick();
   refresh_ap();
-  daily_ensure();
-  achv_check();
+  _daily->daily_ensure();
+  _daily->achv_check();
   state["world_base"] = get_map(state, "world");
   Json entered = Json::object();
   entered[node_region(get_str(state, "pos"))] = true;
   state["entered"] = std::move(entered);
 }
+
+void GameState::track(std::string_view kind, int64_t n) { _daily->track(kind, n); }
+
+void GameState::achv_check() { _daily->achv_check(); }
 
 std::string GameState::node_region(std::string_view node_id) const { return core::node_region(_data, node_id); }
 

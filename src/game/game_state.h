@@ -32,6 +32,7 @@ class Data;
 class Profile;
 class SoundPort;
 namespace topic {
+class Daily;
 class Trials;
 class Sects;
 class Companions;
@@ -263,30 +264,10 @@ class GameState : public QObject {
   void advance_tutorial();
   void skip_tutorial();
 
-  // The daily rhythm: activity counters, daily tasks, achievements, sign-in and idle grants,
-  // secluded training.
+  // Counts an activity of the player, and pays the achievements that have been met: the daily
+  // topic's upkeep, which every topic calls after its operations.
   void track(std::string_view kind, int64_t n = 1);
-  void track_max(std::string_view kind, int64_t n);
-  int64_t counter(std::string_view kind) const;
-  void daily_ensure();
-  Json daily_list();
-  int64_t daily_done_count();
-  void daily_progress(std::string_view kind);
-  void grant_daily(const Json& row);
-  std::string daily_tip();
-  int64_t seclude_cost() const;
-  OpResult seclude();
-  int64_t achv_progress(const Json& a) const;
-  bool achv_met(const Json& a) const;
   void achv_check();
-  void grant_achv(const Json& a);
-  void grant_signin(const Json& row);
-  // Pays an idle reward, writing the figures raised by the home back into `p`.
-  void grant_idle(Json& p);
-  // The idle popup's claim: pays `exp` and `money` (a negative figure as none) through
-  // `grant_idle`, autosaves with the tag "挂机" and answers what was paid after the home's
-  // bonus (experience, money); pays nothing without a run.
-  std::pair<int64_t, int64_t> grant_idle_claim(int64_t exp, int64_t money);
 
   // Quests: the run's records, the lists the screens show, and the upkeep that moves them on.
   // True while quests are being updated; reports and upkeep that arrive meanwhile return at once.
@@ -366,6 +347,8 @@ class GameState : public QObject {
   // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
   topic::Pet& pet() { return *_pet; }
   const topic::Pet& pet() const { return *_pet; }
+  topic::Daily& daily() { return *_daily; }
+  const topic::Daily& daily() const { return *_daily; }
   topic::Trials& trials() { return *_trials; }
   const topic::Trials& trials() const { return *_trials; }
   topic::Sects& sects() { return *_sects; }
@@ -640,6 +623,7 @@ class GameState : public QObject {
 
   const Data& _data;
   std::unique_ptr<topic::Pet> _pet;
+  std::unique_ptr<topic::Daily> _daily;
   std::unique_ptr<topic::Trials> _trials;
   std::unique_ptr<topic::Sects> _sects;
   std::unique_ptr<topic::Companions> _companions;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "catalogue/data.h"
+#include "game/game_state_daily.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/labels.h"
@@ -130,7 +131,7 @@ void Trials::endless_advance() {
   Json& after = core::obj_member(state(), "endless");
   after["wave"] = util::sat_add(wave, 1);
   after["best"] = std::max(endless_best(), wave);
-  _game.track_max("endless_max", wave);
+  _game.daily().track_max("endless_max", wave);
   Q_EMIT _game.changed();
   _game.save();
 }

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 
 #include "catalogue/data.h"
+#include "game/game_state_daily.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -325,7 +326,7 @@ void CharacterScreen::_on_break() {
 
 void CharacterScreen::_on_seclude() {
   GameState& g = main->game();
-  const OpResult r = g.seclude();
+  const OpResult r = g.daily().seclude();
   if (!op_succeeded(r)) {
     main->show_toast(qs(util::fmt("%s——%s", get_str(r, "reason", "行动力不足"), get_str(r, "hint"))),
                      QStringLiteral("error"));

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "catalogue/data.h"
+#include "game/game_state_daily.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -275,7 +276,7 @@ void HomeScreen::refresh() {
   if (g.is_started()) {
     Profile& p = main->profile();
     lit = util::get_bool(p.idle_pending(), "claimable") || util::get_bool(p.signin_state(), "can");
-    for (const Json& row : g.daily_list())
+    for (const Json& row : g.daily().daily_list())
       if (!util::get_bool(row, "done")) lit = true;
   }
   _badge_btn->setText(lit ? QStringLiteral("江湖志 ●") : QStringLiteral("江湖志"));

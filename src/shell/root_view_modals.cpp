@@ -10,6 +10,7 @@
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
 #include "game/compliance.h"
+#include "game/game_state_daily.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -317,7 +318,7 @@ void RootView::on_app_resumed() {
   if (!_d.game.is_started()) return;
   _d.profile.idle_tick();
   _d.game.refresh_ap();
-  _d.game.daily_ensure();
+  _d.game.daily().daily_ensure();
   refresh_all();
   _idle_shown = false;
   _maybe_idle_popup();
@@ -347,7 +348,7 @@ void RootView::_maybe_idle_popup() {
   ui::Button* claim = k.button(QStringLiteral("一键领取"), [this, panel] {
     // What has accrued up to the claim is what is paid.
     const Json got = _d.profile.idle_claim();
-    const auto [exp, money] = _d.game.grant_idle_claim(get_int(got, "exp", 0), get_int(got, "money", 0));
+    const auto [exp, money] = _d.game.daily().grant_idle_claim(get_int(got, "exp", 0), get_int(got, "money", 0));
     show_toast(QString::fromStdString(util::fmt("挂机所得：修为 +%d、银两 +%d", exp, money)), QStringLiteral("ok"));
     pop_modal(panel);
   }, "accent", 24);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_daily.h"
 #include "rules/combo.h"
 #include "side_fixture.h"
 #include "util/text.h"
@@ -220,7 +221,7 @@ TEST_F(Combos, CreatingCustomArts) {
   EXPECT_EQ(art["pro"], 0);
   EXPECT_EQ(game->ap(), 25);
   EXPECT_TRUE(logged("你创出属于自己的招式：「破风」！（耗行动点 5）"));
-  EXPECT_EQ(game->counter("custom"), 1);
+  EXPECT_EQ(game->daily().counter("custom"), 1);
   EXPECT_GE(changed, 1);
 
   const Json known = game->resolve_combo("劈刺");

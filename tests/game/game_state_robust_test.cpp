@@ -6,6 +6,7 @@
 #include "game/game_state_pet.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_trials.h"
+#include "game/game_state_daily.h"
 #include "run_fixture.h"
 
 using namespace yc;
@@ -188,13 +189,13 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     fresh->gain_exp(INT64_MIN);
     fresh->add_favor("yu", INT64_MAX);
     fresh->ap_gain(INT64_MAX);
-    for (const char* kind : {"daily", "fight", "explore", "talk"}) fresh->daily_progress(kind);
-    fresh->daily_ensure();
+    for (const char* kind : {"daily", "fight", "explore", "talk"}) fresh->daily().daily_progress(kind);
+    fresh->daily().daily_ensure();
     fresh->companions().companion_upgrade("liu");
     fresh->home_daily();
     fresh->pet().pet_feed("huiqi");
     fresh->trials().endless_advance();
-    fresh->grant_idle_claim(INT64_MAX, INT64_MAX);
+    fresh->daily().grant_idle_claim(INT64_MAX, INT64_MAX);
     fresh->apply_effects(Json::parse(R"([["money", 9000000000000000000], ["exp", 9000000000000000000],
                                         ["contrib", 9000000000000000000], ["world", "fame", 9000000000000000000]])"));
     const int64_t money = util::get_int(fresh->run_state()["player"], "money", -1);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/game_state_daily.h"
 #include "game/game_state_sects.h"
 #include "game/profile.h"
 #include "side_fixture.h"
@@ -125,7 +126,7 @@ TEST_F(Sects, BuyingInTheShop) {
   EXPECT_EQ(player("money"), 0);
   EXPECT_EQ(game->count_item("huiqi"), 2);
   EXPECT_EQ(last_log(), "你买下「回气丹」，付银 28 文。");
-  EXPECT_EQ(game->counter("shop"), 1);
+  EXPECT_EQ(game->daily().counter("shop"), 1);
   ASSERT_EQ(gained.size(), 1u);
   EXPECT_EQ(gained[0].first, "huiqi");
   EXPECT_GE(changed, 1);
@@ -180,7 +181,7 @@ TEST_F(Sects, TheInnsTwoStays) {
     } else {
       EXPECT_EQ(player("hp"), 10 + 36);
       EXPECT_EQ(player("mp"), 18);
-      EXPECT_EQ(game->counter("rest"), 1);
+      EXPECT_EQ(game->daily().counter("rest"), 1);
       EXPECT_EQ(last_log(), "你寻了处背风处打坐，略作调息。");
     }
   }
@@ -214,7 +215,7 @@ TEST_F(Sects, TheSectShopTradesContribution) {
   EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(game->count_item("huiqi"), 2);
   EXPECT_EQ(last_log(), "以 60 贡献换得「回气丹」。");
-  EXPECT_EQ(game->counter("shop"), 0);
+  EXPECT_EQ(game->daily().counter("shop"), 0);
 }
 
 TEST_F(Sects, TakingTheTaskChecksEverythingBeforeItChargesAPoint) {

@@ -10,6 +10,7 @@
 
 #include "game/game_state_pet.h"
 #include "game/game_state_trials.h"
+#include "game/game_state_daily.h"
 #include "run_fixture.h"
 
 using namespace yc;
@@ -70,7 +71,7 @@ const std::vector<Query>& queries() {
       {"travel_cost", [](const GameState& g) { (void)g.travel_cost("inn"); }},
       {"can_travel", [](const GameState& g) { (void)g.can_travel("inn"); }},
       {"explore_cost", [](const GameState& g) { (void)g.explore_cost(); }},
-      {"seclude_cost", [](const GameState& g) { (void)g.seclude_cost(); }},
+      {"seclude_cost", [](const GameState& g) { (void)g.daily().seclude_cost(); }},
       {"idle hint", [](const GameState& g) { (void)g.idle_hint("qingzhou"); }},
       {"clock names", [](const GameState& g) { (void)(g.weather_name() + g.term_name() + g.phase_name()); }},
       {"can_break_through", [](const GameState& g) { (void)g.can_break_through(); }},
