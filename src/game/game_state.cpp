@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include "game/game_state_pet.h"
+#include "game/game_state_items.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_trials.h"
 #include "game/game_state_sects.h"
@@ -17,6 +18,7 @@ using util::get_str;
 
 GameState::GameState(const Data& data, QObject* parent)
     : QObject(parent), _data(data), _pet(std::make_unique<topic::Pet>(*this, state)),
+      _items(std::make_unique<topic::Items>(*this, state)),
       _daily(std::make_unique<topic::Daily>(*this, state)),
       _trials(std::make_unique<topic::Trials>(*this, state)),
       _sects(std::make_unique<topic::Sects>(*this, state)),

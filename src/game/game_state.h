@@ -32,6 +32,7 @@ class Data;
 class Profile;
 class SoundPort;
 namespace topic {
+class Items;
 class Daily;
 class Trials;
 class Sects;
@@ -236,22 +237,6 @@ class GameState : public QObject {
   bool combo_unlocked(int64_t len) const;
   bool create_custom(std::string_view chars, const std::string& name);
 
-  // Items and equipment. An item must be in the bag to be used or worn.
-  bool equip_item(std::string_view item_id);
-  // A weapon lying in the bag while no weapon is worn (the first, in bag order); "" otherwise.
-  std::string unworn_weapon() const;
-  // The text the bag shows: "" when nothing was done, "装备" when gear was put on.
-  std::string use_item(std::string_view item_id);
-  // The bag's use: `use_item` with its outcome told apart, {ok, text} or a refusal with its
-  // reason (gear that cannot be worn, an item not held, a material with no sect to take it).
-  OpResult use_from_bag(std::string_view item_id);
-  // What a shop pays for one unit: half the catalogue price, cut toward zero.
-  int64_t sale_price(std::string_view item_id) const;
-  // Sells one held unit at `sale_price` ({ok, price}); like the bag's other direct changes it
-  // raises no notification and no save of its own.
-  OpResult sell_item(std::string_view item_id);
-  int64_t atk_perm() const;
-  int64_t mp_max_perm() const;
 
   // People on the map, talk and the tutorial.
   bool npc_at_node(std::string_view npc_id) const;
@@ -347,6 +332,8 @@ class GameState : public QObject {
   // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
   topic::Pet& pet() { return *_pet; }
   const topic::Pet& pet() const { return *_pet; }
+  topic::Items& items() { return *_items; }
+  const topic::Items& items() const { return *_items; }
   topic::Daily& daily() { return *_daily; }
   const topic::Daily& daily() const { return *_daily; }
   topic::Trials& trials() { return *_trials; }
@@ -492,14 +479,9 @@ class GameState : public QObject {
   void _effect_growth(const std::string& verb, const Json& e, const std::string& ref);
   void _effect_flow(const std::string& verb, const Json& e, const std::string& ref, Json& result);
   void _effect_story(const std::string& verb, const Json& e, const std::string& ref, Json& result);
-  // Adds to the sect contribution, held within [0, NUMBER_MAX].
-  void _add_contrib(int64_t n);
   // Adds to the purse and answers what actually moved (the purse is capped and never negative).
   int64_t _money_change(int64_t n);
   void _note_clue(std::string_view clue_id);
-  // A used item's clauses one at a time, and the pill room's share on top.
-  std::string _use_clause(const Json& clause);
-  std::string _pill_room_bonus();
   void _settle_context(const std::string& type, const Json& ctx);
   void _pay_sect_task(const Json& ctx);
   void _pay_challenge(const Json& ctx);
@@ -623,6 +605,7 @@ class GameState : public QObject {
 
   const Data& _data;
   std::unique_ptr<topic::Pet> _pet;
+  std::unique_ptr<topic::Items> _items;
   std::unique_ptr<topic::Daily> _daily;
   std::unique_ptr<topic::Trials> _trials;
   std::unique_ptr<topic::Sects> _sects;

@@ -160,7 +160,7 @@ void GameState::_pay_sect_task(const Json& ctx) {
   const double m = _sects->sect_task_mult();
   const int64_t contrib = util::round_half_away(static_cast<double>(get_int(task, "contrib", 20)) * m);
   const int64_t money = util::round_half_away(static_cast<double>(get_int(task, "money", 40)) * m);
-  _add_contrib(contrib);
+  _sects->add_contrib(contrib);
   add_money(money);
   add_log(fmt("门派差事了结：贡献 +%d、银两 +%d。", contrib, money));
   const int64_t nth = util::sat_add(get_int(_sects->sect_task_day(), "n"), 1);

@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_sects.h"
 #include "rules/effects.h"
 #include "rules/labels.h"
 #include "rules/story_memory.h"
@@ -115,7 +116,7 @@ void GameState::_effect_purse(const std::string& verb, const Json& e, const std:
     }
   } else if (verb == "contrib") {
     const int64_t n = as_int(e[1]);
-    if (has_run()) _add_contrib(n);
+    if (has_run()) _sects->add_contrib(n);
     lines.push_back(fmt("门派贡献 +%d。", n));
   }
 }

@@ -226,4 +226,8 @@ std::string Sects::sect_name() const {
   return get_str(_data.sect(id), "name", "无门无派");
 }
 
+void Sects::add_contrib(int64_t n) {
+  state()["contrib"] = std::clamp<int64_t>(util::sat_add(get_int(state(), "contrib"), n), 0, GameState::NUMBER_MAX);
+}
+
 }  // namespace yc::topic

@@ -17,6 +17,8 @@ class Sects : public Topic {
   bool join_sect(std::string_view sect_id);
   void leave_sect();
   std::string sect_name() const;
+  // Adds to the sect contribution, held within [0, NUMBER_MAX].
+  void add_contrib(int64_t n);
 
   // Today's record of sect tasks done, live in the run (a scratch record without a run).
   Json& sect_task_day();

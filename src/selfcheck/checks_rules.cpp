@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_items.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/growth_pages.h"
@@ -71,11 +72,11 @@ void moves_by_characters(GameState& g, Findings& out) {
 void items_sect_and_travel(GameState& g, Findings& out) {
   g.add_item("huiqi", 3);
   set_player_field(g, "mp", 10);
-  g.use_item("huiqi");
+  g.items().use_item("huiqi");
   if (g.mp() <= 10) out.push_back("回气丹未回内力");
   const int64_t atk = g.atk();
   g.add_item("qingfeng", 1);
-  g.equip_item("qingfeng");
+  g.items().equip_item("qingfeng");
   if (g.atk() <= atk) out.push_back("装备清风剑未加攻击");
 
   g.sects().join_sect("sword");

@@ -10,6 +10,7 @@
 #include "audio/settings.h"
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
+#include "game/game_state_items.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -145,7 +146,7 @@ QString RootView::_tut_step_text(int step) const {
   if (step < 0 || size_t(step) >= rows.size()) return {};
   std::string text = util::get_str(rows[size_t(step)], "text");
   if (util::get_str(rows[size_t(step)], "id") == "combat")
-    if (const std::string weapon = _d.game.unworn_weapon(); !weapon.empty())
+    if (const std::string weapon = _d.game.items().unworn_weapon(); !weapon.empty())
       text += util::fmt("\n包袱里的「%s」还没佩上：先到「背包」把它装备好，出手才有分量。",
                         util::get_str(_d.data.item(weapon), "name", weapon));
   return QString::fromStdString(text);

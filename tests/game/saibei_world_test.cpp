@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_items.h"
 #include "game/game_state_sects.h"
 #include "chapter_fixture.h"
 
@@ -284,11 +285,11 @@ TEST_F(Saibei, TheRegionsGoodsDoWhatTheirRowsSay) {
 
   // A manual teaches its art once, then adds to the proficiency.
   game->add_item("mipu_binghe", 2);
-  game->use_item("mipu_binghe");
+  game->items().use_item("mipu_binghe");
   const Json& arts = util::get_map(game->run_state(), "arts");
   ASSERT_TRUE(arts.contains("binghe_xinfa"));
   EXPECT_EQ(util::get_int(util::get_map(arts, "binghe_xinfa"), "pro"), 0);
-  game->use_item("mipu_binghe");
+  game->items().use_item("mipu_binghe");
   EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->run_state(), "arts"), "binghe_xinfa"), "pro"), 25);
   EXPECT_EQ(game->count_item("mipu_binghe"), 0);
 
@@ -301,7 +302,7 @@ TEST_F(Saibei, TheRegionsGoodsDoWhatTheirRowsSay) {
   // The long blade: its attack and its bonus for 劈.
   const int64_t bare = game->atk();
   game->add_item("mo_dao", 1);
-  ASSERT_TRUE(game->equip_item("mo_dao"));
+  ASSERT_TRUE(game->items().equip_item("mo_dao"));
   EXPECT_EQ(game->atk(), bare + 38);
   EXPECT_NEAR(util::get_num(util::get_map(game->passives(), "art_bonus"), "劈"), 0.08, 1e-9);
 
@@ -313,7 +314,7 @@ TEST_F(Saibei, TheRegionsGoodsDoWhatTheirRowsSay) {
   for (const Sale& s : {Sale{"gu_deng", 195}, Sale{"lang_ya", 35}, Sale{"moyu", 95}, Sale{"saiwai_jiu", 47}}) {
     game->add_item(s.item, 1);
     const int64_t before = money();
-    EXPECT_TRUE(op_succeeded(game->sell_item(s.item))) << s.item;
+    EXPECT_TRUE(op_succeeded(game->items().sell_item(s.item))) << s.item;
     EXPECT_EQ(money(), before + s.price) << s.item;
   }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_items.h"
 #include "game/game_state_sects.h"
 #include "chapter_fixture.h"
 
@@ -255,20 +256,20 @@ TEST_F(Zhongyuan, TheRegionsGoodsDoWhatTheirRowsSay) {
   util::LogCapture quiet;
   game->run_state()["arts"]["zhenmodao"] = Json{{"level", 1}, {"pro", 40}};
   game->add_item("mipu_zhenmo", 1);
-  game->use_item("mipu_zhenmo");
+  game->items().use_item("mipu_zhenmo");
   EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->run_state(), "arts"), "zhenmodao"), "pro"), 65);
   EXPECT_EQ(game->count_item("mipu_zhenmo"), 0);
 
   game->add_item("mipu_haoran", 1);
-  game->use_item("mipu_haoran");
+  game->items().use_item("mipu_haoran");
   EXPECT_TRUE(util::get_map(game->run_state(), "arts").contains("haoran"));
 
   game->add_item("qingfeng", 1);
-  ASSERT_TRUE(game->equip_item("qingfeng"));
+  ASSERT_TRUE(game->items().equip_item("qingfeng"));
   const int64_t atk_with_sword = game->atk();
   const int64_t swords = game->count_item("qingfeng");
   game->add_item("youdao", 1);
-  ASSERT_TRUE(game->equip_item("youdao"));
+  ASSERT_TRUE(game->items().equip_item("youdao"));
   EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "equip"), "weapon"), "youdao");
   EXPECT_EQ(game->count_item("qingfeng"), swords + 1) << "the old blade goes back into the bag";
   EXPECT_EQ(game->count_item("youdao"), 0);

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include "kit/widgets.h"
+#include "game/game_state_items.h"
 #include "root_fixture.h"
 #include "screens/character_screen.h"
 
@@ -131,7 +132,7 @@ TEST(CharacterScreen, TheSlotsShowWhatIsWornAndLeadToTheBag) {
   shell::Shell s;
   on_character_tab(s);
   s.game->run_state()["inventory"]["qingfeng"] = 1;
-  ASSERT_TRUE(s.game->equip_item("qingfeng"));
+  ASSERT_TRUE(s.game->items().equip_item("qingfeng"));
   kit::settle();
   QWidget* slot = s.find<QWidget>(QStringLiteral("Slot_weapon"));
   ASSERT_TRUE(slot);

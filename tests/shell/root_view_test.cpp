@@ -8,6 +8,7 @@
 
 #include "audio/settings.h"
 #include "kit/widgets.h"
+#include "game/game_state_items.h"
 #include "root_fixture.h"
 #include "screens/settings_screen.h"
 #include "screens/suit_screen.h"
@@ -474,7 +475,7 @@ TEST(RootTutorial, TheFirstFightsStepSaysToWearTheWeaponInTheBag) {
     }
     EXPECT_TRUE(text.contains(QStringLiteral("「%1」还没佩上").arg(QString::fromUtf8(c.weapon)))) << c.origin;
     EXPECT_TRUE(text.contains(QStringLiteral("「背包」"))) << c.origin;
-    ASSERT_TRUE(s.game->equip_item(s.game->unworn_weapon())) << c.origin;
+    ASSERT_TRUE(s.game->items().equip_item(s.game->items().unworn_weapon())) << c.origin;
     kit::settle();
     EXPECT_EQ(s.view->tut_text()->text(), line) << c.origin << ": worn now";
   }
