@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include "game/game_state_pet.h"
+#include "game/game_state_home.h"
 #include "game/game_state_items.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_trials.h"
@@ -18,6 +19,7 @@ using util::get_str;
 
 GameState::GameState(const Data& data, QObject* parent)
     : QObject(parent), _data(data), _pet(std::make_unique<topic::Pet>(*this, state)),
+      _home(std::make_unique<topic::Home>(*this, state)),
       _items(std::make_unique<topic::Items>(*this, state)),
       _daily(std::make_unique<topic::Daily>(*this, state)),
       _trials(std::make_unique<topic::Trials>(*this, state)),
@@ -39,7 +41,7 @@ GameState::GameState(const Data& data, QObject* parent)
   _notify.log_added = [this](const std::string& line) { Q_EMIT log_added(QString::fromStdString(line)); };
   _notify.autosave = [this](const std::string& tag) { autosave(tag); };
   _notify.save = [this] { save(); };
-  _seams.home_bonus = [this](std::string_view kind) { return home_bonus(kind); };
+  _seams.home_bonus = [this](std::string_view kind) { return _home->home_bonus(kind); };
   _seams.passive_sources = [this] { return _passive_sources(); };
   _seams.start_combat = [this](const Json& enemies, const Json& ctx) { start_combat(enemies, ctx); };
 }

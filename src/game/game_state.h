@@ -32,6 +32,7 @@ class Data;
 class Profile;
 class SoundPort;
 namespace topic {
+class Home;
 class Items;
 class Daily;
 class Trials;
@@ -237,7 +238,6 @@ class GameState : public QObject {
   bool combo_unlocked(int64_t len) const;
   bool create_custom(std::string_view chars, const std::string& name);
 
-
   // People on the map, talk and the tutorial.
   bool npc_at_node(std::string_view npc_id) const;
   std::vector<std::string> talk(std::string_view npc_id);
@@ -305,33 +305,11 @@ class GameState : public QObject {
   const Json& flag_owner_names() const { return _flag_maps().owner; }
   const Json& flag_owner_ids() const { return _flag_maps().owner_id; }
 
-  // The home compound: rooms and their bonuses, lodgers and their morning scenes, breakfast, rest.
-  int64_t home_level(std::string_view room_id) const;
-  const Json& home_room(std::string_view room_id) const;
-  Json home_cost(std::string_view room_id) const;
-  OpResult home_build(std::string_view room_id);
-  double home_bonus(std::string_view kind) const;
-  int64_t home_travel_save() const;
-  // The catalogue's lodging rules (places, breakfast, rest, perk and their texts).
-  const Json& home_lodge_rules() const;
-  int64_t home_slots() const;
-  Json home_lodged() const;
-  bool home_is_lodged(std::string_view cid) const;
-  OpResult home_lodge(std::string_view cid);
-  OpResult home_unlodge(std::string_view cid);
-  int64_t home_ev_done_count() const;
-  const Json& home_event_of(std::string_view cid) const;
-  bool home_event_done(std::string_view cid) const;
-  bool home_event_ready(std::string_view cid) const;
-  OpResult home_event_begin(std::string_view cid);
-  bool home_daily_ready() const;
-  OpResult home_daily();
-  bool home_rest_ready() const;
-  OpResult home_rest();
-
   // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
   topic::Pet& pet() { return *_pet; }
   const topic::Pet& pet() const { return *_pet; }
+  topic::Home& home() { return *_home; }
+  const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
   const topic::Items& items() const { return *_items; }
   topic::Daily& daily() { return *_daily; }
@@ -348,11 +326,9 @@ class GameState : public QObject {
   bool codex_item_seen(std::string_view item_id) const;
   Json codex_list(std::string_view section) const;
 
-
-  // The codex's sightings and total, and the home's total level.
+  // The codex's sightings and total.
   void codex_note(std::string_view section, std::string_view id);
   int64_t codex_count() const;
-  int64_t home_total() const;
 
   // Saving and loading.
   bool save();
@@ -553,11 +529,6 @@ class GameState : public QObject {
   // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
   bool _quest_open() const;
   bool _quest_need_ok(const Json& row) const;
-  // Pays a cost {money, mat, n}; the refusal when money or material falls short, else an empty map.
-  OpResult _pay_cost(const Json& cost);
-  // The close of a companion, home or pet action: its log line, an "ok" toast, `changed`, the
-  // achievements where they may have moved, and the full save.
-  void _side_done(const std::string& line, const std::string& toast_text, bool achievements = true);
   // Ends the tutorial: marks it done, pays its reward and logs `line`.
   void _finish_tutorial(std::string_view line);
 
@@ -605,6 +576,7 @@ class GameState : public QObject {
 
   const Data& _data;
   std::unique_ptr<topic::Pet> _pet;
+  std::unique_ptr<topic::Home> _home;
   std::unique_ptr<topic::Items> _items;
   std::unique_ptr<topic::Daily> _daily;
   std::unique_ptr<topic::Trials> _trials;

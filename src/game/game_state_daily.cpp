@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
 #include "game/game_state_pet.h"
 #include "game/profile.h"
@@ -161,7 +162,7 @@ int64_t Daily::achv_progress(const Json& a) const {
   if (kind == "ending") return _game.profile() ? _game.profile()->endings_count() : 0;
   if (kind == "signin") return _game.profile() ? get_int(get_map(_game.profile()->data, "signin"), "total") : 0;
   if (kind == "companion") return size_of(util::at(state(), "companions"));
-  if (kind == "home") return _game.home_total();
+  if (kind == "home") return _game.home().home_total();
   if (kind == "pet") return _game.pet().pet_lv();
   if (kind == "endless_max") return get_int(get_map(state(), "endless"), "best");
   if (kind == "codex") return _game.codex_count();
@@ -205,7 +206,7 @@ void Daily::grant_signin(const Json& row) {
 }
 
 void Daily::grant_idle(Json& p) {
-  const double bonus = has_run() ? _game.home_bonus("idle") : 0.0;
+  const double bonus = has_run() ? _game.home().home_bonus("idle") : 0.0;
   if (bonus > 0.0 && p.is_object()) {
     p["exp"] = util::round_half_away(static_cast<double>(get_int(p, "exp")) * (1.0 + bonus));
     p["money"] = util::round_half_away(static_cast<double>(get_int(p, "money")) * (1.0 + bonus));

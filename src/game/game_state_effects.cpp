@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
 #include "game/game_state_sects.h"
 #include "rules/effects.h"
@@ -207,7 +208,7 @@ void GameState::learn_art(std::string_view art_id) {
 
 void GameState::boost_random_art(int64_t n) {
   if (!has_run()) return;
-  n = util::round_half_away(static_cast<double>(n) * (1.0 + home_bonus("art")));
+  n = util::round_half_away(static_cast<double>(n) * (1.0 + _home->home_bonus("art")));
   Json& arts = core::obj_member(state, "arts");
   if (arts.empty()) return;
   auto it = arts.begin();

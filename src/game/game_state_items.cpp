@@ -6,6 +6,7 @@
 #include <array>
 
 #include "catalogue/data.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
 #include "game/game_state_sects.h"
 #include "rules/run.h"
@@ -119,7 +120,7 @@ std::string Items::_use_clause(const Json& clause) {
 
 // The home's pill room lets every pill restore a little more (half its bonus of each maximum).
 std::string Items::_pill_room_bonus() {
-  const double bonus = _game.home_bonus("pill");
+  const double bonus = _game.home().home_bonus("pill");
   if (bonus <= 0.0) return "";
   const int64_t hp_add = util::round_half_away(static_cast<double>(_game.max_hp()) * bonus * PILL_ROOM_SHARE);
   const int64_t mp_add = util::round_half_away(static_cast<double>(_game.max_mp()) * bonus * PILL_ROOM_SHARE);

@@ -2,6 +2,7 @@
 // run's memory (log, chronicle, world standings, clues, retellings, echoes, bonds).
 #include "catalogue/data.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
 #include "game/game_state_pet.h"
 #include "rules/conditions.h"
@@ -14,8 +15,8 @@ core::Run GameState::_rules() { return core::Run{state, _data, _rng, _notify, _s
 core::PassiveSources GameState::_passive_sources() const {
   core::PassiveSources src;
   src.companion_passive = util::get_map(_companions->companion_active(), "passive");
-  src.lodged = static_cast<int64_t>(home_lodged().size());
-  src.lodge_perk = util::get_map(home_lodge_rules(), "perk");
+  src.lodged = static_cast<int64_t>(_home->home_lodged().size());
+  src.lodge_perk = util::get_map(_home->home_lodge_rules(), "perk");
   const Json& pet = _pet->pet_row();
   if (!pet.empty()) {
     src.pet_bonus = util::get_map(pet, "bonus");

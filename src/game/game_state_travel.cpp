@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
 #include "game/game_state_pet.h"
 #include "rules/labels.h"
@@ -51,7 +52,7 @@ int64_t GameState::_travel_cost_base(std::string_view dest) const {
   const std::string key = get_str(road, "hidden");
   if (!key.empty() && !util::get_bool(get_map(state, "map_secrets"), key)) return -1;
   const int64_t base = ap_price(node_region(pos) != node_region(dest) ? "travel_far" : "travel_near");
-  return std::max<int64_t>(1, base - home_travel_save() - _companions->companion_travel_save());
+  return std::max<int64_t>(1, base - _home->home_travel_save() - _companions->companion_travel_save());
 }
 
 int64_t GameState::water_fare(std::string_view dest) const {

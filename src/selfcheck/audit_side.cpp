@@ -8,6 +8,7 @@
 #include "catalogue/data.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_trials.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
 #include "game/game_state_pet.h"
 #include "rules/op_result.h"
@@ -77,14 +78,14 @@ void companions(GameState& game, Findings& out) {
 
 void home(GameState& game, Findings& out) {
   for (const char* room : ROOMS) {
-    const Json cost = game.home_cost(room);
+    const Json cost = game.home().home_cost(room);
     if (cost.empty() || get_int(cost, "money") <= 0) out.push_back(fmt("别院「%s」的造价异常", room));
     if (!cost.empty()) game.add_item(get_str(cost, "mat"), ROOM_MATERIAL);
   }
-  const OpResult built = game.home_build(STUDY);
+  const OpResult built = game.home().home_build(STUDY);
   if (!op_succeeded(built)) out.push_back(fmt("别院书房建不起来：%s", reason_of(built)));
-  if (game.home_total() != 1) out.emplace_back("别院营建后总级数没变");
-  if (game.home_bonus("exp") <= 0) out.emplace_back("别院书房建好了却不给修为加成");
+  if (game.home().home_total() != 1) out.emplace_back("别院营建后总级数没变");
+  if (game.home().home_bonus("exp") <= 0) out.emplace_back("别院书房建好了却不给修为加成");
   const int64_t level = game.level();
   game.gain_exp(STUDY_EXP);
   if (get_int(util::get_map(game.run_state(), "player"), "exp") <= 0 && game.level() <= level) out.emplace_back("书房建好后修为不涨");

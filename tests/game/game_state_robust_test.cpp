@@ -7,6 +7,7 @@
 #include "game/game_state_companions.h"
 #include "game/game_state_trials.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_home.h"
 #include "run_fixture.h"
 
 using namespace yc;
@@ -192,7 +193,7 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     for (const char* kind : {"daily", "fight", "explore", "talk"}) fresh->daily().daily_progress(kind);
     fresh->daily().daily_ensure();
     fresh->companions().companion_upgrade("liu");
-    fresh->home_daily();
+    fresh->home().home_daily();
     fresh->pet().pet_feed("huiqi");
     fresh->trials().endless_advance();
     fresh->daily().grant_idle_claim(INT64_MAX, INT64_MAX);

@@ -11,6 +11,7 @@
 #include "game/game_state_pet.h"
 #include "game/game_state_trials.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_home.h"
 #include "run_fixture.h"
 
 using namespace yc;
@@ -76,7 +77,7 @@ const std::vector<Query>& queries() {
       {"clock names", [](const GameState& g) { (void)(g.weather_name() + g.term_name() + g.phase_name()); }},
       {"can_break_through", [](const GameState& g) { (void)g.can_break_through(); }},
       {"quest lists", [](const GameState& g) { (void)g.quest_list(), (void)g.quest_track(); }},
-      {"home and pet", [](const GameState& g) { (void)g.home_rest_ready(), (void)g.pet().pet_can_get("xuetuan"); }},
+      {"home and pet", [](const GameState& g) { (void)g.home().home_rest_ready(), (void)g.pet().pet_can_get("xuetuan"); }},
       {"challenge_state", [](const GameState& g) { (void)g.trials().challenge_state(); }},
       {"codex", [](const GameState& g) { (void)g.codex_count(), (void)g.codex_list("enemy"); }},
       {"ending_next_hint", [](const GameState& g) { (void)g.ending_next_hint(); }},

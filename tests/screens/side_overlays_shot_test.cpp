@@ -6,6 +6,7 @@
 
 #include "game/game_state_pet.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_home.h"
 #include "root_fixture.h"
 #include "screens/growth_screen.h"
 #include "screens/suit_screen.h"
@@ -33,7 +34,7 @@ void fill_run(shell::Shell& s) {
   g.set_world("peace", g.world("peace") - 5);
   g.run_state()["flags"]["comp_aqiao"] = 1;
   g.companions().companion_recruit("a_qiao");
-  g.home_lodge("a_qiao");
+  g.home().home_lodge("a_qiao");
   g.pet().pet_get("xuetuan");
   g.add_item("zizhu", 2);
   kit::settle();

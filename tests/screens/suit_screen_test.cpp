@@ -10,6 +10,7 @@
 #include "kit/widgets.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_trials.h"
+#include "game/game_state_home.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
 #include "screens/event_screen.h"
@@ -115,14 +116,14 @@ TEST(SuitScreen, TheHomePageLodgesACompanionAndServesBreakfastOnce) {
   kit::settle();
   s.tap(s.button(QStringLiteral("请 他 住 下")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("别院多了一副碗筷"));
-  EXPECT_TRUE(s.game->home_is_lodged("a_qiao"));
+  EXPECT_TRUE(s.game->home().home_is_lodged("a_qiao"));
   const int64_t money = s.game->player_money();
   s.tap(s.button(QStringLiteral("用 早 饭")));
   EXPECT_EQ(s.game->player_money(), money + 40 + 18) << "the base and one lodger's share";
   EXPECT_FALSE(s.button(QStringLiteral("用 早 饭")) && s.button(QStringLiteral("用 早 饭"))->isVisible());
   s.tap(s.in(QStringLiteral("Room_shufang"), QStringLiteral("营 建")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("材料不足：需要「云锦」×1"));
-  EXPECT_EQ(s.game->home_level("shufang"), 0);
+  EXPECT_EQ(s.game->home().home_level("shufang"), 0);
 }
 
 TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoice) {
@@ -131,8 +132,8 @@ TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoic
   s.game->run_state()["flags"]["comp_tuoba"] = 1;
   s.game->companions().companion_recruit("a_qiao");
   s.game->companions().companion_recruit("tuoba_lin");
-  s.game->home_lodge("a_qiao");
-  s.game->home_lodge("tuoba_lin");
+  s.game->home().home_lodge("a_qiao");
+  s.game->home().home_lodge("tuoba_lin");
   s.open("别院");
   QStringList texts;
   for (QLabel* l : s.suit()->findChildren<QLabel*>()) texts << l->text();
@@ -156,8 +157,8 @@ TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoic
   ASSERT_EQ(e->option_btns().size(), 3u);
   s.tap(e->option_btns()[0]);
   ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() != e; }, 2000)) << "no other scene follows";
-  EXPECT_TRUE(s.game->home_event_done("a_qiao"));
-  EXPECT_TRUE(s.game->home_event_ready("tuoba_lin")) << "her scene waits for the home page";
+  EXPECT_TRUE(s.game->home().home_event_done("a_qiao"));
+  EXPECT_TRUE(s.game->home().home_event_ready("tuoba_lin")) << "her scene waits for the home page";
   bool logged = false;
   for (const Json& l : yc::util::get_list(s.game->run_state(), "log")) logged = logged || yc::util::to_text(l) == "〔别院·a_qiao〕晨课·阿乔";
   EXPECT_TRUE(logged);
@@ -246,9 +247,9 @@ TEST(SuitScreen, ARaisedCompanionStopsAtTheTopAndAFullHomeRefusesOneMore) {
   EXPECT_EQ(get_str(s.game->run_state(), "companion"), "lu");
 
   s.open("别院");
-  const int64_t slots = s.game->home_slots();
+  const int64_t slots = s.game->home().home_slots();
   ASSERT_EQ(slots, 2);
   for (int i = 0; i < 3; ++i) s.tap(s.button(QStringLiteral("请 他 住 下")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("别院住不下了：名额 2 个；把别院营建到总级 6 / 12 各添一个位置"));
-  EXPECT_EQ(static_cast<int64_t>(s.game->home_lodged().size()), slots);
+  EXPECT_EQ(static_cast<int64_t>(s.game->home().home_lodged().size()), slots);
 }
