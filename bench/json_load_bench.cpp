@@ -17,7 +17,7 @@ std::string flag_name(int64_t i) { return "story_flag_" + std::to_string(i); }
 
 struct FlagRun : BenchRun {
   explicit FlagRun(int64_t flags) : BenchRun("千旗客") {
-    yc::Json& f = game->state["flags"];
+    yc::Json& f = game->run_state()["flags"];
     for (int64_t i = 0; i < flags; ++i) f[flag_name(i)] = i % 3 == 0 ? yc::Json("reveal") : yc::Json(i);
     game->save();
   }
@@ -26,7 +26,7 @@ struct FlagRun : BenchRun {
 // The save as it lies on disk, parsed alone.
 void BM_ParseRunFlags(benchmark::State& state) {
   FlagRun run(state.range(0));
-  const std::string text = run.game->state.dump();
+  const std::string text = run.game->run_state().dump();
   state.counters["bytes"] = static_cast<double>(text.size());
   for (auto _ : state) benchmark::DoNotOptimize(yc::Json::parse(text));
 }

@@ -27,7 +27,7 @@ yc::Json long_chronicle(int64_t n) {
 // file, finds the list past its cap, cuts it and loads the run repaired (the file stays as it is).
 struct LongListRun : BenchRun {
   LongListRun(const char* key, const yc::Json& list) : BenchRun("长卷客") {
-    game->state[key] = list;
+    game->run_state()[key] = list;
     game->save();
     QFile::remove(yc::GameState::save_file(yc::GameState::SAVE_BAK));
   }
@@ -46,7 +46,7 @@ void add_to(benchmark::State& state, const char* key, yc::Json (*make)(int64_t),
   int64_t i = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    run.game->state[key] = list;
+    run.game->run_state()[key] = list;
     state.ResumeTiming();
     add(*run.game, ++i);
   }

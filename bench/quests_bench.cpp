@@ -12,7 +12,7 @@ struct AllQuestsTaken : BenchRun {
     // Every quest stands at its last stage, so that flag stages ask the hint engine the most.
     for (const yc::Json& q : data->table("QUESTS")) {
       const int64_t last = static_cast<int64_t>(yc::util::get_list(q, "stages").size()) - 1;
-      game->state["quests"][yc::util::get_str(q, "id")] = {{"stage", last < 0 ? 0 : last}, {"done", false}};
+      game->run_state()["quests"][yc::util::get_str(q, "id")] = {{"stage", last < 0 ? 0 : last}, {"done", false}};
     }
   }
 };

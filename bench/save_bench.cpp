@@ -9,7 +9,7 @@ namespace {
 
 struct LateRun : BenchRun {
   LateRun() : BenchRun("暮年客") {
-    yc::Json& s = game->state;
+    yc::Json& s = game->run_state();
     for (int i = 0; i < 400; ++i) s["flags"]["story_flag_" + std::to_string(i)] = i % 3 == 0 ? yc::Json("reveal") : yc::Json(i);
     for (int i = 0; i < 240; ++i)
       s["chron"].push_back({{"k", "choice"},

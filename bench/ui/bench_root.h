@@ -38,7 +38,7 @@ struct Root {
   Root(int w, int h) {
     ui.set_dur_scale(0.0);
     game.set_profile(&profile);
-    audio.attach_settings(&game.settings);
+    audio.attach_settings(&game.settings());
     ui.set_sound(&audio);
     view = std::make_unique<yc::RootView>(
         yc::RootView::Deps{data, game, profile, ui, audio, yc::desktop_platform(), QStringList{}, yc::screen_entries(), {}});

@@ -24,7 +24,7 @@ yc::Json entries(int64_t n) {
 void open_chronicle(benchmark::State& state) {
   bench::Root r(540, 960);
   yc::RootView& view = *r.view;
-  r.game.state["chron"] = entries(state.range(0));
+  r.game.run_state()["chron"] = entries(state.range(0));
   view.enter_game(true);
   view.show_tab(QStringLiteral("main"));
   bench::settle();

@@ -27,7 +27,7 @@ yc::Json custom_arts(int64_t n) {
 void open_martial(benchmark::State& state) {
   bench::Root r(540, 960);
   yc::RootView& view = *r.view;
-  r.game.state["custom_arts"] = custom_arts(state.range(0));
+  r.game.run_state()["custom_arts"] = custom_arts(state.range(0));
   view.enter_game(true);
   view.show_tab(QStringLiteral("main"));
   bench::settle();

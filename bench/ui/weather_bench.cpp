@@ -11,8 +11,8 @@ namespace {
 void rain_over_home(benchmark::State& state, const char* weather) {
   bench::Root r(int(state.range(0)), int(state.range(1)));
   yc::RootView& view = *r.view;
-  r.game.state["weather"] = weather;
-  r.game.state["phase"] = "night";
+  r.game.run_state()["weather"] = weather;
+  r.game.run_state()["phase"] = "night";
   view.enter_game(true);
   view.show_tab(QStringLiteral("main"));
   view.refresh_all();

@@ -69,13 +69,13 @@ bool enter_scratch_folder(const std::vector<std::string>& args, const QStringLis
 // The sound service plays on the run's settings and weather, and the rules and the kit reach it
 // through its port.
 void wire_sound(yc::AudioSys& audio, yc::GameState& game, yc::Ui& ui) {
-  audio.attach_settings(&game.settings);
+  audio.attach_settings(&game.settings());
   // The roaming loop's samples follow the window's first frame.
   audio.defer_first_loop();
   audio.set_noise_source(&game.rng());
   audio.set_run_weather([g = &game]() -> std::optional<std::string> {
     if (!g->has_run()) return std::nullopt;
-    return yc::util::get_str(g->state, "weather");
+    return yc::util::get_str(g->run_state(), "weather");
   });
   game.set_sound(&audio);
   ui.set_sound(&audio);

@@ -1,6 +1,7 @@
 #include "game/fight_game.h"
 
 #include "catalogue/data.h"
+#include "game/game_state_companions.h"
 #include "game/game_state.h"
 #include "rules/run.h"
 
@@ -11,7 +12,7 @@ using util::get_map;
 using util::get_num;
 using util::get_str;
 
-std::string GameFightRules::player_name() { return get_str(get_map(_g.state, "player"), "name"); }
+std::string GameFightRules::player_name() { return get_str(get_map(_g.run_state(), "player"), "name"); }
 int64_t GameFightRules::hp() { return _g.hp(); }
 int64_t GameFightRules::mp() { return _g.mp(); }
 int64_t GameFightRules::max_hp() { return _g.max_hp(); }
@@ -20,7 +21,7 @@ int64_t GameFightRules::atk() { return _g.atk(); }
 int64_t GameFightRules::def_val() { return _g.def_val(); }
 int64_t GameFightRules::spd() { return _g.spd(); }
 double GameFightRules::dodge_pct() { return _g.dodge_pct(); }
-int64_t GameFightRules::level() { return get_int(get_map(_g.state, "player"), "level", 1); }
+int64_t GameFightRules::level() { return get_int(get_map(_g.run_state(), "player"), "level", 1); }
 
 FightPassives GameFightRules::passives() {
   const Json p = _g.passives();
@@ -37,14 +38,14 @@ FightPassives GameFightRules::passives() {
 
 double GameFightRules::escape_bonus() {
   double sum = 0.0;
-  const Json& arts = get_map(_g.state, "arts");
+  const Json& arts = get_map(_g.run_state(), "arts");
   for (auto it = arts.begin(); it != arts.end(); ++it) sum += get_num(get_map(_g.data().art(it.key()), "fx"), "escape");
   return sum;
 }
 
 std::vector<Move> GameFightRules::moves() {
   std::vector<Move> out;
-  const Json& arts = get_map(_g.state, "arts");
+  const Json& arts = get_map(_g.run_state(), "arts");
   for (auto it = arts.begin(); it != arts.end(); ++it) {
     const Json& row = _g.data().art(it.key());
     if (row.empty() || get_str(row, "type") != "外功") continue;
@@ -52,7 +53,7 @@ std::vector<Move> GameFightRules::moves() {
     const std::string name = get_str(art, "name");
     out.push_back(Move::from_art(art, name.empty() ? "招式" : name));
   }
-  for (const Json& c : get_list(_g.state, "custom_arts")) {
+  for (const Json& c : get_list(_g.run_state(), "custom_arts")) {
     const Json art = _g.wrap_vemo(c);
     const std::string name = get_str(art, "name");
     out.push_back(Move::from_art(art, name.empty() ? "自创招式" : name));
@@ -61,7 +62,7 @@ std::vector<Move> GameFightRules::moves() {
 }
 
 Assist GameFightRules::companion_assist() {
-  const Json roll = _g.companion_assist();
+  const Json roll = _g.companions().companion_assist();
   Assist a;
   if (roll.empty()) return a;
   a.name = get_str(roll, "name");
@@ -77,8 +78,8 @@ std::string GameFightRules::fx_brief(const Json& fx) { return GameState::fx_brie
 
 void GameFightRules::write_vitals(int64_t hp, int64_t mp) {
   if (!_g.has_run()) return;
-  set_player(_g.state, "hp", hp);
-  set_player(_g.state, "mp", mp);
+  set_player(_g.run_state(), "hp", hp);
+  set_player(_g.run_state(), "mp", mp);
 }
 
 void GameFightRules::on_win(const Json& ctx) { _g.fight_won(ctx); }
@@ -89,11 +90,11 @@ void GameFightRules::take_pill() { _g.add_item("xuming", -1); }
 
 void GameFightRules::clear_revive() {
   if (!_g.has_run()) return;
-  obj_member(_g.state, "flags").erase("revive_ready");
+  obj_member(_g.run_state(), "flags").erase("revive_ready");
 }
 
 void GameFightRules::set_run_hp(int64_t hp) {
-  if (_g.has_run()) set_player(_g.state, "hp", hp);
+  if (_g.has_run()) set_player(_g.run_state(), "hp", hp);
 }
 
 }  // namespace yc::core

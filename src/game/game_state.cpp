@@ -1,5 +1,13 @@
 #include "game/game_state.h"
 
+#include "game/game_state_pet.h"
+#include "game/game_state_home.h"
+#include "game/game_state_items.h"
+#include "game/game_state_daily.h"
+#include "game/game_state_trials.h"
+#include "game/game_state_sects.h"
+#include "game/game_state_companions.h"
+
 #include "catalogue/data.h"
 #include "game/profile.h"
 #include "rules/conditions.h"
@@ -9,10 +17,17 @@ namespace yc {
 using util::get_map;
 using util::get_str;
 
-GameState::GameState(const Data& data, QObject* parent) : QObject(parent), _data(data) {
+GameState::GameState(const Data& data, QObject* parent)
+    : QObject(parent), _data(data), _pet(std::make_unique<topic::Pet>(*this, state)),
+      _home(std::make_unique<topic::Home>(*this, state)),
+      _items(std::make_unique<topic::Items>(*this, state)),
+      _daily(std::make_unique<topic::Daily>(*this, state)),
+      _trials(std::make_unique<topic::Trials>(*this, state)),
+      _sects(std::make_unique<topic::Sects>(*this, state)),
+      _companions(std::make_unique<topic::Companions>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
-  data_warnings = report_content(_data);
+  _data_warnings = report_content(_data);
   _autosave_timer.setSingleShot(true);
   connect(&_autosave_timer, &QTimer::timeout, this, &GameState::flush_pending_autosave);
 
@@ -26,7 +41,7 @@ GameState::GameState(const Data& data, QObject* parent) : QObject(parent), _data
   _notify.log_added = [this](const std::string& line) { Q_EMIT log_added(QString::fromStdString(line)); };
   _notify.autosave = [this](const std::string& tag) { autosave(tag); };
   _notify.save = [this] { save(); };
-  _seams.home_bonus = [this](std::string_view kind) { return home_bonus(kind); };
+  _seams.home_bonus = [this](std::string_view kind) { return _home->home_bonus(kind); };
   _seams.passive_sources = [this] { return _passive_sources(); };
   _seams.start_combat = [this](const Json& enemies, const Json& ctx) { start_combat(enemies, ctx); };
 }
@@ -54,24 +69,33 @@ void GameState::new_game(const std::string& pname, const std::string& origin) {
 }
 
 void GameState::on_session_start() {
-  if (has_run() && pet_owned()) {
-    const int64_t today = util::game_clock().unix_now() / 86400;
-    const int64_t last = util::get_int(get_map(state, "pet"), "last_day", 0);
-    if (last > 0 && today > last) pet_decay(today - last);
-    state["pet"]["last_day"] = today;
-  }
+  _pet->on_session_start();
   _played_today.clear();
   if (!has_run()) return;
   if (_profile) _profile->idle_tick();
   refresh_ap();
-  daily_ensure();
-  achv_check();
+  _daily->daily_ensure();
+  _daily->achv_check();
   state["world_base"] = get_map(state, "world");
   Json entered = Json::object();
   entered[node_region(get_str(state, "pos"))] = true;
   state["entered"] = std::move(entered);
 }
 
+void GameState::track(std::string_view kind, int64_t n) { _daily->track(kind, n); }
+
+void GameState::achv_check() { _daily->achv_check(); }
+
 std::string GameState::node_region(std::string_view node_id) const { return core::node_region(_data, node_id); }
+
+bool GameState::in_jiang() const { return has_run() && node_region(get_str(state, "pos")) == "江南"; }
+
+int64_t GameState::jiang_stage() const {
+  const Json& flags = get_map(state, "flags");
+  int64_t n = 0;
+  for (const char* f : {"j1_done", "j2_done", "j3_done", "j4_done", "j_end"})
+    if (flags.contains(f)) ++n;
+  return n;
+}
 
 }  // namespace yc

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,9 +33,21 @@ namespace yc {
 class Data;
 class Profile;
 class SoundPort;
+namespace topic {
+class Topic;
+class Home;
+class Items;
+class Daily;
+class Trials;
+class Sects;
+class Companions;
+class Pet;
+}  // namespace topic
 
 class GameState : public QObject {
   Q_OBJECT
+  // A topic raises the facade's `changed` through `_changed`, held to one per action.
+  friend class topic::Topic;
  public:
   static constexpr int SAVE_VERSION = 4;
   static constexpr int64_t MONEY_MAX = core::MONEY_MAX;
@@ -66,13 +79,25 @@ class GameState : public QObject {
   explicit GameState(const Data& data, QObject* parent = nullptr);
   ~GameState() override;
 
-  Json state = Json::object();
-  Json settings = default_settings();
-  bool started = false;
-  std::string last_load_error;
-  bool last_load_recovered = false;
-  std::vector<std::string> data_warnings;
-  bool pending_downed = false;
+  // The run (one JSON document, saved as the save file's `state`) and the player's preferences.
+  Json& run_state() { return state; }
+  const Json& run_state() const { return state; }
+  Json& settings() { return _settings; }
+  const Json& settings() const { return _settings; }
+  // True once a run was started or loaded; the return to the title clears it.
+  bool is_started() const { return started; }
+  void set_started(bool on) { started = on; }
+  // The outcome of the last load: "", "missing" or "corrupt", and whether a backup or a repair
+  // stood in for the main save.
+  const std::string& last_load_error() const { return _last_load_error; }
+  bool last_load_recovered() const { return _last_load_recovered; }
+  void clear_load_report() {
+    _last_load_error.clear();
+    _last_load_recovered = false;
+  }
+  // What the start-up content report found (the root view tells the player their number).
+  const std::vector<std::string>& data_warnings() const { return _data_warnings; }
+  void set_data_warnings(std::vector<std::string> warnings) { _data_warnings = std::move(warnings); }
 
   // True while a run is in memory (`state` holds one).
   bool has_run() const { return state.is_object() && !state.empty(); }
@@ -93,6 +118,9 @@ class GameState : public QObject {
 
   // The region of a place: its `region`, or 青州 when it has none or does not exist.
   std::string node_region(std::string_view node_id) const;
+  // Whether the player stands in 江南, and how far its story has come (its closed chapters).
+  bool in_jiang() const;
+  int64_t jiang_stage() const;
 
   // Conditions, story flags and people.
   bool cond_ok(const Json& cond) const;
@@ -199,6 +227,8 @@ class GameState : public QObject {
   void heal_pct(double pct);
   void clamp_vitals();
   bool is_downed() const { return pending_downed; }
+  // Marks the player knocked out (or not) as a lost vital would.
+  void set_downed(bool downed) { pending_downed = downed; }
   bool resolve_downed();
   void on_flee_cost();
 
@@ -206,58 +236,12 @@ class GameState : public QObject {
   // preview texts and the player's own arts.
   Json resolve_combo(std::string_view chars) const;
   Json wrap_vemo(const Json& art) const;
-  Json _vemo_of(std::string_view chars) const;
+  Json vemo_of(std::string_view chars) const { return _vemo_of(chars); }
   std::string zi_fx_text(std::string_view chars) const;
   static std::string zi_desc(std::string_view ch);
   static std::string fx_brief(const Json& fx);
   bool combo_unlocked(int64_t len) const;
   bool create_custom(std::string_view chars, const std::string& name);
-
-  // Items, equipment and sect membership. An item must be in the bag to be used or worn.
-  bool equip_item(std::string_view item_id);
-  // A weapon lying in the bag while no weapon is worn (the first, in bag order); "" otherwise.
-  std::string unworn_weapon() const;
-  // The text the bag shows: "" when nothing was done, "装备" when gear was put on.
-  std::string use_item(std::string_view item_id);
-  // The bag's use: `use_item` with its outcome told apart, {ok, text} or a refusal with its
-  // reason (gear that cannot be worn, an item not held, a material with no sect to take it).
-  OpResult use_from_bag(std::string_view item_id);
-  // What a shop pays for one unit: half the catalogue price, cut toward zero.
-  int64_t sale_price(std::string_view item_id) const;
-  // Sells one held unit at `sale_price` ({ok, price}); like the bag's other direct changes it
-  // raises no notification and no save of its own.
-  OpResult sell_item(std::string_view item_id);
-  int64_t atk_perm() const;
-  int64_t mp_max_perm() const;
-  bool join_sect(std::string_view sect_id);
-  void leave_sect();
-  std::string sect_name() const;
-
-  // Sect tasks, the shop, the inn and the sect's contribution shop.
-  // Today's record of sect tasks done, live in the run (a scratch record without a run).
-  Json& sect_task_day();
-  int64_t sect_task_done_today();
-  int64_t sect_task_left();
-  bool sect_task_ok();
-  double sect_task_mult();
-  std::string sect_task_hint();
-  Json sect_task(std::string_view sect_id) const;
-  // The lowest level from which the sect offers any task (0 when it offers none).
-  int64_t sect_task_first_level(std::string_view sect_id) const;
-  // The action-point key a task is charged at: "sect_hard" from SECT_HARD_LEVEL on.
-  static constexpr int64_t SECT_HARD_LEVEL = 16;
-  static std::string sect_task_ap_key(const Json& task);
-  // Takes the joined sect's task: refuses without a task, below its level, past today's quota,
-  // when its foe is unknown or the points are short (nothing paid then); otherwise pays the
-  // points and starts the fight {type "sect_task", sect, enemy_id}.
-  OpResult sect_task_start();
-  Json shop_items(std::string_view shop_id) const;
-  std::string shop_name(std::string_view shop_id) const;
-  OpResult buy_item(std::string_view item_id);
-  int64_t inn_money() const;
-  // A refusal names what fell short as "short": "money" or "ap" (the home page's inn shows it).
-  OpResult inn_stay(bool full);
-  bool buy_from_sect(std::string_view item_id);
 
   // People on the map, talk and the tutorial.
   bool npc_at_node(std::string_view npc_id) const;
@@ -270,34 +254,15 @@ class GameState : public QObject {
   void advance_tutorial();
   void skip_tutorial();
 
-  // The daily rhythm: activity counters, daily tasks, achievements, sign-in and idle grants,
-  // secluded training.
+  // Counts an activity of the player, and pays the achievements that have been met: the daily
+  // topic's upkeep, which every topic calls after its operations.
   void track(std::string_view kind, int64_t n = 1);
-  void track_max(std::string_view kind, int64_t n);
-  int64_t counter(std::string_view kind) const;
-  void daily_ensure();
-  Json daily_list();
-  int64_t daily_done_count();
-  void daily_progress(std::string_view kind);
-  void grant_daily(const Json& row);
-  std::string daily_tip();
-  int64_t seclude_cost() const;
-  OpResult seclude();
-  int64_t achv_progress(const Json& a) const;
-  bool achv_met(const Json& a) const;
   void achv_check();
-  void grant_achv(const Json& a);
-  void grant_signin(const Json& row);
-  // Pays an idle reward, writing the figures raised by the home back into `p`.
-  void grant_idle(Json& p);
-  // The idle popup's claim: pays `exp` and `money` (a negative figure as none) through
-  // `grant_idle`, autosaves with the tag "挂机" and answers what was paid after the home's
-  // bonus (experience, money); pays nothing without a run.
-  std::pair<int64_t, int64_t> grant_idle_claim(int64_t exp, int64_t money);
 
   // Quests: the run's records, the lists the screens show, and the upkeep that moves them on.
   // True while quests are being updated; reports and upkeep that arrive meanwhile return at once.
-  bool quest_busy = false;
+  bool is_quest_busy() const { return quest_busy; }
+  void set_quest_busy(bool busy) { quest_busy = busy; }
   // The record {stage, done} of a taken quest, or an empty map.
   Json quest_rec(std::string_view quest_id) const;
   bool quest_taken(std::string_view quest_id) const;
@@ -307,7 +272,7 @@ class GameState : public QObject {
   // or it was reported before (never for the target "" or "any").
   bool quest_stage_met(const Json& stage) const;
   // Whether an objective was reported before (never for the target "" or "any").
-  bool _obj_credited(std::string_view kind, std::string_view target) const;
+  bool obj_credited(std::string_view kind, std::string_view target) const { return _obj_credited(kind, target); }
   // One summary per catalogue quest, in table order, with the hints of its current stage.
   Json quest_list() const;
   Json quest_active_list() const;
@@ -329,101 +294,47 @@ class GameState : public QObject {
   // Guidance: the next-step hint of a quest, and what the hint engine finds on the way. The
   // flag maps below are built from the catalogue once, on first use.
   std::string quest_stage_hint(std::string_view quest_id, int64_t max_items = 4) const;
-  std::string _gate_of(const Json& ev, int depth = 0) const;
+  std::string gate_of(const Json& ev, int depth = 0) const { return _gate_of(ev, depth); }
   // The event through which a flag should be set, or an empty map.
-  const Json& _setter_of(std::string_view flag_name, int depth = 0) const;
-  std::string _plot_hint(int64_t cur) const;
+  const Json& setter_of(std::string_view flag_name, int depth = 0) const { return _setter_of(flag_name, depth); }
+  std::string plot_hint(int64_t cur) const { return _plot_hint(cur); }
   // Where a foe can be fought: rows {r: rank, nearer to hand first; t: the text}.
-  Json _enemy_source_rows(std::string_view enemy_id) const;
-  std::vector<std::string> _enemy_sources(std::string_view enemy_id) const;
+  Json enemy_source_rows(std::string_view enemy_id) const { return _enemy_source_rows(enemy_id); }
+  std::vector<std::string> enemy_sources(std::string_view enemy_id) const { return _enemy_sources(enemy_id); }
   // "（place·phase·weather）" of an event, "" when it names none of them.
-  std::string _cond_suffix(const Json& ev) const;
-  // Builds the flag maps of the hints from the catalogue, once (later calls do nothing).
-  void _build_flag_maps() const;
-  // Flag name to: the id of its first setter event; value text to the text of the first option
-  // writing it; the name and the id of the first quest waiting on the flag.
-  mutable Json _flag_setter = Json::object();
-  mutable Json _flag_opt = Json::object();
-  mutable Json _flag_owner = Json::object();
-  mutable Json _flag_owner_id = Json::object();
+  std::string cond_suffix(const Json& ev) const { return _cond_suffix(ev); }
+  // The flag maps of the hints, built on first use: flag name to the id of its first setter
+  // event; to its value texts and the text of the first option writing each; to the name and
+  // to the id of the first quest waiting on the flag.
+  const Json& flag_first_setters() const { return _flag_maps().setter; }
+  const Json& flag_option_texts() const { return _flag_maps().opt; }
+  const Json& flag_owner_names() const { return _flag_maps().owner; }
+  const Json& flag_owner_ids() const { return _flag_maps().owner_id; }
 
-  // Companions: recruiting, raising, the one who travels along, help in fights, lines of the day.
-  const Json& companion_row(std::string_view cid) const;
-  int64_t companion_lv(std::string_view cid) const;
-  bool companion_cond_ok(std::string_view cid) const;
-  Json companion_cost(std::string_view cid) const;
-  Json companion_pool() const;
-  OpResult companion_recruit(std::string_view cid);
-  OpResult companion_upgrade(std::string_view cid);
-  void companion_set(std::string_view cid);
-  const Json& companion_active() const;
-  int64_t companion_travel_save() const;
-  // One roll of the active companion's help after a move: {id, name, art, dmg, heal}.
-  Json companion_assist();
-  Json companion_line(std::string_view cid) const;
+  // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
+  topic::Pet& pet() { return *_pet; }
+  const topic::Pet& pet() const { return *_pet; }
+  topic::Home& home() { return *_home; }
+  const topic::Home& home() const { return *_home; }
+  topic::Items& items() { return *_items; }
+  const topic::Items& items() const { return *_items; }
+  topic::Daily& daily() { return *_daily; }
+  const topic::Daily& daily() const { return *_daily; }
+  topic::Trials& trials() { return *_trials; }
+  const topic::Trials& trials() const { return *_trials; }
+  topic::Sects& sects() { return *_sects; }
+  const topic::Sects& sects() const { return *_sects; }
+  topic::Companions& companions() { return *_companions; }
+  const topic::Companions& companions() const { return *_companions; }
 
-  // The home compound: rooms and their bonuses, lodgers and their morning scenes, breakfast, rest.
-  int64_t home_level(std::string_view room_id) const;
-  const Json& home_room(std::string_view room_id) const;
-  Json home_cost(std::string_view room_id) const;
-  OpResult home_build(std::string_view room_id);
-  double home_bonus(std::string_view kind) const;
-  int64_t home_travel_save() const;
-  // The catalogue's lodging rules (places, breakfast, rest, perk and their texts).
-  const Json& home_lodge_rules() const;
-  int64_t home_slots() const;
-  Json home_lodged() const;
-  bool home_is_lodged(std::string_view cid) const;
-  OpResult home_lodge(std::string_view cid);
-  OpResult home_unlodge(std::string_view cid);
-  int64_t home_ev_done_count() const;
-  const Json& home_event_of(std::string_view cid) const;
-  bool home_event_done(std::string_view cid) const;
-  bool home_event_ready(std::string_view cid) const;
-  OpResult home_event_begin(std::string_view cid);
-  bool home_daily_ready() const;
-  OpResult home_daily();
-  bool home_rest_ready() const;
-  OpResult home_rest();
-
-  // The spirit pet, and the codex of what the run has gained, beaten, used and met.
-  bool pet_owned() const;
-  const Json& pet_row() const;
-  int64_t pet_lv() const;
-  int64_t pet_full() const;
-  bool pet_hungry() const;
-  double pet_bonus_scale() const;
-  int64_t pet_need_lv() const;
-  OpResult pet_can_get(std::string_view pet_id) const;
-  OpResult pet_get(std::string_view pet_id);
-  OpResult pet_feed(std::string_view item_id);
-  void pet_decay(int64_t days);
-  // A find the pet may bring back on the road: {item, line}, or an empty map.
-  Json pet_travel();
+  // The codex of what the run has gained, beaten, used and met.
   int64_t codex_enemy_count(std::string_view enemy_id) const;
   bool codex_item_seen(std::string_view item_id) const;
   Json codex_list(std::string_view section) const;
 
-  // Regions, the daily challenge and the endless trial.
-  bool in_jiang() const;
-  const Json& challenge_today() const;
-  const Json& challenge_row(std::string_view challenge_id) const;
-  Json challenge_state() const;
-  OpResult challenge_start();
-  // Whether the flat point that a challenge or a trial floor costs is in hand.
-  bool trial_ap_ok() const;
-  int64_t endless_wave() const;
-  int64_t endless_best() const;
-  Json endless_enemy() const;
-  OpResult endless_start();
-  // Pays a cleared floor and moves the trial to the next one.
-  void endless_advance();
-
-  // The codex's sightings and total, the home's total level and the stage of the 江南 story.
+  // The codex's sightings and total.
   void codex_note(std::string_view section, std::string_view id);
   int64_t codex_count() const;
-  int64_t home_total() const;
-  int64_t jiang_stage() const;
 
   // Saving and loading.
   bool save();
@@ -444,7 +355,7 @@ class GameState : public QObject {
   static bool is_late_key(const std::string& key);
   // Fills and repairs the document's run; `damaged` (when given) tells whether the run came
   // without a hero or kept only by replacing values of the wrong kind.
-  Json _migrate(Json& data, bool* damaged = nullptr);
+  Json migrate(Json& data, bool* damaged = nullptr) { return _migrate(data, damaged); }
   static QString save_file(const char* name);
   // Whether these bytes, as the save file, would load clean: the checks of load_game (size,
   // depth, JSON object, a run that migrates without repair). Changes nothing.
@@ -484,13 +395,13 @@ class GameState : public QObject {
 
   // Effects of choices and rewards, and the arts they teach.
   Json apply_effects(const Json& effects);
-  bool _effect_valid(std::string_view verb, const Json& entry) const;
+  bool effect_valid(std::string_view verb, const Json& entry) const { return _effect_valid(verb, entry); }
   void learn_art(std::string_view art_id);
   void boost_random_art(int64_t n);
 
   // Travel, exploration and rest.
   // Where the latest journey of this process began (not saved); the walk back of an event goes there.
-  std::string travel_origin;
+  const std::string& journey_origin() const { return travel_origin; }
   const Json& edge_between(std::string_view a, std::string_view b) const;
   int64_t travel_cost(std::string_view dest) const;
   int64_t water_fare(std::string_view dest) const;
@@ -503,14 +414,12 @@ class GameState : public QObject {
   // A rest when its points are in hand, else an hour waited out in place ({waited}).
   OpResult rest_or_wait();
   void inn_rest();
-  std::string _idle_hint(std::string_view node_id) const;
+  std::string idle_hint(std::string_view node_id) const { return _idle_hint(node_id); }
   // The first main-line event of a region, while a flag it needs is still unset: the step that
   // opens it, with its place and time ("" when that event is open, done or absent).
   std::string region_opening_gate(std::string_view region) const;
   // The log line that names that step, on arriving at the place of that event.
-  std::string _opening_hint(std::string_view node_id) const;
-  // The road event a journey from `from` to `dest` meets, after its rolls, or an empty map.
-  const Json& _road_event(std::string_view from, std::string_view dest);
+  std::string opening_hint(std::string_view node_id) const { return _opening_hint(node_id); }
 
   // Fights: foes scaled to the player, the start, and the pay of a victory by its context.
   Json enemy_for(std::string_view enemy_id) const;
@@ -571,14 +480,9 @@ class GameState : public QObject {
   void _effect_growth(const std::string& verb, const Json& e, const std::string& ref);
   void _effect_flow(const std::string& verb, const Json& e, const std::string& ref, Json& result);
   void _effect_story(const std::string& verb, const Json& e, const std::string& ref, Json& result);
-  // Adds to the sect contribution, held within [0, NUMBER_MAX].
-  void _add_contrib(int64_t n);
   // Adds to the purse and answers what actually moved (the purse is capped and never negative).
   int64_t _money_change(int64_t n);
   void _note_clue(std::string_view clue_id);
-  // A used item's clauses one at a time, and the pill room's share on top.
-  std::string _use_clause(const Json& clause);
-  std::string _pill_room_bonus();
   void _settle_context(const std::string& type, const Json& ctx);
   void _pay_sect_task(const Json& ctx);
   void _pay_challenge(const Json& ctx);
@@ -650,11 +554,6 @@ class GameState : public QObject {
   // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
   bool _quest_open() const;
   bool _quest_need_ok(const Json& row) const;
-  // Pays a cost {money, mat, n}; the refusal when money or material falls short, else an empty map.
-  OpResult _pay_cost(const Json& cost);
-  // The close of a companion, home or pet action: its log line, an "ok" toast, `changed`, the
-  // achievements where they may have moved, and the full save.
-  void _side_done(const std::string& line, const std::string& toast_text, bool achievements = true);
   // Ends the tutorial: marks it done, pays its reward and logs `line`.
   void _finish_tutorial(std::string_view line);
 
@@ -684,8 +583,56 @@ class GameState : public QObject {
   // The action's own `changed` is out: the quest upkeep wired to it has run.
   bool _act_emitting = false;
   const char* _act_save_tag = "";
+  // The public forwards above and the steps only this service calls: arts, quests, the hint
+  // engine, loading, effects and travel.
+  Json _vemo_of(std::string_view chars) const;
+  bool _obj_credited(std::string_view kind, std::string_view target) const;
+  std::string _gate_of(const Json& ev, int depth = 0) const;
+  const Json& _setter_of(std::string_view flag_name, int depth = 0) const;
+  std::string _plot_hint(int64_t cur) const;
+  Json _enemy_source_rows(std::string_view enemy_id) const;
+  std::vector<std::string> _enemy_sources(std::string_view enemy_id) const;
+  std::string _cond_suffix(const Json& ev) const;
+  void _build_flag_maps() const;
+  Json _migrate(Json& data, bool* damaged = nullptr);
+  bool _effect_valid(std::string_view verb, const Json& entry) const;
+  std::string _idle_hint(std::string_view node_id) const;
+  std::string _opening_hint(std::string_view node_id) const;
+  const Json& _road_event(std::string_view from, std::string_view dest);
+  // Flag name to: the id of its first setter event; value text to the text of the first option
+  // writing it; the name and the id of the first quest waiting on the flag.
+  mutable Json _flag_setter = Json::object();
+  mutable Json _flag_opt = Json::object();
+  mutable Json _flag_owner = Json::object();
+  mutable Json _flag_owner_id = Json::object();
+  struct FlagMaps {
+    const Json& setter;
+    const Json& opt;
+    const Json& owner;
+    const Json& owner_id;
+  };
+  FlagMaps _flag_maps() const {
+    _build_flag_maps();
+    return {_flag_setter, _flag_opt, _flag_owner, _flag_owner_id};
+  }
+  Json _settings = default_settings();
+  std::string _last_load_error;
+  bool _last_load_recovered = false;
+  std::vector<std::string> _data_warnings;
+  Json state = Json::object();
+  bool started = false;
+  bool pending_downed = false;
+  bool quest_busy = false;
+  std::string travel_origin;
 
   const Data& _data;
+  std::unique_ptr<topic::Pet> _pet;
+  std::unique_ptr<topic::Home> _home;
+  std::unique_ptr<topic::Items> _items;
+  std::unique_ptr<topic::Daily> _daily;
+  std::unique_ptr<topic::Trials> _trials;
+  std::unique_ptr<topic::Sects> _sects;
+  std::unique_ptr<topic::Companions> _companions;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;
@@ -703,8 +650,6 @@ class GameState : public QObject {
   mutable core::FlagMemo _flag_warned;
   core::Notifier _notify;
   core::Seams _seams;
-  // What the sect-task record reads as while no run is in memory.
-  Json _sect_day_scratch = Json::object();
   // Events opened on the day `_played_day`: none of them comes back as a follow-on beat.
   std::set<std::string> _played_today;
   int64_t _played_day = 0;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_sects.h"
+#include "game/game_state_trials.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/conditions.h"
@@ -134,7 +136,7 @@ void GameState::_settle_context(const std::string& type, const Json& ctx) {
   } else if (type == "challenge") {
     _pay_challenge(ctx);
   } else if (type == "endless") {
-    endless_advance();
+    _trials->endless_advance();
   } else if (type == "zhongyuan_boss") {
     set_flag("l_end", "open");
     set_flag("z5_open", 1);
@@ -154,17 +156,17 @@ void GameState::_settle_context(const std::string& type, const Json& ctx) {
 void GameState::_pay_sect_task(const Json& ctx) {
   std::string sect = get_str(ctx, "sect");
   if (sect.empty()) sect = get_str(state, "sect");
-  const Json task = sect_task(sect);
-  const double m = sect_task_mult();
+  const Json task = _sects->sect_task(sect);
+  const double m = _sects->sect_task_mult();
   const int64_t contrib = util::round_half_away(static_cast<double>(get_int(task, "contrib", 20)) * m);
   const int64_t money = util::round_half_away(static_cast<double>(get_int(task, "money", 40)) * m);
-  _add_contrib(contrib);
+  _sects->add_contrib(contrib);
   add_money(money);
   add_log(fmt("门派差事了结：贡献 +%d、银两 +%d。", contrib, money));
-  const int64_t nth = util::sat_add(get_int(sect_task_day(), "n"), 1);
+  const int64_t nth = util::sat_add(get_int(_sects->sect_task_day(), "n"), 1);
   if (m < 1.0)
     add_log(fmt("一日做上第 %d 趟，门里的盘缠也薄了——这一趟按 %d%% 计。", nth, util::round_half_away(m * 100.0)));
-  sect_task_day()["n"] = nth;
+  _sects->sect_task_day()["n"] = nth;
   const std::string drop = get_str(task, "drop");
   if (!drop.empty() && _rng.randf_incl() <= m) {
     add_item(drop, 1);
@@ -177,7 +179,7 @@ void GameState::_pay_challenge(const Json& ctx) {
   const std::string id = get_str(ctx, "challenge_id");
   state["challenge"] = Json{{"date", Profile::today_key()}, {"id", id}, {"done", true}};
   track("challenge");
-  const Json& row = challenge_row(id);
+  const Json& row = _trials->challenge_row(id);
   add_money(get_int(row, "money"));
   gain_exp(get_int(row, "exp"));
   const std::string item = get_str(row, "item");

@@ -3,6 +3,8 @@
 // may strike or heal after the player's moves. Each can be raised to the top level for money and
 // 紫竹, and says a line of the day by the solar term or the weather (a later one once its bond
 // story has closed).
+#include "game/game_state_companions.h"
+
 #include <algorithm>
 
 #include "catalogue/data.h"
@@ -12,7 +14,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc {
+namespace yc::topic {
 using util::fmt;
 using util::get_int;
 using util::get_map;
@@ -27,20 +29,20 @@ constexpr const char* QUIET_LINE = "（他/她只是陪你站着，什么也没�
 
 }  // namespace
 
-const Json& GameState::companion_row(std::string_view cid) const { return _data.companion(cid); }
+const Json& Companions::companion_row(std::string_view cid) const { return _data.companion(cid); }
 
-int64_t GameState::companion_lv(std::string_view cid) const {
-  const Json& rec = util::at(get_map(state, "companions"), cid);
+int64_t Companions::companion_lv(std::string_view cid) const {
+  const Json& rec = util::at(get_map(state(), "companions"), cid);
   if (!rec.is_object()) return 0;
   return std::max<int64_t>(1, get_int(rec, "lv", 1));
 }
 
-bool GameState::companion_cond_ok(std::string_view cid) const {
+bool Companions::companion_cond_ok(std::string_view cid) const {
   const Json& row = companion_row(cid);
-  return !row.empty() && cond_ok(util::at(row, "cond"));
+  return !row.empty() && _game.cond_ok(util::at(row, "cond"));
 }
 
-Json GameState::companion_cost(std::string_view cid) const {
+Json Companions::companion_cost(std::string_view cid) const {
   const Json& up = _data.table("COMPANION_UP");
   const int64_t lv = companion_lv(cid);
   return Json{{"money", get_int(up, "money") + get_int(up, "step") * lv},
@@ -50,9 +52,9 @@ Json GameState::companion_cost(std::string_view cid) const {
               {"lv", lv}};
 }
 
-Json GameState::companion_pool() const {
+Json Companions::companion_pool() const {
   Json rows = Json::array();
-  const std::string active = get_str(state, "companion");
+  const std::string active = get_str(state(), "companion");
   for (const Json& row : _data.table("COMPANIONS")) {
     const std::string id = get_str(row, "id");
     const int64_t lv = companion_lv(id);
@@ -72,50 +74,50 @@ Json GameState::companion_pool() const {
   return rows;
 }
 
-OpResult GameState::companion_recruit(std::string_view cid) {
+OpResult Companions::companion_recruit(std::string_view cid) {
   if (!has_run()) return op_refuse("尚未开局");
   const Json& row = companion_row(cid);
   if (row.empty()) return op_refuse("并无此人");
   if (companion_lv(cid) > 0) return op_refuse("已在身边");
   if (!companion_cond_ok(cid)) return op_refuse("交情未到", get_str(row, "recruit"));
   const std::string id(cid);
-  core::obj_member(state, "companions")[id] = Json{{"lv", 1}, {"pro", 0}};
-  if (get_str(state, "companion").empty()) state["companion"] = id;
+  core::obj_member(state(), "companions")[id] = Json{{"lv", 1}, {"pro", 0}};
+  if (get_str(state(), "companion").empty()) state()["companion"] = id;
   const std::string name = core::name_or_id(row, id);
-  _side_done(fmt("「%s」与你同行。", name), fmt("%s 加入随行", name));
+  side_done(fmt("「%s」与你同行。", name), fmt("%s 加入随行", name));
   return op_ok();
 }
 
-OpResult GameState::companion_upgrade(std::string_view cid) {
+OpResult Companions::companion_upgrade(std::string_view cid) {
   const int64_t lv = companion_lv(cid);
   if (!has_run() || lv <= 0) return op_refuse("尚未同行");
   const Json cost = companion_cost(cid);
   if (lv >= get_int(cost, "max")) return op_refuse("已是极限");
-  if (OpResult short_of = _pay_cost(cost); !short_of.empty()) return short_of;
+  if (OpResult short_of = pay_cost(cost); !short_of.empty()) return short_of;
   const std::string id(cid);
-  core::obj_member(state, "companions")[id]["lv"] = util::sat_add(lv, 1);
+  core::obj_member(state(), "companions")[id]["lv"] = util::sat_add(lv, 1);
   const std::string name = core::name_or_id(companion_row(cid), id);
-  _side_done(fmt("「%s」的道行更进一层。", name), fmt("%s 助战精进", name));
+  side_done(fmt("「%s」的道行更进一层。", name), fmt("%s 助战精进", name));
   return op_ok();
 }
 
-void GameState::companion_set(std::string_view cid) {
+void Companions::companion_set(std::string_view cid) {
   if (!has_run() || companion_lv(cid) <= 0) return;
-  state["companion"] = std::string(cid);
-  Q_EMIT changed();
-  save();
+  state()["companion"] = std::string(cid);
+  changed();
+  _game.save();
 }
 
-const Json& GameState::companion_active() const {
+const Json& Companions::companion_active() const {
   if (!has_run()) return util::empty_map();
-  const std::string id = get_str(state, "companion");
+  const std::string id = get_str(state(), "companion");
   if (id.empty() || companion_lv(id) <= 0) return util::empty_map();
   return companion_row(id);
 }
 
-int64_t GameState::companion_travel_save() const { return companion_active().empty() ? 0 : 1; }
+int64_t Companions::companion_travel_save() const { return companion_active().empty() ? 0 : 1; }
 
-Json GameState::companion_assist() {
+Json Companions::companion_assist() {
   const Json& row = companion_active();
   if (row.empty()) return Json::object();
   const std::string id = get_str(row, "id");
@@ -124,18 +126,18 @@ Json GameState::companion_assist() {
   const double dmg_share = get_num(row, "dmg", 0.0) + 0.1 * above;
   const double heal_share = get_num(row, "heal", 0.0) + 0.04 * above;
   int64_t dmg = 0, heal = 0;
-  if (dmg_share > 0.0 && _rng.randf() < chance)
-    dmg = std::max<int64_t>(1, util::round_half_away(static_cast<double>(atk()) * dmg_share));
-  if (heal_share > 0.0 && _rng.randf() < chance)
-    heal = std::max<int64_t>(1, util::round_half_away(static_cast<double>(max_hp()) * heal_share));
+  if (dmg_share > 0.0 && _game.rng().randf() < chance)
+    dmg = std::max<int64_t>(1, util::round_half_away(static_cast<double>(_game.atk()) * dmg_share));
+  if (heal_share > 0.0 && _game.rng().randf() < chance)
+    heal = std::max<int64_t>(1, util::round_half_away(static_cast<double>(_game.max_hp()) * heal_share));
   return Json{{"id", id}, {"name", get_str(row, "name")}, {"art", get_str(row, "art")}, {"dmg", dmg}, {"heal", heal}};
 }
 
-Json GameState::companion_line(std::string_view cid) const {
+Json Companions::companion_line(std::string_view cid) const {
   std::string label = QUIET_LABEL, line = QUIET_LINE;
   bool late = false;
-  const std::string term = get_str(state, "term");
-  const std::string weather = get_str(state, "weather");
+  const std::string term = get_str(state(), "term");
+  const std::string weather = get_str(state(), "weather");
   // The day's key of a line table: the solar term when it has a line, else the weather.
   auto key_in = [&](const Json& lines) -> std::string {
     if (!term.empty() && util::at(lines, term).is_string()) return term;
@@ -152,7 +154,7 @@ Json GameState::companion_line(std::string_view cid) const {
 
   const Json& late_lines = get_map(_data.table("COMPANION_LINES_LATE"), cid);
   const std::string gate = get_str(_data.table("COMPANION_LATE_GATE"), cid);
-  if (!late_lines.empty() && !gate.empty() && flag_val(gate) != 0) {
+  if (!late_lines.empty() && !gate.empty() && _game.flag_val(gate) != 0) {
     const std::string late_key = key_in(late_lines);
     if (!late_key.empty()) {
       line = get_str(late_lines, late_key);
@@ -162,4 +164,4 @@ Json GameState::companion_line(std::string_view cid) const {
   return Json{{"label", label}, {"line", line}, {"late", late}, {"name", core::name_or_id(companion_row(cid), cid)}};
 }
 
-}  // namespace yc
+}  // namespace yc::topic

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
+#include "game/game_state_sects.h"
 #include "rules/effects.h"
 #include "rules/labels.h"
 #include "rules/story_memory.h"
@@ -115,7 +117,7 @@ void GameState::_effect_purse(const std::string& verb, const Json& e, const std:
     }
   } else if (verb == "contrib") {
     const int64_t n = as_int(e[1]);
-    if (has_run()) _add_contrib(n);
+    if (has_run()) _sects->add_contrib(n);
     lines.push_back(fmt("门派贡献 +%d。", n));
   }
 }
@@ -206,7 +208,7 @@ void GameState::learn_art(std::string_view art_id) {
 
 void GameState::boost_random_art(int64_t n) {
   if (!has_run()) return;
-  n = util::round_half_away(static_cast<double>(n) * (1.0 + home_bonus("art")));
+  n = util::round_half_away(static_cast<double>(n) * (1.0 + _home->home_bonus("art")));
   Json& arts = core::obj_member(state, "arts");
   if (arts.empty()) return;
   auto it = arts.begin();

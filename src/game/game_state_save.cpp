@@ -45,7 +45,7 @@ bool GameState::save() {
   doc["content_version"] = VERSION;
   doc["saved_at"] = util::game_clock().local_stamp();
   doc["state"] = std::move(state);
-  doc["settings"] = settings;
+  doc["settings"] = _settings;
   const std::string text = dump_compact(doc);
   state = std::move(doc["state"]);
 
@@ -188,7 +188,7 @@ GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, 
     chosen = std::move(first);
     return SaveSource::repaired;
   }
-  last_load_error = "corrupt";
+  _last_load_error = "corrupt";
   _keep_damaged_main(false);
   if (first.read || second.read) {
     util::log_line("[SAVE] 存档结构非法，拒绝载入");
@@ -205,7 +205,7 @@ GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, 
 void GameState::_note_recovery(SaveSource source, bool main_exists) {
   _main_damaged = false;
   if (source == SaveSource::backup || source == SaveSource::backup_repaired) {
-    last_load_recovered = true;
+    _last_load_recovered = true;
     if (main_exists) {
       util::log_line("[SAVE] 正式档损坏，已从备份恢复");
       _main_damaged = !_keep_damaged_main(true);
@@ -231,12 +231,12 @@ void GameState::_note_recovery(SaveSource source, bool main_exists) {
 }
 
 bool GameState::load_game() {
-  last_load_error.clear();
-  last_load_recovered = false;
+  _last_load_error.clear();
+  _last_load_recovered = false;
   const QString main = save_file(SAVE_PATH), bak = save_file(SAVE_BAK);
   const bool main_exists = QFileInfo::exists(main), bak_exists = QFileInfo::exists(bak);
   if (!main_exists && !bak_exists) {
-    last_load_error = "missing";
+    _last_load_error = "missing";
     return false;
   }
   SaveRead first = _read_save(main, main_exists);
@@ -246,7 +246,7 @@ bool GameState::load_game() {
   _note_recovery(source, main_exists);
 
   state = std::move(chosen.run);
-  merge_settings(settings, util::at(chosen.doc, "settings"));
+  merge_settings(_settings, util::at(chosen.doc, "settings"));
   started = true;
   _autosave_pending = false;
   _autosave_timer.stop();

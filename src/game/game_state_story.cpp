@@ -1,7 +1,10 @@
 // The rules context of the service, and its operations over conditions, flags, people and the
 // run's memory (log, chronicle, world standings, clues, retellings, echoes, bonds).
 #include "catalogue/data.h"
+#include "game/game_state_companions.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
+#include "game/game_state_pet.h"
 #include "rules/conditions.h"
 #include "rules/story_memory.h"
 
@@ -11,14 +14,14 @@ core::Run GameState::_rules() { return core::Run{state, _data, _rng, _notify, _s
 
 core::PassiveSources GameState::_passive_sources() const {
   core::PassiveSources src;
-  src.companion_passive = util::get_map(companion_active(), "passive");
-  src.lodged = static_cast<int64_t>(home_lodged().size());
-  src.lodge_perk = util::get_map(home_lodge_rules(), "perk");
-  const Json& pet = pet_row();
+  src.companion_passive = util::get_map(_companions->companion_active(), "passive");
+  src.lodged = static_cast<int64_t>(_home->home_lodged().size());
+  src.lodge_perk = util::get_map(_home->home_lodge_rules(), "perk");
+  const Json& pet = _pet->pet_row();
   if (!pet.empty()) {
     src.pet_bonus = util::get_map(pet, "bonus");
-    src.pet_level = pet_lv();
-    src.pet_hungry = pet_hungry();
+    src.pet_level = _pet->pet_lv();
+    src.pet_hungry = _pet->pet_hungry();
   }
   return src;
 }

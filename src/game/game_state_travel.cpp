@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_companions.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
+#include "game/game_state_pet.h"
 #include "rules/labels.h"
 #include "rules/run.h"
 #include "util/fmt.h"
@@ -49,7 +52,7 @@ int64_t GameState::_travel_cost_base(std::string_view dest) const {
   const std::string key = get_str(road, "hidden");
   if (!key.empty() && !util::get_bool(get_map(state, "map_secrets"), key)) return -1;
   const int64_t base = ap_price(node_region(pos) != node_region(dest) ? "travel_far" : "travel_near");
-  return std::max<int64_t>(1, base - home_travel_save() - companion_travel_save());
+  return std::max<int64_t>(1, base - _home->home_travel_save() - _companions->companion_travel_save());
 }
 
 int64_t GameState::water_fare(std::string_view dest) const {
@@ -83,7 +86,7 @@ OpResult GameState::travel(std::string_view dest_id) {
   core::obj_member(state, "explored")[dest] = true;
   track("travel");
   add_log(fmt("你动身前往%s。", core::name_or_id(_data.node(dest), dest)));
-  pet_travel();
+  _pet->pet_travel();
 
   echoes_check();
   bonds_check();
@@ -130,7 +133,7 @@ OpResult GameState::explore() {
   const char* action = node_probed(pos) > 0 ? "explore_again" : "explore_new";
   if (!ap_can(action)) return op_refuse("行动力不足", ap_hint());
   ap_pay(action);
-  pet_travel();
+  _pet->pet_travel();
   core::obj_member(state, "probe_count")[pos] = util::sat_add(node_probed(pos), 1);
   track("explore");
   _changed();

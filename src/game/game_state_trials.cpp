@@ -1,10 +1,13 @@
-// Two repeatable fights and the region queries. The daily challenge is one hard fight a UTC day,
+// Two repeatable fights. The daily challenge is one hard fight a UTC day,
 // picked by the hash of the date key; its win pays once and closes it until tomorrow. The endless
 // trial is a ladder of floors, each the base foe made stronger by a fixed factor per floor, every
 // fifth a boss; a cleared floor pays and moves on, a lost one waits to be fought again.
+#include "game/game_state_trials.h"
+
 #include <cmath>
 
 #include "catalogue/data.h"
+#include "game/game_state_daily.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/labels.h"
@@ -12,7 +15,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc {
+namespace yc::topic {
 using util::fmt;
 using util::get_bool;
 using util::get_int;
@@ -27,43 +30,33 @@ constexpr int64_t BOSS_EVERY = 5;
 
 }  // namespace
 
-bool GameState::in_jiang() const { return has_run() && node_region(get_str(state, "pos")) == "江南"; }
-
-int64_t GameState::jiang_stage() const {
-  const Json& flags = get_map(state, "flags");
-  int64_t n = 0;
-  for (const char* f : {"j1_done", "j2_done", "j3_done", "j4_done", "j_end"})
-    if (flags.contains(f)) ++n;
-  return n;
-}
-
-const Json& GameState::challenge_today() const {
+const Json& Trials::challenge_today() const {
   const Json& rows = _data.table("CHALLENGES");
   if (!rows.is_array() || rows.empty()) return util::empty_map();
   const uint32_t h = util::fnv1a32(Profile::today_key());
   return rows[h % rows.size()];
 }
 
-const Json& GameState::challenge_row(std::string_view challenge_id) const { return _data.challenge(challenge_id); }
+const Json& Trials::challenge_row(std::string_view challenge_id) const { return _data.challenge(challenge_id); }
 
-Json GameState::challenge_state() const {
+Json Trials::challenge_state() const {
   if (!has_run()) return Json::object();
   const std::string today = Profile::today_key();
-  const Json& stored = get_map(state, "challenge");
+  const Json& stored = get_map(state(), "challenge");
   const bool stored_today = get_str(stored, "date") == today;
   std::string id = get_str(stored, "id");
   if (!stored_today || id.empty()) id = get_str(challenge_today(), "id");
   return Json{{"id", id}, {"done", stored_today && get_bool(stored, "done")}, {"row", challenge_row(id)}};
 }
 
-bool GameState::trial_ap_ok() const { return ap_ok(TRIAL_AP); }
+bool Trials::trial_ap_ok() const { return _game.ap_ok(TRIAL_AP); }
 
-OpResult GameState::challenge_start() {
+OpResult Trials::challenge_start() {
   const Json st = challenge_state();
   if (get_bool(st, "done")) return op_refuse("今日挑战已经打过", "明日再来");
-  if (!ap_ok(TRIAL_AP)) return op_refuse("行动力不足", ap_hint());
+  if (!_game.ap_ok(TRIAL_AP)) return op_refuse("行动力不足", _game.ap_hint());
   const Json& row = get_map(st, "row");
-  Json foe = enemy_for(get_str(row, "enemy"));
+  Json foe = _game.enemy_for(get_str(row, "enemy"));
   if (foe.empty()) return op_refuse("敌人模板缺失");
   const Json& mod = get_map(row, "mod");
   for (const char* key : {"hp", "atk", "def"})
@@ -72,19 +65,19 @@ OpResult GameState::challenge_start() {
   if (get_bool(mod, "poison")) foe["poison"] = true;
   foe["money"] = 0;
   foe["exp"] = 0;
-  spend_ap(TRIAL_AP);
+  _game.spend_ap(TRIAL_AP);
   const Json ctx = {{"type", "challenge"}, {"enemy_id", get_str(foe, "id")}, {"challenge_id", get_str(st, "id")}};
-  start_combat(Json::array({foe}), ctx);
+  _game.start_combat(Json::array({foe}), ctx);
   return op_ok();
 }
 
-int64_t GameState::endless_wave() const { return std::max<int64_t>(1, get_int(get_map(state, "endless"), "wave", 1)); }
+int64_t Trials::endless_wave() const { return std::max<int64_t>(1, get_int(get_map(state(), "endless"), "wave", 1)); }
 
-int64_t GameState::endless_best() const { return std::max<int64_t>(0, get_int(get_map(state, "endless"), "best", 0)); }
+int64_t Trials::endless_best() const { return std::max<int64_t>(0, get_int(get_map(state(), "endless"), "best", 0)); }
 
-Json GameState::endless_enemy() const {
+Json Trials::endless_enemy() const {
   const Json& rules = _data.table("ENDLESS");
-  Json foe = enemy_for(get_str(rules, "base"));
+  Json foe = _game.enemy_for(get_str(rules, "base"));
   if (foe.empty()) return Json::object();
   const int64_t wave = endless_wave();
   const double k = static_cast<double>(wave - 1);
@@ -100,47 +93,47 @@ Json GameState::endless_enemy() const {
   return foe;
 }
 
-OpResult GameState::endless_start() {
-  if (!ap_ok(TRIAL_AP)) return op_refuse("行动力不足", ap_hint());
+OpResult Trials::endless_start() {
+  if (!_game.ap_ok(TRIAL_AP)) return op_refuse("行动力不足", _game.ap_hint());
   if (endless_wave() > get_int(_data.table("ENDLESS"), "max", 60)) return op_refuse("已达试炼之顶");
   const Json foe = endless_enemy();
   if (foe.empty()) return op_refuse("敌人模板缺失");
   const int64_t wave = endless_wave();
-  spend_ap(TRIAL_AP);
-  start_combat(Json::array({foe}), Json{{"type", "endless"}, {"wave", wave}});
+  _game.spend_ap(TRIAL_AP);
+  _game.start_combat(Json::array({foe}), Json{{"type", "endless"}, {"wave", wave}});
   return op_ok();
 }
 
-void GameState::endless_advance() {
+void Trials::endless_advance() {
   if (!has_run()) return;
   const Json& rules = _data.table("ENDLESS");
-  Json& endless = core::obj_member(state, "endless");
+  Json& endless = core::obj_member(state(), "endless");
   if (!endless.contains("wave")) endless["wave"] = 1;
   if (!endless.contains("best")) endless["best"] = 0;
   const int64_t wave = endless_wave();
   const Json& per = get_map(rules, "per_wave");
   const int64_t money = get_int(per, "money");
   const int64_t exp = get_int(per, "exp");
-  add_money(money);
-  gain_exp(exp);
+  _game.add_money(money);
+  _game.gain_exp(exp);
   std::string line = fmt("试炼过关：第 %d 层，银两 +%d、修为 +%d。", wave, money, exp);
   if (wave % BOSS_EVERY == 0) {
     const Json& every5 = get_map(rules, "every5");
     const std::string item = get_str(every5, "item");
     const int64_t n = get_int(every5, "n", 1);
     if (!item.empty() && n > 0) {
-      add_item(item, n);
+      _game.add_item(item, n);
       line += fmt("另外得「%s」×%d。", core::name_or_id(_data.item(item), item), n);
     }
   }
-  add_log(line);
-  _toast(fmt("无尽第 %d 层已过", wave), "ok");
-  Json& after = core::obj_member(state, "endless");
+  _game.add_log(line);
+  toast(fmt("无尽第 %d 层已过", wave), "ok");
+  Json& after = core::obj_member(state(), "endless");
   after["wave"] = util::sat_add(wave, 1);
   after["best"] = std::max(endless_best(), wave);
-  track_max("endless_max", wave);
-  _changed();
-  save();
+  _game.daily().track_max("endless_max", wave);
+  changed();
+  _game.save();
 }
 
-}  // namespace yc
+}  // namespace yc::topic

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_items.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -66,7 +67,7 @@ void BagScreen::_refresh_list() {
   Ui& k = main->kit();
   const GameState& g = main->game();
   std::vector<Held> held;
-  const Json& inv = get_map(g.state, "inventory");
+  const Json& inv = get_map(g.run_state(), "inventory");
   for (auto it = inv.begin(); it != inv.end(); ++it) {
     const Json& row = main->data().item(it.key());
     const int64_t n = g.count_item(it.key());
@@ -123,7 +124,7 @@ void BagScreen::_refresh_detail() {
     return;
   }
   const Json& row = main->data().item(_selected);
-  std::string src = util::fmt("来源：%s    售价：%d 两", get_str(row, "source"), g.sale_price(_selected));
+  std::string src = util::fmt("来源：%s    售价：%d 两", get_str(row, "source"), g.items().sale_price(_selected));
   if (get_str(row, "type") == "材料") {
     const std::vector<std::string> where = g.material_sources(_selected);
     if (!where.empty()) {
@@ -168,7 +169,7 @@ QWidget* BagScreen::_detail_card(const Json& row, const std::string& src) {
 
 void BagScreen::_on_use() {
   if (_selected.empty()) return;
-  const OpResult r = main->game().use_from_bag(_selected);
+  const OpResult r = main->game().items().use_from_bag(_selected);
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "此物眼下用不上。")), QStringLiteral("error"));
     main->kit().play("error");
@@ -182,7 +183,7 @@ void BagScreen::_on_sell() {
   if (_selected.empty()) return;
   GameState& g = main->game();
   const std::string name = get_str(main->data().item(_selected), "name", _selected);
-  const OpResult r = g.sell_item(_selected);
+  const OpResult r = g.items().sell_item(_selected);
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason")), QStringLiteral("error"));
     return;

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 
 #include "catalogue/data.h"
+#include "game/game_state_daily.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -82,7 +83,7 @@ void CharacterScreen::_build_head(QWidget* v) {
   Ui& k = main->kit();
   const GameState& g = main->game();
   QWidget* head = k.hbox(16);
-  const std::string name = get_str(get_map(g.state, "player"), "name", "无名");
+  const std::string name = get_str(get_map(g.run_state(), "player"), "name", "无名");
   QFrame* seal = k.seal(seal_char(name), 36);
   seal->setObjectName(QStringLiteral("CharSeal"));
   Ui::seal_glyph(seal)->setTextFormat(Qt::PlainText);
@@ -176,7 +177,7 @@ void CharacterScreen::refresh() {
   if (!_name) return;
   const GameState& g = main->game();
   if (!g.has_run()) return;
-  const Json& player = get_map(g.state, "player");
+  const Json& player = get_map(g.run_state(), "player");
   _name->setText(qs(util::fmt("%s · %s", util::isolate(get_str(player, "name")), get_str(player, "origin"))));
   _realm->setText(qs(util::fmt("境界：%s（等级 %d / 上限 %d）", g.realm_name(), g.level(), g.realm_cap())));
   const Json prog = g.realm_progress();
@@ -284,7 +285,7 @@ void CharacterScreen::_refresh_passives() {
 void CharacterScreen::_refresh_equip() {
   Ui& k = main->kit();
   const GameState& g = main->game();
-  const Json& equip = get_map(g.state, "equip");
+  const Json& equip = get_map(g.run_state(), "equip");
   _equip_rows.begin(k.current());
   for (const Slot& s : SLOTS) {
     const std::string id = get_str(equip, s.key);
@@ -325,7 +326,7 @@ void CharacterScreen::_on_break() {
 
 void CharacterScreen::_on_seclude() {
   GameState& g = main->game();
-  const OpResult r = g.seclude();
+  const OpResult r = g.daily().seclude();
   if (!op_succeeded(r)) {
     main->show_toast(qs(util::fmt("%s——%s", get_str(r, "reason", "行动力不足"), get_str(r, "hint"))),
                      QStringLiteral("error"));

@@ -141,7 +141,7 @@ void ChronicleScreen::refresh() {
   if (!_list) return;
   Ui& k = main->kit();
   GameState& g = main->game();
-  _state_line->setText(qs(fmt("第 %d 日 · %s · %s", get_int(g.state, "day", 1), g.weather_name(), g.phase_name())));
+  _state_line->setText(qs(fmt("第 %d 日 · %s · %s", get_int(g.run_state(), "day", 1), g.weather_name(), g.phase_name())));
   const std::string f = _filter.toStdString();
   _rows.begin(k.current());
   if (f == "all" || f == "world") {

@@ -123,7 +123,7 @@ void EndingScreen::_build_epilogue(QBoxLayout* col) {
   _epilogue->setMinimumHeight(std::max(EPILOGUE_MIN_H, need.height() + 8));
   col->addWidget(_epilogue, 0, Qt::AlignHCenter);
 
-  ui::Label* stats = centred(k, stats_line(main->game().state), 24, "gold");
+  ui::Label* stats = centred(k, stats_line(main->game().run_state()), 24, "gold");
   stats->setObjectName(QStringLiteral("EndingStats"));
   stats->set_wrap(true);
   col->addWidget(stats);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_daily.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -63,7 +64,7 @@ void GrowthScreen::refresh() {
   side::mark_tab(_f, i);
   // A page is made again only when the run, the profile or the hour it reads has moved on.
   Profile& prof = main->profile();
-  std::string look = side::page_look(main->game().state, prof.data);
+  std::string look = side::page_look(main->game().run_state(), prof.data);
   if (i == 0) {
     const Json p = prof.idle_pending();
     look += fmt("%.1f|%d|%d|%d", get_num(p, "hours"), get_int(p, "exp"), get_int(p, "money"),
@@ -119,7 +120,7 @@ void GrowthScreen::_on_idle_claim() {
     return;
   }
   Json p = prof.idle_claim();
-  main->game().grant_idle(p);
+  main->game().daily().grant_idle(p);
   main->show_toast(qs(fmt("挂机所得：修为 +%d、银两 +%d", get_int(p, "exp"), get_int(p, "money"))), QStringLiteral("ok"));
   refresh();
 }
@@ -129,7 +130,7 @@ void GrowthScreen::_page_daily() {
   GameState& g = main->game();
   side::section(k, _f.list, QStringLiteral("今日任务"));
   side::para(k, _f.list, qs(fmt("每天 %d～%d 条，跨天自动换一批。完成即结算，不必手动领。", DAILY_MIN, DAILY_MAX)));
-  for (const Json& d : g.daily_list()) {
+  for (const Json& d : g.daily().daily_list()) {
     QFrame* card = nullptr;
     QWidget* body = side::row_card(k, _f.list, 8, &card);
     card->setObjectName(QStringLiteral("Daily_") + qs(get_str(d, "id")));
@@ -148,7 +149,7 @@ void GrowthScreen::_page_daily() {
     ui::add(body, k.bar_value(std::clamp(frac, 0.0, 1.0), k.c(done ? "success" : "accent"), 14));
   }
   side::para(k, _f.list,
-             qs(g.daily_tip() + "行动点每 20 分钟自回 1 点（离线最多结算 20 小时）；每日首次登录 +10，开局前 3 天每天再 +20。"));
+             qs(g.daily().daily_tip() + "行动点每 20 分钟自回 1 点（离线最多结算 20 小时）；每日首次登录 +10，开局前 3 天每天再 +20。"));
 }
 
 void GrowthScreen::_page_signin() {
@@ -188,7 +189,7 @@ void GrowthScreen::_on_signin_claim() {
     main->show_toast(qs(reason.empty() ? "今日已签到" : reason), QStringLiteral("error"));
     return;
   }
-  main->game().grant_signin(get_map(r, "row"));
+  main->game().daily().grant_signin(get_map(r, "row"));
   main->show_toast(qs(fmt("签到成功：第 %d 日 · %s", get_int(r, "day"), get_str(r, "label"))), QStringLiteral("ok"));
   refresh();
 }
@@ -205,7 +206,7 @@ void GrowthScreen::_page_achv() {
     QWidget* body = side::row_card(k, _f.list, 6);
     const int64_t target = get_int(a, "target", 1);
     ui::Label* right = has ? k.label(QStringLiteral("已达成"), 22, "success", true)
-                           : k.label(qs(fmt("%d/%d", std::min(g.achv_progress(a), target), target)), 22, "text_dim");
+                           : k.label(qs(fmt("%d/%d", std::min(g.daily().achv_progress(a), target), target)), 22, "text_dim");
     side::head_row(k, body, k.label(qs(get_str(a, "name")), 24, has ? "gold" : "text", true), right);
     side::para(k, body, qs(get_str(a, "desc")), "text_dim", 20);
     std::string reward = "奖励：";
@@ -215,7 +216,7 @@ void GrowthScreen::_page_achv() {
     ui::add(body, k.label(qs(reward), 20, "success"));
   }
   const Json& arts = data.table("ARTS");
-  const Json& learned = get_map(g.state, "arts");
+  const Json& learned = get_map(g.run_state(), "arts");
   side::section(k, _f.list, qs(fmt("武学收集 · %d/%d", static_cast<int64_t>(learned.size()), static_cast<int64_t>(arts.size()))));
   QWidget* body = side::row_card(k, _f.list, 4);
   for (const Json& art : arts) {

@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include "catalogue/data.h"
+#include "game/game_state_daily.h"
 #include "game/game_state.h"
+#include "game/game_state_sects.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -239,7 +241,7 @@ void HomeScreen::refresh() {
   if (!g.has_run()) return;
   const Data& d = main->data();
   Ui& k = main->kit();
-  const Json& st = g.state;
+  const Json& st = g.run_state();
   const std::string pos = get_str(st, "pos");
   const Json& node = d.node(pos);
   const std::string name = get_str(node, "name", "不知何处");
@@ -270,10 +272,10 @@ void HomeScreen::refresh() {
   _quest->setText(_quest_line());
 
   bool lit = false;
-  if (g.started) {
+  if (g.is_started()) {
     Profile& p = main->profile();
     lit = util::get_bool(p.idle_pending(), "claimable") || util::get_bool(p.signin_state(), "can");
-    for (const Json& row : g.daily_list())
+    for (const Json& row : g.daily().daily_list())
       if (!util::get_bool(row, "done")) lit = true;
   }
   _badge_btn->setText(lit ? QStringLiteral("江湖志 ●") : QStringLiteral("江湖志"));
@@ -330,7 +332,7 @@ void HomeScreen::_refresh_people() {
 // is the main-line step the guidance names, so it never points at a hideout already cleared.
 QString HomeScreen::_clue_line() const {
   const GameState& g = main->game();
-  const int64_t plot = get_int(g.state, "plot");
+  const int64_t plot = get_int(g.run_state(), "plot");
   if (plot < 0 || plot >= CLUE_ROWS) return {};
   const bool qingzhou_open = plot < CLUE_ROWS - 1 || (plot == CLUE_ROWS - 1 && g.flag_val("m5_done") == 0);
   if (qingzhou_open) return QStringLiteral("主线 · ") + QString::fromUtf8(CLUES[plot]);
@@ -348,9 +350,9 @@ QString HomeScreen::_quest_line() const {
 void HomeScreen::_refresh_env() {
   GameState& g = main->game();
   if (!_env || !g.has_run()) return;
-  const std::string weather = get_str(g.state, "weather", "sunny");
-  const std::string phase = get_str(g.state, "phase", "day");
-  const QString key = qs(util::fmt("%s|%s|%s", get_str(g.state, "pos"), weather, phase));
+  const std::string weather = get_str(g.run_state(), "weather", "sunny");
+  const std::string phase = get_str(g.run_state(), "phase", "day");
+  const QString key = qs(util::fmt("%s|%s|%s", get_str(g.run_state(), "pos"), weather, phase));
   if (key == _env_key) return;
   _env_key = key;
   clear_box(_env);
@@ -410,7 +412,7 @@ void HomeScreen::_on_rest() {
 
 void HomeScreen::_on_inn() {
   Ui& k = main->kit();
-  const OpResult r = main->game().inn_stay(true);
+  const OpResult r = main->game().sects().inn_stay(true);
   if (!op_succeeded(r)) {
     main->show_toast(get_str(r, "short") == "money" ? QStringLiteral("囊中羞涩，住不起店。") : QStringLiteral("行动力不足"),
                      QStringLiteral("error"));

@@ -138,7 +138,7 @@ QPointF Graph::drawn(const std::string& node_id) const {
 // The square the current place's dot, ring and pennant cover at the pulse's widest, with a pixel
 // of antialiasing around; empty when the current place is not shown.
 void Graph::_read_here() {
-  _here = {get_str(_game.state, "pos"), {}, {}, _kit.c("accent").rgba(), _kit.c("success").rgba()};
+  _here = {get_str(_game.run_state(), "pos"), {}, {}, _kit.c("accent").rgba(), _kit.c("success").rgba()};
   const std::string& cur = _here.id;
   if (cur.empty() || _data.node(cur).empty()) return;
   if (!_region.isEmpty() && QString::fromStdString(_game.node_region(cur)) != _region) return;
@@ -179,7 +179,7 @@ void Graph::_step_pulse() {
   if (!r.isEmpty()) update(r);
 }
 
-std::string Graph::current_place() const { return get_str(_game.state, "pos"); }
+std::string Graph::current_place() const { return get_str(_game.run_state(), "pos"); }
 
 bool Graph::_dot_in_scene() const { return _dot && _dot->isVisible(); }
 
@@ -518,8 +518,8 @@ void Graph::_paint_titles(QPainter& p) const {
 }
 
 void Graph::_paint_routes(QPainter& p, const std::set<std::string>& shown) const {
-  const std::string cur = get_str(_game.state, "pos");
-  const Json& secrets = get_map(_game.state, "map_secrets");
+  const std::string cur = get_str(_game.run_state(), "pos");
+  const Json& secrets = get_map(_game.run_state(), "map_secrets");
   const double ls = lscale();
   for (const Json& e : _data.table("EDGES")) {
     const std::string a = get_str(e, "a"), b = get_str(e, "b"), hidden = get_str(e, "hidden");
@@ -562,7 +562,7 @@ QRegion Graph::_name_room(const std::vector<std::string>& ids) const {
 }
 
 void Graph::_paint_dots(QPainter& p, const std::vector<std::string>& ids) const {
-  const std::string cur = get_str(_game.state, "pos");
+  const std::string cur = get_str(_game.run_state(), "pos");
   const bool dot_elsewhere = _dot_in_scene();
   for (const std::string& id : ids) {
     if (id == cur && dot_elsewhere) continue;
@@ -575,10 +575,10 @@ void Graph::_paint_dots(QPainter& p, const std::vector<std::string>& ids) const 
 }
 
 void Graph::paint_dot(QPainter& p, const std::string& id, QPointF at) const {
-  const std::string cur = get_str(_game.state, "pos");
+  const std::string cur = get_str(_game.run_state(), "pos");
   const bool here = id == cur;
   const double r = radius_base() + (here ? 7.0 * pulse : 0.0);
-  draw_dot(p, at, r, here, get_bool(get_map(_game.state, "explored"), id), id == "qingzhou");
+  draw_dot(p, at, r, here, get_bool(get_map(_game.run_state(), "explored"), id), id == "qingzhou");
 }
 
 void Graph::draw_dot(QPainter& p, QPointF at, double r, bool here, bool seen, bool flag) const {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "catalogue/data.h"
+#include "game/game_state_sects.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -174,7 +175,7 @@ void MapScreen::resizeEvent(QResizeEvent* e) {
 void MapScreen::refresh() {
   GameState& g = main->game();
   if (!graph) return;
-  const QString region = qs(g.node_region(get_str(g.state, "pos")));
+  const QString region = qs(g.node_region(get_str(g.run_state(), "pos")));
   graph->set_region(region);
   tabs[0]->setText(region + QStringLiteral("舆图"));
   const std::vector<std::string> nodes = g.quest_target_nodes();
@@ -201,7 +202,7 @@ void MapScreen::_centre_world_on_place() {
   if (layout()) layout()->activate();
   QScrollBar* bar = _world_scroll->verticalScrollBar();
   if (bar->maximum() <= 0) return;
-  const std::string cur = get_str(main->game().state, "pos");
+  const std::string cur = get_str(main->game().run_state(), "pos");
   if (cur.empty() || main->data().node(cur).empty()) return;
   const double y = world_view->drawn(cur).y();
   bar->setValue(int(std::lround(y - _world_scroll->viewport()->height() / 2.0)));
@@ -227,7 +228,7 @@ QString MapScreen::_pool_text(const std::string& node_id) const {
 void MapScreen::refresh_info() {
   GameState& g = main->game();
   if (!g.has_run()) return;
-  const std::string cur = get_str(g.state, "pos");
+  const std::string cur = get_str(g.run_state(), "pos");
   // The card follows the player wherever the run moved them (a journey, a lost fight, a story's
   // turn): a place chosen from elsewhere no longer says where they stand.
   if (selected.empty() || cur != _seen_pos) selected = cur;
@@ -255,7 +256,7 @@ void MapScreen::refresh_info() {
 // The graphs are drawn again only when what they draw has changed: the region, the place, the
 // selection, the roads found and the places seen, and the theme.
 void MapScreen::_sync_graphs() {
-  const Json& st = main->game().state;
+  const Json& st = main->game().run_state();
   const std::string key = util::fmt("%s|%s|%s|%s|%s", graph->region().toStdString(), get_str(st, "pos"), selected,
                                     get_map(st, "map_secrets").dump(), get_map(st, "explored").dump()) +
                           "|" + main->kit().current();
@@ -267,7 +268,7 @@ void MapScreen::_sync_graphs() {
 
 void MapScreen::_refresh_actions() {
   _action_rows.begin(main->kit().current());
-  const std::string cur = get_str(main->game().state, "pos");
+  const std::string cur = get_str(main->game().run_state(), "pos");
   if (selected != cur) {
     _shop_open = false;
   } else {
@@ -292,9 +293,9 @@ void MapScreen::_add_place_actions(const std::string& cur) {
   const int64_t money = g.player_money();
   if (get_str(node, "type") == "客栈") {
     const QString short_text = qs(util::fmt("打 尖（回三成·耗 %d）", g.ap_price("rest")));
-    const QString full_text = qs(util::fmt("住 店 %d 文（回满）", g.inn_money()));
+    const QString full_text = qs(util::fmt("住 店 %d 文（回满）", g.sects().inn_money()));
     const bool short_ok = g.ap_can("rest");
-    const bool full_ok = money >= g.inn_money() && g.ap_can("inn");
+    const bool full_ok = money >= g.sects().inn_money() && g.ap_can("inn");
     _action_rows.put("inn", util::fmt("%s|%s|%d|%d", short_text.toStdString(), full_text.toStdString(), short_ok, full_ok),
                      [&] {
                        QWidget* r = _action_row();
@@ -327,7 +328,7 @@ void MapScreen::_add_stall(int64_t money) {
     ui::add(_actions, t);
   });
   if (!_shop_open) return;
-  for (const Json& good : main->game().shop_items("market")) {
+  for (const Json& good : main->game().sects().shop_items("market")) {
     const std::string id = get_str(good, "id");
     const int64_t price = get_int(good, "price");
     const std::string text = util::fmt("%s（%s）%d 文", get_str(good, "name"), get_str(good, "quality"), price);
@@ -351,7 +352,7 @@ void MapScreen::_add_crossings(const std::string& cur) {
   GameState& g = main->game();
   const Data& d = main->data();
   const std::string here_region = g.node_region(cur);
-  const Json& secrets = get_map(g.state, "map_secrets");
+  const Json& secrets = get_map(g.run_state(), "map_secrets");
   for (const Json& e : d.table("EDGES")) {
     const std::string a = get_str(e, "a"), b = get_str(e, "b"), hidden = get_str(e, "hidden");
     if (a != cur && b != cur) continue;
@@ -400,7 +401,7 @@ void MapScreen::_add_time_actions() {
 }
 
 void MapScreen::_on_go() {
-  const std::string cur = get_str(main->game().state, "pos");
+  const std::string cur = get_str(main->game().run_state(), "pos");
   if (selected.empty() || selected == cur) return;
   _travel_to(selected);
 }
@@ -424,7 +425,7 @@ void MapScreen::_on_inn(bool full) {
   GameState& g = main->game();
   Ui& k = main->kit();
   k.play("money");
-  const OpResult r = g.inn_stay(full);
+  const OpResult r = g.sects().inn_stay(full);
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "银两不足。")), ERR);
     k.play("error");
@@ -439,7 +440,7 @@ void MapScreen::_on_buy(const std::string& item) {
   GameState& g = main->game();
   Ui& k = main->kit();
   k.play("money");
-  const OpResult r = g.buy_item(item);
+  const OpResult r = g.sects().buy_item(item);
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "买不得。")), ERR);
     k.play("error");
@@ -514,11 +515,11 @@ void MapScreen::refresh_scene() {
       if (_scene_lines.size() == 5) ui::add(scene_col, k.spacer(10));
     }
   }
-  const std::string cur = get_str(g.state, "pos");
+  const std::string cur = get_str(g.run_state(), "pos");
   const Json& node = d.node(cur);
-  const std::string wid = get_str(g.state, "weather", "sunny");
-  const Json& t = d.term(get_str(g.state, "term"));
-  const Json& ph = d.phase(get_str(g.state, "phase", "day"));
+  const std::string wid = get_str(g.run_state(), "weather", "sunny");
+  const Json& t = d.term(get_str(g.run_state(), "term"));
+  const Json& ph = d.phase(get_str(g.run_state(), "phase", "day"));
   QStringList people;
   for (const Json& npc : d.table("NPCS"))
     if (g.npc_at_node(get_str(npc, "id")))
@@ -527,7 +528,7 @@ void MapScreen::refresh_scene() {
       util::fmt("%s · %s", get_str(node, "name"), get_str(node, "type")),
       get_str(node, "desc"),
       util::fmt("天时：%s · %s", get_str(d.weather(wid), "name"),
-                HomeScreen::weather_flavor(d, wid, get_str(g.state, "phase", "day"))),
+                HomeScreen::weather_flavor(d, wid, get_str(g.run_state(), "phase", "day"))),
       util::fmt("节气：%s · %s", get_str(t, "name"), get_str(t, "desc")),
       util::fmt("时辰：%s · %s", get_str(ph, "name"), get_str(ph, "desc")),
       "此处人物：" + (people.isEmpty() ? std::string("四下无人") : people.join(QStringLiteral("、")).toStdString()),

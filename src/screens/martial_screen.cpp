@@ -108,13 +108,13 @@ void MartialScreen::_on_scrolled() {
 std::vector<MartialScreen::Entry> MartialScreen::_entries() const {
   const GameState& g = main->game();
   const std::string type = _type.toStdString();
-  const Json& arts = get_map(g.state, "arts");
+  const Json& arts = get_map(g.run_state(), "arts");
   std::vector<Entry> learned, custom, unknown;
   for (const Json& a : main->data().table("ARTS")) {
     if (get_str(a, "type") != type) continue;
     (arts.contains(get_str(a, "id")) ? learned : unknown).push_back({&a, arts.contains(get_str(a, "id")), false});
   }
-  for (const Json& a : get_list(g.state, "custom_arts"))
+  for (const Json& a : get_list(g.run_state(), "custom_arts"))
     if (a.is_object() && get_str(a, "type", "外功") == type) custom.push_back({&a, true, true});
   std::vector<Entry> out = std::move(learned);
   out.insert(out.end(), custom.begin(), custom.end());
@@ -146,7 +146,7 @@ void MartialScreen::refresh() {
 // (a custom art is all the player's own).
 std::string MartialScreen::_look(const Entry& e) const {
   const std::string id = get_str(*e.art, "id");
-  const Json& prog = e.custom ? *e.art : get_map(get_map(main->game().state, "arts"), id);
+  const Json& prog = e.custom ? *e.art : get_map(get_map(main->game().run_state(), "arts"), id);
   return util::fmt("%d|%d|%d|%d|", e.learned, e.custom, get_int(prog, "level", 1), get_int(prog, "pro", 0)) +
          (e.custom ? e.art->dump() : std::string());
 }
@@ -192,7 +192,7 @@ QWidget* MartialScreen::_art_card(const Entry& e) {
 
   QWidget* right = k.vbox(4);
   if (e.learned) {
-    const Json& prog = e.custom ? a : get_map(get_map(main->game().state, "arts"), id);
+    const Json& prog = e.custom ? a : get_map(get_map(main->game().run_state(), "arts"), id);
     ui::add(right, k.label(qs(util::fmt("等级 %d", get_int(prog, "level", 1))), 20, "gold", true, Qt::AlignRight));
     ui::add(right, k.label(qs(util::fmt("熟练 %d/100", get_int(prog, "pro", 0))), 16, "text_dim", false,
                            Qt::AlignRight));
@@ -214,13 +214,13 @@ void MartialScreen::_refresh_detail() {
   Json art = _selected.empty() ? Json::object() : main->data().art(_selected);
   bool custom = false;
   if (art.empty() && !_selected.empty())
-    for (const Json& a : get_list(g.state, "custom_arts"))
+    for (const Json& a : get_list(g.run_state(), "custom_arts"))
       if (get_str(a, "id") == _selected) {
         art = a;
         custom = true;
       }
   if (!art.empty()) {
-    const bool learned = custom || get_map(g.state, "arts").contains(_selected);
+    const bool learned = custom || get_map(g.run_state(), "arts").contains(_selected);
     _detail_rows.put(_selected, util::fmt("%d|", learned) + (custom ? art.dump() : std::string()),
                      [&] { ui::add(_detail, _detail_card(art, learned)); });
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/data.h"
+#include "game/game_state_sects.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -58,7 +59,7 @@ void SectScreen::refresh() {
   const GameState& g = main->game();
   _rows.begin(main->kit().current());
   if (g.has_run()) {
-    const std::string sect = get_str(g.state, "sect");
+    const std::string sect = get_str(g.run_state(), "sect");
     if (sect.empty()) _rows.put("join", std::string(), [this] { _build_join_page(); });
     else _build_member_page(sect);
   }
@@ -104,7 +105,7 @@ void SectScreen::_build_join_page() {
 void SectScreen::_build_member_page(const std::string& sect_id) {
   const GameState& g = main->game();
   const Data& d = main->data();
-  const int64_t points = get_int(g.state, "contrib");
+  const int64_t points = get_int(g.run_state(), "contrib");
   _rows.put("head", std::to_string(points), [&] { _add_head(points); });
   const Json& s = d.sect(sect_id);
   if (s.empty()) return;
@@ -176,7 +177,7 @@ void SectScreen::_add_gossip(const Json& told) {
 void SectScreen::_add_shop(const Json& sect) {
   Ui& k = main->kit();
   const Data& d = main->data();
-  const int64_t contrib = get_int(main->game().state, "contrib");
+  const int64_t contrib = get_int(main->game().run_state(), "contrib");
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("SectShop"));
   QWidget* col = k.margin(14);
@@ -205,12 +206,12 @@ void SectScreen::_add_task(const Json& sect) {
   GameState& g = main->game();
   const Data& d = main->data();
   const std::string sid = get_str(sect, "id");
-  const Json task = g.sect_task(sid);
+  const Json task = g.sects().sect_task(sid);
   // The card's lines with their colours; the hint's line is named.
   std::vector<std::pair<std::string, const char*>> lines;
   if (task.empty()) {
     lines.emplace_back("目下无差事可接。", "text_dim");
-    const int64_t first = g.sect_task_first_level(sid);
+    const int64_t first = g.sects().sect_task_first_level(sid);
     if (first > g.level()) lines.emplace_back(util::fmt("（修为到 %d 级，执事便有差事派下。）", first), "secondary");
   } else {
     lines.emplace_back(util::fmt("当前差事：%s（%d 级起）", get_str(task, "desc"), get_int(task, "min_level", 1)), "text_dim");
@@ -221,11 +222,11 @@ void SectScreen::_add_task(const Json& sect) {
   }
   const bool again = g.flag_val(sid + "_task_done") != 0;
   if (again) lines.emplace_back("（此差事一日可做十次：头三次照旧，其后递减）", "secondary");
-  const bool ok = g.sect_task_ok();
+  const bool ok = g.sects().sect_task_ok();
   const size_t hint_at = lines.size();
-  lines.emplace_back(g.sect_task_hint(), ok ? "gold" : "text_dim");
+  lines.emplace_back(g.sects().sect_task_hint(), ok ? "gold" : "text_dim");
   if (!task.empty()) {
-    const std::string key = GameState::sect_task_ap_key(task);
+    const std::string key = topic::Sects::sect_task_ap_key(task);
     lines.emplace_back(util::fmt("这趟差事耗行动点 %d 点。", g.ap_price(key)), "text_dim");
   }
   std::string look = util::fmt("%d|%d|%d", again, ok, task.empty());
@@ -255,23 +256,23 @@ void SectScreen::_add_task(const Json& sect) {
 void SectScreen::_on_join(const std::string& sect_id) {
   GameState& g = main->game();
   main->kit().play("gong");
-  if (!g.join_sect(sect_id)) {
+  if (!g.sects().join_sect(sect_id)) {
     main->show_toast(QStringLiteral("已有门派在身。"), ERR);
     return;
   }
-  main->show_toast(qs(util::fmt("拜入%s门下，贡献商店开启。", g.sect_name())), OK);
+  main->show_toast(qs(util::fmt("拜入%s门下，贡献商店开启。", g.sects().sect_name())), OK);
   refresh();
 }
 
 void SectScreen::_on_leave() {
-  main->game().leave_sect();
+  main->game().sects().leave_sect();
   refresh();
 }
 
 void SectScreen::_on_buy(const std::string& item_id) {
   Ui& k = main->kit();
   k.play("money");
-  if (!main->game().buy_from_sect(item_id)) {
+  if (!main->game().sects().buy_from_sect(item_id)) {
     main->show_toast(QStringLiteral("贡献不足。"), ERR);
     k.play("error");
     return;
@@ -281,7 +282,7 @@ void SectScreen::_on_buy(const std::string& item_id) {
 }
 
 void SectScreen::_on_task() {
-  const OpResult r = main->game().sect_task_start();
+  const OpResult r = main->game().sects().sect_task_start();
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "门中暂无差事。")), ERR);
     main->kit().play("error");

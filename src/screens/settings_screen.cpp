@@ -144,7 +144,7 @@ void SettingsScreen::_build_volumes(QBoxLayout* col) {
     s->setObjectName(QStringLiteral("Volume_") + QString::fromLatin1(v.key));
     s->setRange(0, SLIDER_STEPS);
     s->setMinimumHeight(64);
-    s->setValue(int(std::llround(get_num(main->game().settings, v.key, 0.7) * SLIDER_STEPS)));
+    s->setValue(int(std::llround(get_num(main->game().settings(), v.key, 0.7) * SLIDER_STEPS)));
     row->addWidget(s, 1);
     ui::Label* val = k.label(QString(), 24, "secondary", false, Qt::AlignRight | Qt::AlignVCenter);
     val->setObjectName(QStringLiteral("VolumeValue_") + QString::fromLatin1(v.key));
@@ -172,7 +172,7 @@ void SettingsScreen::_build_volumes(QBoxLayout* col) {
 }
 
 void SettingsScreen::refresh_vals() {
-  const Json& st = main->game().settings;
+  const Json& st = main->game().settings();
   for (Volume& v : _vols) {
     const double level = get_num(st, v.key, 0.7);
     if (v.value) v.value->setText(percent(level));
@@ -200,7 +200,7 @@ void SettingsScreen::_build_local(QBoxLayout* col) {
 void SettingsScreen::_on_save() {
   main->kit().play("page");
   GameState& g = main->game();
-  if (!g.started) return;
+  if (!g.is_started()) return;
   if (g.save()) main->show_toast(QStringLiteral("已存档。"), QStringLiteral("success"));
 }
 
@@ -220,7 +220,7 @@ void SettingsScreen::_on_reset() {
   main->kit().play("error");
   GameState& g = main->game();
   g.wipe_save();
-  g.started = false;
+  g.set_started(false);
   main->show_toast(QStringLiteral("存档已清空，江湖重开。"), QStringLiteral("info"));
   main->back_to_title();
 }
@@ -306,7 +306,7 @@ void SettingsScreen::_on_upload() {
   _pending.clear();
   if (!c.available()) return main->show_toast(QString::fromUtf8(NO_CLOUD_USE), QStringLiteral("error"));
   const GameState& g = main->game();
-  const std::string summary = util::fmt("第 %d 日 · %s · %d 级", get_int(g.state, "day", 1), g.realm_name(),
+  const std::string summary = util::fmt("第 %d 日 · %s · %d 级", get_int(g.run_state(), "day", 1), g.realm_name(),
                                         g.has_run() ? g.level() : int64_t(1));
   if (c.upload(summary)) main->show_toast(QStringLiteral("正在上传云端存档……"), QStringLiteral("info"));
 }

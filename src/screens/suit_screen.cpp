@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 
 #include "catalogue/data.h"
+#include "game/game_state_companions.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -60,7 +62,7 @@ void SuitScreen::refresh() {
   side::mark_tab(_f, i);
   // A page is made again only when the run, the profile or the hour it reads has moved on.
   Profile& prof = main->profile();
-  std::string look = side::page_look(main->game().state, prof.data);
+  std::string look = side::page_look(main->game().run_state(), prof.data);
   _rows.begin(main->kit().current());
   _rows.put(_tab.toStdString(), look, [&] {
     switch (i) {
@@ -96,7 +98,7 @@ ui::Button* SuitScreen::_button(QWidget* row, const QString& text, std::function
 
 void SuitScreen::_page_companions() {
   Ui& k = main->kit();
-  const Json pool = main->game().companion_pool();
+  const Json pool = main->game().companions().companion_pool();
   int64_t owned = 0;
   for (const Json& c : pool) owned += get_bool(c, "owned");
   side::section(k, _f.list, qs(fmt("随行伙伴 %d/%d", owned, static_cast<int64_t>(pool.size()))));
@@ -129,7 +131,7 @@ void SuitScreen::_companion_card(const Json& c) {
       QWidget* row = k.hbox(12);
       ui::add(row, k.label(QStringLiteral("交情已到，可以相邀。"), 22, "success"), 1);
       _button(row, QStringLiteral("相 邀"), [this, id] {
-        _act(main->game().companion_recruit(id), "招不到", QStringLiteral("伙伴加入"));
+        _act(main->game().companions().companion_recruit(id), "招不到", QStringLiteral("伙伴加入"));
       }, "accent");
       ui::add(body, row);
     } else {
@@ -147,31 +149,31 @@ void SuitScreen::_companion_card(const Json& c) {
                                       item_name(main->data(), get_str(cost, "mat")), get_int(cost, "n"))), 22, "gold");
     price->setObjectName(QStringLiteral("UpCost"));
     ui::add(row, price, 1);
-    _button(row, QStringLiteral("升 阶"), [this, id] { _act(main->game().companion_upgrade(id), "升不了"); });
+    _button(row, QStringLiteral("升 阶"), [this, id] { _act(main->game().companions().companion_upgrade(id), "升不了"); });
     ui::add(body, row);
   }
   QWidget* row = k.hbox(12);
   if (!get_bool(c, "active"))
     _button(row, QStringLiteral("请 他 随 行"), [this, id] {
-      main->game().companion_set(id);
+      main->game().companions().companion_set(id);
       refresh();
     });
   _button(row, QStringLiteral("谈 心"), [this, id] { _on_comp_talk(id); });
-  if (g.home_is_lodged(id)) ui::add(row, k.label(QStringLiteral("住别院"), 20, "success"));
+  if (g.home().home_is_lodged(id)) ui::add(row, k.label(QStringLiteral("住别院"), 20, "success"));
   lay(row)->addStretch(1);
   ui::add(body, row);
 }
 
 void SuitScreen::_on_comp_talk(const std::string& cid) {
   GameState& g = main->game();
-  const Json line = g.companion_line(cid);
-  const std::string weather = get_str(main->data().weather(get_str(g.state, "weather")), "name");
+  const Json line = g.companions().companion_line(cid);
+  const std::string weather = get_str(main->data().weather(get_str(g.run_state(), "weather")), "name");
   std::string first = fmt("%s\u3000（今日%s）", get_str(line, "label"), weather);
   if (get_bool(line, "late")) first += "\u3000旧事了";
   QStringList lines = {qs(first), qs(get_str(line, "line"))};
-  if (g.home_is_lodged(cid)) lines << qs(LODGER_LINE);
+  if (g.home().home_is_lodged(cid)) lines << qs(LODGER_LINE);
   const Json& npc = main->data().npc(cid);
-  main->show_talk(npc.empty() ? g.companion_row(cid) : npc, lines);
+  main->show_talk(npc.empty() ? g.companions().companion_row(cid) : npc, lines);
 }
 
 // ---- 别院 ----
@@ -179,25 +181,25 @@ void SuitScreen::_on_comp_talk(const std::string& cid) {
 void SuitScreen::_page_home() {
   Ui& k = main->kit();
   GameState& g = main->game();
-  const Json& rules = g.home_lodge_rules();
+  const Json& rules = g.home().home_lodge_rules();
   side::section(k, _f.list, QStringLiteral("小院烟火"));
   const std::string desc = get_str(rules, "desc");
   side::para(k, _f.list, qs(desc.empty() ? "别院收拾出来，伙伴便能住进来：早饭多几个人，院里也多几分烟火。" : desc));
   const std::string slot_desc = get_str(rules, "slot_desc");
   side::para(k, _f.list,
-             qs(slot_desc.empty() ? fmt("入住名额 %d 位", g.home_slots())
-                                  : fmt("入住名额 %d 位\u3000·\u3000%s", g.home_slots(), slot_desc)),
+             qs(slot_desc.empty() ? fmt("入住名额 %d 位", g.home().home_slots())
+                                  : fmt("入住名额 %d 位\u3000·\u3000%s", g.home().home_slots(), slot_desc)),
              "text", 22);
   if (const std::string perk = get_str(rules, "perk_desc") + SP + get_str(rules, "ev_perk_desc"); perk != SP)
     side::para(k, _f.list, qs(perk));
   QWidget* row = k.hbox(12);
-  if (g.home_daily_ready())
+  if (g.home().home_daily_ready())
     _button(row, QStringLiteral("用 早 饭"), [this] { _on_breakfast(); }, "accent");
   else
     ui::add(row, k.label(QStringLiteral("早饭已用过"), 22, "text_dim"));
-  if (g.home_rest_ready())
+  if (g.home().home_rest_ready())
     _button(row, QStringLiteral("院 里 歇 一 歇"), [this] {
-      _act(main->game().home_rest(), "歇过了", QStringLiteral("气血与内力回了三成半"));
+      _act(main->game().home().home_rest(), "歇过了", QStringLiteral("气血与内力回了三成半"));
     });
   else
     ui::add(row, k.label(QStringLiteral("今日已歇过"), 22, "text_dim"));
@@ -208,7 +210,7 @@ void SuitScreen::_page_home() {
 }
 
 void SuitScreen::_on_breakfast() {
-  const OpResult r = main->game().home_daily();
+  const OpResult r = main->game().home().home_daily();
   if (!op_succeeded(r)) {
     std::string reason = get_str(r, "reason");
     main->show_toast(qs((reason.empty() ? "吃过了" : reason) + get_str(r, "hint")), QStringLiteral("error"));
@@ -216,8 +218,8 @@ void SuitScreen::_on_breakfast() {
   }
   main->show_toast(qs(fmt("修为 +%d · 银两 +%d", get_int(r, "exp"), get_int(r, "money"))), QStringLiteral("ok"));
   const std::string want = get_str(r, "want");
-  if (!want.empty() && !main->game().home_event_of(want).empty())
-    main->show_toast(qs(fmt("%s 有话想跟你说，去「说说话」。", get_str(main->game().companion_row(want), "name"))),
+  if (!want.empty() && !main->game().home().home_event_of(want).empty())
+    main->show_toast(qs(fmt("%s 有话想跟你说，去「说说话」。", get_str(main->game().companions().companion_row(want), "name"))),
                      QStringLiteral("ok"));
   refresh();
 }
@@ -225,33 +227,33 @@ void SuitScreen::_on_breakfast() {
 void SuitScreen::_home_lodgers() {
   Ui& k = main->kit();
   GameState& g = main->game();
-  const std::string perk = get_str(g.home_lodge_rules(), "perk_desc");
-  side::section(k, _f.list, qs(fmt("同住的人 %d / %d", static_cast<int64_t>(g.home_lodged().size()), g.home_slots())), "gold");
+  const std::string perk = get_str(g.home().home_lodge_rules(), "perk_desc");
+  side::section(k, _f.list, qs(fmt("同住的人 %d / %d", static_cast<int64_t>(g.home().home_lodged().size()), g.home().home_slots())), "gold");
   bool any = false;
   for (const Json& c : main->data().table("COMPANIONS")) {
     const std::string id = get_str(c, "id");
-    if (g.companion_lv(id) <= 0) continue;
+    if (g.companions().companion_lv(id) <= 0) continue;
     any = true;
-    const bool lodged = g.home_is_lodged(id);
+    const bool lodged = g.home().home_is_lodged(id);
     QWidget* body = side::row_card(k, _f.list, 8);
     side::head_row(k, body, k.label(qs(get_str(c, "name")), 24, "text", true),
                    lodged ? k.label(QStringLiteral("住在别院"), 20, "success") : nullptr);
     side::para(k, body, qs(perk.empty() ? get_str(c, "title") : fmt("%s\u3000（入住：%s）", get_str(c, "title"), perk)));
     QWidget* row = k.hbox(12);
     if (lodged) {
-      if (g.home_event_of(id).empty())
+      if (g.home().home_event_of(id).empty())
         ui::add(row, plain_text(k.label(QStringLiteral("家里的事还没到说开的时候，且住着再看。"), 20, "text_dim"), true), 1);
-      else if (g.home_event_ready(id))
+      else if (g.home().home_event_ready(id))
         _button(row, QStringLiteral("说 说 话"), [this, id] { _on_home_event(id); }, "accent");
-      else if (g.home_event_done(id))
+      else if (g.home().home_event_done(id))
         ui::add(row, k.label(QStringLiteral("家里的事已经说开了，修行 +1%"), 20, "gold"));
       _button(row, QStringLiteral("搬 出 去"), [this, id] {
-        main->game().home_unlodge(id);
+        main->game().home().home_unlodge(id);
         refresh();
       });
     } else {
       _button(row, QStringLiteral("请 他 住 下"), [this, id] {
-        _act(main->game().home_lodge(id), "住不下", QStringLiteral("别院多了一副碗筷"));
+        _act(main->game().home().home_lodge(id), "住不下", QStringLiteral("别院多了一副碗筷"));
       });
     }
     lay(row)->addStretch(1);
@@ -262,7 +264,7 @@ void SuitScreen::_home_lodgers() {
 
 void SuitScreen::_on_home_event(const std::string& cid) {
   GameState& g = main->game();
-  const OpResult r = g.home_event_begin(cid);
+  const OpResult r = g.home().home_event_begin(cid);
   if (!op_succeeded(r)) {
     std::string reason = get_str(r, "reason");
     main->show_toast(qs(reason.empty() ? "今天没有这一出" : reason), QStringLiteral("error"));
@@ -281,13 +283,13 @@ void SuitScreen::_home_rooms() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Data& data = main->data();
-  side::section(k, _f.list, qs(fmt("别院营建 共 %d 级", g.home_total())));
+  side::section(k, _f.list, qs(fmt("别院营建 共 %d 级", g.home().home_total())));
   side::para(k, _f.list,
              qs(get_str(data.table("HOME"), "desc") + "建材取自江南：" + "云锦出姑苏、太湖石出水底、紫竹出山崖，都在江南一带可得。"));
   for (const char* rid : ROOMS) {
-    const Json& room = g.home_room(rid);
+    const Json& room = g.home().home_room(rid);
     if (room.empty()) continue;
-    const int64_t lv = g.home_level(rid), max = get_int(room, "max", 5);
+    const int64_t lv = g.home().home_level(rid), max = get_int(room, "max", 5);
     const bool complete = lv >= max;
     QFrame* card = nullptr;
     QWidget* body = side::row_card(k, _f.list, 6, &card);
@@ -303,13 +305,13 @@ void SuitScreen::_home_rooms() {
       ui::add(body, k.label(QStringLiteral("不必再添砖瓦了。"), 20, "text_dim"));
       continue;
     }
-    const Json cost = g.home_cost(rid);
+    const Json cost = g.home().home_cost(rid);
     QWidget* row = k.hbox(12);
     ui::add(row, k.label(qs(fmt("造价：银两 %d · 「%s」×%d", get_int(cost, "money"), item_name(data, get_str(cost, "mat")),
                                 get_int(cost, "n", 1))), 20, "gold"), 1);
     const std::string id = rid;
     _button(row, QStringLiteral("营 建"), [this, id] {
-      _act(main->game().home_build(id), "建不起来", QStringLiteral("别院又添了几分样子"));
+      _act(main->game().home().home_build(id), "建不起来", QStringLiteral("别院又添了几分样子"));
     });
     ui::add(body, row);
   }

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_trials.h"
 #include "game/game_state.h"
+#include "game/game_state_pet.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -39,7 +41,7 @@ void SuitScreen::_page_pet() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Data& data = main->data();
-  if (g.pet_owned()) {
+  if (g.pet().pet_owned()) {
     _pet_card();
     return;
   }
@@ -58,12 +60,12 @@ void SuitScreen::_page_pet() {
     side::para(k, body, qs(get_str(p, "desc")), "text_dim", 20);
     side::para(k, body, qs(fmt("本事：%s\u3000·\u3000爱吃「%s」", get_str(p, "skill"), item_name(data, get_str(p, "feed")))),
                "text", 20);
-    const OpResult can = g.pet_can_get(id);
+    const OpResult can = g.pet().pet_can_get(id);
     QWidget* row = k.hbox(12);
     if (op_succeeded(can)) {
       ui::add(row, k.label(QStringLiteral("可以收下。"), 20, "success"), 1);
       _button(row, QStringLiteral("收 下"), [this, id] {
-        _act(main->game().pet_get(id), "收不下", QStringLiteral("灵兽随你同行"));
+        _act(main->game().pet().pet_get(id), "收不下", QStringLiteral("灵兽随你同行"));
       }, "accent");
     } else {
       ui::add(row, k.label(qs("暂不可得 · " + get_str(can, "reason")), 20, "text_dim"), 1);
@@ -79,10 +81,10 @@ void SuitScreen::_pet_card() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Data& data = main->data();
-  const Json& row = g.pet_row();
+  const Json& row = g.pet().pet_row();
   const Json& up = data.table("PET_UP");
-  const int64_t full = g.pet_full(), full_max = get_int(up, "full_max", 100);
-  const bool hungry = g.pet_hungry();
+  const int64_t full = g.pet().pet_full(), full_max = get_int(up, "full_max", 100);
+  const bool hungry = g.pet().pet_hungry();
   const std::string food = get_str(row, "feed");
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _f.list, 8, &card);
@@ -90,7 +92,7 @@ void SuitScreen::_pet_card() {
   QWidget* head = k.hbox(10);
   ui::add(head, k.label(qs(get_str(row, "name")), 26, "text", true));
   ui::add(head, k.label(qs(get_str(row, "kind")), 20, "text_dim"), 1);
-  ui::Label* lv = k.label(qs(fmt("第 %d 阶", g.pet_lv())), 22, "gold");
+  ui::Label* lv = k.label(qs(fmt("第 %d 阶", g.pet().pet_lv())), 22, "gold");
   lv->setObjectName(QStringLiteral("PetLevel"));
   ui::add(head, lv);
   ui::add(body, head);
@@ -107,7 +109,7 @@ void SuitScreen::_pet_card() {
   QWidget* r = k.hbox(12);
   ui::add(r, k.label(qs(fmt("仓中有「%s」×%d", item_name(data, food), g.count_item(food))), 20, "text_dim"), 1);
   _button(r, QStringLiteral("喂 它"), [this, food] {
-    const OpResult res = main->game().pet_feed(food);
+    const OpResult res = main->game().pet().pet_feed(food);
     if (!op_succeeded(res)) {
       main->show_toast(side::refusal(res, "喂不进去"), QStringLiteral("error"));
       return;
@@ -175,14 +177,14 @@ void SuitScreen::_page_codex() {
 // Beside a fight's button: the points in hand, or, once they run short, when more come back.
 QString SuitScreen::_points_line() const {
   GameState& g = main->game();
-  return g.trial_ap_ok() ? qs(fmt("行动点尚有 %d 点。", g.ap())) : qs(g.ap_hint());
+  return g.trials().trial_ap_ok() ? qs(fmt("行动点尚有 %d 点。", g.ap())) : qs(g.ap_hint());
 }
 
 void SuitScreen::_page_challenge() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Data& data = main->data();
-  const Json st = g.challenge_state();
+  const Json st = g.trials().challenge_state();
   const Json& row = get_map(st, "row");
   side::section(k, _f.list, QStringLiteral("今日挑战"));
   side::para(k, _f.list, QStringLiteral("每日一桩硬茬，打赢另有奖赏与一份成就。每天都换，打过就等明日。"));
@@ -206,7 +208,7 @@ void SuitScreen::_page_challenge() {
   }
   QWidget* r = k.hbox(12);
   ui::add(r, plain_text(k.label(_points_line(), 20, "text_dim"), true), 1);
-  _button(r, QStringLiteral("应 战"), [this] { _act(main->game().challenge_start(), "打不了"); }, "accent");
+  _button(r, QStringLiteral("应 战"), [this] { _act(main->game().trials().challenge_start(), "打不了"); }, "accent");
   ui::add(body, r);
 }
 
@@ -216,7 +218,7 @@ void SuitScreen::_page_endless() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Json& rules = main->data().table("ENDLESS");
-  const int64_t wave = g.endless_wave(), max = get_int(rules, "max", 60);
+  const int64_t wave = g.trials().endless_wave(), max = get_int(rules, "max", 60);
   const Json& scale = get_map(rules, "scale");
   const Json& per = get_map(rules, "per_wave");
   side::section(k, _f.list, qs(fmt("无尽试炼 · 第 %d 层", wave)));
@@ -224,11 +226,11 @@ void SuitScreen::_page_endless() {
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _f.list, 8, &card);
   card->setObjectName(QStringLiteral("EndlessCard"));
-  const bool boss = get_bool(g.endless_enemy(), "boss");
+  const bool boss = get_bool(g.trials().endless_enemy(), "boss");
   ui::Label* cur = k.label(qs(fmt("当前：第 %d 层%s", wave, boss ? "（守关之人）" : "")), 24, "text", true);
   cur->setObjectName(QStringLiteral("EndlessWave"));
   ui::add(body, cur);
-  ui::add(body, k.label(qs(fmt("最好成绩：第 %d 层\u3000·\u3000层数上限 %d", g.endless_best(), max)), 22, "gold"));
+  ui::add(body, k.label(qs(fmt("最好成绩：第 %d 层\u3000·\u3000层数上限 %d", g.trials().endless_best(), max)), 22, "gold"));
   side::para(k, body,
              qs(fmt("每上一层，对手气血 ×%.2f、攻击 ×%.2f、防御 ×%.2f。每五层另得一份云锦。", get_num(scale, "hp", 1.0),
                     get_num(scale, "atk", 1.0), get_num(scale, "def", 1.0))),
@@ -240,7 +242,7 @@ void SuitScreen::_page_endless() {
   if (wave > max)
     ui::add(r, k.label(QStringLiteral("已至试炼之顶。"), 22, "success"));
   else
-    _button(r, QStringLiteral("闯 一 层"), [this] { _act(main->game().endless_start(), "打不了"); }, "accent");
+    _button(r, QStringLiteral("闯 一 层"), [this] { _act(main->game().trials().endless_start(), "打不了"); }, "accent");
   ui::add(body, r);
 }
 

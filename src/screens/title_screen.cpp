@@ -301,15 +301,15 @@ void TitleScreen::_on_start(QLineEdit* field) {
   }
   // A plain new game over a save asks first; a new game plus has warned in its confirmation.
   if (!_ngplus && main->game().has_save()) {
-    main->_build_modal(QStringLiteral("另起新墨？"),
-                       QStringLiteral("此处已有一卷旧档。另起新墨，旧档便被覆盖，再也寻不回来。"),
-                       {{QStringLiteral("覆盖旧档，入江湖"),
-                         [this, name] {
-                           main->_drop_modal();
-                           _begin(name);
-                         },
-                         QStringLiteral("accent")},
-                        {QStringLiteral("再想想"), [this] { main->_drop_modal(); }, QStringLiteral("ink")}});
+    main->build_modal(QStringLiteral("另起新墨？"),
+                      QStringLiteral("此处已有一卷旧档。另起新墨，旧档便被覆盖，再也寻不回来。"),
+                      {{QStringLiteral("覆盖旧档，入江湖"),
+                        [this, name] {
+                          main->drop_modal();
+                          _begin(name);
+                        },
+                        QStringLiteral("accent")},
+                       {QStringLiteral("再想想"), [this] { main->drop_modal(); }, QStringLiteral("ink")}});
     return;
   }
   _begin(name);
@@ -333,11 +333,11 @@ void TitleScreen::_on_load() {
     return;
   }
   main->kit().play("error");
-  if (g.last_load_error == "missing") {
+  if (g.last_load_error() == "missing") {
     _b_load->setEnabled(false);
     _set_hint(_b_load, _load_hint, QString::fromUtf8(NO_SAVE));
     main->show_toast(QStringLiteral("没有找到存档。"), QStringLiteral("error"));
-  } else if (g.last_load_error == "corrupt") {
+  } else if (g.last_load_error() == "corrupt") {
     _b_load->setEnabled(false);
     _set_hint(_b_load, _load_hint, QStringLiteral("存档已损坏"));
     main->show_toast(QStringLiteral("存档已损坏，无法读取。可开新档覆盖旧档，或在设置中删除存档。"),

@@ -57,7 +57,7 @@ Findings audit_arts(GameState& game) {
   for (const Json& a : arts) game.learn_art(get_str(a, "id"));
   for (const Json& a : arts) {
     const std::string id = get_str(a, "id");
-    if (!util::get_map(game.state, "arts").contains(id)) out.push_back(fmt("武学 %s（%s）学不会", id, get_str(a, "name")));
+    if (!util::get_map(game.run_state(), "arts").contains(id)) out.push_back(fmt("武学 %s（%s）学不会", id, get_str(a, "name")));
   }
 
   game.new_game("被动侠", "剑客");
@@ -85,7 +85,7 @@ Findings audit_art_sources(GameState& game) {
   std::set<std::string> sourced;
   for (const char* origin : ORIGINS) {
     game.new_game("出处侠", origin);
-    for (const auto& [id, _] : util::get_map(game.state, "arts").items()) sourced.insert(id);
+    for (const auto& [id, _] : util::get_map(game.run_state(), "arts").items()) sourced.insert(id);
   }
   for (const Json& ev : d.table("EVENTS"))
     for (const Json& opt : get_list(ev, "options"))

@@ -92,7 +92,7 @@ bool some_effect(const Json& ev, Pred pred) {
 
 void closing_run(GameState& game) { game.new_game("收尾", "剑客"); }
 
-std::string ending_now(const GameState& game) { return to_text(game.state.value("ending_id", Json(""))); }
+std::string ending_now(const GameState& game) { return to_text(game.run_state().value("ending_id", Json(""))); }
 std::string flag_text(const GameState& game, const char* name) {
   const Json v = game.flag(name);
   return v.is_null() ? std::string() : to_text(v);
@@ -158,7 +158,7 @@ bool has_companion(const Data& data, std::string_view id) { return !data.compani
 bool old_save_opens(GameState& game, int64_t version, const char* flag, const char* value, const char* road) {
   Json doc = {{"save_version", version},
               {"state", {{"flags", {{flag, value}}}, {"map_secrets", Json::object()}}}};
-  return audit_road_open(game._migrate(doc), road);
+  return audit_road_open(game.migrate(doc), road);
 }
 
 // A boss win that writes its region's outcome flag, the ending it leads to, and the run going
@@ -217,7 +217,7 @@ void zhongyuan_road_and_finale(GameState& game, Findings& out) {
   if (!opener) out.emplace_back("中原：江南那边没有任何事件开得出「zhongyuan_route」，第三章进不去");
   throwaway_run(game, "中原侠");
   if (opener) game.apply_effects(get_list(*opener, "effects"));
-  if (!audit_road_open(game.state, "zhongyuan_route"))
+  if (!audit_road_open(game.run_state(), "zhongyuan_route"))
     out.emplace_back("中原：江南终局给了来帖，过境闸门却没开（玩家上不了洛水）");
 
   set_flag(game, "z4_done", 1);
@@ -229,7 +229,7 @@ bool saibei_finales(GameState& game, Findings& out) {
   const Data& data = game.data();
   throwaway_run(game, "塞北侠");
   set_flag(game, "saibei_route", 1);
-  core::obj_member(game.state, "map_secrets")["saibei_route"] = true;
+  core::obj_member(game.run_state(), "map_secrets")["saibei_route"] = true;
   for (const SaibeiAct& a : SAIBEI_ACTS)
     if (std::string_view(a.flag) != "s5_done") set_flag(game, a.flag, 1);
   const Json& finale = data.event("sb5_cheng");

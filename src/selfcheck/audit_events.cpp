@@ -46,7 +46,7 @@ bool force_event(GameState& game, const Json& ev) {
     for (const Json& c : req) audit_set_cond_true(game, c);
   Json mentioned = Json::object();
   audit_walk_cond(req, mentioned);
-  Json& flags = core::obj_member(game.state, "flags");
+  Json& flags = core::obj_member(game.run_state(), "flags");
   for (const std::string& name : audit_flag_not_keys(at(ev, "flag_not")))
     if (!mentioned.contains(name)) flags.erase(name);
   const std::string node = get_str(ev, "node");
@@ -69,7 +69,7 @@ void audit_option_shape(const GameState& game, const Json& opt, const std::strin
   if (!audit_cond_list(cond)) out.push_back(fmt("%s 的 cond 写法有问题：%s", place, to_text(cond)));
   for (const Json& e : get_list(opt, "effects")) {
     const bool shaped = e.is_array() && !e.empty() && e[0].is_string();
-    if (!shaped || !game._effect_valid(e[0].get<std::string>(), e)) out.push_back(fmt("%s 含非法效果：%s", place, to_text(e)));
+    if (!shaped || !game.effect_valid(e[0].get<std::string>(), e)) out.push_back(fmt("%s 含非法效果：%s", place, to_text(e)));
     if (shaped && e[0].get<std::string>() == "combat" && e.size() >= 2 && game.data().enemy(to_text(e[1])).empty())
       out.push_back(fmt("%s 触发的敌人「%s」不存在", place, to_text(e[1])));
   }
@@ -162,7 +162,7 @@ std::string audit_effect_landed(const GameState& game, const Json& entry, const 
   const int64_t n = as_int(entry[1]);
   auto sign = [](int64_t v) { return static_cast<int64_t>((v > 0) - (v < 0)); };
   if (verb == "plot") {
-    const int64_t plot = get_int(game.state, "plot");
+    const int64_t plot = get_int(game.run_state(), "plot");
     return plot == n ? std::string() : fmt("%s 的 plot 没生效（应为 %d，实际 %d）", place, n, plot);
   }
   if (verb == "world") {
@@ -172,7 +172,7 @@ std::string audit_effect_landed(const GameState& game, const Json& entry, const 
   }
   if (verb == "quest") return game.quest_taken(ref) ? std::string() : fmt("%s 没有接取任务「%s」", place, ref);
   if (verb == "quest_done") return game.quest_done(ref) ? std::string() : fmt("%s 没有把任务「%s」标记完成", place, ref);
-  if (verb == "learn") return get_map(game.state, "arts").contains(ref) ? std::string() : fmt("%s 没有学会武学「%s」", place, ref);
+  if (verb == "learn") return get_map(game.run_state(), "arts").contains(ref) ? std::string() : fmt("%s 没有学会武学「%s」", place, ref);
   if (verb == "item")
     return moved(sign(as_int(entry[2])), snap(before, "i_" + ref), game.count_item(ref), fmt("%s 没有拿到物品「%s」", place, ref),
                  fmt("%s 没有扣掉物品「%s」", place, ref));
@@ -189,9 +189,9 @@ std::string audit_effect_landed(const GameState& game, const Json& entry, const 
     return moved(sign(as_int(entry[2])), snap(before, "f_" + ref), game.favor(ref), fmt("%s 没有增加对「%s」的好感", place, ref),
                  fmt("%s 没有降低对「%s」的好感", place, ref));
   if (verb == "unlock_map")
-    return util::get_bool(get_map(game.state, "map_secrets"), ref) ? std::string() : fmt("%s 没有解锁路径「%s」", place, ref);
+    return util::get_bool(get_map(game.run_state(), "map_secrets"), ref) ? std::string() : fmt("%s 没有解锁路径「%s」", place, ref);
   if (verb == "unlock4")
-    return util::get_bool(get_map(game.state, "combo_unlock"), "len4") ? std::string() : fmt("%s 没有解锁四字绝学", place);
+    return util::get_bool(get_map(game.run_state(), "combo_unlock"), "len4") ? std::string() : fmt("%s 没有解锁四字绝学", place);
   if (verb == "combat")
     return get_str(result, "combat") == ref ? std::string() : fmt("%s 没有把战斗敌将取出来（应为「%s」）", place, ref);
   if (verb == "move") return get_str(result, "move") == ref ? std::string() : fmt("%s 没有把移动目标取出来（应为「%s」）", place, ref);

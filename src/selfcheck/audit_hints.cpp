@@ -35,7 +35,7 @@ void put_at_stage(GameState& game, Json base, const std::string& quest, int64_t 
 
 // The event whose option first writes the flag, or an empty map.
 const Json& setter_event(const GameState& game, std::string_view flag) {
-  return game.data().event(get_str(game._flag_setter, flag));
+  return game.data().event(get_str(game.flag_first_setters(), flag));
 }
 
 bool is_flag_clause(const Json& c) { return c.is_array() && c.size() >= 2 && c[0] == "flag"; }
@@ -64,7 +64,7 @@ std::vector<std::string> wanted_names(const Data& d, const Json& ev) {
 // The hint once every flag the setter requires is granted: it must say where and when.
 void check_last_step(GameState& game, const std::string& quest, const std::string& name, const Json& setter,
                      StageHints& h) {
-  const Json flags = get_map(game.state, "flags");
+  const Json flags = get_map(game.run_state(), "flags");
   for (const Json& c : get_list(setter, "flag_req"))
     if (is_flag_clause(c)) set_flag(game, to_text(c[1]), 1);
   const std::string second = game.quest_stage_hint(quest);
@@ -117,7 +117,7 @@ void fight_targets(const GameState& game, Findings& out) {
       if (get_str(st, "kind") != "win" || target == "any") continue;
       const Json foe = d.enemy(target);
       if (foe.empty()) continue;
-      const Json rows = game._enemy_source_rows(target);
+      const Json rows = game.enemy_source_rows(target);
       if (audit_near_source(rows)) continue;
       out.push_back(fmt("战斗任务「%s」要打的「%s」只有他门差事这一条路（%s），玩家到不了", get_str(q, "name"),
                         get_str(foe, "name"), to_text(rows)));
@@ -141,7 +141,7 @@ void grant_setter(GameState& game, const Json& setter) {
       set_flag(game, to_text(c[1]), 1);
     } else if (c[0] == "plot") {
       const int64_t step = util::as_int(c[1]);
-      if (step > util::get_int(game.state, "plot")) set_run_field(game, "plot", step);
+      if (step > util::get_int(game.run_state(), "plot")) set_run_field(game, "plot", step);
     }
   }
 }
@@ -149,8 +149,8 @@ void grant_setter(GameState& game, const Json& setter) {
 // Every stage of every quest asked from an empty run, then again with its setter's needs granted.
 void every_stage(GameState& game, const Json& kept) {
   const Data& d = game.data();
-  const Json flags = get_map(game.state, "flags");
-  const Json plot = util::at(game.state, "plot");
+  const Json flags = get_map(game.run_state(), "flags");
+  const Json plot = util::at(game.run_state(), "plot");
   Json working = kept;
   for (const Json& q : d.table("QUESTS")) working[get_str(q, "id")] = open_record(0);
   set_run_field(game, "quests", working);
@@ -162,7 +162,7 @@ void every_stage(GameState& game, const Json& kept) {
     for (int64_t i = 1; i <= n; ++i) {
       set_run_field(game, "flags", Json::object());
       set_run_field(game, "plot", 0);
-      core::obj_member(game.state, "quests")[id] = open_record(i - 1);
+      core::obj_member(game.run_state(), "quests")[id] = open_record(i - 1);
       const std::string first = game.quest_stage_hint(id);
       lines.push_back(fmt("[HINT-ALL] %s [%d/%d] %s", name, i, n, first));
       const Json& st = stages[static_cast<size_t>(i - 1)];
@@ -192,8 +192,7 @@ void audit_collect_reads(const Json& cond, std::set<std::string>& keys) {
 }
 
 Findings audit_quest_hints(GameState& game) {
-  game._build_flag_maps();
-  const Json kept = get_map(game.state, "quests");
+  const Json kept = get_map(game.run_state(), "quests");
   Findings out;
   StageHints h;
   Findings first = stage_hints(game, kept, h);
@@ -201,8 +200,8 @@ Findings audit_quest_hints(GameState& game) {
   fight_targets(game, out);
   for (const auto& [kind, sample] : h.samples) util::report_line("[HINT-SAMPLE] " + kind + " → " + sample);
   demonstrations(game, kept);
-  const Json flags = get_map(game.state, "flags");
-  const Json plot = util::at(game.state, "plot");
+  const Json flags = get_map(game.run_state(), "flags");
+  const Json plot = util::at(game.run_state(), "plot");
   every_stage(game, kept);
   hint_report(game, out);
   set_run_field(game, "flags", flags);

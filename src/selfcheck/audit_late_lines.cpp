@@ -6,6 +6,7 @@
 #include <map>
 
 #include "catalogue/data.h"
+#include "game/game_state_companions.h"
 #include "game/game_state.h"
 #include "rules/run.h"
 #include "selfcheck/audits.h"
@@ -100,21 +101,21 @@ void gate_play(GameState& game, Findings& out) {
     const std::string gate = gate_of(data, cid);
     if (gate.empty()) continue;
     const Json& late = get_map(data.table("COMPANION_LINES_LATE"), cid);
-    Json& flags = core::obj_member(game.state, "flags");
+    Json& flags = core::obj_member(game.run_state(), "flags");
     flags.erase(gate);
     for (size_t i = 0; i < std::size(DAY_KEYS); ++i) {
       const char* key = DAY_KEYS[i];
       const bool term = i >= WEATHER_KEYS;
       set_run_field(game, "term", term ? key : "");
       set_run_field(game, "weather", term ? "sunny" : key);
-      if (util::get_bool(game.companion_line(cid), "late"))
+      if (util::get_bool(game.companions().companion_line(cid), "late"))
         out.push_back(fmt("伙伴闲话：%s 线还没走完，「%s」就先说上了新话", cid, key));
       set_flag(game, gate, 1);
-      const Json said = game.companion_line(cid);
+      const Json said = game.companions().companion_line(cid);
       const std::string line = get_str(said, "line");
       if (line != get_str(late, key) || !util::get_bool(said, "late"))
         out.push_back(fmt("伙伴闲话：%s 线已走完，「%s」却没换成新话（拿到：%s）", cid, key, line));
-      core::obj_member(game.state, "flags").erase(gate);
+      core::obj_member(game.run_state(), "flags").erase(gate);
     }
   }
 }

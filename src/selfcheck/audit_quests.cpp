@@ -144,7 +144,7 @@ void stage_findings(const GameState& game, const Reach& r, Findings& out) {
       } else if ((kind == "arrive" || kind == "explore") && !r.places.count(target)) {
         out.push_back(fmt("任务 %s 的阶段地点「%s」走不到", id, target));
       } else if (kind == "win" && target != "any") {
-        const Json rows = game._enemy_source_rows(target);
+        const Json rows = game.enemy_source_rows(target);
         if (rows.empty())
           out.push_back(fmt("任务 %s 要打的敌人「%s」没有任何来路", id, target));
         else if (!audit_near_source(rows))
@@ -179,21 +179,21 @@ void gate_findings(const Data& d, Findings& out) {
 // Old saves may have lost their stage flags: the upkeep must write them back from the records.
 // Accepting and advancing save and pay as in play; only the flags and records are put back.
 void repair_probe(GameState& game, Findings& out) {
-  const Json flags = get_map(game.state, "flags");
-  const Json quests = get_map(game.state, "quests");
+  const Json flags = get_map(game.run_state(), "flags");
+  const Json quests = get_map(game.run_state(), "quests");
   for (const char* id : REPAIR_PROBES) {
     game.quest_accept(id, true);
     if (!game.quest_taken(id)) continue;
     game.quest_advance(id);
-    if (game.state.is_object() && game.state.contains("flags") && game.state["flags"].is_object())
-      game.state["flags"].erase(std::string("qstage_") + id);
+    if (game.run_state().is_object() && game.run_state().contains("flags") && game.run_state()["flags"].is_object())
+      game.run_state()["flags"].erase(std::string("qstage_") + id);
     game.quest_tick();
     if (game.flag_val(std::string("qstage_") + id) < 1)
       out.push_back(fmt("老存档迁移失效：%s 的阶段旗标补不回来，按阶段出现的条件事件会永远不触发", id));
   }
   if (game.has_run()) {
-    game.state["flags"] = flags;
-    game.state["quests"] = quests;
+    game.run_state()["flags"] = flags;
+    game.run_state()["quests"] = quests;
   }
 }
 

@@ -6,7 +6,11 @@
 #include <set>
 
 #include "catalogue/data.h"
+#include "game/game_state_companions.h"
+#include "game/game_state_trials.h"
+#include "game/game_state_home.h"
 #include "game/game_state.h"
+#include "game/game_state_pet.h"
 #include "rules/op_result.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
@@ -53,52 +57,52 @@ std::string reason_of(const OpResult& r) { return get_str(r, "reason"); }
 
 void companions(GameState& game, Findings& out) {
   const Data& data = game.data();
-  if (game.companion_pool().size() != data.table("COMPANIONS").size()) out.emplace_back("伙伴列表条数与数据不符");
-  if (op_succeeded(game.companion_recruit(COMPANION))) out.emplace_back("未拿到「船上交情」就招到了阿乔");
+  if (game.companions().companion_pool().size() != data.table("COMPANIONS").size()) out.emplace_back("伙伴列表条数与数据不符");
+  if (op_succeeded(game.companions().companion_recruit(COMPANION))) out.emplace_back("未拿到「船上交情」就招到了阿乔");
   set_flag(game, COMPANION_FLAG, 1);
-  const OpResult joined = game.companion_recruit(COMPANION);
+  const OpResult joined = game.companions().companion_recruit(COMPANION);
   if (!op_succeeded(joined)) out.push_back(fmt("条件满足时招不到阿乔：%s", reason_of(joined)));
-  if (get_str(game.state, "companion") != COMPANION) out.emplace_back("招到伙伴后没有自动随行");
+  if (get_str(game.run_state(), "companion") != COMPANION) out.emplace_back("招到伙伴后没有自动随行");
   bool helped = false;
   for (int i = 0; i < ASSIST_ROLLS; ++i) {
-    const Json roll = game.companion_assist();
+    const Json roll = game.companions().companion_assist();
     helped = helped || get_int(roll, "dmg") > 0 || get_int(roll, "heal") > 0;
   }
   if (!helped) out.emplace_back("伙伴助战三百回合一次都没出手");
   set_player_field(game, "money", UPGRADE_MONEY);
   game.add_item(get_str(data.table("COMPANION_UP"), "mat"), UPGRADE_MATERIAL);
-  const OpResult up = game.companion_upgrade(COMPANION);
+  const OpResult up = game.companions().companion_upgrade(COMPANION);
   if (!op_succeeded(up)) out.push_back(fmt("材料银两齐备却升不了伙伴：%s", reason_of(up)));
-  if (game.companion_lv(COMPANION) != 2) out.emplace_back("伙伴升阶后等级没变");
+  if (game.companions().companion_lv(COMPANION) != 2) out.emplace_back("伙伴升阶后等级没变");
 }
 
 void home(GameState& game, Findings& out) {
   for (const char* room : ROOMS) {
-    const Json cost = game.home_cost(room);
+    const Json cost = game.home().home_cost(room);
     if (cost.empty() || get_int(cost, "money") <= 0) out.push_back(fmt("别院「%s」的造价异常", room));
     if (!cost.empty()) game.add_item(get_str(cost, "mat"), ROOM_MATERIAL);
   }
-  const OpResult built = game.home_build(STUDY);
+  const OpResult built = game.home().home_build(STUDY);
   if (!op_succeeded(built)) out.push_back(fmt("别院书房建不起来：%s", reason_of(built)));
-  if (game.home_total() != 1) out.emplace_back("别院营建后总级数没变");
-  if (game.home_bonus("exp") <= 0) out.emplace_back("别院书房建好了却不给修为加成");
+  if (game.home().home_total() != 1) out.emplace_back("别院营建后总级数没变");
+  if (game.home().home_bonus("exp") <= 0) out.emplace_back("别院书房建好了却不给修为加成");
   const int64_t level = game.level();
   game.gain_exp(STUDY_EXP);
-  if (get_int(util::get_map(game.state, "player"), "exp") <= 0 && game.level() <= level) out.emplace_back("书房建好后修为不涨");
+  if (get_int(util::get_map(game.run_state(), "player"), "exp") <= 0 && game.level() <= level) out.emplace_back("书房建好后修为不涨");
 }
 
 void pet(GameState& game, Findings& out) {
   set_player_field(game, "level", PET_LEVEL);
   game.add_item(PET_FOOD, PET_FOOD_GIVEN);
   const double dodge = get_num(game.passives(), "dodge");
-  const OpResult got = game.pet_get(PET);
+  const OpResult got = game.pet().pet_get(PET);
   if (!op_succeeded(got)) out.push_back(fmt("条件满足时领不到灵兽：%s", reason_of(got)));
-  if (op_succeeded(game.pet_get(SECOND_PET))) out.emplace_back("同时领了两只灵兽");
-  if (op_succeeded(game.pet_feed(WRONG_FOOD))) out.emplace_back("灵兽吃错了东西也照样涨饱食");
+  if (op_succeeded(game.pet().pet_get(SECOND_PET))) out.emplace_back("同时领了两只灵兽");
+  if (op_succeeded(game.pet().pet_feed(WRONG_FOOD))) out.emplace_back("灵兽吃错了东西也照样涨饱食");
   // With no pet row there is no food to try; the missing pet was reported above.
   const Json& pets = game.data().table("PETS");
   if (!pets.empty()) {
-    const OpResult fed = game.pet_feed(get_str(pets[0], "feed"));
+    const OpResult fed = game.pet().pet_feed(get_str(pets[0], "feed"));
     if (!op_succeeded(fed)) out.push_back(fmt("喂对了也喂不进去：%s", reason_of(fed)));
   }
   if (get_num(game.passives(), "dodge") <= dodge) out.emplace_back("灵兽的被动没算进属性里");
@@ -125,7 +129,7 @@ void codex(GameState& game, Findings& out) {
 
 void challenge(GameState& game, Findings& out) {
   throwaway_run(game, "挑战侠");
-  const Json st = game.challenge_state();
+  const Json st = game.trials().challenge_state();
   const Json& row = get_map(st, "row");
   if (row.empty()) {
     out.emplace_back("今日挑战取不到模板");
@@ -138,19 +142,19 @@ void challenge(GameState& game, Findings& out) {
 void endless(GameState& game, Findings& out) {
   throwaway_run(game, "无尽侠");
   set_player_field(game, "level", ENDLESS_LEVEL);
-  const Json first = game.endless_enemy();
-  const int64_t start = game.endless_wave();
-  Json& trial = core::obj_member(game.state, "endless");
+  const Json first = game.trials().endless_enemy();
+  const int64_t start = game.trials().endless_wave();
+  Json& trial = core::obj_member(game.run_state(), "endless");
   trial["wave"] = ENDLESS_FLOOR;
-  const Json deeper = game.endless_enemy();
+  const Json deeper = game.trials().endless_enemy();
   if (get_int(deeper, "hp") <= get_int(first, "hp")) out.emplace_back("无尽试炼的敌人没有随层数变强");
   if (get_int(deeper, "atk") <= get_int(first, "atk")) out.emplace_back("无尽试炼的敌人攻击没有随层数变强");
-  core::obj_member(game.state, "endless")["wave"] = start;
+  core::obj_member(game.run_state(), "endless")["wave"] = start;
   const int64_t money = game.player_money();
-  game.endless_advance();
+  game.trials().endless_advance();
   if (game.player_money() <= money) out.emplace_back("无尽试炼过关没有结算奖励");
-  if (game.endless_wave() != start + 1) out.emplace_back("无尽试炼过关后没有推进层数");
-  if (game.endless_best() < start) out.emplace_back("无尽试炼最好成绩没记录");
+  if (game.trials().endless_wave() != start + 1) out.emplace_back("无尽试炼过关后没有推进层数");
+  if (game.trials().endless_best() < start) out.emplace_back("无尽试炼最好成绩没记录");
 }
 
 void achievement_kinds(GameState& game, Findings& out) {

@@ -157,13 +157,13 @@ Findings audit_flow(GameState& game) {
       set_run_field(game, "phase", act.phase);
       set_run_field(game, "ap", 3);
       if (!game.event_ok(ev))
-        out.push_back(fmt("主线事件 %s 在自己的地点/时辰下也触发不了（plot=%d）", act.event, util::get_int(game.state, "plot")));
+        out.push_back(fmt("主线事件 %s 在自己的地点/时辰下也触发不了（plot=%d）", act.event, util::get_int(game.run_state(), "plot")));
       const Json& options = get_list(ev, "options");
       if (options.empty()) continue;
       game.apply_effects(get_list(options[0], "effects"));
       game.quest_check("event", act.event);
       game.quest_tick();
-      const int64_t plot = util::get_int(game.state, "plot");
+      const int64_t plot = util::get_int(game.run_state(), "plot");
       if (plot < act.plot) out.push_back(fmt("主线 %s 走完，plot 没有推进到 %d（实际 %d）", act.event, act.plot, plot));
     }
 

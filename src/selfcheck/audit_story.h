@@ -17,7 +17,7 @@ inline void throwaway_run(GameState& game, const char* hero) {
   game.skip_tutorial();
 }
 
-inline bool run_ended(const GameState& game) { return util::get_bool(game.state, "ended"); }
+inline bool run_ended(const GameState& game) { return util::get_bool(game.run_state(), "ended"); }
 
 class EndingWatch {
  public:

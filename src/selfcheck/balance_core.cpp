@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/game_state_sects.h"
 #include "game/game_state.h"
 #include "selfcheck/balance.h"
 #include "selfcheck/check_support.h"
@@ -27,8 +28,8 @@ constexpr const char* TASK_SECTS[] = {"sword", "blade"};
 
 BalBak bal_begin(GameState& game) {
   BalBak b;
-  b.player = get_map(game.state, "player");
-  b.equip = get_map(game.state, "equip");
+  b.player = get_map(game.run_state(), "player");
+  b.equip = get_map(game.run_state(), "equip");
   b.realm_idx = get_int(b.player, "realm_idx", 0);
   Json bare = b.equip;
   for (auto& slot : bare) slot = "";
@@ -45,7 +46,7 @@ void bal_end(GameState& game, const BalBak& bak) {
 std::string bal_task_enemy(GameState& game, int64_t level) {
   set_player_field(game, "level", level);
   for (const char* sect : TASK_SECTS) {
-    const Json task = game.sect_task(sect);
+    const Json task = game.sects().sect_task(sect);
     if (!task.empty()) return get_str(task, "enemy");
   }
   return {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/data.h"
+#include "game/game_state_sects.h"
 #include "game/game_state.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/balance.h"
@@ -141,7 +142,7 @@ void early_findings(GameState& game, Findings& out) {
     const Json est = bal_reference_fight(game, lv);
     if (est.empty()) continue;
     const int64_t m = std::max<int64_t>(1, get_int(est, "money"));
-    const int64_t inn = game.inn_money();
+    const int64_t inn = game.sects().inn_money();
     if (inn > INN_MAX_FIGHTS * m)
       out.push_back(fmt("早期太穷：%d 级时住店 %d 文，需要打 %.0f 场才住得起（目标 ≤4 场）", lv, inn,
                         static_cast<double>(inn) / static_cast<double>(m)));
@@ -190,7 +191,7 @@ void sink_findings(const GameState& game, Findings& out) {
     for (const Json& g : get_list(shop, "goods")) sold.insert(get_str(d.item(util::to_text(g)), "type"));
   for (const char* type : SINK_TYPES)
     if (!sold.count(type)) out.push_back(fmt("银两出口缺失：南市没有卖「%s」，这类花销没有去处", type));
-  if (game.inn_money() <= 0) out.emplace_back("银两出口缺失：客栈住店不要钱，恢复类花销没有去处");
+  if (game.sects().inn_money() <= 0) out.emplace_back("银两出口缺失：客栈住店不要钱，恢复类花销没有去处");
   if (game.water_fare(FERRY_NODE) <= 0) out.emplace_back("银两出口缺失：渡口不收船资，旅行类花销没有去处");
 }
 

@@ -41,17 +41,17 @@ const Json& entry_at(const Json& entry, size_t i) {
   return entry.is_array() && i < entry.size() ? entry[i] : util::null_json();
 }
 
-const Json& player_field(const GameState& game, std::string_view key) { return util::at(util::get_map(game.state, "player"), key); }
+const Json& player_field(const GameState& game, std::string_view key) { return util::at(util::get_map(game.run_state(), "player"), key); }
 
-void set_player_field(GameState& game, std::string_view key, Json value) { core::set_player(game.state, key, std::move(value)); }
+void set_player_field(GameState& game, std::string_view key, Json value) { core::set_player(game.run_state(), key, std::move(value)); }
 
 void set_run_field(GameState& game, std::string_view key, Json value) {
-  if (!game.state.is_object()) game.state = Json::object();
-  game.state[std::string(key)] = std::move(value);
+  if (!game.run_state().is_object()) game.run_state() = Json::object();
+  game.run_state()[std::string(key)] = std::move(value);
 }
 
 void set_flag(GameState& game, std::string_view name, Json value) {
-  core::obj_member(game.state, "flags")[std::string(name)] = std::move(value);
+  core::obj_member(game.run_state(), "flags")[std::string(name)] = std::move(value);
 }
 
 }  // namespace yc::verify

@@ -41,7 +41,7 @@ bool single_clause_on(const Json& cond, std::string_view flag, std::string_view 
 }
 
 void clear_flag(GameState& g, std::string_view name) {
-  Json& flags = g.state["flags"];
+  Json& flags = g.run_state()["flags"];
   if (flags.is_object()) flags.erase(std::string(name));
 }
 

@@ -176,18 +176,18 @@ void check_bond_and_prices(GameState& g, Findings& out) {
 // again with the value found, so the check leaves settings and file as they were.
 void check_mute(GameState& g, Findings& out) {
   SoundPort* sound = g.sound();
-  if (!g.settings.is_object()) g.settings = Json::object();
-  const bool noted = util::get_bool(g.settings, "muted");
+  if (!g.settings().is_object()) g.settings() = Json::object();
+  const bool noted = util::get_bool(g.settings(), "muted");
   bool read_back = false;
   if (sound) {
-    g.settings["muted"] = !noted;
+    g.settings()["muted"] = !noted;
     sound->persist_settings();
-    g.settings["muted"] = noted;
+    g.settings()["muted"] = noted;
     sound->load_settings();
-    read_back = util::get_bool(g.settings, "muted", noted) == !noted;
+    read_back = util::get_bool(g.settings(), "muted", noted) == !noted;
   }
   if (!read_back) out.emplace_back("本机偏好：静音设置写进偏好文件后读不回来");
-  g.settings["muted"] = noted;
+  g.settings()["muted"] = noted;
   if (sound) sound->persist_settings();
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_sects.h"
 #include "game/game_state.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
@@ -37,7 +38,7 @@ void gather(GameState& g, const std::string& realm, const Json& progress, Findin
       continue;
     }
     for (int64_t i = 0; i < missing; ++i) {
-      const Json r = g.buy_item(id);
+      const Json r = g.sects().buy_item(id);
       if (!util::get_bool(r, "ok")) {
         out.push_back(fmt("「%s」破境材料「%s」商铺买不到：%s", realm, name, get_str(r, "reason")));
         break;
@@ -91,7 +92,7 @@ bool climb_one(GameState& g, Findings& out) {
 }  // namespace
 
 Findings check_level_chain(GameState& g) {
-  const Json kept = g.state;
+  const Json kept = g.run_state();
   Findings out;
   set_player_field(g, "realm_idx", 0);
   set_player_field(g, "level", 1);
@@ -108,7 +109,7 @@ Findings check_level_chain(GameState& g) {
     if (!climb_one(g, out)) break;
   }
   if (!g.realm_next().empty()) out.push_back(fmt("走不到最后一境，仍停在「%s」", g.realm_name()));
-  g.state = kept;
+  g.run_state() = kept;
   return out;
 }
 

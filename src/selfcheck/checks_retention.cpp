@@ -5,6 +5,7 @@
 #include <set>
 
 #include "catalogue/data.h"
+#include "game/game_state_daily.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/run.h"
@@ -104,15 +105,15 @@ void without_points(GameState& g, Findings& out) {
   stage_ap(g, {{"ap", 0}});
   const Json ex = g.explore();
   if (ok_or(ex, true) || get_str(ex, "hint").empty()) out.push_back("行动点用尽仍能探索，或没有给出提示");
-  if (ok_or(g.seclude(), true)) out.push_back("行动点用尽仍能闭关");
+  if (ok_or(g.daily().seclude(), true)) out.push_back("行动点用尽仍能闭关");
   stage_ap(g, {{"reserve", 0}});
   if (!ok_or(g.meditate(), false)) out.push_back("行动点用尽时打坐（静候）被挡住，玩家会卡死");
 }
 
 void daily_tasks(GameState& g, Profile& p, const std::string& today, Findings& out) {
   stage_ap(g, {{"ap", 40}, {"daily", Json::object()}});
-  g.daily_ensure();
-  const Json ids = get_list(get_map(g.state, "daily"), "ids");
+  g.daily().daily_ensure();
+  const Json ids = get_list(get_map(g.run_state(), "daily"), "ids");
   if (ids.size() < 3 || ids.size() > 5) out.push_back(fmt("每日任务条数应在 3～5，实际 %d", static_cast<int64_t>(ids.size())));
   std::set<std::string> seen;
   for (const Json& v : ids) {
@@ -120,21 +121,21 @@ void daily_tasks(GameState& g, Profile& p, const std::string& today, Findings& o
     if (g.data().daily(id).empty()) out.push_back(fmt("每日任务「%s」在 DAILIES 里不存在", id));
     if (!seen.insert(id).second) out.push_back(fmt("同一天出现重复的每日任务：%s", id));
   }
-  g.daily_ensure();
-  if (get_list(get_map(g.state, "daily"), "ids") != ids) out.push_back("同一天内每日任务被重新抽取，应当稳定");
-  core::obj_member(g.state, "daily")["date"] = "1970-01-01";
-  g.daily_ensure();
-  if (get_str(get_map(g.state, "daily"), "date") == "1970-01-01") out.push_back("跨天后每日任务没有刷新");
+  g.daily().daily_ensure();
+  if (get_list(get_map(g.run_state(), "daily"), "ids") != ids) out.push_back("同一天内每日任务被重新抽取，应当稳定");
+  core::obj_member(g.run_state(), "daily")["date"] = "1970-01-01";
+  g.daily().daily_ensure();
+  if (get_str(get_map(g.run_state(), "daily"), "date") == "1970-01-01") out.push_back("跨天后每日任务没有刷新");
 
-  set_run_field(g, "daily", Json{{"date", today}, {"ids", Json::array({"d_win"})}, {"base", Json{{"win", g.counter("win")}}}, {"done", Json::object()}});
+  set_run_field(g, "daily", Json{{"date", today}, {"ids", Json::array({"d_win"})}, {"base", Json{{"win", g.daily().counter("win")}}}, {"done", Json::object()}});
   // A first win already on record pays no achievement beside the daily task.
   core::obj_member(p.data, "achv")["a_first"] = "自检";
   const int64_t money = g.player_money(), exp = progress(g);
   g.track("win");
-  if (!list_or_map_holds(util::at(get_map(g.state, "daily"), "done"), "d_win")) out.push_back("每日任务「打一场胜仗」在胜利后没有结算");
+  if (!list_or_map_holds(util::at(get_map(g.run_state(), "daily"), "done"), "d_win")) out.push_back("每日任务「打一场胜仗」在胜利后没有结算");
   if (g.player_money() != money + get_int(g.data().daily("d_win"), "money")) out.push_back("每日任务银两奖励没有到账");
   if (progress(g) <= exp) out.push_back("每日任务修为奖励没有到账");
-  if (g.daily_done_count() != 1) out.push_back("每日任务完成计数不对");
+  if (g.daily().daily_done_count() != 1) out.push_back("每日任务完成计数不对");
 }
 
 void idle_income(GameState& g, Profile& p, int64_t now, Findings& out) {
@@ -147,7 +148,7 @@ void idle_income(GameState& g, Profile& p, int64_t now, Findings& out) {
   if (get_int(pending, "exp") != cap * get_int(idle, "exp_per_hour"))
     out.push_back(fmt("挂机修为应为 %d，实际 %d", cap * get_int(idle, "exp_per_hour"), get_int(pending, "exp")));
   const int64_t money = g.player_money();
-  g.grant_idle(pending);
+  g.daily().grant_idle(pending);
   if (g.player_money() != money + get_int(pending, "money")) out.push_back("挂机银两没有入账");
   p.idle_claim();
   if (get_bool(p.idle_pending(), "claimable")) out.push_back("挂机收益领取后仍处于可领取状态");
@@ -166,7 +167,7 @@ void signin(GameState& g, Profile& p, Findings& out) {
     out.push_back(fmt("首次签到应可领且为第 1 日，实际 day=%d can=%s", get_int(s, "day"), get_bool(s, "can") ? "true" : "false"));
   const Json claim = p.signin_claim();
   if (!get_bool(claim, "ok") || get_int(claim, "day") != 1) out.push_back("第一天签到失败");
-  if (get_bool(claim, "ok")) g.grant_signin(get_map(claim, "row"));
+  if (get_bool(claim, "ok")) g.daily().grant_signin(get_map(claim, "row"));
   if (get_bool(p.signin_state(), "can")) out.push_back("同一天可以重复签到");
   p.data["signin"]["last"] = Profile::yesterday_key();
   if (get_int(p.signin_state(), "day") != 2) out.push_back(fmt("连续第二天应为第 2 日，实际第 %d 日", get_int(p.signin_state(), "day")));
@@ -202,7 +203,7 @@ void achievements(GameState& g, Profile& p, Findings& out) {
     if (get_int(a, "target") <= 0) out.push_back(fmt("成就「%s」的目标值不合理：%d", name, get_int(a, "target")));
   }
   core::obj_member(p.data, "achv").erase("a_first");
-  core::obj_member(g.state, "counters")["win"] = 0;
+  core::obj_member(g.run_state(), "counters")["win"] = 0;
   g.achv_check();
   g.track("win");
   if (!p.achv_has("a_first")) out.push_back("成就「初出茅庐」没有在首胜后解锁");
@@ -225,17 +226,17 @@ void new_game_plus(GameState& g, Findings& out) {
   g.new_game("传承自检", "剑客");
   g.skip_tutorial();
   g.learn_art("wanjian");
-  core::obj_member(core::obj_member(g.state, "arts"), "wanjian")["pro"] = 90;
+  core::obj_member(core::obj_member(g.run_state(), "arts"), "wanjian")["pro"] = 90;
   set_player_field(g, "money", 10);
   g.new_game_plus("传承二世", "剑客");
   const Json& ng = g.data().table("NGPLUS");
-  const Json& arts = get_map(g.state, "arts");
+  const Json& arts = get_map(g.run_state(), "arts");
   if (g.player_money() < get_int(ng, "money")) out.push_back("新游戏+ 没有继承银两");
   if (!arts.contains("wanjian")) out.push_back("新游戏+ 没有继承熟练度最高的武学");
   if (static_cast<int64_t>(arts.size()) > get_int(ng, "arts_max")) out.push_back(fmt("新游戏+ 继承的武学超过 %d 门", get_int(ng, "arts_max")));
-  if (get_map(g.state, "flags").contains("m1_done") || get_int(g.state, "plot") != 0)
+  if (get_map(g.run_state(), "flags").contains("m1_done") || get_int(g.run_state(), "plot") != 0)
     out.push_back("新游戏+ 应当重置剧情，实际带着旧 Flag 或旧进度");
-  if (get_bool(g.state, "ended")) out.push_back("新游戏+ 应当重置结局状态");
+  if (get_bool(g.run_state(), "ended")) out.push_back("新游戏+ 应当重置结局状态");
 
   const Json foe = g.enemy_for("bandit");
   const int64_t idle_money = get_int(g.data().table("IDLE"), "money_per_hour");

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "catalogue/data.h"
+#include "game/game_state_sects.h"
+#include "game/game_state_items.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/growth_pages.h"
@@ -20,7 +22,7 @@ using util::get_map;
 using util::get_str;
 
 namespace {
-std::string player_name(const GameState& g) { return get_str(get_map(g.state, "player"), "name"); }
+std::string player_name(const GameState& g) { return get_str(get_map(g.run_state(), "player"), "name"); }
 
 Json first_option_effects(const Json& ev) {
   const Json& opts = get_list(ev, "options");
@@ -30,17 +32,17 @@ Json first_option_effects(const Json& ev) {
 void start_of_play(GameState& g, Findings& out) {
   g.new_game("沈孤鸿", "剑客");
   if (player_name(g) != "沈孤鸿") out.push_back("开局姓名错误");
-  if (get_str(g.state, "pos") != "qingzhou") out.push_back("开局位置错误");
+  if (get_str(g.run_state(), "pos") != "qingzhou") out.push_back("开局位置错误");
   if (g.hp() <= 0 || g.mp() <= 0) out.push_back("开局血蓝异常");
   if (g.tutorial_current() != 0) out.push_back(fmt("引导初始步错误: %d", g.tutorial_current()));
   const Json& m1 = g.data().event("m1_prologue");
   if (!g.event_ok(m1)) out.push_back("m1 在青州白天应可触发");
   g.apply_effects(first_option_effects(m1));
-  if (get_int(g.state, "plot") != 1) out.push_back("m1 选项一应推进 plot=1");
+  if (get_int(g.run_state(), "plot") != 1) out.push_back("m1 选项一应推进 plot=1");
   const int64_t ap = g.ap();
   g.spend_ap(1);
   if (g.ap() != std::max<int64_t>(0, ap - 1)) out.push_back("行动点消耗错误");
-  const std::string w = get_str(g.state, "weather");
+  const std::string w = get_str(g.run_state(), "weather");
   if (w != "sunny" && w != "rain" && w != "snow" && w != "fog" && w != "wind") out.push_back("天气非法: " + w);
 }
 
@@ -56,7 +58,7 @@ void moves_by_characters(GameState& g, Findings& out) {
   if (get_str(a, "dominant") == get_str(b, "dominant")) out.push_back("字序应影响主字：劈刺扫 与 扫刺劈 主字相同");
   if (get_list(a, "subs").empty()) out.push_back("三字组合应有副字参与结算");
 
-  auto links = [&g](const char* chars) { return g._vemo_of(chars).size(); };
+  auto links = [&g](const char* chars) { return g.vemo_of(chars).size(); };
   if (links("劈刺") < 1) out.push_back("字理：劈刺 应合刚→疾");
   if (links("刺劈") != 0) out.push_back("字理：刺劈 为逆序，不该合");
   if (links("劈守") != 0) out.push_back("字理：劈守 相隔三环，不该合");
@@ -70,23 +72,23 @@ void moves_by_characters(GameState& g, Findings& out) {
 void items_sect_and_travel(GameState& g, Findings& out) {
   g.add_item("huiqi", 3);
   set_player_field(g, "mp", 10);
-  g.use_item("huiqi");
+  g.items().use_item("huiqi");
   if (g.mp() <= 10) out.push_back("回气丹未回内力");
   const int64_t atk = g.atk();
   g.add_item("qingfeng", 1);
-  g.equip_item("qingfeng");
+  g.items().equip_item("qingfeng");
   if (g.atk() <= atk) out.push_back("装备清风剑未加攻击");
 
-  g.join_sect("sword");
-  if (get_str(g.state, "sect") != "sword") out.push_back("加入门派失败");
+  g.sects().join_sect("sword");
+  if (get_str(g.run_state(), "sect") != "sword") out.push_back("加入门派失败");
   g.apply_effects(Json::array({Json::array({"contrib", 100})}));
-  if (!g.buy_from_sect("huiqi")) out.push_back("门派商店兑换失败");
+  if (!g.sects().buy_from_sect("huiqi")) out.push_back("门派商店兑换失败");
 
   const int64_t cost = g.travel_cost("inn");
   if (cost < 1) out.push_back(fmt("青州→客栈 旅行费用错误: %d", cost));
   const Json r = g.travel("inn");
   if (!util::get_bool(r, "ok")) out.push_back("旅行失败: " + get_str(r, "reason"));
-  if (get_str(g.state, "pos") != "inn") out.push_back("旅行后位置错误");
+  if (get_str(g.run_state(), "pos") != "inn") out.push_back("旅行后位置错误");
   if (g.ap() > 0) {
     const int64_t ap = g.ap();
     g.explore();
@@ -108,11 +110,11 @@ void fight_save_and_ending(GameState& g, Findings& out) {
   }
 
   g.save();
-  const std::string pos = get_str(g.state, "pos"), name = player_name(g);
+  const std::string pos = get_str(g.run_state(), "pos"), name = player_name(g);
   set_player_field(g, "name", "被改");
   g.load_game();
   if (player_name(g) != name) out.push_back("读档姓名恢复失败");
-  if (get_str(g.state, "pos") != pos) out.push_back("读档位置恢复失败");
+  if (get_str(g.run_state(), "pos") != pos) out.push_back("读档位置恢复失败");
 
   Json ending;
   bool reached = false;
@@ -128,7 +130,7 @@ void fight_save_and_ending(GameState& g, Findings& out) {
   }
   if (!reached) out.push_back("strike+低魔教 应触发结局");
   else if (get_str(ending, "id") != "qinglang") out.push_back("结局应为清朗江湖: " + get_str(ending, "id"));
-  if (!util::get_bool(g.state, "ended")) out.push_back("ended 未置位");
+  if (!util::get_bool(g.run_state(), "ended")) out.push_back("ended 未置位");
 }
 
 void tutorial_reward(GameState& g, Findings& out) {
@@ -153,31 +155,31 @@ Findings check_gameplay(GameState& g) {
 
 namespace {
 void sect_quota(GameState& g, Findings& out) {
-  const bool had = g.state.contains("sect_day");
-  const Json kept = had ? g.state.at("sect_day") : Json();
+  const bool had = g.run_state().contains("sect_day");
+  const Json kept = had ? g.run_state().at("sect_day") : Json();
   const std::string today = Profile::today_key();
   const int64_t quota = get_int(g.data().table("SECT_TASK"), "daily", 10);
   auto day = [&g](const std::string& date, int64_t n) { set_run_field(g, "sect_day", Json{{"date", date}, {"n", n}}); };
 
   day(today, 0);
-  if (g.sect_task_left() != quota) out.push_back(fmt("门派差事：满额应为 %d 次，实为 %d", quota, g.sect_task_left()));
+  if (g.sects().sect_task_left() != quota) out.push_back(fmt("门派差事：满额应为 %d 次，实为 %d", quota, g.sects().sect_task_left()));
   const struct {
     int64_t done;
     double want;
   } tiers[] = {{0, 1.0}, {3, 0.7}, {6, 0.5}, {8, 0.35}};
   for (const auto& t : tiers) {
     day(today, t.done);
-    const double got = g.sect_task_mult();
+    const double got = g.sects().sect_task_mult();
     if (std::fabs(got - t.want) > 0.001) out.push_back(fmt("门派差事：第 %d 次的收益系数应为 %.2f，实为 %.2f", t.done + 1, t.want, got));
   }
   day(today, quota);
-  if (g.sect_task_ok()) out.push_back(fmt("门派差事：做满 %d 次后仍能接取", quota));
-  if (g.sect_task_hint().empty()) out.push_back("门派差事：做满后没有给玩家提示");
+  if (g.sects().sect_task_ok()) out.push_back(fmt("门派差事：做满 %d 次后仍能接取", quota));
+  if (g.sects().sect_task_hint().empty()) out.push_back("门派差事：做满后没有给玩家提示");
   day("2000-01-01", 9);
-  if (g.sect_task_left() != quota) out.push_back("门派差事：跨日没有复位");
+  if (g.sects().sect_task_left() != quota) out.push_back("门派差事：跨日没有复位");
 
   if (had) set_run_field(g, "sect_day", kept);
-  else g.state.erase("sect_day");
+  else g.run_state().erase("sect_day");
 }
 
 void pages_and_regions(GameState& g, Findings& out) {
@@ -205,14 +207,14 @@ void pages_and_regions(GameState& g, Findings& out) {
 
 void meditation_at_zero(GameState& g, Findings& out) {
   Json kept = Json::object();
-  for (const char* k : {"ap", "phase", "day", "weather", "term"}) kept[k] = util::at(g.state, k);
+  for (const char* k : {"ap", "phase", "day", "weather", "term"}) kept[k] = util::at(g.run_state(), k);
   set_run_field(g, "ap", 0);
   const Json r = g.meditate();
   if (!util::get_bool(r, "ok")) out.push_back("打坐：行动力为 0 时打坐失败——玩家会被卡在原地");
   else if (g.ap() < 1) out.push_back(fmt("打坐：打完仍只有 %d 点行动力，连一步都走不动", g.ap()));
   if (g.ap_hint().find("打坐") == std::string::npos) out.push_back("打坐：行动力提示里没告诉玩家能打坐恢复");
   for (auto it = kept.begin(); it != kept.end(); ++it) {
-    if (it.value().is_null()) g.state.erase(it.key());
+    if (it.value().is_null()) g.run_state().erase(it.key());
     else set_run_field(g, it.key(), it.value());
   }
 }

@@ -24,31 +24,30 @@ void check_save_and_backup(GameState& g, Findings& out) {
 
 void check_damaged_files(GameState& g, Findings& out) {
   write_plain(path_of(GameState::SAVE_PATH), QByteArray("{ 这不是合法 JSON"));
-  g.last_load_error.clear();
-  g.last_load_recovered = false;
+  g.clear_load_report();
   if (!g.load_game())
     out.emplace_back("正式档损坏时应能从备份恢复");
-  else if (!g.last_load_recovered)
+  else if (!g.last_load_recovered())
     out.emplace_back("备份恢复路径未置位 last_load_recovered");
 
   write_plain(path_of(GameState::SAVE_PATH), QByteArray("坏档"));
   write_plain(path_of(GameState::SAVE_BAK), QByteArray("坏档"));
-  g.last_load_error.clear();
+  g.clear_load_report();
   if (g.load_game()) out.emplace_back("双档损坏时不应读档成功");
-  if (g.last_load_error != "corrupt") out.emplace_back("损坏档应报 corrupt，实际：" + g.last_load_error);
+  if (g.last_load_error() != "corrupt") out.emplace_back("损坏档应报 corrupt，实际：" + g.last_load_error());
 }
 
 void check_old_save(GameState& g, Findings& out) {
   write_plain(path_of(GameState::SAVE_PATH), QByteArray(R"({"state": {"player": {"name": "旧档客"}, "pos": "inn"}})"));
-  g.last_load_error.clear();
+  g.clear_load_report();
   if (!g.load_game()) {
     out.emplace_back("旧档应能被迁移读入");
     return;
   }
-  if (get_str(util::get_map(g.state, "player"), "name") != "旧档客") out.emplace_back("旧档迁移丢数据：姓名");
-  if (get_str(g.state, "pos") != "inn") out.emplace_back("旧档迁移丢数据：位置");
+  if (get_str(util::get_map(g.run_state(), "player"), "name") != "旧档客") out.emplace_back("旧档迁移丢数据：姓名");
+  if (get_str(g.run_state(), "pos") != "inn") out.emplace_back("旧档迁移丢数据：位置");
   for (const char* key : {"quests", "world", "combo_unlock", "stats", "flags", "inventory", "equip", "log"})
-    if (!g.state.contains(key)) out.push_back(std::string("旧档迁移漏字段：") + key);
+    if (!g.run_state().contains(key)) out.push_back(std::string("旧档迁移漏字段：") + key);
   if (g.hp() <= 0) out.emplace_back("旧档迁移后气血应大于 0");
 }
 
@@ -76,13 +75,13 @@ void check_conditions_and_effects(GameState& g, Findings& out) {
 void check_knockouts(GameState& g, Findings& out) {
   // One pill at a time, never more often than the bag held at the start.
   for (int64_t held = g.count_item("xuming"); held > 0 && g.has_item("xuming"); --held) g.add_item("xuming", -1);
-  const std::string pos = get_str(g.state, "pos");
+  const std::string pos = get_str(g.run_state(), "pos");
   set_player_field(g, "hp", 50);
   g.restore_hp(-999999);
   if (!g.is_downed()) out.emplace_back("战斗外气血归零应置倒地标记");
   if (!g.resolve_downed()) out.emplace_back("倒地流程未执行");
   if (g.hp() <= 0) out.emplace_back("倒地结算后气血仍未恢复");
-  if (get_str(g.state, "pos") != "qingzhou") out.push_back(fmt("倒地结算后未被送回青州城（原在 %s）", pos));
+  if (get_str(g.run_state(), "pos") != "qingzhou") out.push_back(fmt("倒地结算后未被送回青州城（原在 %s）", pos));
   if (g.is_downed()) out.emplace_back("倒地结算后标记未清除");
 
   g.add_item("xuming", 1);

@@ -52,7 +52,7 @@ Findings check_story(GameState& g) {
     const Json& ev = d.event(act.event);
     if (!g.event_ok(ev)) out.push_back(act.gate_finding);
     take_option(g, ev, 0);
-    if (util::get_int(g.state, "plot") != act.plot) out.push_back(act.plot_finding);
+    if (util::get_int(g.run_state(), "plot") != act.plot) out.push_back(act.plot_finding);
   }
   stand(g, "mine", "night");
   const Json& duel = d.event("m5_final_duel");
@@ -62,7 +62,7 @@ Findings check_story(GameState& g) {
   set_player_field(g, "mp", g.max_mp());
   g.on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
   if (flag_text(g, "c3") != "strike") out.emplace_back("终战胜利应设 c3=strike");
-  if (!util::get_bool(g.state, "ended")) out.emplace_back("主线终战应触发结局");
+  if (!util::get_bool(g.run_state(), "ended")) out.emplace_back("主线终战应触发结局");
 
   // The bribe branch of the finale.
   g.new_game("推演二", "游侠");

@@ -42,7 +42,7 @@ std::string audit_dict_norm(const Json& m) {
 }
 
 Json audit_snapshot(const GameState& game) {
-  const Json& s = game.state;
+  const Json& s = game.run_state();
   const Json& p = get_map(s, "player");
   Json snap = Json::object();
   for (const char* k : {"money", "level", "exp", "hp", "mp"}) snap[k] = get_int(p, k);
@@ -95,7 +95,7 @@ Findings audit_save_cycle(GameState& game) {
   Findings out;
   game.new_game("存档侠", "剑客");
   game.skip_tutorial();
-  Json& st = game.state;
+  Json& st = game.run_state();
   st["plot"] = 3;
   st["flags"]["m3_done"] = 1;
   st["flags"]["c1"] = "reveal";
@@ -111,7 +111,7 @@ Findings audit_save_cycle(GameState& game) {
 
   const Json before = audit_snapshot(game);
   if (!game.save()) out.emplace_back("存档写入返回了失败");
-  game.state = game.default_state();
+  game.run_state() = game.default_state();
   if (!game.load_game()) out.emplace_back("读档返回了失败");
   const Json after = audit_snapshot(game);
 

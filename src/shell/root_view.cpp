@@ -43,12 +43,12 @@ RootView::~RootView() {
 }
 
 void RootView::start() {
-  QTimer::singleShot(0, this, [this] { _apply_safe_insets(); });
+  QTimer::singleShot(0, this, [this] { apply_safe_insets(); });
   _d.audio.init();
   _d.audio.set_bgm("jianghu");
   _d.audio.load_settings();
   _d.audio.apply_settings();
-  _d.ui.apply_theme(util::get_str(_d.game.settings, "theme", "shuimo"));
+  _d.ui.apply_theme(util::get_str(_d.game.settings(), "theme", "shuimo"));
   set_background(_d.ui.c("bg"));
   _build_chrome();
   _build_screens();
@@ -70,10 +70,10 @@ void RootView::start() {
 
 void RootView::_startup_after_ink() {
   _d.ui.wire_button_feedback(root());
-  _d.audio.set_weather_ambient(_d.game.has_run() ? util::get_str(_d.game.state, "weather", "sunny") : "sunny");
-  if (!_d.game.data_warnings.empty())
+  _d.audio.set_weather_ambient(_d.game.has_run() ? util::get_str(_d.game.run_state(), "weather", "sunny") : "sunny");
+  if (!_d.game.data_warnings().empty())
     show_toast(QString::fromStdString(
-                   util::fmt("内容数据自检发现 %d 处问题，详见运行日志", static_cast<int>(_d.game.data_warnings.size()))),
+                   util::fmt("内容数据自检发现 %d 处问题，详见运行日志", static_cast<int>(_d.game.data_warnings().size()))),
                QStringLiteral("error"));
   if (const std::string notice = _d.profile.take_load_notice(); !notice.empty())
     show_toast(QString::fromStdString(notice), QStringLiteral("error"));
@@ -212,7 +212,7 @@ void RootView::_update_nav_marks() {
   }
 }
 
-void RootView::_apply_safe_insets() {
+void RootView::apply_safe_insets() {
   double top = 0, bottom = 0;
   if (_safe_override.first >= 0) {
     top = _safe_override.first;
@@ -272,7 +272,7 @@ void RootView::_place_screen(ScreenView* s) {
 
 void RootView::resizeEvent(QResizeEvent* e) {
   ui::CanvasView::resizeEvent(e);
-  if (_top_bar) _apply_safe_insets();
+  if (_top_bar) apply_safe_insets();
 }
 
 void RootView::paintEvent(QPaintEvent* e) {
@@ -294,7 +294,7 @@ void RootView::keyPressEvent(QKeyEvent* e) {
 // Saves the run when one is being played and the profile when its last write failed; false
 // when either is still not on disk.
 bool RootView::_store_before_leaving() {
-  const bool run_stored = !_d.game.started || _d.game.save();
+  const bool run_stored = !_d.game.is_started() || _d.game.save();
   if (_d.profile.write_pending()) _d.profile.save_profile();
   return run_stored && !_d.profile.write_pending();
 }
@@ -303,9 +303,9 @@ bool RootView::_store_before_leaving() {
 void RootView::closeEvent(QCloseEvent* e) {
   if (!_store_before_leaving()) {
     e->ignore();
-    _build_modal(QStringLiteral("存档未成"), QStringLiteral("本机存档写不进去，此刻关闭会丢掉未存的进度。"),
-                 {{QStringLiteral("仍然退出"), [this] { _quit(0); }, QStringLiteral("accent")},
-                  {QStringLiteral("留下"), [this] { _drop_modal(); }, QStringLiteral("ink")}});
+    build_modal(QStringLiteral("存档未成"), QStringLiteral("本机存档写不进去，此刻关闭会丢掉未存的进度。"),
+                {{QStringLiteral("仍然退出"), [this] { _quit(0); }, QStringLiteral("accent")},
+                 {QStringLiteral("留下"), [this] { drop_modal(); }, QStringLiteral("ink")}});
     return;
   }
   ui::CanvasView::closeEvent(e);

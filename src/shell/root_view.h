@@ -110,8 +110,6 @@ class RootView : public ui::CanvasView {
   Q_INVOKABLE void show_tab(const QString& id);
   void show_overlay(ScreenView* s);
   Q_INVOKABLE void close_overlay();
-  bool _restore_home();
-  void _on_nav(const QString& id);
   static QString nav_label(const QString& id);
   ScreenView* screen(const QString& id) const;
   const std::vector<std::pair<QString, ScreenView*>>& tab_screens() const { return _screens; }
@@ -133,12 +131,7 @@ class RootView : public ui::CanvasView {
   // ---- insets ----
   void set_safe_override(double top, double bottom) { _safe_override = {top, bottom}; }
   std::pair<double, double> safe_override() const { return _safe_override; }
-  Q_INVOKABLE void _apply_safe_insets();
-  // Gives a screen the rectangle of its host (a tab the content area, an overlay the canvas
-  // within the safe area).
-  void _place_screen(ScreenView* s);
-  void _lay_out_before_showing(ScreenView* s);
-  void _apply_content_inset();
+  Q_INVOKABLE void apply_safe_insets();
   double safe_top() const { return _safe_top; }
   double safe_bottom() const { return _safe_bottom; }
 
@@ -172,27 +165,19 @@ class RootView : public ui::CanvasView {
   void show_talk(const Json& npc, const QStringList& lines);
 
   // ---- modals, gates, Back, application notifications ----
-  QWidget* _build_modal(const QString& title, const QString& body, const std::vector<ModalButton>& buttons,
-                        bool scroll = false);
-  Q_INVOKABLE void _drop_modal();
+  QWidget* build_modal(const QString& title, const QString& body, const std::vector<ModalButton>& buttons,
+                      bool scroll = false);
+  Q_INVOKABLE void drop_modal();
   QWidget* modal() const { return _modal; }
   Q_INVOKABLE QWidget* show_terms_modal();
   void compliance_gate();
-  void _on_terms_ok();
-  void _on_terms_no();
-  void _tap_gate();
-  void _on_tap_gate(bool ok);
-  void _update_check();
-  bool _noninteractive() const;
+  // The tap-to-start gate, then the update check.
+  void tap_gate() { _tap_gate(); }
+  bool noninteractive() const;
   // Whether an argument is one of the program's own self-check or developer options.
   bool is_dev_option(const QString& arg) const;
-  Q_INVOKABLE void _on_android_back();
-  void _back_flee();
-  void _back_leave_event();
-  void _leave_confirm(const QString& title, const QString& main_text, std::function<void()> action);
-  void _quit_confirm();
-  void _do_quit();
-  void _maybe_idle_popup();
+  // The Back key, as the platform or Esc sends it.
+  void on_android_back() { _on_android_back(); }
   QWidget* idle_popup() const { return _idle_popup; }
   void set_idle_shown(bool shown) { _idle_shown = shown; }
   void on_app_resumed();
@@ -217,16 +202,11 @@ class RootView : public ui::CanvasView {
   Q_INVOKABLE void refresh_all();
   // Whether a change of the run waits for the refresh at the end of this turn of the event loop.
   bool refresh_due() const { return _refresh_due; }
-  void _refresh_status();
-  void _refresh_save_mark();
-  bool _store_before_leaving();
-  void _sync_env();
-  void _on_item_gained(const QString& item_id, int count);
-  void _on_leveled_up(int level);
-  Q_INVOKABLE void _on_realm_broken(const QString& realm_name);
-  void _on_state_changed_fx();
-  void _on_ap_changed(int delta_ap, int delta_reserve);
-  void _on_mute_quick();
+  void refresh_status();
+  void sync_env();
+  void on_item_gained(const QString& item_id, int count);
+  void on_leveled_up(int level);
+  Q_INVOKABLE void on_realm_broken(const QString& realm_name);
   ui::Label* status_day() const { return _status_day; }
   ui::Label* status_w() const { return _status_w; }
   ui::Label* status_pos() const { return _status_pos; }
@@ -246,13 +226,6 @@ class RootView : public ui::CanvasView {
 
   // ---- tutorial, theme, entering play, title ----
   void enter_game(bool continue_ = false);
-  void _tut_update(int step);
-  QString _tut_step_text(int step) const;
-  void _tut_refresh_text();
-  void _tut_on_main();
-  void _build_tut_layer();
-  void _update_tut_target(int step);
-  void _hide_tut();
   QWidget* tut_layer() const { return _tut_layer; }
   // The control the guide's frame marks now, and the frame on the canvas (empty when none).
   QWidget* tut_target() const { return _tut_target; }
@@ -319,6 +292,38 @@ class RootView : public ui::CanvasView {
   void _refresh_soon();
   // The weather layers and badge stand still with effects off and in a screenshot series.
   bool _weather_frozen() const;
+
+  bool _restore_home();
+  void _on_nav(const QString& id);
+  // Gives a screen the rectangle of its host (a tab the content area, an overlay the canvas
+  // within the safe area).
+  void _place_screen(ScreenView* s);
+  void _lay_out_before_showing(ScreenView* s);
+  void _apply_content_inset();
+  void _on_terms_ok();
+  void _on_terms_no();
+  void _tap_gate();
+  void _on_tap_gate(bool ok);
+  void _update_check();
+  void _on_android_back();
+  void _back_flee();
+  void _back_leave_event();
+  void _leave_confirm(const QString& title, const QString& main_text, std::function<void()> action);
+  void _quit_confirm();
+  void _do_quit();
+  void _maybe_idle_popup();
+  void _refresh_save_mark();
+  bool _store_before_leaving();
+  void _on_state_changed_fx();
+  void _on_ap_changed(int delta_ap, int delta_reserve);
+  void _on_mute_quick();
+  void _tut_update(int step);
+  QString _tut_step_text(int step) const;
+  void _tut_refresh_text();
+  void _tut_on_main();
+  void _build_tut_layer();
+  void _update_tut_target(int step);
+  void _hide_tut();
 
   Deps _d;
   std::function<void(int)> _quit;

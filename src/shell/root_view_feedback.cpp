@@ -80,7 +80,7 @@ void RootView::_frame_tick(double dt) {
 
 void RootView::refresh_all() {
   _refresh_due = false;
-  _refresh_status();
+  refresh_status();
   _tut_refresh_text();
   for (const auto& [id, s] : _screens)
     if (!s->isHidden() && s->offers_refresh()) s->refresh();
@@ -107,10 +107,10 @@ void RootView::_refresh_save_mark() {
   if (_status_unsaved) _status_unsaved->setVisible(_d.game.unsaved());
 }
 
-void RootView::_refresh_status() {
+void RootView::refresh_status() {
   _refresh_save_mark();
-  if (!_top_bar || !_d.game.started) return;
-  const Json& st = _d.game.state;
+  if (!_top_bar || !_d.game.is_started()) return;
+  const Json& st = _d.game.run_state();
   const Data& data = _d.data;
   const std::string phase = get_str(st, "phase");
   const std::string weather = get_str(st, "weather");
@@ -118,7 +118,7 @@ void RootView::_refresh_status() {
                                                         name_or(data.phase(phase), "—"),
                                                         name_or(data.weather(weather), "—"))));
   if (ui::Label* glyph = Ui::seal_glyph(_status_seal)) glyph->setText(phase_mark(phase));
-  _sync_env();
+  sync_env();
   const int64_t reserve = _d.game.ap_reserve();
   const std::string res = reserve > 0 ? util::fmt("·储%d", reserve) : std::string();
   _status_w->setText(QString::fromStdString(util::fmt("%s·行动%d/%d%s", name_or(data.term(get_str(st, "term")), "—"),
@@ -127,10 +127,10 @@ void RootView::_refresh_status() {
   _status_money->setText(QString::fromStdString(util::fmt("银%d两", get_int(get_map(st, "player"), "money", 0))));
 }
 
-void RootView::_sync_env() {
+void RootView::sync_env() {
   if (!_d.game.has_run()) return;
-  const std::string weather = get_str(_d.game.state, "weather", "sunny");
-  const std::string phase = get_str(_d.game.state, "phase", "day");
+  const std::string weather = get_str(_d.game.run_state(), "weather", "sunny");
+  const std::string phase = get_str(_d.game.run_state(), "phase", "day");
   const std::string key = weather + "|" + phase;
   if (key == _env_key) return;
   _env_key = key;
@@ -141,14 +141,14 @@ void RootView::_sync_env() {
 
 void RootView::_on_state_changed_fx() {
   if (!_d.game.has_run()) return;
-  const std::string weather = get_str(_d.game.state, "weather", "sunny");
+  const std::string weather = get_str(_d.game.run_state(), "weather", "sunny");
   if (weather == _last_weather) return;
   _last_weather = weather;
   _d.audio.set_weather_ambient(weather);
 }
 
 void RootView::_on_ap_changed(int delta_ap, int delta_reserve) {
-  _refresh_status();
+  refresh_status();
   if (_d.ui.dur_scale() <= 0 || !_status_w) return;
   _pulse_status(_d.ui.c(delta_ap < 0 || delta_reserve < 0 ? "accent" : "success"));
 }
@@ -219,7 +219,7 @@ void RootView::_reserve_lane() {
   if (_toast) _toast->set_right_reserve(lane.right() - left);
 }
 
-void RootView::_on_item_gained(const QString& item_id, int count) {
+void RootView::on_item_gained(const QString& item_id, int count) {
   const Json& item = _d.data.item(item_id.toStdString());
   if (item.empty() || _cur_tab == QLatin1String("title")) return;
   if (_popup_alive >= 3) return;
@@ -252,19 +252,19 @@ void RootView::_splash(const QString& title, const QString& line, const char* sf
   });
 }
 
-void RootView::_on_leveled_up(int level) {
+void RootView::on_leveled_up(int level) {
   if (_break_busy || _cur_tab == QLatin1String("title")) return;
   _splash(QString::fromStdString(util::fmt("第 %d 级", level)), QStringLiteral("修为精进"), "levelup", 1.5);
 }
 
-void RootView::_on_realm_broken(const QString& realm_name) {
+void RootView::on_realm_broken(const QString& realm_name) {
   if (_cur_tab == QLatin1String("title")) return;
   _splash(realm_name, QStringLiteral("破 境 功 成"), "dragon", 2.1);
 }
 
 void RootView::_persist_settings() {
   _d.audio.persist_settings();
-  if (_d.game.started) _d.game.autosave("设置");
+  if (_d.game.is_started()) _d.game.autosave("设置");
 }
 
 void RootView::_on_mute_quick() {

@@ -47,7 +47,7 @@ void RootView::_build_chrome() {
   connect(this, &ui::CanvasView::frame, this, &RootView::_frame_tick);
   // The weather moves on every frame unless it was made still.
   if (!_weather_frozen()) hold_frames(_env_back);
-  _apply_safe_insets();
+  apply_safe_insets();
 }
 
 void RootView::_build_top_bar() {
@@ -142,7 +142,7 @@ void RootView::_build_screens() {
 
 void RootView::_wire() {
   GameState& g = _d.game;
-  connect(this, &ui::CanvasView::canvas_resized, this, [this] { _apply_safe_insets(); });
+  connect(this, &ui::CanvasView::canvas_resized, this, [this] { apply_safe_insets(); });
   connect(&g, &GameState::event_opened, this, [this](const Json& ev) { EventScreen_open(ev); });
   connect(&g, &GameState::combat_started, this,
           [this](const Json& enemies, const Json& ctx) { CombatScreen_start(enemies, ctx); });
@@ -157,12 +157,12 @@ void RootView::_wire() {
   });
   // The weather layers follow a change at once; the status bar and the screens at the turn's end.
   connect(&g, &GameState::changed, this, [this] {
-    if (_top_bar && _d.game.started) _sync_env();
+    if (_top_bar && _d.game.is_started()) sync_env();
     _refresh_soon();
   });
-  connect(&g, &GameState::item_gained, this, [this](const QString& id, int n) { _on_item_gained(id, n); });
-  connect(&g, &GameState::leveled_up, this, [this](int level) { _on_leveled_up(level); });
-  connect(&g, &GameState::realm_broken, this, [this](const QString& name) { _on_realm_broken(name); });
+  connect(&g, &GameState::item_gained, this, [this](const QString& id, int n) { on_item_gained(id, n); });
+  connect(&g, &GameState::leveled_up, this, [this](int level) { on_leveled_up(level); });
+  connect(&g, &GameState::realm_broken, this, [this](const QString& name) { on_realm_broken(name); });
   connect(&g, &GameState::changed, this, [this] { _on_state_changed_fx(); });
   g.wire_quest_upkeep(this);
   connect(&g, &GameState::ap_changed, this, [this](int d_ap, int d_res) { _on_ap_changed(d_ap, d_res); });

@@ -10,6 +10,7 @@
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
 #include "game/compliance.h"
+#include "game/game_state_daily.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -43,63 +44,63 @@ ui::Label* centred(Ui& k, const QString& text, int size, std::string_view key, b
 
 }  // namespace
 
-QWidget* RootView::_build_modal(const QString& title, const QString& body, const std::vector<ModalButton>& buttons,
-                                bool scroll) {
-  _drop_modal();
-  Ui& k = _d.ui;
-  QWidget* layer = _backdrop(QColor(0, 0, 0, int(255 * 0.74)));
-  layer->setObjectName(QStringLiteral("Modal"));
-  auto* outer = new QVBoxLayout(layer);
-  outer->setContentsMargins(26, 26 + int(_safe_top), 26, 26 + int(_safe_bottom));
-  QFrame* card = k.card();
-  card->setObjectName(QStringLiteral("ModalCard"));
-  if (!scroll) outer->addStretch(1);
-  outer->addWidget(card, scroll ? 1 : 0);
-  if (!scroll) outer->addStretch(1);
-  auto* col = new QVBoxLayout;
-  col->setContentsMargins(34, 30, 34, 30);
-  col->setSpacing(14);
-  static_cast<QBoxLayout*>(card->layout())->addLayout(col);
+QWidget* RootView::build_modal(const QString& title, const QString& body, const std::vector<ModalButton>& buttons,
+                               bool scroll) {
+ drop_modal();
+ Ui& k = _d.ui;
+ QWidget* layer = _backdrop(QColor(0, 0, 0, int(255 * 0.74)));
+ layer->setObjectName(QStringLiteral("Modal"));
+ auto* outer = new QVBoxLayout(layer);
+ outer->setContentsMargins(26, 26 + int(_safe_top), 26, 26 + int(_safe_bottom));
+ QFrame* card = k.card();
+ card->setObjectName(QStringLiteral("ModalCard"));
+ if (!scroll) outer->addStretch(1);
+ outer->addWidget(card, scroll ? 1 : 0);
+ if (!scroll) outer->addStretch(1);
+ auto* col = new QVBoxLayout;
+ col->setContentsMargins(34, 30, 34, 30);
+ col->setSpacing(14);
+ static_cast<QBoxLayout*>(card->layout())->addLayout(col);
 
-  ui::Label* head = k.label(title, 30, "primary", true, Qt::AlignCenter);
-  head->set_wrap(true);
-  col->addWidget(head);
-  col->addWidget(k.divider());
-  ui::Label* text = k.rich(body, 22, "text");
-  text->setObjectName(QStringLiteral("Body"));
-  if (scroll) {
-    QScrollArea* sc = k.scroll();
-    sc->setObjectName(QStringLiteral("BodyScroll"));
-    ui::add(sc, text);
-    col->addWidget(sc, 1);
-  } else {
-    col->addWidget(text);
-  }
-  col->addWidget(k.divider());
-  col->addWidget(centred(k, QString::fromUtf8(Compliance::AGE_TIP), 16, "text_dim"));
-  col->addWidget(centred(k, QString::fromUtf8(Compliance::HEALTH_TIP), 14, "text_dim", true));
-  if (scroll) col->addWidget(centred(k, QStringLiteral("（以上全文可上下滑动查看）"), 16, "text_dim"));
-  QWidget* row = k.hbox(16);
-  for (const ModalButton& b : buttons) {
-    ui::Button* btn = k.button(b.text, b.cb, b.kind.toStdString(), 24);
-    btn->setMinimumHeight(92);
-    ui::add(row, btn, 1);
-  }
-  col->addWidget(row);
+ ui::Label* head = k.label(title, 30, "primary", true, Qt::AlignCenter);
+ head->set_wrap(true);
+ col->addWidget(head);
+ col->addWidget(k.divider());
+ ui::Label* text = k.rich(body, 22, "text");
+ text->setObjectName(QStringLiteral("Body"));
+ if (scroll) {
+   QScrollArea* sc = k.scroll();
+   sc->setObjectName(QStringLiteral("BodyScroll"));
+   ui::add(sc, text);
+   col->addWidget(sc, 1);
+ } else {
+   col->addWidget(text);
+ }
+ col->addWidget(k.divider());
+ col->addWidget(centred(k, QString::fromUtf8(Compliance::AGE_TIP), 16, "text_dim"));
+ col->addWidget(centred(k, QString::fromUtf8(Compliance::HEALTH_TIP), 14, "text_dim", true));
+ if (scroll) col->addWidget(centred(k, QStringLiteral("（以上全文可上下滑动查看）"), 16, "text_dim"));
+ QWidget* row = k.hbox(16);
+ for (const ModalButton& b : buttons) {
+   ui::Button* btn = k.button(b.text, b.cb, b.kind.toStdString(), 24);
+   btn->setMinimumHeight(92);
+   ui::add(row, btn, 1);
+ }
+ col->addWidget(row);
 
-  layer->setParent(modal_root());
-  layer->setGeometry(modal_root()->rect());
-  layer->show();
-  layer->raise();
-  k.wire_button_feedback(layer);
-  k.page_in(layer);
-  _modal = layer;
-  _modal_is_terms = false;
-  Q_EMIT modal_changed();
-  return layer;
+ layer->setParent(modal_root());
+ layer->setGeometry(modal_root()->rect());
+ layer->show();
+ layer->raise();
+ k.wire_button_feedback(layer);
+ k.page_in(layer);
+ _modal = layer;
+ _modal_is_terms = false;
+ Q_EMIT modal_changed();
+ return layer;
 }
 
-void RootView::_drop_modal() {
+void RootView::drop_modal() {
   if (!_modal) return;
   QWidget* m = _modal;
   _modal = nullptr;
@@ -110,10 +111,10 @@ void RootView::_drop_modal() {
 }
 
 QWidget* RootView::show_terms_modal() {
-  QWidget* m = _build_modal(QStringLiteral("江湖规矩 · 用户协议与隐私说明"), plain_to_html(Compliance::SUMMARY()),
-                            {{QStringLiteral("同意并进入"), [this] { _on_terms_ok(); }, QStringLiteral("accent")},
-                             {QStringLiteral("不同意，退出"), [this] { _on_terms_no(); }, QStringLiteral("ink")}},
-                            true);
+  QWidget* m = build_modal(QStringLiteral("江湖规矩 · 用户协议与隐私说明"), plain_to_html(Compliance::SUMMARY()),
+                           {{QStringLiteral("同意并进入"), [this] { _on_terms_ok(); }, QStringLiteral("accent")},
+                            {QStringLiteral("不同意，退出"), [this] { _on_terms_no(); }, QStringLiteral("ink")}},
+                           true);
   _modal_is_terms = true;
   return m;
 }
@@ -131,7 +132,7 @@ bool RootView::is_dev_option(const QString& arg) const {
   return false;
 }
 
-bool RootView::_noninteractive() const {
+bool RootView::noninteractive() const {
   for (const QString& a : _d.args)
     if (is_dev_option(a)) return true;
   return false;
@@ -139,21 +140,21 @@ bool RootView::_noninteractive() const {
 
 void RootView::compliance_gate() {
   const bool termshot = _d.args.contains(QStringLiteral("--termshot"));
-  if (!termshot && (Compliance::accepted() || _noninteractive())) return;
+  if (!termshot && (Compliance::accepted() || noninteractive())) return;
   show_terms_modal();
   if (termshot) _termshot();
 }
 
 void RootView::_on_terms_ok() {
   Compliance::accept();
-  _drop_modal();
+  drop_modal();
   _tap_gate();
 }
 
 void RootView::_on_terms_no() { _quit(0); }
 
 void RootView::_tap_gate() {
-  if (_noninteractive() || !_d.platform.is_android()) return;
+  if (noninteractive() || !_d.platform.is_android()) return;
   // The gate lies over everything the modal layer holds.
   TapGate::open(modal_root(), _d.ui, _d.platform, [this](bool ok) { _on_tap_gate(ok); }, [this] { _quit(0); });
   Q_EMIT modal_changed();
@@ -162,7 +163,7 @@ void RootView::_tap_gate() {
 void RootView::_on_tap_gate(bool) { _update_check(); }
 
 void RootView::_update_check() {
-  if (_noninteractive() || !_d.platform.is_android()) return;
+  if (noninteractive() || !_d.platform.is_android()) return;
   _d.platform.java_call("com.quorvane.TapBridge", "TapBridge", "checkupdate");
 }
 
@@ -227,7 +228,7 @@ void RootView::_termshot() {
 
 void RootView::_on_android_back() {
   if (_modal) {
-    if (!_modal_is_terms) _drop_modal();
+    if (!_modal_is_terms) drop_modal();
     return;
   }
   ScreenView* combat = screen(QStringLiteral("combat"));
@@ -248,7 +249,7 @@ void RootView::_on_android_back() {
   }
   if (_cur_overlay) {
     // An ended run is left only through the ending's own buttons or for the title.
-    if (_cur_overlay == screen(QStringLiteral("ending")) && util::get_bool(_d.game.state, "ended", false)) {
+    if (_cur_overlay == screen(QStringLiteral("ending")) && util::get_bool(_d.game.run_state(), "ended", false)) {
       back_to_title();
       return;
     }
@@ -265,7 +266,7 @@ void RootView::_on_android_back() {
 }
 
 void RootView::_back_flee() {
-  _drop_modal();
+  drop_modal();
   auto* cs = qobject_cast<CombatView*>(screen(QStringLiteral("combat")));
   if (!cs || _cur_overlay != cs || cs->ended()) return;
   const Json ctx = cs->context();
@@ -274,7 +275,7 @@ void RootView::_back_flee() {
 }
 
 void RootView::_back_leave_event() {
-  _drop_modal();
+  drop_modal();
   auto* es = qobject_cast<EventView*>(screen(QStringLiteral("event")));
   if (!es || _cur_overlay != es) return;
   es->drop_pending_fight();
@@ -282,21 +283,21 @@ void RootView::_back_leave_event() {
 }
 
 void RootView::_leave_confirm(const QString& title, const QString& main_text, std::function<void()> action) {
-  _build_modal(title, QStringLiteral("离开不结算胜负与奖励，该付的代价照付。"),
-               {{main_text, std::move(action), QStringLiteral("accent")},
-                {QStringLiteral("再撑一会"), [this] { _drop_modal(); }, QStringLiteral("ink")}});
+  build_modal(title, QStringLiteral("离开不结算胜负与奖励，该付的代价照付。"),
+              {{main_text, std::move(action), QStringLiteral("accent")},
+               {QStringLiteral("再撑一会"), [this] { drop_modal(); }, QStringLiteral("ink")}});
 }
 
 void RootView::_quit_confirm() {
   if (_cur_tab == QLatin1String("title")) {
-    _build_modal(QStringLiteral("退出游戏？"), QStringLiteral("还没开卷。下次进来，江湖仍在原处等你。"),
-                 {{QStringLiteral("退出"), [this] { _do_quit(); }, QStringLiteral("accent")},
-                  {QStringLiteral("再看看"), [this] { _drop_modal(); }, QStringLiteral("ink")}});
+    build_modal(QStringLiteral("退出游戏？"), QStringLiteral("还没开卷。下次进来，江湖仍在原处等你。"),
+                {{QStringLiteral("退出"), [this] { _do_quit(); }, QStringLiteral("accent")},
+                 {QStringLiteral("再看看"), [this] { drop_modal(); }, QStringLiteral("ink")}});
     return;
   }
-  _build_modal(QStringLiteral("退出江湖？"), QStringLiteral("进度会存进本机存档，下次可从「续墨 · 重拾旧梦」接着走。"),
-               {{QStringLiteral("存档并退出"), [this] { _do_quit(); }, QStringLiteral("accent")},
-                {QStringLiteral("继续游戏"), [this] { _drop_modal(); }, QStringLiteral("ink")}});
+  build_modal(QStringLiteral("退出江湖？"), QStringLiteral("进度会存进本机存档，下次可从「续墨 · 重拾旧梦」接着走。"),
+              {{QStringLiteral("存档并退出"), [this] { _do_quit(); }, QStringLiteral("accent")},
+               {QStringLiteral("继续游戏"), [this] { drop_modal(); }, QStringLiteral("ink")}});
 }
 
 void RootView::_do_quit() {
@@ -308,23 +309,23 @@ void RootView::_do_quit() {
 }
 
 void RootView::_save_if_playing() {
-  if (_d.game.started) _d.game.save();
+  if (_d.game.is_started()) _d.game.save();
 }
 
 void RootView::on_app_paused() { _save_if_playing(); }
 
 void RootView::on_app_resumed() {
-  if (!_d.game.started) return;
+  if (!_d.game.is_started()) return;
   _d.profile.idle_tick();
   _d.game.refresh_ap();
-  _d.game.daily_ensure();
+  _d.game.daily().daily_ensure();
   refresh_all();
   _idle_shown = false;
   _maybe_idle_popup();
 }
 
 void RootView::_maybe_idle_popup() {
-  if (_idle_shown || !_d.game.started) return;
+  if (_idle_shown || !_d.game.is_started()) return;
   const Json pending = _d.profile.idle_pending();
   if (!util::get_bool(pending, "claimable", false)) return;
   _idle_shown = true;
@@ -347,7 +348,7 @@ void RootView::_maybe_idle_popup() {
   ui::Button* claim = k.button(QStringLiteral("一键领取"), [this, panel] {
     // What has accrued up to the claim is what is paid.
     const Json got = _d.profile.idle_claim();
-    const auto [exp, money] = _d.game.grant_idle_claim(get_int(got, "exp", 0), get_int(got, "money", 0));
+    const auto [exp, money] = _d.game.daily().grant_idle_claim(get_int(got, "exp", 0), get_int(got, "money", 0));
     show_toast(QString::fromStdString(util::fmt("挂机所得：修为 +%d、银两 +%d", exp, money)), QStringLiteral("ok"));
     pop_modal(panel);
   }, "accent", 24);

@@ -95,7 +95,7 @@ void RootView::EventScreen_open(const Json& ev) {
   auto* es = qobject_cast<EventView*>(screen(QStringLiteral("event")));
   if (!es) return;
   if (_cur_overlay && _cur_overlay != es && _cur_overlay != screen(QStringLiteral("combat"))) _event_home = _cur_overlay;
-  if (_d.game.has_run()) _d.game.state["last_event"] = get_str(ev, "id");
+  if (_d.game.has_run()) _d.game.run_state()["last_event"] = get_str(ev, "id");
   es->open(ev);
   show_overlay(es);
 }

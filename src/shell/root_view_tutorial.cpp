@@ -10,6 +10,7 @@
 #include "audio/settings.h"
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
+#include "game/game_state_items.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -78,7 +79,7 @@ void RootView::enter_game(bool continue_) {
   const bool fx = _d.ui.dur_scale() > 0;
   if (fx) _ink = _d.ui.ink_loading(modal_root(), QStringLiteral("江湖已开……"));
   show_tab(QStringLiteral("main"));
-  if (util::get_bool(_d.game.state, "ended", false)) show_overlay(screen(QStringLiteral("ending")));
+  if (util::get_bool(_d.game.run_state(), "ended", false)) show_overlay(screen(QStringLiteral("ending")));
   auto finish = [this, continue_] {
     if (!continue_) _tut_update(static_cast<int>(_d.game.tutorial_current()));
     _tut_on_main();
@@ -145,7 +146,7 @@ QString RootView::_tut_step_text(int step) const {
   if (step < 0 || size_t(step) >= rows.size()) return {};
   std::string text = util::get_str(rows[size_t(step)], "text");
   if (util::get_str(rows[size_t(step)], "id") == "combat")
-    if (const std::string weapon = _d.game.unworn_weapon(); !weapon.empty())
+    if (const std::string weapon = _d.game.items().unworn_weapon(); !weapon.empty())
       text += util::fmt("\n包袱里的「%s」还没佩上：先到「背包」把它装备好，出手才有分量。",
                         util::get_str(_d.data.item(weapon), "name", weapon));
   return QString::fromStdString(text);
@@ -254,7 +255,7 @@ void RootView::_hide_tut() {
 void RootView::apply_theme_global(const QString& id) {
   _d.ui.apply_theme(id.toStdString());
   if (is_theme_id(id.toStdString())) {
-    _d.game.settings["theme"] = id.toStdString();
+    _d.game.settings()["theme"] = id.toStdString();
     _persist_settings();
   }
   set_background(_d.ui.c("bg"));

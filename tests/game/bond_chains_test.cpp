@@ -33,17 +33,17 @@ class BondChains : public ChapterWorld {
   void play_stage(const BondStage& s) {
     place(s.node);
     ASSERT_TRUE(stage_due(s.node, s.event)) << s.event;
-    game->state["ap"] = 60;
+    game->run_state()["ap"] = 60;
     choose(game->data().event(s.event), s.option);
     EXPECT_FALSE(stage_due(s.node, s.event)) << s.event << " opens once";
   }
   // The quest counts as finished, as a completed prerequisite would.
   void quest_finished(const char* id) {
-    game->state["quests"][id] = Json{{"stage", 1}, {"done", true}};
+    game->run_state()["quests"][id] = Json{{"stage", 1}, {"done", true}};
     set_flag(std::string("qdone_") + id, 1);
   }
   int64_t favor(const char* who) const { return game->favor(who); }
-  int64_t exp_now() const { return util::get_int(util::get_map(game->state, "player"), "exp"); }
+  int64_t exp_now() const { return util::get_int(util::get_map(game->run_state(), "player"), "exp"); }
 };
 
 }  // namespace
@@ -114,14 +114,14 @@ TEST_F(BondChains, EveryStoryRunsFromItsOpeningFlagsToItsCloseAndTheGatheringsFo
   // The next journey writes one bond entry per closed story, in the companions' order.
   walk_in("塞北", "yanmen", "");
   std::vector<std::string> bonds;
-  for (const Json& entry : util::get_list(game->state, "chron"))
+  for (const Json& entry : util::get_list(game->run_state(), "chron"))
     if (util::get_str(entry, "k") == "bond") bonds.push_back(util::get_str(entry, "t"));
   EXPECT_EQ(bonds, (std::vector<std::string>{"阿乔", "苏晚晴", "陆川", "柳如烟", "铁横江", "阿蛮", "石三娘", "拓跋琳", "慧然"}));
 }
 
 TEST_F(BondChains, AStagePlayedBeforeItsQuestCompletesThatQuestWhenItIsTaken) {
   set_flag("m4_done", 1);
-  game->state["player"]["level"] = 2;  // the realm's top level: experience only adds up
+  game->run_state()["player"]["level"] = 2;  // the realm's top level: experience only adds up
   play_stage({"temple", "ccd_liu1", 0});
   EXPECT_FALSE(game->quest_taken("cq_liu1"));
   const int64_t money0 = money(), exp0 = exp_now(), favor0 = favor("liu");
@@ -165,7 +165,7 @@ TEST_F(BondChains, GatesKeepEachStageShutUntilItsStoryAllows) {
       {"cca_aqiao2", {{"j2_done", 1}}, false},    {"cca_aqiao2", {{"z_aqiao_1", 1}}, true},
   };
   for (const Case& c : cases) {
-    game->state["flags"] = c.flags;
+    game->run_state()["flags"] = c.flags;
     EXPECT_EQ(game->event_ok(game->data().event(c.event)), c.open) << c.event << " " << c.flags.dump();
   }
 }
@@ -192,20 +192,20 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
     size_t fight;
   };
   const Case cases[] = {{"cca_aqiao2", 0}, {"ccb_su2", 0}, {"ccc_lu2", 0}, {"ccd_liu2", 2}, {"cce_tie2", 0}, {"sbc8_hui", 0}};
-  game->state["tutorial_done"] = true;  // full prices: a normal fight costs a point
+  game->run_state()["tutorial_done"] = true;  // full prices: a normal fight costs a point
   for (const Case& c : cases) {
     const Json& options = util::get_list(game->data().event(c.event), "options");
     ASSERT_EQ(options.size(), 3u) << c.event;
-    game->state["ap"] = 0;
+    game->run_state()["ap"] = 0;
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(game->option_gate(options[i]).ok, i != c.fight) << c.event << " #" << i + 1;
-    game->state["ap"] = 60;
+    game->run_state()["ap"] = 60;
     EXPECT_TRUE(game->option_gate(options[c.fight]).ok) << c.event;
   }
 
   // The stage is decided before the fight: whatever becomes of it, the next stage is due.
   set_flag("z_su_1", 1);
   place("jiang_cliff");
-  game->state["ap"] = 60;
+  game->run_state()["ap"] = 60;
   const Json r = choose(game->data().event("ccb_su2"), 0);
   EXPECT_EQ(util::get_str(r, "combat"), "huanhua_disciple");
   ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
@@ -220,7 +220,7 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
   };
   const Scaled scaled[] = {{16, 520, 56, 15, 21, 365, 170}, {24, 650, 70, 19, 21, 456, 213}, {1, 416, 45, 12, 21, 292, 136}};
   for (const Scaled& c : scaled) {
-    game->state["player"]["level"] = c.level;
+    game->run_state()["player"]["level"] = c.level;
     const Json boat = game->enemy_for("mojiao_boat");
     EXPECT_EQ((std::vector<int64_t>{util::get_int(boat, "hp"), util::get_int(boat, "atk"), util::get_int(boat, "def"),
                                     util::get_int(boat, "spd"), util::get_int(boat, "exp"), util::get_int(boat, "money")}),

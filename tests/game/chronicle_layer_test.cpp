@@ -164,7 +164,7 @@ TEST_F(ChronicleLayer, EitherWayOfSettlingTheCasePaysAndShutsItForGood) {
     EXPECT_GT(game->chron_count("world"), worlds) << c.done << ": the standings moved by 4 or more are written";
 
     for (size_t i = 0; i < 8; ++i) set_flag(clue_id(i), 1);
-    game->state["flags"].erase("baiju_ready");
+    game->run_state()["flags"].erase("baiju_ready");
     game->case_check();
     EXPECT_FALSE(ready()) << c.done;
     // The mark of the choice alone keeps it shut, even with the case marked ready again.
@@ -210,7 +210,7 @@ TEST_F(ChronicleLayer, ATaleIsHeardOnceARunInOneBranchAndTheTeaMoneyNeverRunsBel
   const Json& join = game->data().event("rt_jiang_join");
   game->open_event(join);
   EXPECT_TRUE(game->event_ok(join)) << "opening it does not spend it";
-  game->state["player"]["money"] = 10;
+  game->run_state()["player"]["money"] = 10;
   ASSERT_TRUE(op_succeeded(game->choose_option(join, 0)));
   EXPECT_EQ(money(), 0);
   EXPECT_EQ(flag("rt_jiang_done"), 1);
@@ -279,14 +279,14 @@ TEST_F(ChronicleLayer, TheMergeBuildsTheRetoldTalkGroupsAndTheInnPools) {
 // 江南's echo again, and the chronicle keeps the one entry.
 TEST_F(ChronicleLayer, AnEchoIsToldAgainAfterAReloadAndChronicledOnce) {
   set_flag("c3", "join");
-  game->state["map_secrets"]["zhongyuan_route"] = true;
+  game->run_state()["map_secrets"]["zhongyuan_route"] = true;
   place("luoshui");
-  game->state["ap"] = 60;
+  game->run_state()["ap"] = 60;
   ASSERT_TRUE(op_succeeded(game->travel("jiang_dock")));
   const std::string header = "——【回响 · 江南】——";
   auto told = [&] {
     int64_t n = 0;
-    for (const Json& l : util::get_list(game->state, "log")) n += util::to_text(l) == header;
+    for (const Json& l : util::get_list(game->run_state(), "log")) n += util::to_text(l) == header;
     return n;
   };
   EXPECT_EQ(told(), 1);
@@ -296,8 +296,8 @@ TEST_F(ChronicleLayer, AnEchoIsToldAgainAfterAReloadAndChronicledOnce) {
     util::LogCapture quiet;
     ASSERT_TRUE(game->load_game());
   }
-  EXPECT_EQ(game->state["entered"], Json({{"中原", true}}));
-  game->state["ap"] = 60;
+  EXPECT_EQ(game->run_state()["entered"], Json({{"中原", true}}));
+  game->run_state()["ap"] = 60;
   ASSERT_TRUE(op_succeeded(game->travel("jiang_dock")));
   EXPECT_EQ(told(), 2);
   int64_t entries = 0;

@@ -44,7 +44,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
     game->skip_tutorial();
   }
   // The first three acts of 青州 behind the player, who stands on the road at dusk.
-  game->state.merge_patch(Json::parse(R"({"plot": 3, "flags": {"m1_done": 1, "m2_done": 1, "m3_done": 1, "c1": "reveal"}})"));
+  game->run_state().merge_patch(Json::parse(R"({"plot": 3, "flags": {"m1_done": 1, "m2_done": 1, "m3_done": 1, "c1": "reveal"}})"));
   place("road", "day");
   ASSERT_TRUE(op_succeeded(game->travel("temple")));
   const Json m4 = opened_event("m4_temple_list");
@@ -64,15 +64,15 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   game->continue_after_ending();
 
   // Down the river: the crossing into 江南 tells how 青州 ended.
-  for (const char* secret : {"ferry_known", "jiang_route"}) game->state["map_secrets"][secret] = true;
+  for (const char* secret : {"ferry_known", "jiang_route"}) game->run_state()["map_secrets"][secret] = true;
   set_flag("jiang_route", 1);
   walk_in("", "ferry", "");
-  game->state["ap"] = 60;
+  game->run_state()["ap"] = 60;
   ASSERT_TRUE(op_succeeded(game->travel("jiang_dock")));
   const Json& echo = game->data().table("ECHOES")["江南"];
   std::vector<std::string> want = {"——【回响 · 江南】——"};
   for (const std::string& l : texts(util::get_list(util::get_map(echo, "lines"), "swap"))) want.push_back(l);
-  const std::vector<std::string> log = texts(util::get_list(game->state, "log"));
+  const std::vector<std::string> log = texts(util::get_list(game->run_state(), "log"));
   EXPECT_NE(std::search(log.begin(), log.end(), want.begin(), want.end()), log.end()) << "the swap echo, in order";
   ASSERT_EQ(game->chron_count("echo"), 1);
   EXPECT_EQ(util::get_str(game->chron_list("echo")[0], "t"), "踏入江南");
@@ -97,7 +97,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   // The court's file room in the capital: the page and the fingerprints make six.
   set_flag("z2_done", 1);
   place("luoyang", "mid");
-  game->state["ap"] = 60;
+  game->run_state()["ap"] = 60;
   ASSERT_TRUE(op_succeeded(game->travel("zhensi")));
   const Json z3 = opened_event("z3_zhensi");
   choose(z3, 0);
@@ -109,7 +109,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
 
   // Back at the inn by night the fragments go on the table.
   place("qingzhou", "day");
-  game->state["ap"] = 60;
+  game->run_state()["ap"] = 60;
   opened.clear();
   ASSERT_TRUE(op_succeeded(game->travel("inn")));
   const Json laid = opened_event("baiju_case");

@@ -396,7 +396,7 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
       }
       EXPECT_EQ(after, want) << "no local file changed";
       EXPECT_EQ(hero_in(file("save.json")), "沈孤鸿");
-      EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "沈孤鸿");
+      EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "沈孤鸿");
       continue;
     }
     EXPECT_EQ(after.at(QStringLiteral("save.json.precloud")), local_save) << "the save is copied first";
@@ -411,7 +411,7 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
     EXPECT_FALSE(after.count(QStringLiteral("profile.json.corrupt"))) << "nothing was mended";
     EXPECT_FALSE(QFile::exists(QDir(_dir.path()).absoluteFilePath(QStringLiteral("../x"))));
     // Both services reloaded from the files.
-    EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), c.save_replaced ? "林晚照" : "沈孤鸿");
+    EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), c.save_replaced ? "林晚照" : "沈孤鸿");
     EXPECT_EQ(util::get_int(util::get_map(profile->data, "signin"), "total", 0), c.profile_replaced ? 9 : 0);
   }
 }

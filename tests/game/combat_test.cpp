@@ -22,9 +22,9 @@ class Combat : public StoryWorld {
     StoryWorld::SetUp();
     fresh();
   }
-  void set_level(int64_t lv) { game->state["player"]["level"] = lv; }
+  void set_level(int64_t lv) { game->run_state()["player"]["level"] = lv; }
   int64_t codex_enemy(const char* id) const {
-    return util::get_int(util::get_map(util::get_map(game->state, "codex"), "enemy"), id);
+    return util::get_int(util::get_map(util::get_map(game->run_state(), "codex"), "enemy"), id);
   }
   void win(const Json& ctx) {
     util::LogCapture quiet;
@@ -121,7 +121,7 @@ TEST_F(Combat, AVictoryPaysTheFoeAndTheConsequencesOfItsContext) {
        [this] { EXPECT_EQ(flag("s_end"), "take"); }},
       {"the daily challenge", {{"type", "challenge"}, {"enemy_id", "jiang_raider"}, {"challenge_id", "c_raid"}}, Json::object(), 220,
        [this] {
-         const Json& ch = util::get_map(game->state, "challenge");
+         const Json& ch = util::get_map(game->run_state(), "challenge");
          EXPECT_EQ(util::get_str(ch, "id"), "c_raid");
          EXPECT_EQ(util::get_str(ch, "date"), Profile::today_key());
          EXPECT_TRUE(util::get_bool(ch, "done"));
@@ -131,21 +131,21 @@ TEST_F(Combat, AVictoryPaysTheFoeAndTheConsequencesOfItsContext) {
        }},
       {"an endless floor", {{"type", "endless"}, {"wave", 1}}, Json::object(), 120,
        [this] {
-         EXPECT_EQ(util::get_int(util::get_map(game->state, "endless"), "wave"), 2);
-         EXPECT_EQ(util::get_int(util::get_map(game->state, "endless"), "best"), 1);
+         EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "endless"), "wave"), 2);
+         EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "endless"), "best"), 1);
        }},
       {"a sword-sect errand", {{"type", "sect_task"}, {"sect", "sword"}, {"enemy_id", "bandit"}}, {{"player", {{"level", 2}}}}, 21 + 40,
        [this] {
-         EXPECT_EQ(util::get_int(game->state, "contrib"), 20);
+         EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 20);
          EXPECT_EQ(flag("sword_task_done"), 1);
-         EXPECT_EQ(util::get_int(util::get_map(game->state, "sect_day"), "n"), 1);
+         EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "sect_day"), "n"), 1);
          EXPECT_TRUE(logged("门派差事了结：贡献 +20、银两 +40。"));
        }},
   };
   for (const Case& c : cases) {
     fresh();
     Json patch = c.patch;
-    game->state.merge_patch(patch);
+    game->run_state().merge_patch(patch);
     const int64_t money0 = money();
     const std::string foe = util::get_str(c.ctx, "enemy_id");
     win(c.ctx);
@@ -153,7 +153,7 @@ TEST_F(Combat, AVictoryPaysTheFoeAndTheConsequencesOfItsContext) {
     EXPECT_EQ(stat("kills"), foe.empty() ? 0 : 1) << c.what;
     EXPECT_EQ(counter("win"), foe.empty() ? 0 : 1) << c.what;
     EXPECT_EQ(codex_enemy(foe.c_str()), foe.empty() ? 0 : 1) << c.what;
-    EXPECT_EQ(util::get_int(util::get_map(game->state, "quest_credit"), "win:" + foe), foe.empty() ? 0 : 1) << c.what;
+    EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "quest_credit"), "win:" + foe), foe.empty() ? 0 : 1) << c.what;
     c.check();
   }
 }
@@ -161,25 +161,25 @@ TEST_F(Combat, AVictoryPaysTheFoeAndTheConsequencesOfItsContext) {
 TEST_F(Combat, TheFoesOfTheRoadLeaveTheirDrops) {
   int salves = 0;
   for (int i = 0; i < 200; ++i) {
-    game->state["inventory"] = Json::object();
+    game->run_state()["inventory"] = Json::object();
     win(Json{{"type", "event"}, {"enemy_id", "bandit"}});
     salves += game->count_item("jinchuang");
   }
   EXPECT_NEAR(salves / 200.0, 0.3, 0.1);
-  game->state["inventory"] = Json::object();
+  game->run_state()["inventory"] = Json::object();
   win(Json{{"type", "elite"}, {"enemy_id", "yu_qi"}});
-  EXPECT_TRUE(util::get_map(game->state, "inventory").empty()) << "余七 drops nothing";
+  EXPECT_TRUE(util::get_map(game->run_state(), "inventory").empty()) << "余七 drops nothing";
 }
 
 TEST_F(Combat, TheFourthErrandOfADayPaysAtTheSecondTier) {
   set_level(2);
-  game->state["sect"] = "sword";
-  game->state["sect_day"] = Json{{"date", Profile::today_key()}, {"n", 3}};
+  game->run_state()["sect"] = "sword";
+  game->run_state()["sect_day"] = Json{{"date", Profile::today_key()}, {"n", 3}};
   win(Json{{"type", "sect_task"}, {"enemy_id", "bandit"}});
-  EXPECT_EQ(util::get_int(game->state, "contrib"), 14);
+  EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 14);
   EXPECT_TRUE(logged("门派差事了结：贡献 +14、银两 +28。"));
   EXPECT_TRUE(logged("一日做上第 4 趟，门里的盘缠也薄了——这一趟按 70% 计。"));
-  EXPECT_EQ(util::get_int(util::get_map(game->state, "sect_day"), "n"), 4);
+  EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "sect_day"), "n"), 4);
   EXPECT_EQ(flag("sword_task_done"), 1);
 }
 
@@ -188,15 +188,15 @@ TEST_F(Combat, ATrialCompletesTheBreakthroughWithoutQuestCreditOrEnding) {
   const int64_t realm = game->realm_idx();
   win(Json{{"type", "trial"}, {"enemy_id", "inner_demon"}, {"mirror", true}});
   EXPECT_EQ(game->realm_idx(), realm + 1);
-  EXPECT_FALSE(util::get_bool(game->state, "ended"));
+  EXPECT_FALSE(util::get_bool(game->run_state(), "ended"));
   EXPECT_TRUE(endings.empty());
-  EXPECT_TRUE(util::get_map(game->state, "quest_credit").empty());
+  EXPECT_TRUE(util::get_map(game->run_state(), "quest_credit").empty());
   EXPECT_EQ(stat("kills"), 0);
 }
 
 TEST_F(Combat, BeatingBaiXiaoEndsQingzhouWithHisPillInHand) {
   set_level(9);
-  game->state["world"]["demon"] = 37;
+  game->run_state()["world"]["demon"] = 37;
   win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
   EXPECT_EQ(flag("c3"), "strike");
   EXPECT_EQ(flag("m5_done"), 1);
@@ -206,7 +206,7 @@ TEST_F(Combat, BeatingBaiXiaoEndsQingzhouWithHisPillInHand) {
   EXPECT_TRUE(logged("白啸伏诛！"));
   ASSERT_EQ(endings.size(), 1u);
   EXPECT_EQ(util::get_str(endings[0], "id"), "qinglang");
-  EXPECT_TRUE(util::get_bool(game->state, "ended"));
+  EXPECT_TRUE(util::get_bool(game->run_state(), "ended"));
 }
 
 TEST_F(Combat, ALostFightOrTrialIsSettledByItsContext) {
@@ -237,19 +237,19 @@ TEST_F(Combat, ALostFightOrTrialIsSettledByItsContext) {
     SCOPED_TRACE(testing::Message() << c.type << " at max hp " << util::get_num(c.data->table("REALMS")[0]["bonus"], "hp"));
     rebuild(*c.data);
     fresh();
-    game->state["player"]["mp_max_perm"] = 30;
-    game->state["player"]["hp"] = 2;
+    game->run_state()["player"]["mp_max_perm"] = 30;
+    game->run_state()["player"]["hp"] = 2;
     ASSERT_EQ(game->max_mp(), 90);
     place("luoshui");
     const int64_t money_before = money();
-    const Json world_before = util::get_map(game->state, "world");
+    const Json world_before = util::get_map(game->run_state(), "world");
     EXPECT_EQ(game->settle_defeat({{"type", c.type}}), c.kind);
     EXPECT_EQ(game->hp(), c.hp);
     EXPECT_EQ(game->mp(), c.mp);
     EXPECT_EQ(pos(), c.pos);
     EXPECT_EQ(last_log(), c.line);
     EXPECT_EQ(money(), money_before) << "a loss takes no money";
-    EXPECT_EQ(util::get_map(game->state, "world"), world_before) << "nor any standing";
+    EXPECT_EQ(util::get_map(game->run_state(), "world"), world_before) << "nor any standing";
   }
   rebuild(calm_catalogue());
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_daily.h"
 #include "rules/combo.h"
 #include "side_fixture.h"
 #include "util/text.h"
@@ -187,7 +188,7 @@ TEST_F(Combos, ResolvingStringsAndTheirPreview) {
   EXPECT_EQ(game->zi_fx_text("劈劈震"), "");
   EXPECT_EQ(GameState::zi_desc("守"), "格挡反击");
   EXPECT_EQ(GameState::zi_desc("x"), "");
-  EXPECT_EQ(game->_vemo_of("劈刺劈刺").size(), 2u);
+  EXPECT_EQ(game->vemo_of("劈刺劈刺").size(), 2u);
 }
 
 TEST_F(Combos, LengthsUnlocked) {
@@ -196,13 +197,13 @@ TEST_F(Combos, LengthsUnlocked) {
     bool want;
   } cases[] = {{1, false}, {2, true}, {3, true}, {4, false}, {5, false}};
   for (const auto& c : cases) EXPECT_EQ(game->combo_unlocked(c.len), c.want) << c.len;
-  game->state["combo_unlock"]["len4"] = true;
+  game->run_state()["combo_unlock"]["len4"] = true;
   EXPECT_TRUE(game->combo_unlocked(4));
 }
 
 TEST_F(Combos, CreatingCustomArts) {
   ASSERT_TRUE(game->create_custom("劈刺", "破风"));
-  const Json& art = game->state["custom_arts"][0];
+  const Json& art = game->run_state()["custom_arts"][0];
   EXPECT_EQ(art["id"], "custom_0");
   EXPECT_EQ(art["name"], "破风");
   EXPECT_EQ(art["chars"], "劈刺");
@@ -220,7 +221,7 @@ TEST_F(Combos, CreatingCustomArts) {
   EXPECT_EQ(art["pro"], 0);
   EXPECT_EQ(game->ap(), 25);
   EXPECT_TRUE(logged("你创出属于自己的招式：「破风」！（耗行动点 5）"));
-  EXPECT_EQ(game->counter("custom"), 1);
+  EXPECT_EQ(game->daily().counter("custom"), 1);
   EXPECT_GE(changed, 1);
 
   const Json known = game->resolve_combo("劈刺");
@@ -230,8 +231,8 @@ TEST_F(Combos, CreatingCustomArts) {
 
   EXPECT_FALSE(game->create_custom("劈刺", "又一式"));
   ASSERT_TRUE(game->create_custom("刺绕", "无名·刺绕"));
-  EXPECT_EQ(game->state["custom_arts"][1]["id"], "custom_1");
-  EXPECT_EQ(game->state["custom_arts"][1]["name"], "无名·刺绕");
+  EXPECT_EQ(game->run_state()["custom_arts"][1]["id"], "custom_1");
+  EXPECT_EQ(game->run_state()["custom_arts"][1]["name"], "无名·刺绕");
 }
 
 TEST_F(Combos, RefusalsOfCustomArts) {
@@ -245,9 +246,9 @@ TEST_F(Combos, RefusalsOfCustomArts) {
   for (const auto& c : cases) EXPECT_FALSE(game->create_custom(c.chars, "试招")) << c.why;
   EXPECT_TRUE(toasts.empty());
   EXPECT_EQ(game->ap(), 30);
-  EXPECT_TRUE(util::get_list(game->state, "custom_arts").empty());
+  EXPECT_TRUE(util::get_list(game->run_state(), "custom_arts").empty());
 
-  game->state["ap"] = 4;
+  game->run_state()["ap"] = 4;
   EXPECT_FALSE(game->create_custom("劈刺", "破风"));
   EXPECT_TRUE(toasted("自创武学需 5 点行动点，眼下不够。", "error"));
   EXPECT_EQ(game->ap(), 4);
@@ -263,12 +264,12 @@ TEST_F(Combos, TutorialHalvesThePriceOfCreating) {
 TEST_F(Combos, ACustomArtCarriesItsLinksOnce) {
   ASSERT_TRUE(game->create_custom("引守", "蓄锋"));
   ASSERT_TRUE(game->create_custom("刺绕", "游锋"));
-  for (const Json& art : game->state["custom_arts"]) {
+  for (const Json& art : game->run_state()["custom_arts"]) {
     const Json wrapped = game->wrap_vemo(art);
     EXPECT_EQ(wrapped, art) << art["chars"];
     EXPECT_EQ(game->resolve_combo(art["chars"].get<std::string>())["art"], art);
   }
-  EXPECT_EQ(game->state["custom_arts"][0]["fx"]["mp_gain"], 15);
-  EXPECT_DOUBLE_EQ(game->state["custom_arts"][1]["fx"]["dodge"].get<double>(), 0.225);
+  EXPECT_EQ(game->run_state()["custom_arts"][0]["fx"]["mp_gain"], 15);
+  EXPECT_DOUBLE_EQ(game->run_state()["custom_arts"][1]["fx"]["dodge"].get<double>(), 0.225);
   EXPECT_NEAR(game->passives()["dodge"].get<double>(), 0.08 + 0.1 + 0.225, 1e-12);
 }

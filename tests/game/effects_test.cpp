@@ -26,7 +26,7 @@ class Effects : public StoryWorld {
   Json apply(const char* effects) { return game->apply_effects(Json::parse(effects)); }
   int64_t world(const char* key) const { return game->world(key); }
   int64_t pro(const char* art) const {
-    return util::get_int(util::get_map(util::get_map(game->state, "arts"), art), "pro", -1);
+    return util::get_int(util::get_map(util::get_map(game->run_state(), "arts"), art), "pro", -1);
   }
 };
 
@@ -62,7 +62,7 @@ TEST_F(Effects, EveryVerbChangesTheRunAndReportsItsLines) {
          EXPECT_EQ(flag("j_end"), "mengzhu");
          EXPECT_EQ(flag("hooded"), 2);
        }},
-      {R"([["plot", 3], ["plot", 2]])", {}, [this] { EXPECT_EQ(util::get_int(game->state, "plot"), 3); }},
+      {R"([["plot", 3], ["plot", 2]])", {}, [this] { EXPECT_EQ(util::get_int(game->run_state(), "plot"), 3); }},
       {R"([["world", "fame", 0]])", {"江湖声望 +0。"}, [this] { EXPECT_EQ(game->chron_count("world"), 0); }},
       {R"([["world", "demon", -3]])", {"魔教势力 -3。"}, [this] { EXPECT_EQ(game->chron_count("world"), 0); }},
       {R"([["world", "demon", -4]])", {"魔教势力 -4。"},
@@ -83,10 +83,10 @@ TEST_F(Effects, EveryVerbChangesTheRunAndReportsItsLines) {
          EXPECT_EQ(last_log(), "「力劈华山」熟练度提升。");
        }},
       {R"([["unlock4", true]])", {"四字绝学之门，已然开启。"},
-       [this] { EXPECT_TRUE(util::get_bool(util::get_map(game->state, "combo_unlock"), "len4")); }},
+       [this] { EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "combo_unlock"), "len4")); }},
       {R"([["unlock_map", "ferry_known"]])", {"舆图上浮现出一条新的路径。"},
-       [this] { EXPECT_TRUE(util::get_bool(util::get_map(game->state, "map_secrets"), "ferry_known")); }},
-      {R"([["contrib", 30]])", {"门派贡献 +30。"}, [this] { EXPECT_EQ(util::get_int(game->state, "contrib"), 30); }},
+       [this] { EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "map_secrets"), "ferry_known")); }},
+      {R"([["contrib", 30]])", {"门派贡献 +30。"}, [this] { EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 30); }},
       {R"([["art_pro", 10]])", {},
        [this] {
          int64_t total = 0;
@@ -182,25 +182,25 @@ TEST_F(Effects, MalformedAndDanglingEntriesAreDroppedWithTheirWarningAndTheRestA
     EXPECT_EQ(util::get_str(r, "move"), "") << c.entry;
   }
   util::LogCapture cap;
-  EXPECT_TRUE(game->_effect_valid("money", Json::parse(R"(["money", 1])")));
-  EXPECT_FALSE(game->_effect_valid("move", Json::parse(R"(["move", "nowhere"])")));
+  EXPECT_TRUE(game->effect_valid("money", Json::parse(R"(["money", 1])")));
+  EXPECT_FALSE(game->effect_valid("move", Json::parse(R"(["move", "nowhere"])")));
   EXPECT_EQ(cap.lines().size(), 1u);
 }
 
 TEST_F(Effects, ALossReportsOnlyWhatWasActuallyTaken) {
-  game->state["player"]["money"] = 30;
+  game->run_state()["player"]["money"] = 30;
   EXPECT_EQ(lines(apply(R"([["money", -80]])")), std::vector<std::string>{"银两 -30。"});
   EXPECT_EQ(money(), 0);
   EXPECT_TRUE(lines(apply(R"([["money", -10]])")).empty()) << "nothing left to lose";
-  game->state["player"]["money"] = GameState::MONEY_MAX - 5;
+  game->run_state()["player"]["money"] = GameState::MONEY_MAX - 5;
   EXPECT_EQ(lines(apply(R"([["money", 80]])")), std::vector<std::string>{"银两 +5。"});
 }
 
 TEST_F(Effects, AGambleStakesSixtyToTwoHundredFortyAndMovesFame) {
   int wins = 0;
   for (int i = 0; i < 300; ++i) {
-    game->state["player"]["money"] = 1000;
-    game->state["world"]["fame"] = 30;
+    game->run_state()["player"]["money"] = 1000;
+    game->run_state()["world"]["fame"] = 30;
     const Json r = apply(R"([["gamble", true]])");
     const int64_t moved = money() - 1000;
     const int64_t stake = moved < 0 ? -moved : moved;
@@ -219,7 +219,7 @@ TEST_F(Effects, AGambleStakesSixtyToTwoHundredFortyAndMovesFame) {
   EXPECT_LT(wins, 200);
   bool lost_purse = false;
   for (int i = 0; i < 40 && !lost_purse; ++i) {
-    game->state["player"]["money"] = 20;
+    game->run_state()["player"]["money"] = 20;
     const Json r = apply(R"([["gamble", true]])");
     if (money() == 0) {
       lost_purse = true;
@@ -231,7 +231,7 @@ TEST_F(Effects, AGambleStakesSixtyToTwoHundredFortyAndMovesFame) {
 
 TEST_F(Effects, AnEscapeSucceedsWithTheDodgeChanceElseTheFightComes) {
   place("qingzhou", "day", "sunny");
-  game->state["arts"] = Json::object();
+  game->run_state()["arts"] = Json::object();
   ASSERT_NEAR(game->dodge_pct(), 0.05, 1e-12);
   int escaped = 0;
   for (int i = 0; i < 1000; ++i) {
@@ -276,17 +276,17 @@ TEST_F(Effects, FinishingAQuestByEffectStopsAfterEightAdvances) {
 }
 
 TEST_F(Effects, RaisingARandomArtIsCappedAndDoesNothingWithoutArts) {
-  game->state["arts"] = Json::parse(R"({"lipi": {"level": 1, "pro": 95}})");
+  game->run_state()["arts"] = Json::parse(R"({"lipi": {"level": 1, "pro": 95}})");
   game->boost_random_art(10);
   EXPECT_EQ(pro("lipi"), 100);
   EXPECT_EQ(last_log(), "「力劈华山」熟练度提升。");
-  game->state["arts"] = Json::object();
-  const size_t before = util::get_list(game->state, "log").size();
+  game->run_state()["arts"] = Json::object();
+  const size_t before = util::get_list(game->run_state(), "log").size();
   game->boost_random_art(10);
-  EXPECT_EQ(util::get_list(game->state, "log").size(), before);
-  game->state["arts"] = Json::parse(R"({"lipi": {"level": 1, "pro": 90}})");
+  EXPECT_EQ(util::get_list(game->run_state(), "log").size(), before);
+  game->run_state()["arts"] = Json::parse(R"({"lipi": {"level": 1, "pro": 90}})");
   game->learn_art("lipi");
   EXPECT_EQ(pro("lipi"), 100);
   game->learn_art("no_such_art");
-  EXPECT_EQ(util::get_map(game->state, "arts").size(), 1u);
+  EXPECT_EQ(util::get_map(game->run_state(), "arts").size(), 1u);
 }

@@ -21,8 +21,8 @@ class Endings : public StoryWorld {
     StoryWorld::SetUp();
     fresh();
   }
-  std::string ending_id() const { return util::get_str(game->state, "ending_id"); }
-  bool ended() const { return util::get_bool(game->state, "ended"); }
+  std::string ending_id() const { return util::get_str(game->run_state(), "ending_id"); }
+  bool ended() const { return util::get_bool(game->run_state(), "ended"); }
   int64_t ngplus_count() const { return util::get_int(profile->data, "ngplus"); }
 };
 
@@ -77,7 +77,7 @@ TEST(EndingTable, TheNextStoryHintFollowsTheRegionsShown) {
 
 TEST_F(Endings, AStrikeWithTheCultBelowFourTenthsClearsQingzhouAndIsRecordedEverywhere) {
   set_flag("c3", "strike");
-  game->state["world"]["demon"] = 40;
+  game->run_state()["world"]["demon"] = 40;
   game->check_ending();
   ASSERT_EQ(endings.size(), 1u);
   EXPECT_EQ(util::get_str(endings[0], "name"), "青州清朗");
@@ -92,7 +92,7 @@ TEST_F(Endings, AStrikeWithTheCultBelowFourTenthsClearsQingzhouAndIsRecordedEver
 
   fresh();
   set_flag("c3", "strike");
-  game->state["world"]["demon"] = 41;
+  game->run_state()["world"]["demon"] = 41;
   game->check_ending();
   EXPECT_EQ(ending_id(), "bingli");
 }
@@ -150,7 +150,7 @@ TEST_F(Endings, ContinuingClosesTheChapterAndPointsOnward) {
   game->check_ending();
   const std::string hint = game->ending_next_hint();
   game->continue_after_ending();
-  const Json& log = util::get_list(game->state, "log");
+  const Json& log = util::get_list(game->run_state(), "log");
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(util::to_text(log[log.size() - 2]), "—— 这一章到此。你收拾行装，江湖仍在脚下。");
   EXPECT_EQ(util::to_text(log.back()), hint);
@@ -160,11 +160,11 @@ TEST_F(Endings, ContinuingClosesTheChapterAndPointsOnward) {
 }
 
 TEST_F(Endings, NewGamePlusKeepsThreeArtsAtHalfWithAnOuterArtSilverAndAPill) {
-  game->state["arts"] = Json::parse(R"({
+  game->run_state()["arts"] = Json::parse(R"({
     "hunzhen": {"level": 1, "pro": 90}, "shouyuan": {"level": 2, "pro": 80}, "jingang": {"level": 1, "pro": 50},
     "lipi": {"level": 3, "pro": 40}, "taiji": {"level": 1, "pro": 10}})");
   game->new_game_plus("沈砚二世", "刀客");
-  EXPECT_EQ(util::get_map(game->state, "arts"), Json::parse(R"({
+  EXPECT_EQ(util::get_map(game->run_state(), "arts"), Json::parse(R"({
     "hunzhen": {"level": 1, "pro": 45}, "shouyuan": {"level": 2, "pro": 40}, "lipi": {"level": 3, "pro": 20}})"));
   EXPECT_EQ(money(), 40 + 200);
   EXPECT_EQ(game->count_item("xuming"), 1);
@@ -174,24 +174,24 @@ TEST_F(Endings, NewGamePlusKeepsThreeArtsAtHalfWithAnOuterArtSilverAndAPill) {
   EXPECT_EQ(ngplus_count(), 1);
   EXPECT_EQ(hero_in(save_path()), "沈砚二世");
 
-  game->state["arts"] = Json::parse(R"({"lipi": {"level": 1, "pro": 75}})");
+  game->run_state()["arts"] = Json::parse(R"({"lipi": {"level": 1, "pro": 75}})");
   game->new_game_plus("沈砚三世", "剑客");
-  EXPECT_EQ(util::get_map(game->state, "arts"), Json::parse(R"({"lipi": {"level": 1, "pro": 37}})"));
+  EXPECT_EQ(util::get_map(game->run_state(), "arts"), Json::parse(R"({"lipi": {"level": 1, "pro": 37}})"));
 }
 
 TEST_F(Endings, NewGamePlusRightAfterStartInheritsFromTheSavedRun) {
-  game->state["arts"] = Json::parse(R"({"taxue": {"level": 1, "pro": 64}, "hunzhen": {"level": 1, "pro": 30}})");
+  game->run_state()["arts"] = Json::parse(R"({"taxue": {"level": 1, "pro": 64}, "hunzhen": {"level": 1, "pro": 30}})");
   ASSERT_TRUE(game->save());
   rebuild(calm_catalogue());
   ASSERT_FALSE(game->has_run());
   game->new_game_plus("后来人", "游侠");
-  EXPECT_EQ(util::get_map(game->state, "arts"), Json::parse(R"({"taxue": {"level": 1, "pro": 32}, "hunzhen": {"level": 1, "pro": 15}})"))
+  EXPECT_EQ(util::get_map(game->run_state(), "arts"), Json::parse(R"({"taxue": {"level": 1, "pro": 32}, "hunzhen": {"level": 1, "pro": 15}})"))
       << "without an outer art in the old run the kept set stays";
 
   QFile::remove(save_path());
   QFile::remove(save_path(GameState::SAVE_BAK));
   rebuild(calm_catalogue());
   game->new_game_plus("无名", "剑客");
-  EXPECT_TRUE(util::get_map(game->state, "arts").empty());
+  EXPECT_TRUE(util::get_map(game->run_state(), "arts").empty());
   EXPECT_EQ(last_log(), "新游戏+：你带着上一世的领悟重回青州（保留 无、银两 +200）。");
 }

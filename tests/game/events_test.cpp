@@ -131,7 +131,7 @@ TEST_F(Events, EachGateOfARowDecidesWhetherItMayFire) {
   for (const Case& c : cases) {
     fresh();
     Json patch = c.patch;
-    game->state.merge_patch(patch);
+    game->run_state().merge_patch(patch);
     EXPECT_EQ(game->event_ok(shipped().event(c.event)), c.ok) << c.what;
   }
   EXPECT_FALSE(game->event_ok(Json::object()));
@@ -142,8 +142,8 @@ TEST_F(OrderedEvents, FixedRowsComeFirstAndTheLastOpenedIsPassedOverUntilTheNext
   EXPECT_EQ(auto_open("inn"), "ev_a");
   EXPECT_EQ(auto_open("inn"), "ev_b");
   EXPECT_EQ(auto_open("inn"), "ev_a");  // only the very last event is held back
-  game->state["last_event"] = "ev_a";
-  game->state["day"] = 2;
+  game->run_state()["last_event"] = "ev_a";
+  game->run_state()["day"] = 2;
   EXPECT_EQ(auto_open("inn"), "ev_a");
   EXPECT_EQ(auto_open("jiang_dock"), "");
 }
@@ -153,9 +153,9 @@ TEST_F(OrderedEvents, TheNextBeatIsAFixedRowOfTheSamePlaceAndTravelRowsLookWhere
   game->open_event(a);
   EXPECT_EQ(util::get_str(game->next_beat(a), "id"), "ev_b");
   place("inn");
-  game->state["day"] = 2;
-  game->state["last_event"] = "ev_b";
-  game->state["last_event_day"] = 2;
+  game->run_state()["day"] = 2;
+  game->run_state()["last_event"] = "ev_b";
+  game->run_state()["last_event_day"] = 2;
   EXPECT_EQ(util::get_str(game->next_beat(ordered_catalogue().event("ev_t")), "id"), "ev_a");
   place("road");
   set_flag("_once_ev_once", 1);
@@ -170,7 +170,7 @@ TEST_F(OrderedEvents, NoEventPlayedTodayComesBackAsAFollowOnBeat) {
   ASSERT_EQ(util::get_str(game->next_beat(a), "id"), "ev_b");
   game->open_event(b);
   EXPECT_TRUE(game->next_beat(b).empty()) << "ev_a was played earlier today";
-  game->state["day"] = 2;
+  game->run_state()["day"] = 2;
   EXPECT_EQ(util::get_str(game->next_beat(b), "id"), "ev_a") << "a new day plays it again";
 }
 
@@ -178,21 +178,21 @@ TEST_F(OrderedEvents, NoEventPlayedTodayComesBackAsAFollowOnBeat) {
 // left without a choice stays due.
 TEST_F(OrderedEvents, OpeningRecordsTheEventAndAnsweringSpendsAOnceOnlyRowForTheRestOfTheRun) {
   const Json& once = ordered_catalogue().event("ev_once");
-  game->state["day"] = 3;
+  game->run_state()["day"] = 3;
   game->open_event(once);
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(util::get_str(game->state, "last_event"), "ev_once");
-  EXPECT_EQ(util::get_int(game->state, "last_event_day"), 3);
+  EXPECT_EQ(util::get_str(game->run_state(), "last_event"), "ev_once");
+  EXPECT_EQ(util::get_int(game->run_state(), "last_event_day"), 3);
   EXPECT_NE(flag("_once_ev_once"), 1) << "opened, not yet answered";
   EXPECT_EQ(last_log(), "〔事件〕一回");
   EXPECT_TRUE(game->event_ok(once));
   EXPECT_NE(auto_open("road"), "ev_once") << "not handed over again the day it was opened";
-  game->state["day"] = 4;
+  game->run_state()["day"] = 4;
   EXPECT_EQ(auto_open("road"), "ev_once") << "left without a choice, it comes back";
   ASSERT_TRUE(op_succeeded(game->choose_option(once, 0)));
   EXPECT_EQ(flag("_once_ev_once"), 1);
-  game->state["day"] = 9;
-  game->state["last_event"] = "";
+  game->run_state()["day"] = 9;
+  game->run_state()["last_event"] = "";
   EXPECT_FALSE(game->event_ok(once));
   for (int i = 0; i < 20; ++i) EXPECT_NE(auto_open("road"), "ev_once");
 
@@ -206,7 +206,7 @@ TEST_F(OrderedEvents, OpeningRecordsTheEventAndAnsweringSpendsAOnceOnlyRowForThe
 
 TEST_F(OrderedEvents, ExploringMakesASevenTenthsChanceCertain) {
   place("road");
-  game->state["flags"]["_once_ev_once"] = 1;
+  game->run_state()["flags"]["_once_ev_once"] = 1;
   int plain = 0;
   for (int i = 0; i < 200; ++i) {
     EXPECT_EQ(ids(game->eligible_events("road", true)), std::vector<std::string>{"ev_seven"});
@@ -217,21 +217,21 @@ TEST_F(OrderedEvents, ExploringMakesASevenTenthsChanceCertain) {
 }
 
 TEST_F(OrderedEvents, TheBagCountsGivesAndTakes) {
-  game->state["inventory"] = Json::object();
+  game->run_state()["inventory"] = Json::object();
   game->add_item("x", 2);
   game->add_item("x", 3);
   EXPECT_EQ(game->count_item("x"), 5);
   EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{{"x", 2}, {"x", 3}}));
-  EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->state, "codex"), "item"), "x"), 2) << "one sighting per gain";
+  EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->run_state(), "codex"), "item"), "x"), 2) << "one sighting per gain";
   items.clear();
   game->add_item("x", -7);
   EXPECT_EQ(game->count_item("x"), 0);
   EXPECT_FALSE(game->has_item("x"));
-  EXPECT_FALSE(util::get_map(game->state, "inventory").contains("x"));
+  EXPECT_FALSE(util::get_map(game->run_state(), "inventory").contains("x"));
   game->add_item("x", 0);
   game->add_item("", 4);
   EXPECT_TRUE(items.empty());
-  EXPECT_TRUE(util::get_map(game->state, "inventory").empty());
+  EXPECT_TRUE(util::get_map(game->run_state(), "inventory").empty());
 }
 
 TEST_F(Events, MaterialSourcesNameShopSectAndEventsInThatOrderEachOnce) {
@@ -256,7 +256,7 @@ TEST_F(Events, MaterialSourcesNameShopSectAndEventsInThatOrderEachOnce) {
 
 TEST_F(Events, WhetherAnOptionCanBeTakenAndWhyNot) {
   fresh();
-  game->state["tutorial_done"] = true;
+  game->run_state()["tutorial_done"] = true;
   const Json fight = Json::array({Json::array({"money", 50}), Json::array({"combat", "bandit"})});
   struct Case {
     const char* what;
@@ -290,19 +290,19 @@ TEST_F(Events, WhetherAnOptionCanBeTakenAndWhyNot) {
   QObject::connect(game.get(), &GameState::toast, [&] { ++signals; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    game->state["ap"] = c.ap;
-    game->state["reserve"] = 0;
-    game->state["ap_ts"] = static_cast<double>(NOON - c.ap_ts_ago);
+    game->run_state()["ap"] = c.ap;
+    game->run_state()["reserve"] = 0;
+    game->run_state()["ap_ts"] = static_cast<double>(NOON - c.ap_ts_ago);
     Json option = c.option;
     option["text"] = "试";
-    const Json before = game->state;
+    const Json before = game->run_state();
     signals = 0;
     const GameState::OptionGate gate = std::as_const(*game).option_gate(option);
     EXPECT_EQ(gate.ok, *c.note == 0);
     EXPECT_EQ(gate.note, c.note);
     EXPECT_EQ(gate.reason, c.reason);
     EXPECT_EQ(gate.hint, c.ap_hint ? game->ap_hint() : "");
-    EXPECT_EQ(game->state, before) << "asking changes nothing";
+    EXPECT_EQ(game->run_state(), before) << "asking changes nothing";
     EXPECT_EQ(signals, 0);
     if (gate.ok) continue;
     // Taking it anyway is refused with the same words, and nothing is applied.

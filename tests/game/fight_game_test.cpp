@@ -6,6 +6,7 @@
 
 #include "fight_fixture.h"
 #include "game/fight_game.h"
+#include "game/game_state_companions.h"
 #include "story_fixture.h"
 
 using namespace yc;
@@ -25,10 +26,10 @@ class FightOverRun : public StoryWorld {
 }  // namespace
 
 TEST_F(FightOverRun, MovesAreTheOuterArtsThenTheCustomArtsWithTheirLinks) {
-  game->state["arts"] = Json{{"taxue", {{"level", 1}, {"pro", 0}}},
+  game->run_state()["arts"] = Json{{"taxue", {{"level", 1}, {"pro", 0}}},
                              {"youshen", {{"level", 1}, {"pro", 0}}},
                              {"hunzhen", {{"level", 1}, {"pro", 0}}}};
-  game->state["custom_arts"] = Json::array({Json{{"id", "custom_0"}, {"name", ""}, {"chars", "劈点"}, {"type", "外功"},
+  game->run_state()["custom_arts"] = Json::array({Json{{"id", "custom_0"}, {"name", ""}, {"chars", "劈点"}, {"type", "外功"},
                                                  {"coeff", 1.5}, {"cost", 12}, {"cd", 1}, {"fx", Json::object()}}});
   const std::vector<core::Move> moves = rules().moves();
   ASSERT_EQ(moves.size(), 2u);
@@ -43,7 +44,7 @@ TEST_F(FightOverRun, MovesAreTheOuterArtsThenTheCustomArtsWithTheirLinks) {
 }
 
 TEST_F(FightOverRun, PassivesAndTheFlightBonusComeFromTheKnownArts) {
-  game->state["arts"] = Json{{"shouyuan", {{"level", 1}, {"pro", 0}}}, {"lingbo", {{"level", 1}, {"pro", 0}}}};
+  game->run_state()["arts"] = Json{{"shouyuan", {{"level", 1}, {"pro", 0}}}, {"lingbo", {{"level", 1}, {"pro", 0}}}};
   const core::FightPassives p = rules().passives();
   EXPECT_EQ(p.hp_regen, 8);
   EXPECT_DOUBLE_EQ(p.mp_on_hit, 0.25);
@@ -55,14 +56,14 @@ TEST_F(FightOverRun, TheRevivalPillComesFromTheBagUnlessOneWasTakenAlready) {
   ScriptedDice dice;
   core::Fight fight(rules(), dice);
   game->add_item("xuming", 2);
-  game->state["flags"]["revive_ready"] = true;
+  game->run_state()["flags"]["revive_ready"] = true;
   fight.start(Json::array({Json{{"name", "甲"}, {"hp", 50}}}), Json{{"type", "trial"}});
   fight.open();
   fight.player().hp = 0;
   fight.finish(false);
   EXPECT_TRUE(fight.active());
   EXPECT_EQ(game->count_item("xuming"), 2);
-  EXPECT_FALSE(util::get_map(game->state, "flags").contains("revive_ready"));
+  EXPECT_FALSE(util::get_map(game->run_state(), "flags").contains("revive_ready"));
   EXPECT_EQ(game->hp(), game->max_hp() / 2);
 
   fight.player().hp = 0;
@@ -93,12 +94,12 @@ TEST_F(FightOverRun, AWinWritesTheVitalsBackAndIsPaidByTheRulesEngine) {
 
 TEST_F(FightOverRun, TheAssistIsTheActiveCompanionsOwnRollAndHealsFromItsSecondLevel) {
   EXPECT_TRUE(rules().companion_assist().name.empty()) << "nobody travels along";
-  game->state["npc"]["tie"] = Json{{"favor", 40}, {"hate", 0}, {"known", true}};
+  game->run_state()["npc"]["tie"] = Json{{"favor", 40}, {"hate", 0}, {"known", true}};
   {
     util::LogCapture quiet;
-    ASSERT_TRUE(util::get_bool(game->companion_recruit("tie"), "ok"));
+    ASSERT_TRUE(util::get_bool(game->companions().companion_recruit("tie"), "ok"));
   }
-  game->state["companions"]["tie"]["lv"] = 2;  // 铁横江 has no healing share of his own
+  game->run_state()["companions"]["tie"]["lv"] = 2;  // 铁横江 has no healing share of his own
   int heals = 0;
   for (int i = 0; i < 200; ++i) {
     const core::Assist a = rules().companion_assist();

@@ -26,13 +26,13 @@ TEST_F(Autosave, RequestsWithinTheWindowWriteOnceAndTheLastFollowsWhenItHasPasse
   const int after_new_game = sound.persisted;
 
   testing::internal::CaptureStdout();
-  game->state["player"]["name"] = "一";
+  game->run_state()["player"]["name"] = "一";
   game->autosave("new_day");
   util::game_clock().advance_ms(300);
-  game->state["player"]["name"] = "二";
+  game->run_state()["player"]["name"] = "二";
   game->autosave("travel");
   util::game_clock().advance_ms(300);
-  game->state["player"]["name"] = "三";
+  game->run_state()["player"]["name"] = "三";
   game->autosave("buy");
   EXPECT_EQ(sound.persisted - after_new_game, 1);
   EXPECT_EQ(saved_name(), "一");
@@ -55,7 +55,7 @@ TEST_F(Autosave, TheTrailingSaveRunsFromTheEventLoop) {
   util::game_clock().pin_mono(1'000'000);
   game->autosave("a");
   util::game_clock().advance_ms(790);
-  game->state["player"]["name"] = "迟到";
+  game->run_state()["player"]["name"] = "迟到";
   game->autosave("b");
   ASSERT_TRUE(game->autosave_pending());
   util::game_clock().advance_ms(20);  // the window has passed; the armed timer writes it

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "game/game_state_items.h"
+#include "game/game_state_sects.h"
 #include "side_fixture.h"
 
 using namespace yc;
@@ -17,8 +19,8 @@ class Items : public SideWorld {
     settle_achievements();
   }
   void hold(const char* id, int64_t n) {
-    if (n > 0) game->state["inventory"][id] = n;
-    else game->state["inventory"].erase(id);
+    if (n > 0) game->run_state()["inventory"][id] = n;
+    else game->run_state()["inventory"].erase(id);
   }
   int64_t held(const char* id) const { return game->count_item(id); }
 };
@@ -26,24 +28,24 @@ class Items : public SideWorld {
 }  // namespace
 
 TEST_F(Items, EquippingSwapsThePieceInTheSlot) {
-  game->state["equip"]["weapon"] = "tiedao";
+  game->run_state()["equip"]["weapon"] = "tiedao";
   ASSERT_EQ(held("qingfeng"), 1);
-  ASSERT_TRUE(game->equip_item("qingfeng"));
-  EXPECT_EQ(game->state["equip"]["weapon"], "qingfeng");
+  ASSERT_TRUE(game->items().equip_item("qingfeng"));
+  EXPECT_EQ(game->run_state()["equip"]["weapon"], "qingfeng");
   EXPECT_EQ(held("qingfeng"), 0);
-  EXPECT_FALSE(game->state["inventory"].contains("qingfeng"));
+  EXPECT_FALSE(game->run_state()["inventory"].contains("qingfeng"));
   EXPECT_EQ(held("tiedao"), 1);
   EXPECT_EQ(last_log(), "卸下「铁刀」，换上「青锋剑」。");
   ASSERT_EQ(gained.size(), 1u);
   EXPECT_EQ(gained[0], std::make_pair(std::string("tiedao"), 1));
-  EXPECT_EQ(game->state["codex"]["item"]["tiedao"], 1);
+  EXPECT_EQ(game->run_state()["codex"]["item"]["tiedao"], 1);
   EXPECT_EQ(game->atk(), 13 + 15);
   EXPECT_EQ(changed, 1);
 
   hold("xuanjia", 1);
-  ASSERT_TRUE(game->equip_item("xuanjia"));
+  ASSERT_TRUE(game->items().equip_item("xuanjia"));
   EXPECT_EQ(last_log(), "装备「玄铁软甲」。");
-  EXPECT_EQ(game->state["equip"]["armor"], "xuanjia");
+  EXPECT_EQ(game->run_state()["equip"]["armor"], "xuanjia");
 }
 
 TEST_F(Items, EquippingRefusesWhatCannotBeWorn) {
@@ -51,10 +53,10 @@ TEST_F(Items, EquippingRefusesWhatCannotBeWorn) {
     const char* id;
     const char* why;
   } cases[] = {{"nosuch", "not in the catalogue"}, {"huiqi", "not gear"}, {"xuanjia", "not in the bag"}};
-  const Json before = game->state;
-  for (const auto& c : cases) EXPECT_FALSE(game->equip_item(c.id)) << c.why;
-  EXPECT_EQ(game->use_item("xuanjia"), "");
-  EXPECT_EQ(game->state, before);
+  const Json before = game->run_state();
+  for (const auto& c : cases) EXPECT_FALSE(game->items().equip_item(c.id)) << c.why;
+  EXPECT_EQ(game->items().use_item("xuanjia"), "");
+  EXPECT_EQ(game->run_state(), before);
   EXPECT_EQ(changed, 0);
 }
 
@@ -65,9 +67,9 @@ TEST_F(Items, GearWhoseSlotNamesNoSlotStaysInTheBag) {
   const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
   auto g = make_game(*data);
   g->new_game("沈砚", "剑客");
-  g->state["inventory"]["yaodai"] = 1;
-  EXPECT_FALSE(g->equip_item("yaodai"));
-  EXPECT_EQ(g->use_item("yaodai"), "");
+  g->run_state()["inventory"]["yaodai"] = 1;
+  EXPECT_FALSE(g->items().equip_item("yaodai"));
+  EXPECT_EQ(g->items().use_item("yaodai"), "");
   EXPECT_EQ(g->count_item("yaodai"), 1);
 }
 
@@ -89,129 +91,129 @@ TEST_F(Items, UsingPillsAndManuals) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     hold(c.id, 2);
-    EXPECT_EQ(game->use_item(c.id), c.text);
+    EXPECT_EQ(game->items().use_item(c.id), c.text);
     EXPECT_EQ(held(c.id), 1);
   }
-  EXPECT_EQ(game->use_item("nosuch"), "");
+  EXPECT_EQ(game->items().use_item("nosuch"), "");
 }
 
 TEST_F(Items, WhatEachEffectDoes) {
   set_player("hp", 1);
   set_player("mp", 0);
   hold("xuming", 1);
-  game->use_item("xuming");
+  game->items().use_item("xuming");
   EXPECT_EQ(player("hp"), game->max_hp());
-  EXPECT_EQ(game->state["flags"]["revive_ready"], true);
+  EXPECT_EQ(game->run_state()["flags"]["revive_ready"], true);
 
   hold("huiqi", 1);
-  EXPECT_EQ(game->use_item("huiqi"), "使用了「回气丹」。");
+  EXPECT_EQ(game->items().use_item("huiqi"), "使用了「回气丹」。");
   EXPECT_EQ(player("mp"), 50);
 
   const int64_t atk = game->atk();
   const int64_t mp_max = game->max_mp();
   hold("xisui", 1);
-  game->use_item("xisui");
-  EXPECT_EQ(game->atk_perm(), 10);
-  EXPECT_EQ(game->mp_max_perm(), 20);
+  game->items().use_item("xisui");
+  EXPECT_EQ(game->items().atk_perm(), 10);
+  EXPECT_EQ(game->items().mp_max_perm(), 20);
   EXPECT_EQ(game->atk(), atk + 10);
   EXPECT_EQ(game->max_mp(), mp_max + 20);
 
   hold("wuzi", 1);
-  game->use_item("wuzi");
-  EXPECT_TRUE(game->state["arts"].contains("taiji"));
+  game->items().use_item("wuzi");
+  EXPECT_TRUE(game->run_state()["arts"].contains("taiji"));
   EXPECT_TRUE(game->combo_unlocked(4));
 
   hold("jianpu", 1);
-  game->use_item("jianpu");
-  EXPECT_EQ(game->state["arts"]["youshen"]["pro"], 25);
+  game->items().use_item("jianpu");
+  EXPECT_EQ(game->run_state()["arts"]["youshen"]["pro"], 25);
 
   const int64_t ap = game->ap();
   hold("xingshen", 1);
-  game->use_item("xingshen");
+  game->items().use_item("xingshen");
   EXPECT_EQ(game->ap(), ap + 15);
 
   hold("yuqiancha", 1);
-  game->use_item("yuqiancha");
+  game->items().use_item("yuqiancha");
   EXPECT_EQ(player("exp"), 40);
 }
 
 TEST_F(Items, PermanentBonusesStartAtNothing) {
-  EXPECT_EQ(game->atk_perm(), 0);
-  EXPECT_EQ(game->mp_max_perm(), 0);
+  EXPECT_EQ(game->items().atk_perm(), 0);
+  EXPECT_EQ(game->items().mp_max_perm(), 0);
 }
 
 TEST_F(Items, MaterialsBuyContributionOnlyInASect) {
   hold("xuantie", 2);
-  EXPECT_EQ(game->use_item("xuantie"), "未入门派，无法换取贡献。");
+  EXPECT_EQ(game->items().use_item("xuantie"), "未入门派，无法换取贡献。");
   EXPECT_EQ(held("xuantie"), 2);
-  EXPECT_EQ(game->state["contrib"], 0);
+  EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(changed, 0);
 
-  ASSERT_TRUE(game->join_sect("blade"));
-  EXPECT_EQ(game->use_item("xuantie"), "换取门派贡献 +10。");
+  ASSERT_TRUE(game->sects().join_sect("blade"));
+  EXPECT_EQ(game->items().use_item("xuantie"), "换取门派贡献 +10。");
   EXPECT_EQ(held("xuantie"), 1);
-  EXPECT_EQ(game->state["contrib"], 10);
+  EXPECT_EQ(game->run_state()["contrib"], 10);
   hold("yuntie", 1);
-  EXPECT_EQ(game->use_item("yuntie"), "换取门派贡献 +20。");
-  EXPECT_EQ(game->state["contrib"], 30);
+  EXPECT_EQ(game->items().use_item("yuntie"), "换取门派贡献 +20。");
+  EXPECT_EQ(game->run_state()["contrib"], 30);
   EXPECT_EQ(held("yuntie"), 0);
 }
 
 TEST_F(Items, ThePillRoomAddsToEveryItemUsed) {
-  game->state["home"]["danfang"] = 2;
+  game->run_state()["home"]["danfang"] = 2;
   ASSERT_EQ(game->max_hp(), 120);
   ASSERT_EQ(game->max_mp(), 60);
   set_player("hp", 1);
   set_player("mp", 0);
   hold("jinchuang", 1);
-  EXPECT_EQ(game->use_item("jinchuang"), "丹房火候足，另回气血 10、内力 5。");
+  EXPECT_EQ(game->items().use_item("jinchuang"), "丹房火候足，另回气血 10、内力 5。");
   EXPECT_EQ(player("hp"), 1 + 90 + 10);
   EXPECT_EQ(player("mp"), 5);
 
   hold("wuzi", 1);
-  EXPECT_EQ(game->use_item("wuzi"), "四字自创武学已解锁。丹房火候足，另回气血 10、内力 5。");
-  ASSERT_TRUE(game->join_sect("sword"));
+  EXPECT_EQ(game->items().use_item("wuzi"), "四字自创武学已解锁。丹房火候足，另回气血 10、内力 5。");
+  ASSERT_TRUE(game->sects().join_sect("sword"));
   hold("zizhu", 1);
-  EXPECT_EQ(game->use_item("zizhu"), "换取门派贡献 +10。丹房火候足，另回气血 10、内力 5。");
-  EXPECT_EQ(game->use_item("qingfeng"), "装备");
+  EXPECT_EQ(game->items().use_item("zizhu"), "换取门派贡献 +10。丹房火候足，另回气血 10、内力 5。");
+  EXPECT_EQ(game->items().use_item("qingfeng"), "装备");
 }
 
 TEST_F(Items, JoiningAndLeavingSects) {
-  EXPECT_EQ(game->sect_name(), "无门无派");
-  ASSERT_TRUE(game->join_sect("sword"));
-  EXPECT_EQ(game->state["sect"], "sword");
-  EXPECT_EQ(game->state["contrib"], 0);
+  EXPECT_EQ(game->sects().sect_name(), "无门无派");
+  ASSERT_TRUE(game->sects().join_sect("sword"));
+  EXPECT_EQ(game->run_state()["sect"], "sword");
+  EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(game->world("sect"), 55);
   EXPECT_EQ(last_log(), "你拜入清风剑派门下。");
-  EXPECT_EQ(game->sect_name(), "清风剑派");
+  EXPECT_EQ(game->sects().sect_name(), "清风剑派");
 
-  game->state["contrib"] = 80;
-  const Json before = game->state;
-  EXPECT_FALSE(game->join_sect("blade"));
-  EXPECT_EQ(game->state, before);
+  game->run_state()["contrib"] = 80;
+  const Json before = game->run_state();
+  EXPECT_FALSE(game->sects().join_sect("blade"));
+  EXPECT_EQ(game->run_state(), before);
 
-  game->leave_sect();
+  game->sects().leave_sect();
   EXPECT_EQ(last_log(), "你退出了清风剑派。");
-  EXPECT_EQ(game->state["sect"], "");
-  EXPECT_EQ(game->state["contrib"], 0);
+  EXPECT_EQ(game->run_state()["sect"], "");
+  EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(game->world("sect"), 55);
-  const size_t lines = game->state["log"].size();
-  game->leave_sect();
-  EXPECT_EQ(game->state["log"].size(), lines);
+  const size_t lines = game->run_state()["log"].size();
+  game->sects().leave_sect();
+  EXPECT_EQ(game->run_state()["log"].size(), lines);
 
   struct {
     const char* id;
     const char* line;
   } joins[] = {{"huanhua", "你投入浣花剑派门下。"}, {"blade", "你投入铁刀门门下。"}, {"caobang", "你投入漕帮门下。"}};
   for (const auto& j : joins) {
-    ASSERT_TRUE(game->join_sect(j.id)) << j.id;
+    ASSERT_TRUE(game->sects().join_sect(j.id)) << j.id;
     EXPECT_EQ(last_log(), j.line);
-    game->leave_sect();
+    game->sects().leave_sect();
   }
-  EXPECT_FALSE(game->join_sect("nosuch"));
-  EXPECT_EQ(game->state["sect"], "");
-  game->state["sect"] = "gone";
-  EXPECT_EQ(game->sect_name(), "无门无派");
+  EXPECT_FALSE(game->sects().join_sect("nosuch"));
+  EXPECT_EQ(game->run_state()["sect"], "");
+  game->run_state()["sect"] = "gone";
+  EXPECT_EQ(game->sects().sect_name(), "无门无派");
 }
 
 TEST_F(Items, TheBagsUseTellsARefusalFromASuccess) {
@@ -230,7 +232,7 @@ TEST_F(Items, TheBagsUseTellsARefusalFromASuccess) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     hold(c.id, c.n);
-    const OpResult r = game->use_from_bag(c.id);
+    const OpResult r = game->items().use_from_bag(c.id);
     EXPECT_EQ(op_succeeded(r), c.ok);
     EXPECT_EQ(util::get_str(r, c.ok ? "text" : "reason"), c.text);
   }
@@ -244,8 +246,8 @@ TEST_F(Items, GearThatCannotBeWornIsARefusal) {
   const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
   auto g = make_game(*data);
   g->new_game("沈砚", "剑客");
-  g->state["inventory"]["yaodai"] = 1;
-  const OpResult r = g->use_from_bag("yaodai");
+  g->run_state()["inventory"]["yaodai"] = 1;
+  const OpResult r = g->items().use_from_bag("yaodai");
   EXPECT_FALSE(op_succeeded(r));
   EXPECT_EQ(r["reason"], "「腰带」穿戴不上。");
   EXPECT_EQ(g->count_item("yaodai"), 1);
@@ -255,13 +257,13 @@ TEST_F(Items, SellingPaysHalfThePriceCutDown) {
   hold("jinchuang", 2);  // price 22
   set_player("money", 0);
   changed = 0;
-  const OpResult r = game->sell_item("jinchuang");
+  const OpResult r = game->items().sell_item("jinchuang");
   ASSERT_TRUE(op_succeeded(r));
   EXPECT_EQ(r["price"], 11);
   EXPECT_EQ(player("money"), 11);
   EXPECT_EQ(held("jinchuang"), 1);
   EXPECT_EQ(changed, 1) << "the status bar shows the new money with the toast";
-  EXPECT_FALSE(op_succeeded(game->sell_item("xuanjia")));
+  EXPECT_FALSE(op_succeeded(game->items().sell_item("xuanjia")));
   EXPECT_EQ(player("money"), 11);
 
   Json tables = shipped().tables();
@@ -272,11 +274,11 @@ TEST_F(Items, SellingPaysHalfThePriceCutDown) {
   const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
   auto g = make_game(*data);
   g->new_game("沈砚", "剑客");
-  EXPECT_EQ(g->sale_price("shizi"), 12);
-  EXPECT_EQ(g->sale_price("caogen"), 0);
-  g->state["inventory"]["caogen"] = 1;
+  EXPECT_EQ(g->items().sale_price("shizi"), 12);
+  EXPECT_EQ(g->items().sale_price("caogen"), 0);
+  g->run_state()["inventory"]["caogen"] = 1;
   const int64_t money = g->player_money();
-  ASSERT_TRUE(op_succeeded(g->sell_item("caogen")));
+  ASSERT_TRUE(op_succeeded(g->items().sell_item("caogen")));
   EXPECT_EQ(g->player_money(), money);
   EXPECT_EQ(g->count_item("caogen"), 0);
 }

@@ -21,7 +21,7 @@ TEST_F(Migrate, AnOldRunKeepsWhatItHadAndGainsEveryMissingKey) {
                            R"({"player": {"name": "旧档客"}, "pos": "inn"})"}) {
     util::LogCapture cap;
     ASSERT_TRUE(load_text(text)) << text;
-    const Json& s = game->state;
+    const Json& s = game->run_state();
     EXPECT_EQ(s["player"]["name"], "旧档客");
     EXPECT_EQ(s["pos"], "inn");
     EXPECT_EQ(s["player"]["hp"], 120);
@@ -53,7 +53,7 @@ TEST_F(Migrate, StoryRoadsAreRepairedOnEveryLoad) {
     Json doc = Json::parse(std::string(R"({"save_version": 18, "state": {"flags": )") + c.flags +
                            R"(, "map_secrets": )" + c.secrets + "}}");
     util::LogCapture cap;
-    Json run = game->_migrate(doc);
+    Json run = game->migrate(doc);
     EXPECT_EQ(run["map_secrets"].dump(), c.want_secrets) << c.flags;
     EXPECT_EQ(run["flags"].dump(), c.want_flags) << c.flags;
     EXPECT_EQ(cap.contains("[SAVE] 3.4.0 迁移：补出「zhongyuan_route」（洛阳来帖）"), c.warned) << c.flags;
@@ -61,10 +61,10 @@ TEST_F(Migrate, StoryRoadsAreRepairedOnEveryLoad) {
 
     Json again = Json::object();
     again["state"] = run;
-    EXPECT_EQ(game->_migrate(again), run) << "repeating changes nothing: " << c.flags;
+    EXPECT_EQ(game->migrate(again), run) << "repeating changes nothing: " << c.flags;
   }
   Json bad = Json::parse(R"({"state": [1, 2]})");
-  EXPECT_TRUE(game->_migrate(bad).empty());
+  EXPECT_TRUE(game->migrate(bad).empty());
 }
 
 TEST_F(Migrate, WrongKindsAreResetAndNumbersHeldToTheirRanges) {
@@ -75,7 +75,7 @@ TEST_F(Migrate, WrongKindsAreResetAndNumbersHeldToTheirRanges) {
       "stats": {"choices": 1.9}, "welfare_date": "2024-03-09", "stray": 1}})";
   util::LogCapture cap;
   ASSERT_TRUE(load_text(text));
-  const Json& s = game->state;
+  const Json& s = game->run_state();
   struct Want {
     Json got;
     Json want;
@@ -113,26 +113,26 @@ TEST_F(Migrate, WrongKindsAreResetAndNumbersHeldToTheirRanges) {
 
 TEST_F(Migrate, KeysMadeOnFirstUseLoadWithoutAWarning) {
   game->new_game("林照", "剑客");
-  game->state["sect_day"] = Json{{"date", "2026-12-31"}, {"n", 2}};
-  game->state["welfare_date"] = "2026-12-31";
-  game->state["ending_id"] = "";
+  game->run_state()["sect_day"] = Json{{"date", "2026-12-31"}, {"n", 2}};
+  game->run_state()["welfare_date"] = "2026-12-31";
+  game->run_state()["ending_id"] = "";
   ASSERT_TRUE(game->save());
   util::LogCapture cap;
   ASSERT_TRUE(game->load_game());
-  EXPECT_EQ(game->state["sect_day"]["n"], 2);
-  EXPECT_EQ(game->state["welfare_date"], "2026-12-31");
+  EXPECT_EQ(game->run_state()["sect_day"]["n"], 2);
+  EXPECT_EQ(game->run_state()["welfare_date"], "2026-12-31");
   EXPECT_FALSE(cap.contains("骨架未登记"));
 }
 
 TEST_F(Migrate, ALogOfTheWrongKindGivesOneWarningNamingIt) {
   game->new_game("林照", "剑客");
-  game->state["log"] = Json::object();
+  game->run_state()["log"] = Json::object();
   ASSERT_TRUE(game->save());
   // Without a clean backup to stand in, the damaged save itself loads repaired.
   QFile::remove(file(GameState::SAVE_BAK));
   util::LogCapture cap;
   ASSERT_TRUE(game->load_game());
-  EXPECT_EQ(game->state["log"], Json::array());
+  EXPECT_EQ(game->run_state()["log"], Json::array());
   int warnings = 0;
   for (const auto& l : cap.lines()) warnings += l.find("类型异常") != std::string::npos;
   EXPECT_EQ(warnings, 1);

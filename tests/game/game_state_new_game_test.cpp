@@ -32,14 +32,14 @@ TEST_F(NewGame, EachOriginStartsWithItsOwnKit) {
   auto game = make_game(shipped());
   for (const auto& c : cases) {
     game->new_game("试剑人", c.origin);
-    const Json& p = game->state["player"];
+    const Json& p = game->run_state()["player"];
     EXPECT_EQ(p["origin"], c.origin) << c.origin;
     EXPECT_EQ(p["name"], "试剑人");
     EXPECT_EQ(p["money"], c.money) << c.origin;
-    EXPECT_EQ(game->state["inventory"], c.inventory) << c.origin;
-    EXPECT_EQ(keys_of(game->state["arts"]), c.arts) << c.origin;
+    EXPECT_EQ(game->run_state()["inventory"], c.inventory) << c.origin;
+    EXPECT_EQ(keys_of(game->run_state()["arts"]), c.arts) << c.origin;
     for (const auto& id : c.arts) {
-      EXPECT_EQ(game->state["arts"][id], (Json{{"level", 1}, {"pro", 0}})) << id;
+      EXPECT_EQ(game->run_state()["arts"][id], (Json{{"level", 1}, {"pro", 0}})) << id;
       EXPECT_FALSE(shipped().art(id).empty()) << "a starting art the catalogue lacks: " << id;
     }
     for (auto it = c.inventory.begin(); it != c.inventory.end(); ++it) {
@@ -58,13 +58,13 @@ TEST_F(NewGame, StartsAFullRunOnItsFirstDayAndSavesIt) {
   QObject::connect(game.get(), &GameState::log_added, [&](const QString& l) { log_lines.push_back(l); });
 
   game->new_game("林照", "剑客");
-  const Json& s = game->state;
+  const Json& s = game->run_state();
 
   std::vector<std::string> want = keys_of(game->default_state());
   want.erase(std::find(want.begin(), want.end(), "quest_credit"));
   EXPECT_EQ(keys_of(s), want);
   EXPECT_EQ(s.size(), 46u);
-  EXPECT_TRUE(game->started);
+  EXPECT_TRUE(game->is_started());
 
   EXPECT_EQ(s["ap"], 30);
   EXPECT_EQ(s["reserve"], 0);
@@ -95,7 +95,7 @@ TEST_F(NewGame, StartsAFullRunOnItsFirstDayAndSavesIt) {
 TEST_F(NewGame, AnEmptyNameKeepsTheDefaultHero) {
   auto game = make_game(shipped());
   game->new_game("", "游侠");
-  EXPECT_EQ(game->state["player"]["name"], "侠客");
+  EXPECT_EQ(game->run_state()["player"]["name"], "侠客");
 }
 
 TEST_F(NewGame, NodeRegionFallsBackToTheStartingPrefecture) {
@@ -110,7 +110,7 @@ TEST_F(NewGame, LogKeepsTheNewestLines) {
   auto game = make_game(shipped());
   game->new_game("林照", "剑客");
   for (int i = 0; i < 130; ++i) game->add_log("第" + std::to_string(i) + "行");
-  const Json& log = game->state["log"];
+  const Json& log = game->run_state()["log"];
   ASSERT_EQ(log.size(), 120u);
   EXPECT_EQ(log.front(), "第10行");
   EXPECT_EQ(log.back(), "第129行");
@@ -120,35 +120,35 @@ TEST_F(NewGame, CreationReportsTheContentCheck) {
   util::LogCapture cap;
   auto data = Data::from_tables(Json::object());
   GameState game(*data);
-  EXPECT_FALSE(game.data_warnings.empty());
+  EXPECT_FALSE(game.data_warnings().empty());
   EXPECT_TRUE(cap.contains("[DATA] "));
-  EXPECT_TRUE(game.state.empty());
-  EXPECT_FALSE(game.started);
-  EXPECT_EQ(game.settings, default_settings());
+  EXPECT_TRUE(game.run_state().empty());
+  EXPECT_FALSE(game.is_started());
+  EXPECT_EQ(game.settings(), default_settings());
 }
 
 TEST_F(NewGame, PetGoesHungryOnceForTheDaysAwayAndARunWithoutPetGetsNoStamp) {
   auto data = Data::from_tables(Json::parse(R"({"PET_UP": {"full_decay": 10}})"));
   auto game = make_game(*data);
   game->new_game("林照", "剑客");
-  game->state["pet"]["id"] = "xuetuan";
-  game->state["pet"]["full"] = 80;
+  game->run_state()["pet"]["id"] = "xuetuan";
+  game->run_state()["pet"]["full"] = 80;
   game->on_session_start();
   const int64_t today = NOON / 86400;
-  EXPECT_EQ(game->state["pet"]["last_day"], today);
+  EXPECT_EQ(game->run_state()["pet"]["last_day"], today);
   ASSERT_TRUE(game->save());
 
   util::game_clock().advance(3 * 86400);
   auto later = make_game(*data);
   ASSERT_TRUE(later->load_game());
-  EXPECT_EQ(later->state["pet"]["full"], 50);
-  EXPECT_EQ(later->state["pet"]["last_day"], today + 3);
+  EXPECT_EQ(later->run_state()["pet"]["full"], 50);
+  EXPECT_EQ(later->run_state()["pet"]["last_day"], today + 3);
   ASSERT_TRUE(later->save());
   ASSERT_TRUE(later->load_game());
-  EXPECT_EQ(later->state["pet"]["full"], 50);
+  EXPECT_EQ(later->run_state()["pet"]["full"], 50);
 
   later->new_game("无宠", "剑客");
   util::game_clock().advance(5 * 86400);
   ASSERT_TRUE(later->load_game());
-  EXPECT_FALSE(later->state["pet"].contains("last_day"));
+  EXPECT_FALSE(later->run_state()["pet"].contains("last_day"));
 }

@@ -36,9 +36,9 @@ class People : public SideWorld {
     game = make_game(*data);
     game->new_game("沈砚", "剑客");
   }
-  void flags(const Json& f) { game->state["flags"] = f; }
+  void flags(const Json& f) { game->run_state()["flags"] = f; }
   bool known(const char* id) const {
-    return util::get_bool(util::get_map(util::get_map(game->state, "npc"), id), "known");
+    return util::get_bool(util::get_map(util::get_map(game->run_state(), "npc"), id), "known");
   }
 
   std::unique_ptr<Data> data;
@@ -58,18 +58,18 @@ TEST_F(People, WhereEachPersonStands) {
       {"xuan", "day", "qingzhou", false}, {"nosuch", "day", "qingzhou", false}, {"liu", "dusk", "qingzhou", false},
   };
   for (const auto& c : cases) {
-    game->state["phase"] = c.phase;
-    game->state["pos"] = c.pos;
+    game->run_state()["phase"] = c.phase;
+    game->run_state()["pos"] = c.pos;
     EXPECT_EQ(game->npc_at_node(c.npc), c.here) << c.npc << " " << c.phase << " " << c.pos;
   }
 }
 
 TEST_F(People, APhaseMissingFromTheScheduleIsNowhere) {
   with_test_people();
-  game->state["pos"] = "qingzhou";
-  game->state["phase"] = "mid";
+  game->run_state()["pos"] = "qingzhou";
+  game->run_state()["phase"] = "mid";
   EXPECT_FALSE(game->npc_at_node("jia"));
-  game->state["phase"] = "day";
+  game->run_state()["phase"] = "day";
   EXPECT_TRUE(game->npc_at_node("jia"));
 }
 
@@ -96,9 +96,9 @@ TEST_F(People, TheFirstHoldingGroupSpeaks) {
   flags(Json::parse(R"({"a": 1})"));
   EXPECT_EQ(game->talk("yi"), Lines{"只等这一句。"});
 
-  const Json npc = game->state["npc"];
+  const Json npc = game->run_state()["npc"];
   EXPECT_EQ(game->talk("nosuch"), Lines{});
-  EXPECT_EQ(game->state["npc"], npc);
+  EXPECT_EQ(game->run_state()["npc"], npc);
 }
 
 TEST_F(People, TheShippedPeoplesTurnsOfStory) {
@@ -141,11 +141,11 @@ TEST_F(People, FinishingTheTutorialStepByStep) {
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(game->ap_price("seclude"), 3);
 
-  const Json after = game->state;
+  const Json after = game->run_state();
   forget();
   game->advance_tutorial();
   game->skip_tutorial();
-  EXPECT_EQ(game->state, after);
+  EXPECT_EQ(game->run_state(), after);
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(changed, 0);
 }
@@ -197,10 +197,10 @@ TEST_F(People, ASecretIsToldByFavourOrHeardAsRumour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     game->new_game("沈砚", "剑客");
-    game->state["npc"] = Json::object();
+    game->run_state()["npc"] = Json::object();
     if (c.favour) game->add_favor("liu", c.favour);
     if (c.met) game->mark_known("liu");
-    game->state["flags"]["rumor"] = c.rumor;
+    game->run_state()["flags"]["rumor"] = c.rumor;
     const int64_t before = game->chron_count("secret");
     EXPECT_EQ(game->hear_secret(npc), c.shown);
     EXPECT_EQ(game->chron_count("secret") - before, c.chronicled ? 1 : 0);

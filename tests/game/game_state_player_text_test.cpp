@@ -41,8 +41,8 @@ TEST_F(SavedNames, AreHeldToTheFormsOnLoad) {
   for (const Named& c : named()) {
     game->new_game("沈砚", "剑客");
     ASSERT_TRUE(game->create_custom("劈刺", "破风")) << c.what;
-    game->state["player"]["name"] = c.saved;
-    game->state["custom_arts"][0]["name"] = c.saved;
+    game->run_state()["player"]["name"] = c.saved;
+    game->run_state()["custom_arts"][0]["name"] = c.saved;
     ASSERT_TRUE(game->save()) << c.what;
     // Without a backup to stand in, a name that had to be cut loads cut, and the player is told.
     QFile::remove(file(GameState::SAVE_BAK));
@@ -52,8 +52,8 @@ TEST_F(SavedNames, AreHeldToTheFormsOnLoad) {
     QObject::connect(fresh.get(), &GameState::toast, [&](const QString& t, const QString&) { seen.push_back(t.toStdString()); });
     util::LogCapture cap;
     ASSERT_TRUE(fresh->load_game()) << c.what;
-    EXPECT_EQ(util::get_str(fresh->state["player"], "name"), c.hero) << c.what;
-    EXPECT_EQ(util::get_str(fresh->state["custom_arts"][0], "name"), c.art) << c.what;
+    EXPECT_EQ(util::get_str(fresh->run_state()["player"], "name"), c.hero) << c.what;
+    EXPECT_EQ(util::get_str(fresh->run_state()["custom_arts"][0], "name"), c.art) << c.what;
     const bool hero_cut = c.hero != c.saved;
     const bool any_cut = hero_cut || c.art != c.saved;
     EXPECT_EQ(cap.contains("[SAVE] 字段「player.name」"), hero_cut) << c.what;
@@ -63,7 +63,7 @@ TEST_F(SavedNames, AreHeldToTheFormsOnLoad) {
 
 TEST_F(SavedNames, ATooLongNameIsCutWithALineSayingBy) {
   game->new_game("沈砚", "剑客");
-  game->state["player"]["name"] = times("侠", 100);
+  game->run_state()["player"]["name"] = times("侠", 100);
   ASSERT_TRUE(game->save());
   auto fresh = make_game(shipped());
   util::LogCapture cap;
@@ -73,7 +73,7 @@ TEST_F(SavedNames, ATooLongNameIsCutWithALineSayingBy) {
 
 TEST_F(SavedNames, TheFormsHoldANameGivenInPlayToo) {
   game->new_game(times("侠", 20), "剑客");
-  EXPECT_EQ(util::get_str(game->state["player"], "name"), times("侠", core::HERO_NAME_CHARS));
+  EXPECT_EQ(util::get_str(game->run_state()["player"], "name"), times("侠", core::HERO_NAME_CHARS));
   ASSERT_TRUE(game->create_custom("劈刺", times("风", 20)));
-  EXPECT_EQ(util::get_str(game->state["custom_arts"][0], "name"), times("风", core::ART_NAME_CHARS));
+  EXPECT_EQ(util::get_str(game->run_state()["custom_arts"][0], "name"), times("风", core::ART_NAME_CHARS));
 }

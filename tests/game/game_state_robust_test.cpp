@@ -3,6 +3,11 @@
 
 #include <QFileInfo>
 
+#include "game/game_state_pet.h"
+#include "game/game_state_companions.h"
+#include "game/game_state_trials.h"
+#include "game/game_state_daily.h"
+#include "game/game_state_home.h"
 #include "run_fixture.h"
 
 using namespace yc;
@@ -20,7 +25,7 @@ std::string name_after_restart() {
   auto g = make_game(shipped());
   util::LogCapture quiet;
   if (!g->load_game()) return "";
-  return util::get_str(g->state["player"], "name");
+  return util::get_str(g->run_state()["player"], "name");
 }
 
 // True when every key of the schema is present with the kind of its default, at every level.
@@ -53,7 +58,7 @@ TEST_F(Robust, ACrashAfterAnyStepOfASaveLeavesTheOldOrTheNewRun) {
       }
       if (before == BackupOnly) QFile::rename(file(GameState::SAVE_PATH), file(GameState::SAVE_BAK));
 
-      game->state["player"]["name"] = "新";
+      game->run_state()["player"]["name"] = "新";
       game->set_save_step_hook([stop](WriteStep s) { return s != stop; });
       game->save();
       const std::string loaded = name_after_restart();
@@ -64,7 +69,7 @@ TEST_F(Robust, ACrashAfterAnyStepOfASaveLeavesTheOldOrTheNewRun) {
 
       // The next save after the crash goes through and is what loads.
       game->set_save_step_hook({});
-      game->state["player"]["name"] = "再";
+      game->run_state()["player"]["name"] = "再";
       EXPECT_TRUE(game->save());
       EXPECT_EQ(name_after_restart(), "再");
     }
@@ -75,7 +80,7 @@ TEST_F(Robust, DamagedFilesNeverCrashTheLoaderAndEitherLoadWholeOrAreKept) {
   auto game = make_game(shipped());
   util::LogCapture quiet;
   game->new_game("压测", "游侠");
-  for (int i = 0; i < 40; ++i) game->state["flags"]["f" + std::to_string(i)] = i;
+  for (int i = 0; i < 40; ++i) game->run_state()["flags"]["f" + std::to_string(i)] = i;
   ASSERT_TRUE(game->save());
   const std::string good = slurp(file(GameState::SAVE_PATH)).toStdString();
   const Json schema = game->default_state();
@@ -113,13 +118,13 @@ TEST_F(Robust, DamagedFilesNeverCrashTheLoaderAndEitherLoadWholeOrAreKept) {
     const std::string shown = text.substr(0, 60);
     if (g->load_game()) {
       std::string where;
-      EXPECT_TRUE(well_formed(g->state, schema, where)) << shown << " at " << where;
+      EXPECT_TRUE(well_formed(g->run_state(), schema, where)) << shown << " at " << where;
       EXPECT_TRUE(g->save()) << shown;
       EXPECT_TRUE(g->load_game()) << shown;
     } else {
-      EXPECT_EQ(g->last_load_error, "corrupt") << shown;
+      EXPECT_EQ(g->last_load_error(), "corrupt") << shown;
       EXPECT_EQ(slurp(file(GameState::SAVE_PATH)).toStdString(), text) << shown;
-      EXPECT_TRUE(g->state.empty()) << shown;
+      EXPECT_TRUE(g->run_state().empty()) << shown;
     }
   }
 }
@@ -132,7 +137,7 @@ TEST_F(Robust, AnOversizedFileIsRefusedAsCorrupt) {
   auto g = make_game(shipped());
   util::LogCapture cap;
   EXPECT_FALSE(g->load_game());
-  EXPECT_EQ(g->last_load_error, "corrupt");
+  EXPECT_EQ(g->last_load_error(), "corrupt");
   EXPECT_TRUE(cap.contains("[SAVE] 存档体积异常"));
   EXPECT_EQ(QFileInfo(file(GameState::SAVE_PATH)).size(), big.size());
 }
@@ -156,7 +161,7 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     auto g = make_game(shipped());
     util::LogCapture quiet;
     g->new_game("极值客", "剑客");
-    Json& s = g->state;
+    Json& s = g->run_state();
     s["inventory"]["huiqi"] = 1;
     s["companions"]["liu"] = Json{{"lv", 1}, {"pro", 0}};
     s["companion"] = "liu";
@@ -174,7 +179,7 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     auto fresh = make_game(shipped());
     ASSERT_TRUE(fresh->load_game()) << v;
     std::string where;
-    EXPECT_TRUE(well_formed(fresh->state, fresh->default_state(), where)) << v << " " << where;
+    EXPECT_TRUE(well_formed(fresh->run_state(), fresh->default_state(), where)) << v << " " << where;
     fresh->add_item("huiqi", INT64_MAX);
     fresh->add_item("huiqi", 1);
     fresh->add_item("huiqi", -1);
@@ -185,19 +190,19 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     fresh->gain_exp(INT64_MIN);
     fresh->add_favor("yu", INT64_MAX);
     fresh->ap_gain(INT64_MAX);
-    for (const char* kind : {"daily", "fight", "explore", "talk"}) fresh->daily_progress(kind);
-    fresh->daily_ensure();
-    fresh->companion_upgrade("liu");
-    fresh->home_daily();
-    fresh->pet_feed("huiqi");
-    fresh->endless_advance();
-    fresh->grant_idle_claim(INT64_MAX, INT64_MAX);
+    for (const char* kind : {"daily", "fight", "explore", "talk"}) fresh->daily().daily_progress(kind);
+    fresh->daily().daily_ensure();
+    fresh->companions().companion_upgrade("liu");
+    fresh->home().home_daily();
+    fresh->pet().pet_feed("huiqi");
+    fresh->trials().endless_advance();
+    fresh->daily().grant_idle_claim(INT64_MAX, INT64_MAX);
     fresh->apply_effects(Json::parse(R"([["money", 9000000000000000000], ["exp", 9000000000000000000],
                                         ["contrib", 9000000000000000000], ["world", "fame", 9000000000000000000]])"));
-    const int64_t money = util::get_int(fresh->state["player"], "money", -1);
+    const int64_t money = util::get_int(fresh->run_state()["player"], "money", -1);
     EXPECT_TRUE(money >= 0 && money <= GameState::MONEY_MAX) << v;
-    EXPECT_GE(util::get_int(fresh->state["inventory"], "huiqi", -1), 0) << v;
-    EXPECT_GE(util::get_int(fresh->state["player"], "exp", -1), 0) << v;
+    EXPECT_GE(util::get_int(fresh->run_state()["inventory"], "huiqi", -1), 0) << v;
+    EXPECT_GE(util::get_int(fresh->run_state()["player"], "exp", -1), 0) << v;
     EXPECT_TRUE(fresh->save()) << v;
 
     // What the rules wrote is what the loader takes: the next start loads it clean.
@@ -206,7 +211,7 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     QObject::connect(again.get(), &GameState::toast, [&](const QString& t, const QString&) { told.push_back(t.toStdString()); });
     util::LogCapture cap;
     ASSERT_TRUE(again->load_game()) << v;
-    EXPECT_FALSE(again->last_load_recovered) << v;
+    EXPECT_FALSE(again->last_load_recovered()) << v;
     EXPECT_EQ(told, std::vector<std::string>{}) << v << "\n" << util::join(cap.lines(), "\n");
   }
 }

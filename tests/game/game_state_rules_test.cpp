@@ -102,34 +102,34 @@ TEST_F(RulesService, LevelUpsReportAfterTheChange) {
 
 TEST_F(RulesService, PointsComeBackWhenTimeIsSettledNotWhenAPriceIsChecked) {
   fresh();
-  game->state["tutorial_done"] = true;
-  game->state["ap"] = 0;
-  game->state["ap_ts"] = static_cast<double>(NOON - 3 * 1200 - 30);
+  game->run_state()["tutorial_done"] = true;
+  game->run_state()["ap"] = 0;
+  game->run_state()["ap_ts"] = static_cast<double>(NOON - 3 * 1200 - 30);
   EXPECT_FALSE(game->ap_can("explore_new"));
   EXPECT_EQ(game->ap(), 0);
   game->refresh_ap();  // as the return from the background does
   EXPECT_TRUE(game->ap_can("explore_new"));
   EXPECT_EQ(game->ap(), 3);
-  EXPECT_DOUBLE_EQ(game->state["ap_ts"].get<double>(), static_cast<double>(NOON - 30));
+  EXPECT_DOUBLE_EQ(game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON - 30));
   EXPECT_EQ(game->ap_next_minutes(), 20);
 
   util::game_clock().advance(1200);
   game->refresh_ap();
   ASSERT_TRUE(game->ap_pay("seclude"));
   EXPECT_EQ(game->ap(), 1);
-  EXPECT_EQ(game->state["phase"], "day");
-  EXPECT_EQ(game->state["day"], 2);
+  EXPECT_EQ(game->run_state()["phase"], "day");
+  EXPECT_EQ(game->run_state()["day"], 2);
 }
 
 TEST_F(RulesService, AFreeSittingStillReportsItsHeal) {
   fresh();
-  ASSERT_FALSE(util::get_bool(game->state, "tutorial_done"));
-  game->state["player"]["hp"] = 10;
+  ASSERT_FALSE(util::get_bool(game->run_state(), "tutorial_done"));
+  game->run_state()["player"]["hp"] = 10;
   Json r = game->meditate();
   EXPECT_EQ(r["ok"], true);
   EXPECT_EQ(r["free"], false);
   EXPECT_EQ(game->hp(), 24);
-  EXPECT_EQ(game->state["phase"], "day");
+  EXPECT_EQ(game->run_state()["phase"], "day");
   EXPECT_GE(count("changed"), 1);
 }
 
@@ -142,15 +142,15 @@ TEST_F(RulesService, RestWhileThePointsAreInHandElseWait) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ap);
     fresh();
-    game->state["tutorial_done"] = true;
-    game->state["ap"] = c.ap;
-    game->state["reserve"] = 0;
-    game->state["player"]["hp"] = 10;
-    const int64_t rests = game->counter("rest");
+    game->run_state()["tutorial_done"] = true;
+    game->run_state()["ap"] = c.ap;
+    game->run_state()["reserve"] = 0;
+    game->run_state()["player"]["hp"] = 10;
+    const int64_t rests = game->daily().counter("rest");
     const OpResult r = game->rest_or_wait();
     EXPECT_TRUE(op_succeeded(r));
     EXPECT_EQ(util::get_bool(r, "waited"), c.waited);
-    EXPECT_EQ(game->counter("rest"), rests + (c.waited ? 0 : 1));
+    EXPECT_EQ(game->daily().counter("rest"), rests + (c.waited ? 0 : 1));
     // A rest heals; the wait with no point in hand gives one instead.
     EXPECT_EQ(game->hp() > 10, !c.waited);
     EXPECT_EQ(util::get_int(r, "gained"), c.waited ? 1 : 0);
@@ -159,17 +159,17 @@ TEST_F(RulesService, RestWhileThePointsAreInHandElseWait) {
 
 TEST_F(RulesService, TheBreakthroughTrialStartsAndAWinRaisesTheRealm) {
   fresh();
-  game->state["tutorial_done"] = true;
-  game->state["player"]["level"] = 2;
-  game->state["player"]["exp"] = 300;
-  game->state["inventory"]["lingzhi"] = 1;
+  game->run_state()["tutorial_done"] = true;
+  game->run_state()["player"]["level"] = 2;
+  game->run_state()["player"]["exp"] = 300;
+  game->run_state()["inventory"]["lingzhi"] = 1;
   EXPECT_EQ(game->realm_progress()["can"], true);
   EXPECT_EQ(game->start_breakthrough(), Json({{"ok", true}}));
   ASSERT_EQ(fights.size(), 1u);
   EXPECT_EQ(fights[0].first[0], game->mirror_enemy());
   EXPECT_EQ(fights[0].second["type"], "trial");
   EXPECT_EQ(game->ap(), 25);
-  EXPECT_FALSE(game->state["inventory"].contains("lingzhi"));
+  EXPECT_FALSE(game->run_state()["inventory"].contains("lingzhi"));
 
   order.clear();
   game->breakthrough_won();
@@ -204,10 +204,10 @@ TEST_F(RulesService, KnockOutRescueAndFlight) {
 TEST_F(RulesService, TextFlagWarningIsOncePerProcessNotPerRun) {
   util::LogCapture cap;
   fresh();
-  game->state["flags"]["c3"] = "join";
+  game->run_state()["flags"]["c3"] = "join";
   EXPECT_EQ(game->flag_val("c3"), 1);
   fresh();
-  game->state["flags"]["c3"] = "flee";
+  game->run_state()["flags"]["c3"] = "flee";
   EXPECT_TRUE(game->cond_ok(Json::parse(R"(["flag", "c3", 1])")));
   EXPECT_FALSE(game->flag_not_ok(Json::parse(R"(["c3"])")));
   int warnings = 0;
@@ -219,9 +219,9 @@ TEST_F(RulesService, TextFlagWarningIsOncePerProcessNotPerRun) {
 
 TEST_F(RulesService, LoadingCountsTheTimeAwayAndTheNewDay) {
   fresh();
-  game->state["ap"] = 5;
-  game->state["ap_ts"] = static_cast<double>(NOON - 3 * 3600);
-  game->state["player"]["hp"] = 5000;
+  game->run_state()["ap"] = 5;
+  game->run_state()["ap_ts"] = static_cast<double>(NOON - 3 * 3600);
+  game->run_state()["player"]["hp"] = 5000;
   ASSERT_TRUE(game->save());
   ASSERT_TRUE(game->load_game());
   EXPECT_EQ(game->ap(), 14);
@@ -232,12 +232,12 @@ TEST_F(RulesService, LoadingCountsTheTimeAwayAndTheNewDay) {
   ASSERT_TRUE(game->load_game());
   EXPECT_EQ(game->ap(), 60);
   EXPECT_EQ(game->ap_reserve(), 30);
-  EXPECT_EQ(game->state["ap_date"], Profile::today_key());
+  EXPECT_EQ(game->run_state()["ap_date"], Profile::today_key());
 }
 
 TEST_F(RulesService, StoryMemoryThroughTheService) {
   fresh();
-  game->state["pos"] = "jiang_dock";
+  game->run_state()["pos"] = "jiang_dock";
   game->chron_add("choice", "渡口", "你选了「上船」。");
   game->chron_add("choice", "渡口", "你选了「上船」。");
   EXPECT_EQ(game->chron_count(), 1);
@@ -253,7 +253,7 @@ TEST_F(RulesService, StoryMemoryThroughTheService) {
   EXPECT_EQ(game->phase_name(), "白天");
   EXPECT_EQ(GameState::phase_next("night"), "mid");
 
-  game->state["pos"] = "temple";
+  game->run_state()["pos"] = "temple";
   Json r = game->rumor();
   EXPECT_EQ(r["secret"], "temple_ferry");
   EXPECT_GE(count("changed"), 1);

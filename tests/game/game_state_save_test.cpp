@@ -30,7 +30,7 @@ class SaveFile : public RunWorld {
 
 TEST_F(SaveFile, TwoSavesKeepTheFirstAsBackupAndWriteACompactDocument) {
   game->new_game("第一", "剑客");
-  game->state["player"]["name"] = "第二";
+  game->run_state()["player"]["name"] = "第二";
   ASSERT_TRUE(game->save());
   EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "第二");
   EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "第一");
@@ -48,8 +48,8 @@ TEST_F(SaveFile, TwoSavesKeepTheFirstAsBackupAndWriteACompactDocument) {
   EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$")
                   .match(QString::fromStdString(doc["saved_at"].get<std::string>()))
                   .hasMatch());
-  EXPECT_EQ(doc["state"], game->state);
-  EXPECT_EQ(doc["settings"], game->settings);
+  EXPECT_EQ(doc["state"], game->run_state());
+  EXPECT_EQ(doc["settings"], game->settings());
 }
 
 TEST_F(SaveFile, NothingIsWrittenWithoutARun) {
@@ -62,7 +62,7 @@ TEST_F(SaveFile, NothingIsWrittenWithoutARun) {
 TEST_F(SaveFile, EachFailedStepKeepsTheOldSaveAndSaysSo) {
   game->new_game("旧档", "剑客");
   const QByteArray old_main = slurp(file(GameState::SAVE_PATH));
-  game->state["player"]["name"] = "新档";
+  game->run_state()["player"]["name"] = "新档";
 
   {  // the temporary file cannot be opened
     QDir().mkpath(file(GameState::SAVE_TMP));
@@ -128,15 +128,15 @@ TEST_F(SaveFile, LoadFallsBackToTheBackupAndReportsEveryOutcome) {
                      [&](const QString& t, const QString& k) { seen.push_back((k + ":" + t).toStdString()); });
     util::LogCapture cap;
     EXPECT_EQ(fresh->load_game(), c.ok) << c.what;
-    EXPECT_EQ(fresh->last_load_error, c.error) << c.what;
-    EXPECT_EQ(fresh->last_load_recovered, c.recovered) << c.what;
+    EXPECT_EQ(fresh->last_load_error(), c.error) << c.what;
+    EXPECT_EQ(fresh->last_load_recovered(), c.recovered) << c.what;
     EXPECT_EQ(seen, c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{}) << c.what;
-    EXPECT_EQ(fresh->started, c.ok) << c.what;
+    EXPECT_EQ(fresh->is_started(), c.ok) << c.what;
     if (c.ok) {
-      EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "备份客") << c.what;
+      EXPECT_EQ(util::get_str(fresh->run_state()["player"], "name"), "备份客") << c.what;
     }
     if (!c.ok) {
-      EXPECT_TRUE(fresh->state.empty()) << c.what;
+      EXPECT_TRUE(fresh->run_state().empty()) << c.what;
       if (c.main) {
         EXPECT_EQ(slurp(file(GameState::SAVE_PATH)), bytes(c.main)) << c.what;
       }
@@ -150,8 +150,8 @@ TEST_F(SaveFile, LoadFallsBackToTheBackupAndReportsEveryOutcome) {
   put(file(GameState::SAVE_BAK), "坏档");
   util::LogCapture cap;
   EXPECT_FALSE(game->load_game());
-  EXPECT_TRUE(game->started);
-  EXPECT_EQ(game->state["player"]["name"], "备份客");
+  EXPECT_TRUE(game->is_started());
+  EXPECT_EQ(game->run_state()["player"]["name"], "备份客");
 }
 
 TEST_F(SaveFile, ARecoveredRunNeverRotatesTheBrokenMainIntoTheBackup) {
@@ -166,7 +166,7 @@ TEST_F(SaveFile, ARecoveredRunNeverRotatesTheBrokenMainIntoTheBackup) {
   EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT)), "{ 这不是合法 JSON");
   EXPECT_TRUE(game->has_save());
 
-  game->state["player"]["name"] = "续写";
+  game->run_state()["player"]["name"] = "续写";
   ASSERT_TRUE(game->save());
   EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "续写");
   EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "备份客");
@@ -181,7 +181,7 @@ TEST_F(SaveFile, ARecoveredRunNeverRotatesTheBrokenMainIntoTheBackup) {
     ASSERT_TRUE(game->load_game());
     EXPECT_TRUE(cap.contains("[SAVE] 损坏的正式档无法留存"));
   }
-  game->state["player"]["name"] = "三写";
+  game->run_state()["player"]["name"] = "三写";
   ASSERT_TRUE(game->save());
   EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "三写");
   EXPECT_EQ(hero_in(file(GameState::SAVE_BAK)), "备份客");
@@ -191,9 +191,9 @@ TEST_F(SaveFile, ARecoveredRunNeverRotatesTheBrokenMainIntoTheBackup) {
 
 TEST_F(SaveFile, LoadTakesTheSavedRunAndOnlyValidSettings) {
   game->new_game("存档侠", "刀客");
-  game->state["plot"] = 3;
-  game->state["flags"]["c1"] = "reveal";
-  game->settings["theme"] = "yexing";
+  game->run_state()["plot"] = 3;
+  game->run_state()["flags"]["c1"] = "reveal";
+  game->settings()["theme"] = "yexing";
   ASSERT_TRUE(game->save());
   Json doc = parse_file(file(GameState::SAVE_PATH));
   doc["settings"] = Json::parse(R"({"theme": "rainbow", "music": 3, "sfx": 0.25, "muted": "no", "extra": 1})");
@@ -205,12 +205,12 @@ TEST_F(SaveFile, LoadTakesTheSavedRunAndOnlyValidSettings) {
   int changed = 0;
   QObject::connect(fresh.get(), &GameState::changed, [&] { ++changed; });
   ASSERT_TRUE(fresh->load_game());
-  EXPECT_EQ(fresh->last_load_error, "");
-  EXPECT_EQ(fresh->state["plot"], 3);
-  EXPECT_EQ(fresh->state["flags"]["c1"], "reveal");
-  EXPECT_EQ(fresh->state["player"]["origin"], "刀客");
-  EXPECT_EQ(fresh->state["quest_credit"], Json::object());
-  EXPECT_EQ(fresh->settings.dump(), R"({"theme":"shuimo","music":1.0,"sfx":0.25,"ambient":0.7,"muted":false})");
+  EXPECT_EQ(fresh->last_load_error(), "");
+  EXPECT_EQ(fresh->run_state()["plot"], 3);
+  EXPECT_EQ(fresh->run_state()["flags"]["c1"], "reveal");
+  EXPECT_EQ(fresh->run_state()["player"]["origin"], "刀客");
+  EXPECT_EQ(fresh->run_state()["quest_credit"], Json::object());
+  EXPECT_EQ(fresh->settings().dump(), R"({"theme":"shuimo","music":1.0,"sfx":0.25,"ambient":0.7,"muted":false})");
   EXPECT_EQ(s2.applied, 1);
   EXPECT_EQ(s2.persisted, 0);
   EXPECT_EQ(changed, 1);
@@ -220,22 +220,22 @@ TEST_F(SaveFile, LoadingAnEndedRunReopensItOrShowsItsEnding) {
   auto data = Data::from_tables(Json::parse(R"({"ENDINGS": [{"id": "qinglang", "name": "青朗"}]})"));
   auto g = make_game(*data);
   g->new_game("终局", "剑客");
-  g->state["ended"] = true;
-  g->state["ending_id"] = "qinglang";
+  g->run_state()["ended"] = true;
+  g->run_state()["ending_id"] = "qinglang";
   ASSERT_TRUE(g->save());
   std::vector<std::string> endings;
   QObject::connect(g.get(), &GameState::ending_reached,
                    [&](const Json& e) { endings.push_back(util::get_str(e, "name")); });
   ASSERT_TRUE(g->load_game());
   EXPECT_EQ(endings, (std::vector<std::string>{"青朗"}));
-  EXPECT_TRUE(g->state["ended"].get<bool>());
+  EXPECT_TRUE(g->run_state()["ended"].get<bool>());
 
-  g->state["ending_id"] = "";
+  g->run_state()["ending_id"] = "";
   ASSERT_TRUE(g->save());
   ASSERT_TRUE(g->load_game());
   EXPECT_EQ(endings.size(), 1u);
-  EXPECT_FALSE(g->state["ended"].get<bool>());
-  EXPECT_EQ(g->state["log"].back(), "—— 前情到此。江湖仍在脚下，接着走。");
+  EXPECT_FALSE(g->run_state()["ended"].get<bool>());
+  EXPECT_EQ(g->run_state()["log"].back(), "—— 前情到此。江湖仍在脚下，接着走。");
 }
 
 TEST_F(SaveFile, WipeRemovesTheFilesButNotTheRunInMemory) {
@@ -248,8 +248,8 @@ TEST_F(SaveFile, WipeRemovesTheFilesButNotTheRunInMemory) {
   EXPECT_FALSE(game->has_save());
   for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_TMP, GameState::SAVE_CORRUPT})
     EXPECT_FALSE(QFileInfo::exists(file(n))) << n;
-  EXPECT_TRUE(game->started);
-  EXPECT_EQ(game->state["player"]["name"], "抹档");
+  EXPECT_TRUE(game->is_started());
+  EXPECT_EQ(game->run_state()["player"]["name"], "抹档");
 }
 
 // A file that loads only as a repair (no hero, or values of the wrong kind replaced) is damaged:
@@ -319,21 +319,21 @@ TEST_F(SaveFile, ADamagedMainGivesWayToACleanBackupThatTheNextSaveKeeps) {
                      [&](const QString& t, const QString& k) { seen.push_back((k + ":" + t).toStdString()); });
     util::LogCapture cap;
     ASSERT_TRUE(fresh->load_game()) << c.what;
-    EXPECT_EQ(fresh->last_load_error, "") << c.what;
-    EXPECT_EQ(fresh->last_load_recovered, c.damaged) << c.what << "\n" << util::join(cap.lines(), "\n");
-    ASSERT_TRUE(fresh->state["player"].is_object()) << c.what;
+    EXPECT_EQ(fresh->last_load_error(), "") << c.what;
+    EXPECT_EQ(fresh->last_load_recovered(), c.damaged) << c.what << "\n" << util::join(cap.lines(), "\n");
+    ASSERT_TRUE(fresh->run_state()["player"].is_object()) << c.what;
     const Json schema = fresh->default_state();
-    for (auto it = schema.begin(); it != schema.end(); ++it) EXPECT_TRUE(fresh->state.contains(it.key())) << c.what;
+    for (auto it = schema.begin(); it != schema.end(); ++it) EXPECT_TRUE(fresh->run_state().contains(it.key())) << c.what;
     if (!c.damaged) {
       EXPECT_EQ(seen, std::vector<std::string>{}) << c.what;
-      EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "旧档客") << c.what;
+      EXPECT_EQ(util::get_str(fresh->run_state()["player"], "name"), "旧档客") << c.what;
       EXPECT_FALSE(QFileInfo::exists(file(GameState::SAVE_CORRUPT))) << c.what;
       continue;
     }
     EXPECT_EQ(seen, std::vector<std::string>{"error:存档曾损坏，已从备份恢复"}) << c.what;
-    EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "备份客") << c.what;
+    EXPECT_EQ(util::get_str(fresh->run_state()["player"], "name"), "备份客") << c.what;
     EXPECT_EQ(slurp(file(GameState::SAVE_CORRUPT)), QByteArray(c.main)) << c.what;
-    fresh->state["player"]["name"] = "续写";
+    fresh->run_state()["player"]["name"] = "续写";
     ASSERT_TRUE(fresh->save()) << c.what;
     EXPECT_EQ(hero_in(file(GameState::SAVE_PATH)), "续写") << c.what;
     EXPECT_EQ(slurp(file(GameState::SAVE_BAK)), good) << c.what;
@@ -375,13 +375,13 @@ TEST_F(SaveFile, ADamagedMainWithoutACleanBackupLoadsRepairedAndKeepsTheOriginal
                        [&](const QString& t, const QString& k) { seen.push_back((k + ":" + t).toStdString()); });
       util::LogCapture cap;
       ASSERT_TRUE(fresh->load_game()) << what;
-      EXPECT_EQ(fresh->last_load_error, "") << what;
-      EXPECT_FALSE(fresh->last_load_recovered) << what;
+      EXPECT_EQ(fresh->last_load_error(), "") << what;
+      EXPECT_FALSE(fresh->last_load_recovered()) << what;
       ASSERT_FALSE(seen.empty()) << what;
       EXPECT_EQ(seen.front(), "error:存档部分损坏，已修补后载入") << what;
-      EXPECT_EQ(util::get_str(fresh->state["player"], "name"), m.name) << what;
-      EXPECT_EQ(util::get_int(fresh->state["player"], "money", -1), m.money) << what;
-      EXPECT_EQ(util::get_int(fresh->state, "day", -1), 7) << what;
+      EXPECT_EQ(util::get_str(fresh->run_state()["player"], "name"), m.name) << what;
+      EXPECT_EQ(util::get_int(fresh->run_state()["player"], "money", -1), m.money) << what;
+      EXPECT_EQ(util::get_int(fresh->run_state(), "day", -1), 7) << what;
       ASSERT_TRUE(fresh->save()) << what;
       EXPECT_EQ(QFileInfo::exists(file(GameState::SAVE_BAK)), b.text != nullptr) << what;
       if (b.text) {
@@ -441,9 +441,9 @@ TEST_F(SaveFile, ADamagedBackupThatStandsInIsKeptAndToldAsRepaired) {
                      [&](const QString& t, const QString& k) { seen.push_back((k + ":" + t).toStdString()); });
     util::LogCapture cap;
     ASSERT_TRUE(fresh->load_game()) << c.what;
-    EXPECT_TRUE(fresh->last_load_recovered) << c.what;
+    EXPECT_TRUE(fresh->last_load_recovered()) << c.what;
     EXPECT_EQ(seen, std::vector<std::string>{"error:存档曾损坏，已从备份修补后载入"}) << c.what;
-    EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "备残客") << c.what;
+    EXPECT_EQ(util::get_str(fresh->run_state()["player"], "name"), "备残客") << c.what;
     ASSERT_TRUE(fresh->save()) << c.what;
     ASSERT_TRUE(fresh->save()) << c.what;
     EXPECT_EQ(slurp(file(GameState::SAVE_BAK_CORRUPT)), bak) << c.what << ": the backup's bytes outlive two saves";
@@ -476,8 +476,8 @@ TEST_F(SaveFile, AListPastItsCapIsDamageAndIsCutToItsNewest) {
       if (!with_backup) QFile::remove(file(GameState::SAVE_PATH));
       Json list = Json::array();
       for (size_t i = 0; i < c.cap + extra; ++i) list.push_back(c.entry(i));
-      game->state[c.key] = list;
-      game->state["player"]["name"] = "过长客";
+      game->run_state()[c.key] = list;
+      game->run_state()["player"]["name"] = "过长客";
       ASSERT_TRUE(game->save());
       if (!with_backup) QFile::remove(file(GameState::SAVE_BAK));
 
@@ -487,10 +487,10 @@ TEST_F(SaveFile, AListPastItsCapIsDamageAndIsCutToItsNewest) {
       util::LogCapture cap;
       ASSERT_TRUE(fresh->load_game());
       ASSERT_FALSE(seen.empty());
-      const Json& got = fresh->state[c.key];
+      const Json& got = fresh->run_state()[c.key];
       if (with_backup) {
         EXPECT_EQ(seen.front(), "存档曾损坏，已从备份恢复");
-        EXPECT_EQ(util::get_str(fresh->state["player"], "name"), "长卷客");
+        EXPECT_EQ(util::get_str(fresh->run_state()["player"], "name"), "长卷客");
         continue;
       }
       EXPECT_EQ(seen.front(), "存档部分损坏，已修补后载入");

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "game/game_state_daily.h"
+#include "game/game_state_sects.h"
 #include "game/profile.h"
 #include "side_fixture.h"
 
@@ -17,7 +19,7 @@ class Sects : public SideWorld {
     SideWorld::SetUp();
     settle_achievements();
   }
-  void tasks_done(int64_t n) { game->state["sect_day"] = Json{{"date", Profile::today_key()}, {"n", n}}; }
+  void tasks_done(int64_t n) { game->run_state()["sect_day"] = Json{{"date", Profile::today_key()}, {"n", n}}; }
 };
 
 }  // namespace
@@ -44,31 +46,31 @@ TEST_F(Sects, TheDaysTasksThinOutOverTen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.done);
     tasks_done(c.done);
-    EXPECT_EQ(game->sect_task_done_today(), c.done);
-    EXPECT_EQ(game->sect_task_left(), c.left);
-    EXPECT_EQ(game->sect_task_ok(), c.left > 0);
-    EXPECT_DOUBLE_EQ(game->sect_task_mult(), c.mult);
-    EXPECT_EQ(game->sect_task_hint(), c.hint);
+    EXPECT_EQ(game->sects().sect_task_done_today(), c.done);
+    EXPECT_EQ(game->sects().sect_task_left(), c.left);
+    EXPECT_EQ(game->sects().sect_task_ok(), c.left > 0);
+    EXPECT_DOUBLE_EQ(game->sects().sect_task_mult(), c.mult);
+    EXPECT_EQ(game->sects().sect_task_hint(), c.hint);
   }
 }
 
 TEST_F(Sects, ANewDayStartsTheCountAgain) {
-  game->state["sect_day"] = Json{{"date", "1970-01-01"}, {"n", 7}};
-  EXPECT_EQ(game->sect_task_left(), 10);
-  EXPECT_EQ(game->state["sect_day"], (Json{{"date", Profile::today_key()}, {"n", 0}}));
+  game->run_state()["sect_day"] = Json{{"date", "1970-01-01"}, {"n", 7}};
+  EXPECT_EQ(game->sects().sect_task_left(), 10);
+  EXPECT_EQ(game->run_state()["sect_day"], (Json{{"date", Profile::today_key()}, {"n", 0}}));
 
-  game->state["sect_day"] = "broken";
-  EXPECT_EQ(game->sect_task_hint(), "今日尚可做 10 次；眼下这一次按 100% 结算。");
-  EXPECT_EQ(game->state["sect_day"]["date"], Profile::today_key());
+  game->run_state()["sect_day"] = "broken";
+  EXPECT_EQ(game->sects().sect_task_hint(), "今日尚可做 10 次；眼下这一次按 100% 结算。");
+  EXPECT_EQ(game->run_state()["sect_day"]["date"], Profile::today_key());
 
   tasks_done(4);
   util::game_clock().advance(86400);
-  EXPECT_EQ(game->sect_task_done_today(), 0);
+  EXPECT_EQ(game->sects().sect_task_done_today(), 0);
 
-  game->state = Json::object();
-  EXPECT_EQ(game->sect_task_day(), (Json{{"date", ""}, {"n", 0}}));
-  EXPECT_EQ(game->sect_task_left(), 10);
-  EXPECT_TRUE(game->state.empty());
+  game->run_state() = Json::object();
+  EXPECT_EQ(game->sects().sect_task_day(), (Json{{"date", ""}, {"n", 0}}));
+  EXPECT_EQ(game->sects().sect_task_left(), 10);
+  EXPECT_TRUE(game->run_state().empty());
 }
 
 TEST_F(Sects, TheTaskASectOffersByLevel) {
@@ -85,7 +87,7 @@ TEST_F(Sects, TheTaskASectOffersByLevel) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.sect) + " " + std::to_string(c.level));
     set_player("level", c.level);
-    const Json task = game->sect_task(c.sect);
+    const Json task = game->sects().sect_task(c.sect);
     if (c.want_min == 0) {
       EXPECT_EQ(task, Json::object());
     } else {
@@ -93,38 +95,38 @@ TEST_F(Sects, TheTaskASectOffersByLevel) {
     }
   }
   set_player("level", 40);
-  EXPECT_EQ(game->sect_task("sword")["enemy"], "mojiao_fashi");
+  EXPECT_EQ(game->sects().sect_task("sword")["enemy"], "mojiao_fashi");
 }
 
 TEST_F(Sects, TheShopsGoods) {
-  const Json goods = game->shop_items("market");
+  const Json goods = game->sects().shop_items("market");
   ASSERT_EQ(goods.size(), 15u);
   EXPECT_EQ(goods[0], Json::parse(R"({"id": "huiqi", "name": "回气丹", "type": "丹药", "quality": "普通",
                                       "price": 28, "effect": "", "owned": 1})"));
   EXPECT_EQ(goods[14]["id"], "xuanjia");
   EXPECT_EQ(goods[14]["owned"], 0);
-  EXPECT_EQ(game->shop_items("nosuch"), Json::array());
-  EXPECT_EQ(game->shop_name("market"), "青州南市·杂货铺");
-  EXPECT_EQ(game->shop_name("nosuch"), "铺子");
+  EXPECT_EQ(game->sects().shop_items("nosuch"), Json::array());
+  EXPECT_EQ(game->sects().shop_name("market"), "青州南市·杂货铺");
+  EXPECT_EQ(game->sects().shop_name("nosuch"), "铺子");
 
   Json tables = shipped().tables();
   tables["SHOPS"] = Json::parse(R"([{"id": "stall", "goods": ["jinchuang", "nosuch", 7]}])");
   const std::unique_ptr<Data> data = catalogue_of(std::move(tables));
   auto g = make_game(*data);
-  const Json stall = g->shop_items("stall");
+  const Json stall = g->sects().shop_items("stall");
   ASSERT_EQ(stall.size(), 1u);
   EXPECT_EQ(stall[0]["id"], "jinchuang");
-  EXPECT_EQ(g->shop_name("stall"), "铺子");
+  EXPECT_EQ(g->sects().shop_name("stall"), "铺子");
 }
 
 TEST_F(Sects, BuyingInTheShop) {
   pick({"d_rest"});
   set_player("money", 28);
-  ASSERT_TRUE(op_succeeded(game->buy_item("huiqi")));
+  ASSERT_TRUE(op_succeeded(game->sects().buy_item("huiqi")));
   EXPECT_EQ(player("money"), 0);
   EXPECT_EQ(game->count_item("huiqi"), 2);
   EXPECT_EQ(last_log(), "你买下「回气丹」，付银 28 文。");
-  EXPECT_EQ(game->counter("shop"), 1);
+  EXPECT_EQ(game->daily().counter("shop"), 1);
   ASSERT_EQ(gained.size(), 1u);
   EXPECT_EQ(gained[0].first, "huiqi");
   EXPECT_GE(changed, 1);
@@ -136,11 +138,11 @@ TEST_F(Sects, BuyingInTheShop) {
   } refusals[] = {{"nosuch", 999, "无此物"}, {"wuzi", 999, "此物不卖"}, {"huiqi", 27, "银两不足（需 28 文）"}};
   for (const auto& r : refusals) {
     set_player("money", r.money);
-    const Json before = game->state;
-    const OpResult res = game->buy_item(r.id);
+    const Json before = game->run_state();
+    const OpResult res = game->sects().buy_item(r.id);
     EXPECT_FALSE(op_succeeded(res)) << r.id;
     EXPECT_EQ(res["reason"], r.reason);
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->run_state(), before);
   }
 }
 
@@ -161,14 +163,14 @@ TEST_F(Sects, TheInnsTwoStays) {
     set_player("money", c.money);
     set_player("hp", 10);
     set_player("mp", 0);
-    game->state["ap"] = c.ap;
-    const Json before = game->state;
-    const OpResult res = game->inn_stay(c.full);
+    game->run_state()["ap"] = c.ap;
+    const Json before = game->run_state();
+    const OpResult res = game->sects().inn_stay(c.full);
     if (*c.reason) {
       EXPECT_FALSE(op_succeeded(res));
       EXPECT_EQ(res["reason"], c.reason);
       EXPECT_EQ(util::get_str(res, "short"), c.short_of);
-      EXPECT_EQ(game->state, before);
+      EXPECT_EQ(game->run_state(), before);
       continue;
     }
     EXPECT_TRUE(op_succeeded(res));
@@ -182,62 +184,62 @@ TEST_F(Sects, TheInnsTwoStays) {
     } else {
       EXPECT_EQ(player("hp"), 10 + 36);
       EXPECT_EQ(player("mp"), 18);
-      EXPECT_EQ(game->counter("rest"), 1);
+      EXPECT_EQ(game->daily().counter("rest"), 1);
       EXPECT_EQ(last_log(), "你寻了处背风处打坐，略作调息。");
     }
   }
-  EXPECT_EQ(game->inn_money(), 30);
+  EXPECT_EQ(game->sects().inn_money(), 30);
 }
 
 TEST_F(Sects, TheInnWantsAPointEvenWhileTheTutorialMakesItFree) {
   start_run(true);
-  game->state["ap"] = 0;
-  EXPECT_EQ(game->inn_stay(false)["reason"], "行动力不足");
-  EXPECT_EQ(game->inn_stay(true)["reason"], "行动力不足");
-  game->state["ap"] = 1;
-  EXPECT_TRUE(op_succeeded(game->inn_stay(true)));
+  game->run_state()["ap"] = 0;
+  EXPECT_EQ(game->sects().inn_stay(false)["reason"], "行动力不足");
+  EXPECT_EQ(game->sects().inn_stay(true)["reason"], "行动力不足");
+  game->run_state()["ap"] = 1;
+  EXPECT_TRUE(op_succeeded(game->sects().inn_stay(true)));
   EXPECT_EQ(game->ap(), 1);
 }
 
 TEST_F(Sects, TheSectShopTradesContribution) {
-  EXPECT_FALSE(game->buy_from_sect("huiqi"));
-  ASSERT_TRUE(game->join_sect("sword"));
-  game->state["contrib"] = 59;
-  EXPECT_FALSE(game->buy_from_sect("huiqi"));
+  EXPECT_FALSE(game->sects().buy_from_sect("huiqi"));
+  ASSERT_TRUE(game->sects().join_sect("sword"));
+  game->run_state()["contrib"] = 59;
+  EXPECT_FALSE(game->sects().buy_from_sect("huiqi"));
   EXPECT_EQ(game->count_item("huiqi"), 1);
 
-  game->state["contrib"] = 500;
-  EXPECT_FALSE(game->buy_from_sect("jinchuang"));  // only 铁刀门 trades it
-  EXPECT_FALSE(game->buy_from_sect("xuming"));
-  EXPECT_EQ(game->state["contrib"], 500);
+  game->run_state()["contrib"] = 500;
+  EXPECT_FALSE(game->sects().buy_from_sect("jinchuang"));  // only 铁刀门 trades it
+  EXPECT_FALSE(game->sects().buy_from_sect("xuming"));
+  EXPECT_EQ(game->run_state()["contrib"], 500);
 
-  game->state["contrib"] = 60;
-  ASSERT_TRUE(game->buy_from_sect("huiqi"));
-  EXPECT_EQ(game->state["contrib"], 0);
+  game->run_state()["contrib"] = 60;
+  ASSERT_TRUE(game->sects().buy_from_sect("huiqi"));
+  EXPECT_EQ(game->run_state()["contrib"], 0);
   EXPECT_EQ(game->count_item("huiqi"), 2);
   EXPECT_EQ(last_log(), "以 60 贡献换得「回气丹」。");
-  EXPECT_EQ(game->counter("shop"), 0);
+  EXPECT_EQ(game->daily().counter("shop"), 0);
 }
 
 TEST_F(Sects, TakingTheTaskChecksEverythingBeforeItChargesAPoint) {
   std::vector<Json> fights;
   QObject::connect(game.get(), &GameState::combat_started,
                    [&](const Json& enemies, const Json& ctx) { fights.push_back(Json{{"e", enemies}, {"ctx", ctx}}); });
-  EXPECT_EQ(game->sect_task_start()["reason"], "尚未拜入门派。");
-  ASSERT_TRUE(game->join_sect("sword"));
+  EXPECT_EQ(game->sects().sect_task_start()["reason"], "尚未拜入门派。");
+  ASSERT_TRUE(game->sects().join_sect("sword"));
   set_player("level", 1);
-  EXPECT_EQ(game->sect_task_start()["reason"], "门中暂无差事。");
+  EXPECT_EQ(game->sects().sect_task_start()["reason"], "门中暂无差事。");
   set_player("level", 5);
   tasks_done(10);
-  EXPECT_EQ(game->sect_task_start()["reason"], "今日十次差事已做满，明日请早。");
+  EXPECT_EQ(game->sects().sect_task_start()["reason"], "今日十次差事已做满，明日请早。");
   tasks_done(0);
-  game->state["ap"] = 0;
-  game->state["reserve"] = 0;
-  EXPECT_EQ(game->sect_task_start()["reason"], "行动点不足：这趟差事需 1 点。");
+  game->run_state()["ap"] = 0;
+  game->run_state()["reserve"] = 0;
+  EXPECT_EQ(game->sects().sect_task_start()["reason"], "行动点不足：这趟差事需 1 点。");
   EXPECT_TRUE(fights.empty());
 
-  game->state["ap"] = 10;
-  const OpResult ok = game->sect_task_start();
+  game->run_state()["ap"] = 10;
+  const OpResult ok = game->sects().sect_task_start();
   ASSERT_TRUE(op_succeeded(ok));
   EXPECT_EQ(ok["key"], "sect_easy");
   EXPECT_EQ(game->ap(), 9);
@@ -250,16 +252,16 @@ TEST_F(Sects, ATaskFromLevelSixteenOnIsChargedTheDearerKey) {
     int64_t min_level;
     const char* key;
   } cases[] = {{1, "sect_easy"}, {15, "sect_easy"}, {16, "sect_hard"}, {55, "sect_hard"}};
-  for (const auto& c : cases) EXPECT_EQ(GameState::sect_task_ap_key(Json{{"min_level", c.min_level}}), c.key);
-  EXPECT_EQ(GameState::sect_task_ap_key(Json::object()), "sect_easy");
-  EXPECT_EQ(game->sect_task_first_level("sword"), 2);
-  EXPECT_EQ(game->sect_task_first_level("huanhua"), 12);
-  EXPECT_EQ(game->sect_task_first_level("nosuch"), 0);
+  for (const auto& c : cases) EXPECT_EQ(topic::Sects::sect_task_ap_key(Json{{"min_level", c.min_level}}), c.key);
+  EXPECT_EQ(topic::Sects::sect_task_ap_key(Json::object()), "sect_easy");
+  EXPECT_EQ(game->sects().sect_task_first_level("sword"), 2);
+  EXPECT_EQ(game->sects().sect_task_first_level("huanhua"), 12);
+  EXPECT_EQ(game->sects().sect_task_first_level("nosuch"), 0);
 
-  ASSERT_TRUE(game->join_sect("sword"));
+  ASSERT_TRUE(game->sects().join_sect("sword"));
   set_player("level", 20);
-  game->state["ap"] = 10;
-  ASSERT_TRUE(op_succeeded(game->sect_task_start()));
+  game->run_state()["ap"] = 10;
+  ASSERT_TRUE(op_succeeded(game->sects().sect_task_start()));
   EXPECT_EQ(game->ap(), 10 - game->ap_price("sect_hard"));
   EXPECT_EQ(game->ap_price("sect_hard"), 3);
 }
@@ -274,16 +276,16 @@ TEST_F(Sects, ATaskWhoseFoeIsMissingCostsNothing) {
   auto g = make_game(*data);
   g->new_game("沈砚", "剑客");
   g->skip_tutorial();
-  ASSERT_TRUE(g->join_sect("sword"));
-  g->state["player"]["level"] = 5;
-  g->state["ap"] = 10;
+  ASSERT_TRUE(g->sects().join_sect("sword"));
+  g->run_state()["player"]["level"] = 5;
+  g->run_state()["ap"] = 10;
   int fights = 0;
   QObject::connect(g.get(), &GameState::combat_started, [&] { ++fights; });
-  const Json before = g->state;
-  const OpResult r = g->sect_task_start();
+  const Json before = g->run_state();
+  const OpResult r = g->sects().sect_task_start();
   EXPECT_FALSE(op_succeeded(r));
   EXPECT_EQ(r["reason"], "差事要会的那人踪迹全无，这一趟去不成。");
   EXPECT_EQ(g->ap(), 10);
-  EXPECT_EQ(g->state["phase"], before["phase"]);
+  EXPECT_EQ(g->run_state()["phase"], before["phase"]);
   EXPECT_EQ(fights, 0);
 }

@@ -44,7 +44,7 @@ class MainLine : public StoryWorld {
         if (util::get_str(e, "a") == at.first) other = util::get_str(e, "b");
         else if (util::get_str(e, "b") == at.first) other = util::get_str(e, "a");
         const std::string key = util::get_str(e, "hidden");
-        if (other.empty() || (!key.empty() && !util::get_bool(util::get_map(game->state, "map_secrets"), key))) continue;
+        if (other.empty() || (!key.empty() && !util::get_bool(util::get_map(game->run_state(), "map_secrets"), key))) continue;
         const Step next{other, (at.second + 1) % 3};
         if (came.emplace(next, at).second) todo.push_back(next);
       }
@@ -87,7 +87,7 @@ class MainLine : public StoryWorld {
     choose(opened_event("m3_blade_evidence"), m3);
     walk_to("temple", "night");
     choose(opened_event("m4_temple_list"), m4);
-    EXPECT_EQ(util::get_int(game->state, "plot"), 4);
+    EXPECT_EQ(util::get_int(game->run_state(), "plot"), 4);
     walk_to("mine", "night");
   }
 
@@ -129,7 +129,7 @@ TEST_F(MainLine, EachEndingOfQingzhouIsReachedFromANewGame) {
     else choose(finale, r.finale);
     EXPECT_EQ(ending(), r.ending) << r.what;
     EXPECT_EQ(endings.size(), 1u) << r.what;
-    EXPECT_TRUE(util::get_bool(game->state, "ended")) << r.what;
+    EXPECT_TRUE(util::get_bool(game->run_state(), "ended")) << r.what;
     EXPECT_EQ(flag("m5_done"), 1) << r.what;
     EXPECT_EQ(stat("choices"), 5) << r.what;
     EXPECT_EQ(counter("choice"), 5) << r.what;
@@ -146,7 +146,7 @@ TEST_F(MainLine, ALostDuelLocksNothingAndTheFinaleReturnsUntilItsStepIsDone) {
   const Json r = choose(finale, 0);
   ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
   // The fight is lost: the player wakes in 青州城, as the root view settles a defeat.
-  game->state["pos"] = "qingzhou";
+  game->run_state()["pos"] = "qingzhou";
   EXPECT_TRUE(flag("c3").is_null());
   EXPECT_TRUE(endings.empty());
   walk_to("mine", "night");
@@ -158,7 +158,7 @@ TEST_F(MainLine, ALostDuelLocksNothingAndTheFinaleReturnsUntilItsStepIsDone) {
 TEST_F(MainLine, AFightThatCannotBePaidRefusesTheOptionBeforeAnyRewardIsPaid) {
   play_to_finale(0, 0, 0, 0);
   const Json finale = opened_event("m5_final_duel");
-  game->state["ap"] = 0;
+  game->run_state()["ap"] = 0;
   const int64_t money0 = money(), exp0 = game->exp(), choices0 = stat("choices");
   const OpResult refused = game->choose_option(finale, 0);
   EXPECT_FALSE(op_succeeded(refused));
@@ -169,10 +169,10 @@ TEST_F(MainLine, AFightThatCannotBePaidRefusesTheOptionBeforeAnyRewardIsPaid) {
   EXPECT_EQ(stat("choices"), choices0);
   EXPECT_TRUE(fights.empty());
 
-  game->state["tutorial_done"] = true;
-  game->state["ap"] = 2;
+  game->run_state()["tutorial_done"] = true;
+  game->run_state()["ap"] = 2;
   EXPECT_EQ(util::get_str(game->choose_option(finale, 0), "reason"), "行动点不足：此战需 3 点。");
-  game->state["ap"] = 3;
+  game->run_state()["ap"] = 3;
   const OpResult taken = game->choose_option(finale, 0);
   ASSERT_TRUE(op_succeeded(taken));
   EXPECT_EQ(money(), money0 + 297);
@@ -186,7 +186,7 @@ TEST_F(MainLine, AFightThatCannotBePaidRefusesTheOptionBeforeAnyRewardIsPaid) {
 
 TEST_F(MainLine, AnOptionWhoseConditionFailsIsRefusedWithItsHint) {
   place("mine", "night");
-  game->state["plot"] = 4;
+  game->run_state()["plot"] = 4;
   const Json& finale = shipped().event("m5_final_duel");
   const std::string hint = util::get_str(util::get_list(finale, "options")[1], "hint");
   ASSERT_FALSE(hint.empty());
@@ -215,7 +215,7 @@ TEST_F(MainLine, AChoiceIsChronicledAndCarriesOutItsMoveOrWalkBack) {
   place("inn");
   game->choose_option(boat, 0);
   EXPECT_EQ(pos(), "road");
-  EXPECT_TRUE(util::get_bool(util::get_map(game->state, "explored"), "road"));
+  EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "explored"), "road"));
   EXPECT_EQ(last_log(), "你动身前往城郊山道。");
   EXPECT_EQ(util::get_str(game->chron_list("choice")[0], "t"), "某事");
 
@@ -247,7 +247,7 @@ TEST_F(MainLine, EachRegionsFinalFightLeavesItsEventOpenUntilTheFightIsWon) {
   for (const Case& c : cases) {
     fresh();
     Json patch = c.patch;
-    game->state.merge_patch(patch);
+    game->run_state().merge_patch(patch);
     place(c.node, c.phase);
     ASSERT_TRUE(game->try_auto_event(c.node)) << c.event;
     const Json ev = opened_event(c.event);
@@ -258,7 +258,7 @@ TEST_F(MainLine, EachRegionsFinalFightLeavesItsEventOpenUntilTheFightIsWon) {
     EXPECT_EQ(util::get_str(ctx, "type"), c.type);
 
     // Lost: the next day the same scene is due again.
-    game->state["day"] = util::get_int(game->state, "day") + 1;
+    game->run_state()["day"] = util::get_int(game->run_state(), "day") + 1;
     place(c.node, c.phase);
     EXPECT_TRUE(game->event_ok(ev)) << c.event;
     opened.clear();

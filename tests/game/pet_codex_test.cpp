@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "game/game_state_pet.h"
 #include "side_rules_fixture.h"
 
 using namespace yc;
@@ -15,31 +16,31 @@ class Pet : public SideRules {
  protected:
   void adopt(const char* id, int64_t level = 4) {
     set_level(level);
-    ASSERT_TRUE(util::get_bool(game->pet_get(id), "ok")) << id;
+    ASSERT_TRUE(util::get_bool(game->pet().pet_get(id), "ok")) << id;
   }
-  const Json& pet() const { return util::get_map(game->state, "pet"); }
+  const Json& pet() const { return util::get_map(game->run_state(), "pet"); }
 };
 
 }  // namespace
 
 TEST_F(Pet, AdoptingNeedsTheLevelAndLeavesRoomForOnePet) {
   set_level(3);
-  EXPECT_EQ(refusal(game->pet_can_get("qingnu")), "");
-  EXPECT_EQ(refusal(game->pet_get("huowei")), "境界不足｜需要 4 级");
-  EXPECT_EQ(refusal(game->pet_get("dragon")), "并无此兽");
-  EXPECT_FALSE(game->pet_owned());
-  EXPECT_TRUE(game->pet_hungry()) << "no pet counts as hungry";
-  EXPECT_EQ(game->pet_lv(), 0);
+  EXPECT_EQ(refusal(game->pet().pet_can_get("qingnu")), "");
+  EXPECT_EQ(refusal(game->pet().pet_get("huowei")), "境界不足｜需要 4 级");
+  EXPECT_EQ(refusal(game->pet().pet_get("dragon")), "并无此兽");
+  EXPECT_FALSE(game->pet().pet_owned());
+  EXPECT_TRUE(game->pet().pet_hungry()) << "no pet counts as hungry";
+  EXPECT_EQ(game->pet().pet_lv(), 0);
 
-  ASSERT_TRUE(util::get_bool(game->pet_get("qingnu"), "ok"));
+  ASSERT_TRUE(util::get_bool(game->pet().pet_get("qingnu"), "ok"));
   EXPECT_EQ(util::get_str(pet(), "id"), "qingnu");
-  EXPECT_EQ(game->pet_lv(), 1);
-  EXPECT_EQ(game->pet_full(), 60);
-  EXPECT_FALSE(game->pet_hungry());
-  EXPECT_EQ(game->pet_need_lv(), 3);
+  EXPECT_EQ(game->pet().pet_lv(), 1);
+  EXPECT_EQ(game->pet().pet_full(), 60);
+  EXPECT_FALSE(game->pet().pet_hungry());
+  EXPECT_EQ(game->pet().pet_need_lv(), 3);
   EXPECT_EQ(last_log(), "「青奴」跟上了你。");
   EXPECT_TRUE(toasted("青奴 随你同行", "ok"));
-  EXPECT_EQ(refusal(game->pet_get("xuetuan")), "已有一只灵兽在侧");
+  EXPECT_EQ(refusal(game->pet().pet_get("xuetuan")), "已有一只灵兽在侧");
   // Its bonus counts in full while fed: 青奴 gives five points of inner-force regeneration.
   EXPECT_GE(util::get_int(game->passives(), "mp_regen"), 5);
 }
@@ -47,27 +48,27 @@ TEST_F(Pet, AdoptingNeedsTheLevelAndLeavesRoomForOnePet) {
 TEST_F(Pet, ThreeFeedsOfItsFoodMakeLevelTwoAndFullnessStopsAtTheTop) {
   adopt("molin");
   give("zizhu", 3);
-  EXPECT_EQ(refusal(game->pet_feed("zizhu")), "它不吃这个｜它爱吃「太湖石」");
-  EXPECT_EQ(refusal(game->pet_feed("taishishi")), "没有这东西｜先去弄一份「太湖石」");
+  EXPECT_EQ(refusal(game->pet().pet_feed("zizhu")), "它不吃这个｜它爱吃「太湖石」");
+  EXPECT_EQ(refusal(game->pet().pet_feed("taishishi")), "没有这东西｜先去弄一份「太湖石」");
   give("taishishi", 3);
   const char* lines[] = {"它吃得很快，蹭了蹭你的手。", "它吃得很快，蹭了蹭你的手。", "它长了一岁，眼睛更亮了。"};
   for (const char* line : lines) {
-    const Json r = game->pet_feed("taishishi");
+    const Json r = game->pet().pet_feed("taishishi");
     EXPECT_EQ(util::get_str(r, "line"), line);
-    EXPECT_LE(game->pet_full(), 100);
+    EXPECT_LE(game->pet().pet_full(), 100);
   }
-  EXPECT_EQ(game->pet_lv(), 2);
+  EXPECT_EQ(game->pet().pet_lv(), 2);
   EXPECT_EQ(util::get_int(pet(), "exp"), 12);
-  EXPECT_EQ(game->pet_full(), 100);
+  EXPECT_EQ(game->pet().pet_full(), 100);
   EXPECT_EQ(held("taishishi"), 0);
   EXPECT_EQ(last_log(), "喂「墨麟」：它长了一岁，眼睛更亮了。");
   EXPECT_TRUE(toasted("灵兽饱食 +45", "ok"));
 
   // At the top level more food only adds experience.
-  game->state["pet"]["lv"] = 9;
+  game->run_state()["pet"]["lv"] = 9;
   give("taishishi", 5);
-  for (int i = 0; i < 5; ++i) game->pet_feed("taishishi");
-  EXPECT_EQ(game->pet_lv(), 9);
+  for (int i = 0; i < 5; ++i) game->pet().pet_feed("taishishi");
+  EXPECT_EQ(game->pet().pet_lv(), 9);
   EXPECT_EQ(util::get_int(pet(), "exp"), 12 + 5 * 24);
 }
 
@@ -81,11 +82,11 @@ TEST_F(Pet, HungerGrowsWithTheDaysAwayUpToSixDays) {
   for (const Case& c : cases) {
     fresh();
     adopt("xuetuan");
-    game->state["pet"]["full"] = c.full;
-    game->pet_decay(c.days);
-    EXPECT_EQ(game->pet_full(), c.after) << c.full << " after " << c.days << " days";
-    EXPECT_EQ(game->pet_hungry(), c.hungry);
-    EXPECT_DOUBLE_EQ(game->pet_bonus_scale(), c.hungry ? 0.5 : 1.0);
+    game->run_state()["pet"]["full"] = c.full;
+    game->pet().pet_decay(c.days);
+    EXPECT_EQ(game->pet().pet_full(), c.after) << c.full << " after " << c.days << " days";
+    EXPECT_EQ(game->pet().pet_hungry(), c.hungry);
+    EXPECT_DOUBLE_EQ(game->pet().pet_bonus_scale(), c.hungry ? 0.5 : 1.0);
   }
 }
 
@@ -97,18 +98,18 @@ TEST_F(Pet, ANewPetLoadedFourDaysLaterIsHungryAndFindsNothing) {
     util::LogCapture quiet;
     ASSERT_TRUE(game->load_game());
   }
-  EXPECT_EQ(game->pet_full(), 20);
-  EXPECT_TRUE(game->pet_hungry());
-  for (int i = 0; i < 200; ++i) EXPECT_TRUE(game->pet_travel().empty());
+  EXPECT_EQ(game->pet().pet_full(), 20);
+  EXPECT_TRUE(game->pet().pet_hungry());
+  for (int i = 0; i < 200; ++i) EXPECT_TRUE(game->pet().pet_travel().empty());
 }
 
 TEST_F(Pet, AFedPetSometimesBringsBackABuildingMaterial) {
-  EXPECT_TRUE(game->pet_travel().empty()) << "no pet";
+  EXPECT_TRUE(game->pet().pet_travel().empty()) << "no pet";
   adopt("xuetuan");
   std::set<std::string> found;
   int finds = 0;
   for (int i = 0; i < 400; ++i) {
-    const Json r = game->pet_travel();
+    const Json r = game->pet().pet_travel();
     if (r.empty()) continue;
     ++finds;
     const std::string item = util::get_str(r, "item");
@@ -169,8 +170,8 @@ TEST_F(Pet, TheCodexCountsSightingsAndListsSixSections) {
   EXPECT_EQ(game->codex_count(), base + 5);
 
   EXPECT_TRUE(game->codex_list("图鉴").empty());
-  game->state = Json::object();
+  game->run_state() = Json::object();
   EXPECT_EQ(game->codex_count(), 0);
   game->codex_note("item", "huiqi");
-  EXPECT_TRUE(game->state.empty());
+  EXPECT_TRUE(game->run_state().empty());
 }

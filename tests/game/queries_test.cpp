@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_pet.h"
+#include "game/game_state_trials.h"
+#include "game/game_state_daily.h"
+#include "game/game_state_home.h"
 #include "run_fixture.h"
 
 using namespace yc;
@@ -21,9 +25,9 @@ class Queries : public RunWorld {
     RunWorld::SetUp();
     game->new_game("沈砚", "剑客");
     game->skip_tutorial();
-    game->state["ap"] = 2;
-    game->state["reserve"] = 0;
-    game->state["ap_ts"] = static_cast<double>(NOON - 5 * 3600);  // fifteen points are due
+    game->run_state()["ap"] = 2;
+    game->run_state()["reserve"] = 0;
+    game->run_state()["ap_ts"] = static_cast<double>(NOON - 5 * 3600);  // fifteen points are due
     listen();
   }
   // Counts every notification of the service from now on.
@@ -68,13 +72,13 @@ const std::vector<Query>& queries() {
       {"travel_cost", [](const GameState& g) { (void)g.travel_cost("inn"); }},
       {"can_travel", [](const GameState& g) { (void)g.can_travel("inn"); }},
       {"explore_cost", [](const GameState& g) { (void)g.explore_cost(); }},
-      {"seclude_cost", [](const GameState& g) { (void)g.seclude_cost(); }},
-      {"idle hint", [](const GameState& g) { (void)g._idle_hint("qingzhou"); }},
+      {"seclude_cost", [](const GameState& g) { (void)g.daily().seclude_cost(); }},
+      {"idle hint", [](const GameState& g) { (void)g.idle_hint("qingzhou"); }},
       {"clock names", [](const GameState& g) { (void)(g.weather_name() + g.term_name() + g.phase_name()); }},
       {"can_break_through", [](const GameState& g) { (void)g.can_break_through(); }},
       {"quest lists", [](const GameState& g) { (void)g.quest_list(), (void)g.quest_track(); }},
-      {"home and pet", [](const GameState& g) { (void)g.home_rest_ready(), (void)g.pet_can_get("xuetuan"); }},
-      {"challenge_state", [](const GameState& g) { (void)g.challenge_state(); }},
+      {"home and pet", [](const GameState& g) { (void)g.home().home_rest_ready(), (void)g.pet().pet_can_get("xuetuan"); }},
+      {"challenge_state", [](const GameState& g) { (void)g.trials().challenge_state(); }},
       {"codex", [](const GameState& g) { (void)g.codex_count(), (void)g.codex_list("enemy"); }},
       {"ending_next_hint", [](const GameState& g) { (void)g.ending_next_hint(); }},
   };
@@ -85,9 +89,9 @@ const std::vector<Query>& queries() {
 
 TEST_F(Queries, LeaveAnHoursOldRunAsItWasAndRaiseNothing) {
   for (const Query& q : queries()) {
-    const std::string before = game->state.dump();
+    const std::string before = game->run_state().dump();
     q.ask(*game);
-    EXPECT_EQ(game->state.dump(), before) << q.name;
+    EXPECT_EQ(game->run_state().dump(), before) << q.name;
     EXPECT_EQ(signals, 0) << q.name;
   }
   // The points due stay due: the checks answer from what the run holds.
@@ -106,17 +110,17 @@ TEST_F(Queries, PayingSpendsWhatTheRunHoldsWithoutCreditingTheWait) {
   const Json sat = game->meditate();  // with no points the sitting is a wait that gives one
   EXPECT_TRUE(util::get_bool(sat, "free"));
   EXPECT_EQ(util::get_int(sat, "gained"), 1);
-  EXPECT_DOUBLE_EQ(game->state["ap_ts"].get<double>(), stamp);
+  EXPECT_DOUBLE_EQ(game->run_state()["ap_ts"].get<double>(), stamp);
 
   // Settling is the one place the wait is counted: fifteen points, the stamp moved on by them.
   game->refresh_ap();
   EXPECT_EQ(game->ap(), 1 + 15);
-  EXPECT_DOUBLE_EQ(game->state["ap_ts"].get<double>(), static_cast<double>(NOON));
+  EXPECT_DOUBLE_EQ(game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON));
 }
 
 TEST_F(Queries, LoadingARunCountsTheWait) {
   ASSERT_TRUE(game->save());
   ASSERT_TRUE(game->load_game());
   EXPECT_EQ(game->ap(), 2 + 15);
-  EXPECT_DOUBLE_EQ(game->state["ap_ts"].get<double>(), static_cast<double>(NOON));
+  EXPECT_DOUBLE_EQ(game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON));
 }

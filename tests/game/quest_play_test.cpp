@@ -71,10 +71,10 @@ TEST_F(QuestPlay, TheGuideQuestsOfTheFirstMinutesLeadIntoTheMainLine) {
   const std::vector<std::string> done_lines = {"任务完成「字为武」。", "任务完成「初观舆图」。",
                                                "任务完成「悦来客栈」。", "任务完成「露一手」。"};
   std::vector<std::string> seen;
-  for (const Json& l : util::get_list(game->state, "log"))
+  for (const Json& l : util::get_list(game->run_state(), "log"))
     if (util::to_text(l).rfind("任务完成", 0) == 0) seen.push_back(util::to_text(l));
   EXPECT_EQ(seen, done_lines);
-  EXPECT_FALSE(game->quest_busy);
+  EXPECT_FALSE(game->is_quest_busy());
 }
 
 // 青州's finale quest waits on the won duel: the other ways out leave it at its second stage for
@@ -87,9 +87,9 @@ TEST_F(QuestPlay, TheQingzhouFinaleQuestIsFinishedByTheWonDuelAlone) {
   for (const Way w : {Way{0, true}, Way{2, false}, Way{3, false}}) {
     SCOPED_TRACE(w.option + 1);
     fresh();
-    game->state["plot"] = 4;
+    game->run_state()["plot"] = 4;
     place("mine", "night");
-    game->state["ap"] = 3;
+    game->run_state()["ap"] = 3;
     ASSERT_TRUE(game->quest_accept("m5_final"));
     game->quest_tick();
     ASSERT_EQ(game->quest_stage("m5_final"), 1);

@@ -46,7 +46,7 @@ class Quests : public SideRules {
   }
   int64_t logs_of(const std::string& line) const {
     int64_t n = 0;
-    for (const Json& l : util::get_list(game->state, "log")) n += util::to_text(l) == line;
+    for (const Json& l : util::get_list(game->run_state(), "log")) n += util::to_text(l) == line;
     return n;
   }
 };
@@ -85,8 +85,8 @@ TEST_F(Quests, StagesMetEarlierAreSkippedAndOpenTargetsWaitForANewReport) {
       {"two stages met earlier pass in one report",
        quest("q", {{"tab", "martial"}, {"flag", "fa"}, {"flag", "fb"}, {"arrive", "mine"}}),
        [](GameState& g) {
-         g.state["flags"]["fa"] = 1;
-         g.state["flags"]["fb"] = "yes";
+         g.run_state()["flags"]["fa"] = 1;
+         g.run_state()["flags"]["fb"] = "yes";
        },
        [](GameState& g) { g.quest_check("tab", "martial"); }, 3, false},
       {"a report for another target moves nothing", quest("q", {{"explore", "road"}}), [](GameState&) {},
@@ -94,7 +94,7 @@ TEST_F(Quests, StagesMetEarlierAreSkippedAndOpenTargetsWaitForANewReport) {
       {"an arrival remembered from before counts away from the place", quest("q", {{"flag", "fa"}, {"arrive", "inn"}}),
        [](GameState& g) { g.quest_check("arrive", "inn"); },
        [](GameState& g) {
-         g.state["flags"]["fa"] = 1;
+         g.run_state()["flags"]["fa"] = 1;
          g.quest_tick();
        },
        2, true},
@@ -126,28 +126,28 @@ TEST_F(Quests, ReportsArriveOnlyWhileARunIsStartedAndNoUpdateRuns) {
   use_quests(Json::array({quest("q", {{"tab", "martial"}})}));
   game->quest_accept("q", true);
 
-  game->quest_busy = true;
+  game->set_quest_busy(true);
   game->quest_check("tab", "martial");
   game->quest_tick();
-  EXPECT_FALSE(util::get_map(game->state, "quest_credit").contains("tab:martial"));
+  EXPECT_FALSE(util::get_map(game->run_state(), "quest_credit").contains("tab:martial"));
   EXPECT_EQ(stage("q"), 0);
 
-  game->quest_busy = false;
-  game->started = false;
+  game->set_quest_busy(false);
+  game->set_started(false);
   game->quest_check("tab", "martial");
-  EXPECT_FALSE(util::get_map(game->state, "quest_credit").contains("tab:martial"));
+  EXPECT_FALSE(util::get_map(game->run_state(), "quest_credit").contains("tab:martial"));
   EXPECT_FALSE(game->quest_accept("q2"));
 
-  game->started = true;
+  game->set_started(true);
   game->quest_check("tab", "martial");
   EXPECT_TRUE(game->quest_done("q"));
-  EXPECT_EQ(util::get_int(util::get_map(game->state, "quest_credit"), "tab:martial"), 1);
-  EXPECT_TRUE(game->_obj_credited("tab", "martial"));
-  EXPECT_FALSE(game->_obj_credited("tab", "map"));
+  EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "quest_credit"), "tab:martial"), 1);
+  EXPECT_TRUE(game->obj_credited("tab", "martial"));
+  EXPECT_FALSE(game->obj_credited("tab", "map"));
   // Reports of nothing in particular are never remembered.
   for (const char* target : {"", "any"}) game->quest_check("talk", target);
   game->quest_check("", "zhao");
-  EXPECT_EQ(util::get_map(game->state, "quest_credit").size(), 1u);
+  EXPECT_EQ(util::get_map(game->run_state(), "quest_credit").size(), 1u);
 }
 
 TEST_F(Quests, TheUpkeepOnChangedFinishesAChainOnceWithEachRewardPaidOnce) {
@@ -163,7 +163,7 @@ TEST_F(Quests, TheUpkeepOnChangedFinishesAChainOnceWithEachRewardPaidOnce) {
   EXPECT_EQ(money(), before + 120);
   EXPECT_EQ(logs_of("任务完成「任务q1」。"), 1);
   EXPECT_EQ(logs_of("任务完成「任务q2」。"), 1);
-  EXPECT_FALSE(game->quest_busy);
+  EXPECT_FALSE(game->is_quest_busy());
 
   // A flag set by anything is picked up by the next `changed`.
   set_flag("fz", "text");
@@ -178,9 +178,9 @@ TEST_F(Quests, FinishingMovesTheTrackingToTheFollowOnOnlyWhenItWasTracked) {
   use_quests(rows);
   game->quest_accept("qa", true);
   game->quest_accept("qc", true);
-  EXPECT_EQ(util::get_str(game->state, "tracked"), "qa");
+  EXPECT_EQ(util::get_str(game->run_state(), "tracked"), "qa");
   game->quest_check("tab", "bag");
-  EXPECT_EQ(util::get_str(game->state, "tracked"), "qb");
+  EXPECT_EQ(util::get_str(game->run_state(), "tracked"), "qb");
   EXPECT_EQ(game->flag_val("qdone_qa"), 1);
   EXPECT_EQ(game->flag_val("qstage_qa"), 1);
 
@@ -190,7 +190,7 @@ TEST_F(Quests, FinishingMovesTheTrackingToTheFollowOnOnlyWhenItWasTracked) {
   game->set_tracked("qc");
   EXPECT_EQ(last_log(), "已把「任务qc」挂在心头。");
   game->quest_check("tab", "bag");
-  EXPECT_EQ(util::get_str(game->state, "tracked"), "qc");
+  EXPECT_EQ(util::get_str(game->run_state(), "tracked"), "qc");
   EXPECT_TRUE(game->quest_taken("qb"));
   EXPECT_EQ(util::get_str(game->quest_track(), "id"), "qc");
 }
@@ -234,19 +234,19 @@ TEST_F(Quests, EachKindOfNeedOffersItsQuestAtTheNextUpkeep) {
   };
   const Case cases[] = {
       {"a flag read as at least one, a text included", Json{{"flag", Json::array({"fx", 1})}},
-       [](GameState& g) { g.state["flags"]["fx"] = "chosen"; }},
+       [](GameState& g) { g.run_state()["flags"]["fx"] = "chosen"; }},
       {"a finished quest", Json{{"quest_done", "base"}},
        [](GameState& g) {
          g.quest_accept("base", true);
          g.quest_check("tab", "bag");
        }},
-      {"the player's place", Json{{"pos", "ferry"}}, [](GameState& g) { g.state["pos"] = "ferry"; }},
-      {"the story's step", Json{{"plot", 2}}, [](GameState& g) { g.state["plot"] = 2; }},
-      {"an item in the bag", Json{{"item", "zizhu"}}, [](GameState& g) { g.state["inventory"]["zizhu"] = 1; }},
+      {"the player's place", Json{{"pos", "ferry"}}, [](GameState& g) { g.run_state()["pos"] = "ferry"; }},
+      {"the story's step", Json{{"plot", 2}}, [](GameState& g) { g.run_state()["plot"] = 2; }},
+      {"an item in the bag", Json{{"item", "zizhu"}}, [](GameState& g) { g.run_state()["inventory"]["zizhu"] = 1; }},
       {"every key at once", Json{{"pos", "ferry"}, {"plot", 1}},
        [](GameState& g) {
-         g.state["pos"] = "ferry";
-         g.state["plot"] = 1;
+         g.run_state()["pos"] = "ferry";
+         g.run_state()["plot"] = 1;
        }},
   };
   for (const Case& c : cases) {
@@ -265,10 +265,10 @@ TEST_F(Quests, EachKindOfNeedOffersItsQuestAtTheNextUpkeep) {
 TEST_F(Quests, TheUpkeepRepairsTheMirrorFlagsOfEveryRecord) {
   use_quests(
       Json::array({quest("qa", {{"tab", "bag"}, {"tab", "map"}}), quest("qb", {{"tab", "bag"}, {"tab", "map"}})}));
-  game->state["quests"] = Json{{"qa", {{"stage", 2}, {"done", true}}},
+  game->run_state()["quests"] = Json{{"qa", {{"stage", 2}, {"done", true}}},
                                {"qb", {{"stage", 1}, {"done", false}}},
                                {"gone", {{"stage", 0}, {"done", false}}}};
-  game->state["flags"] = Json{{"qstage_qb", 0}};
+  game->run_state()["flags"] = Json{{"qstage_qb", 0}};
   game->quest_tick();
   EXPECT_EQ(game->flag_val("qdone_qa"), 1);
   EXPECT_EQ(game->flag_val("qstage_qa"), 2);
@@ -284,7 +284,7 @@ TEST_F(Quests, TheListsSummariseEveryQuestAndTrackTheFirstActiveByDefault) {
   EXPECT_TRUE(game->quest_track().empty());
   game->quest_accept("qc", true);
   game->quest_accept("qa", true);
-  game->state["tracked"] = "";
+  game->run_state()["tracked"] = "";
   EXPECT_EQ(util::get_str(game->quest_track(), "id"), "qa") << "first active in table order";
   game->quest_check("tab", "bag");
 
@@ -316,7 +316,7 @@ TEST_F(Quests, TheShippedChainsPassStepsTheRunHasAlreadyMade) {
   game->quest_check("arrive", "qingzhou");
   set_flag("m1_done", 1);
   place("inn");
-  game->state["quests"]["t4_win"] = Json{{"stage", 0}, {"done", false}};
+  game->run_state()["quests"]["t4_win"] = Json{{"stage", 0}, {"done", false}};
   game->quest_check("win", "bandit");
   EXPECT_TRUE(game->quest_done("t4_win"));
   EXPECT_TRUE(game->quest_done("m1_rumor"));
@@ -324,7 +324,7 @@ TEST_F(Quests, TheShippedChainsPassStepsTheRunHasAlreadyMade) {
   EXPECT_EQ(stage("m2_letter"), 1) << "standing in the inn";
 
   // 听雨崖之约 waits on a flag that holds a text.
-  game->state["quests"]["jq3_cliff_meet"] = Json{{"stage", 1}, {"done", false}};
+  game->run_state()["quests"]["jq3_cliff_meet"] = Json{{"stage", 1}, {"done", false}};
   set_flag("j_end", "mengzhu");
   game->quest_tick();
   EXPECT_TRUE(game->quest_done("jq3_cliff_meet"));

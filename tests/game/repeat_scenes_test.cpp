@@ -29,15 +29,15 @@ class RepeatScenes : public StoryWorld {
   const Json& stand_before(const char* event, const char* node, const char* phase, const Json& patch) {
     fresh();
     Json p = patch;
-    game->state.merge_patch(p);
+    game->run_state().merge_patch(p);
     place(node, phase);
-    game->state["ap"] = 3;
+    game->run_state()["ap"] = 3;
     return game->data().event(event);
   }
   void next_day(const char* node, const char* phase) {
-    game->state["day"] = util::get_int(game->state, "day") + 1;
+    game->run_state()["day"] = util::get_int(game->run_state(), "day") + 1;
     place(node, phase);
-    game->state["ap"] = 3;
+    game->run_state()["ap"] = 3;
   }
   Holdings holdings(const std::string& person) const {
     Holdings h{money(), game->exp(), game->level(), person.empty() ? 0 : game->favor(person), {}};

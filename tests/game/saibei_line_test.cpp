@@ -41,13 +41,13 @@ class SaibeiLine : public ChapterWorld {
                 "_end_q_shown": true, "z4_done": 1},
       "map_secrets": {"saibei_route": true},
       "quests": {"zq5_longmen": {"stage": 2, "done": true}}})");
-    game->state.merge_patch(patch);
+    game->run_state().merge_patch(patch);
     if (aman_chain) {
       set_flag("z_aman_fight", 1);
-      game->state["quests"]["zq_aman3"] = Json{{"stage", 1}, {"done", true}};
+      game->run_state()["quests"]["zq_aman3"] = Json{{"stage", 1}, {"done", true}};
     }
-    game->state["ap"] = 60;
-    game->state["player"]["money"] = 0;
+    game->run_state()["ap"] = 60;
+    game->run_state()["player"]["money"] = 0;
     place("longmen", "mid");
     clear_records();
   }
@@ -117,7 +117,7 @@ class SaibeiLine : public ChapterWorld {
     return ctx;
   }
 
-  bool knows(const char* art) const { return util::get_map(game->state, "arts").contains(art); }
+  bool knows(const char* art) const { return util::get_map(game->run_state(), "arts").contains(art); }
   std::string ending() const { return endings.empty() ? "" : util::get_str(endings.back(), "id"); }
 };
 
@@ -129,13 +129,13 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   const Json fin = opened_event("sb5_cheng");
 
   // Refused for want of action points: nothing is taken and the finale stays.
-  game->state["ap"] = 2;
+  game->run_state()["ap"] = 2;
   const int64_t purse = money();
   EXPECT_EQ(util::get_str(game->choose_option(fin, 0), "reason"), "行动点不足：此战需 3 点。");
   EXPECT_EQ(money(), purse);
   EXPECT_TRUE(flag("s5_done").is_null());
   EXPECT_TRUE(game->event_ok(fin));
-  game->state["ap"] = 60;
+  game->run_state()["ap"] = 60;
 
   // Lost: the act and its quest are done, the outcome is not, and the wall waits.
   Json r = choose(fin, 0);
@@ -146,7 +146,7 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   game->settle_defeat(fights.back().second);
   EXPECT_TRUE(flag("s_end").is_null());
   EXPECT_TRUE(endings.empty());
-  game->state["day"] = util::get_int(game->state, "day") + 1;
+  game->run_state()["day"] = util::get_int(game->run_state(), "day") + 1;
   place("heishui", "day");
   opened.clear();
   ASSERT_TRUE(game->try_auto_event("heishui"));
@@ -239,7 +239,7 @@ TEST_F(SaibeiLine, BurningTheRollsEndsByTheDemonStandingUnlessTheBoatwomanCameAl
     finish_zhongyuan(false);
     for (const char* f : {"s1_done", "s2_done", "s3_done", "s4_done"}) set_flag(f, 1);
     if (*c.way) set_flag("s_aman_way", c.way);
-    game->state["world"]["demon"] = c.demon;
+    game->run_state()["world"]["demon"] = c.demon;
     place("heishui", "day");
     ASSERT_TRUE(game->try_auto_event("heishui"));
     choose(opened_event("sb5_cheng"), 2);
@@ -295,7 +295,7 @@ TEST_F(SaibeiLine, QuestsWaitForTheCentralPlainsAndCloseInTheTickThatTakesThem) 
   }
   // The last central-plains quest done: the first frontier quest is taken there, and the map
   // marks the post station.
-  game->state["quests"]["zq5_longmen"] = Json{{"stage", 2}, {"done", true}};
+  game->run_state()["quests"]["zq5_longmen"] = Json{{"stage", 2}, {"done", true}};
   game->quest_tick();
   EXPECT_TRUE(game->quest_taken("sq1_daihai"));
   const auto marks = game->quest_target_nodes();
@@ -304,7 +304,7 @@ TEST_F(SaibeiLine, QuestsWaitForTheCentralPlainsAndCloseInTheTickThatTakesThem) 
   // The letter carried before its central-plains quest was done: taken and paid in one tick.
   set_flag("sbs1_done", 1);
   const int64_t before = money();
-  game->state["quests"]["zq_s4"] = Json{{"stage", 1}, {"done", true}};
+  game->run_state()["quests"]["zq_s4"] = Json{{"stage", 1}, {"done", true}};
   game->quest_tick();
   EXPECT_TRUE(game->quest_done("sq_s1"));
   EXPECT_TRUE(logged("接下任务「关外的信」：" + util::get_str(shipped().quest("sq_s1"), "brief")));
@@ -312,7 +312,7 @@ TEST_F(SaibeiLine, QuestsWaitForTheCentralPlainsAndCloseInTheTickThatTakesThem) 
   EXPECT_TRUE(game->quest_taken("sq_s7")) << "the reply follows";
 
   // The boatwoman sent back: her first quest closes on the text flag, the next two never can.
-  game->state["quests"]["zq_aman3"] = Json{{"stage", 1}, {"done", true}};
+  game->run_state()["quests"]["zq_aman3"] = Json{{"stage", 1}, {"done", true}};
   set_flag("s_aman_way", "back");
   game->quest_tick();
   EXPECT_TRUE(game->quest_done("sq_aman1"));
@@ -328,14 +328,14 @@ TEST_F(SaibeiLine, QuestsWaitForTheCentralPlainsAndCloseInTheTickThatTakesThem) 
 // and give the goods they are named as sources of; elsewhere they never come.
 TEST_F(SaibeiLine, TheFrontiersRoadsMeetTheirRoadEventsOnceEach) {
   finish_zhongyuan(false);
-  game->state["player"]["money"] = 5000;
+  game->run_state()["player"]["money"] = 5000;
   place("yanmen", "day");
   std::vector<std::string> met;
   const std::vector<std::string> road = {"sbr1_wind", "sbr5_sandstorm", "sbr6_caravan"};
   const size_t pick[] = {0, 1, 0};  // the cairn, the kiln, the sack of northern goods
   const int64_t wine = game->count_item("saiwai_jiu"), marrow = game->count_item("shisui");
   for (int i = 0; i < 200 && met.size() < 4; ++i) {
-    game->state["ap"] = 60;
+    game->run_state()["ap"] = 60;
     opened.clear();
     const OpResult r = game->travel(pos() == "yanmen" ? "tunbao" : "yanmen");
     ASSERT_TRUE(op_succeeded(r));
@@ -357,7 +357,7 @@ TEST_F(SaibeiLine, TheFrontiersRoadsMeetTheirRoadEventsOnceEach) {
   finish_zhongyuan(false);
   place("luoyang", "day");
   for (int i = 0; i < 60; ++i) {
-    game->state["ap"] = 60;
+    game->run_state()["ap"] = 60;
     const OpResult r = game->travel(pos() == "luoyang" ? "tianjie" : "luoyang");
     ASSERT_TRUE(op_succeeded(r));
     const std::string id = util::get_str(util::get_map(r, "event"), "id");
@@ -367,7 +367,7 @@ TEST_F(SaibeiLine, TheFrontiersRoadsMeetTheirRoadEventsOnceEach) {
 
 TEST_F(SaibeiLine, TheSandstormsFirstWayLeavesAnEmptyPurseAtZero) {
   finish_zhongyuan(false);
-  game->state["player"]["money"] = 50;
+  game->run_state()["player"]["money"] = 50;
   const Json& storm = shipped().event("sbr5_sandstorm");
   ASSERT_TRUE(game->event_ok(storm));
   game->open_event(storm);
@@ -378,8 +378,8 @@ TEST_F(SaibeiLine, TheSandstormsFirstWayLeavesAnEmptyPurseAtZero) {
   // The wolf fangs' second way is shown, refused with its hint, until the purse holds 260.
   set_flag("s4_done", 1);
   const Json& fangs = shipped().event("sbs4_wolf_fang");
-  game->state["player"]["money"] = 259;
+  game->run_state()["player"]["money"] = 259;
   EXPECT_EQ(util::get_str(game->choose_option(fangs, 1), "reason"), "需要银两 260");
-  game->state["player"]["money"] = 260;
+  game->run_state()["player"]["money"] = 260;
   EXPECT_TRUE(game->option_gate(util::get_list(fangs, "options")[1]).ok);
 }

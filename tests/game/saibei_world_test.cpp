@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_items.h"
+#include "game/game_state_sects.h"
 #include "chapter_fixture.h"
 
 using namespace yc;
@@ -52,11 +54,11 @@ TEST_F(Saibei, TheEntryFromTheGrottoOpensWithItsSecretAndCostsAFarRoad) {
   for (const Case& c : cases) {
     fresh();
     Json patch = c.patch;
-    game->state.merge_patch(patch);
+    game->run_state().merge_patch(patch);
     EXPECT_EQ(game->travel_cost(c.dest), c.cost) << c.what;
   }
   fresh();
-  game->state.merge_patch(Json{{"pos", "longmen"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"saibei_route", true}}}});
+  game->run_state().merge_patch(Json{{"pos", "longmen"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"saibei_route", true}}}});
   util::LogCapture quiet;
   EXPECT_TRUE(op_succeeded(game->travel("daihai")));
   EXPECT_EQ(pos(), "daihai");
@@ -127,7 +129,7 @@ TEST_F(Saibei, TheSectLaddersRiseWithTheLevel) {
   };
   for (const Case& c : cases) {
     set_level(c.level);
-    const Json t = game->sect_task(c.sect);
+    const Json t = game->sects().sect_task(c.sect);
     EXPECT_EQ(util::get_str(t, "desc"), c.task) << c.sect << " at " << c.level;
     EXPECT_EQ(util::get_str(t, "enemy"), c.enemy) << c.sect << " at " << c.level;
   }
@@ -135,13 +137,13 @@ TEST_F(Saibei, TheSectLaddersRiseWithTheLevel) {
 
 TEST_F(Saibei, TheCommandersDuelAsASectTaskPaysTheTaskAndWritesNoEnding) {
   set_level(50);
-  ASSERT_TRUE(game->join_sect("mojiao"));
-  EXPECT_EQ(util::get_int(game->state, "contrib"), 0);
+  ASSERT_TRUE(game->sects().join_sect("mojiao"));
+  EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 0);
   {
     util::LogCapture quiet;
     game->on_combat_win(Json{{"type", "sect_task"}, {"sect", "mojiao"}, {"enemy_id", "han_zhen_duel"}});
   }
-  EXPECT_EQ(util::get_int(game->state, "contrib"), 190);
+  EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 190);
   EXPECT_EQ(flag("mojiao_task_done"), 1);
   EXPECT_TRUE(flag("s_end").is_null());
   EXPECT_TRUE(flag("s5_open").is_null());
@@ -183,7 +185,7 @@ TEST_F(Saibei, TheRegionsFoesScaleToThePlayerAndPayTheirScaledPurse) {
 }
 
 TEST_F(Saibei, AFightsPriceGoesByTheFoesFlagsBeforeItsContext) {
-  game->state["tutorial_done"] = true;
+  game->run_state()["tutorial_done"] = true;
   struct Case {
     const char* foe;
     const char* type;
@@ -240,7 +242,7 @@ TEST_F(Saibei, TalkAnswersWithTheFirstGroupThatHolds) {
   };
   for (const Case& c : cases) {
     fresh();
-    game->state["flags"].update(c.flags);
+    game->run_state()["flags"].update(c.flags);
     EXPECT_EQ(game->talk(c.who), own_lines(c.who, c.group)) << c.what;
   }
 }
@@ -283,16 +285,16 @@ TEST_F(Saibei, TheRegionsGoodsDoWhatTheirRowsSay) {
 
   // A manual teaches its art once, then adds to the proficiency.
   game->add_item("mipu_binghe", 2);
-  game->use_item("mipu_binghe");
-  const Json& arts = util::get_map(game->state, "arts");
+  game->items().use_item("mipu_binghe");
+  const Json& arts = util::get_map(game->run_state(), "arts");
   ASSERT_TRUE(arts.contains("binghe_xinfa"));
   EXPECT_EQ(util::get_int(util::get_map(arts, "binghe_xinfa"), "pro"), 0);
-  game->use_item("mipu_binghe");
-  EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->state, "arts"), "binghe_xinfa"), "pro"), 25);
+  game->items().use_item("mipu_binghe");
+  EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->run_state(), "arts"), "binghe_xinfa"), "pro"), 25);
   EXPECT_EQ(game->count_item("mipu_binghe"), 0);
 
   // The two light arts named 踏雪无痕 both count.
-  game->state["arts"] = Json{{"taxue", {{"level", 1}, {"pro", 0}}}, {"taxue_wuhen", {{"level", 1}, {"pro", 0}}}};
+  game->run_state()["arts"] = Json{{"taxue", {{"level", 1}, {"pro", 0}}}, {"taxue_wuhen", {{"level", 1}, {"pro", 0}}}};
   const Json p = game->passives();
   EXPECT_NEAR(util::get_num(p, "dodge"), 0.21, 1e-9);
   EXPECT_EQ(util::get_int(p, "travel"), -2);
@@ -300,7 +302,7 @@ TEST_F(Saibei, TheRegionsGoodsDoWhatTheirRowsSay) {
   // The long blade: its attack and its bonus for 劈.
   const int64_t bare = game->atk();
   game->add_item("mo_dao", 1);
-  ASSERT_TRUE(game->equip_item("mo_dao"));
+  ASSERT_TRUE(game->items().equip_item("mo_dao"));
   EXPECT_EQ(game->atk(), bare + 38);
   EXPECT_NEAR(util::get_num(util::get_map(game->passives(), "art_bonus"), "劈"), 0.08, 1e-9);
 
@@ -312,17 +314,17 @@ TEST_F(Saibei, TheRegionsGoodsDoWhatTheirRowsSay) {
   for (const Sale& s : {Sale{"gu_deng", 195}, Sale{"lang_ya", 35}, Sale{"moyu", 95}, Sale{"saiwai_jiu", 47}}) {
     game->add_item(s.item, 1);
     const int64_t before = money();
-    EXPECT_TRUE(op_succeeded(game->sell_item(s.item))) << s.item;
+    EXPECT_TRUE(op_succeeded(game->items().sell_item(s.item))) << s.item;
     EXPECT_EQ(money(), before + s.price) << s.item;
   }
 
   // The gate's shop takes contribution, one piece at a time, and refuses a short purse.
-  ASSERT_TRUE(game->join_sect("yanmenjun"));
-  game->state["contrib"] = 500;
-  EXPECT_TRUE(game->buy_from_sect("mo_dao"));
-  EXPECT_EQ(util::get_int(game->state, "contrib"), 40);
-  EXPECT_FALSE(game->buy_from_sect("saiwai_jiu"));
-  EXPECT_TRUE(game->buy_from_sect("jinchuang"));
-  EXPECT_EQ(util::get_int(game->state, "contrib"), 0);
-  EXPECT_FALSE(game->buy_from_sect("gu_deng")) << "the lamp is the cult's, not the gate's";
+  ASSERT_TRUE(game->sects().join_sect("yanmenjun"));
+  game->run_state()["contrib"] = 500;
+  EXPECT_TRUE(game->sects().buy_from_sect("mo_dao"));
+  EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 40);
+  EXPECT_FALSE(game->sects().buy_from_sect("saiwai_jiu"));
+  EXPECT_TRUE(game->sects().buy_from_sect("jinchuang"));
+  EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 0);
+  EXPECT_FALSE(game->sects().buy_from_sect("gu_deng")) << "the lamp is the cult's, not the gate's";
 }

@@ -19,11 +19,11 @@ class Travel : public StoryWorld {
     fresh();
   }
   int64_t ap() const { return game->ap(); }
-  void tutorial_over() { game->state["tutorial_done"] = true; }
+  void tutorial_over() { game->run_state()["tutorial_done"] = true; }
   // The player stands at `from` in `phase`, with plenty of points, and goes to `to`.
   OpResult go(const char* from, const char* phase, const char* to, const char* weather = "sunny") {
     place(from, phase, weather);
-    game->state["ap"] = 60;
+    game->run_state()["ap"] = 60;
     opened.clear();
     util::LogCapture quiet;
     return game->travel(to);
@@ -59,7 +59,7 @@ TEST_F(Travel, PricesFaresAndRefusalsLeaveARefusedRunUntouched) {
   for (const Case& c : cases) {
     fresh();
     Json patch = c.patch;
-    game->state.merge_patch(patch);
+    game->run_state().merge_patch(patch);
     const std::string from = pos();
     const int64_t ap_before = ap(), money_before = money();
     EXPECT_EQ(game->travel_cost(c.dest), c.cost) << c.what;
@@ -70,7 +70,7 @@ TEST_F(Travel, PricesFaresAndRefusalsLeaveARefusedRunUntouched) {
       EXPECT_TRUE(op_succeeded(r)) << c.what << ": " << util::get_str(r, "reason");
       EXPECT_EQ(pos(), c.dest) << c.what;
       EXPECT_EQ(ap(), ap_before - c.cost) << c.what;
-      EXPECT_EQ(game->travel_origin, from) << c.what;
+      EXPECT_EQ(game->journey_origin(), from) << c.what;
     } else {
       EXPECT_EQ(util::get_str(r, "reason"), c.refusal) << c.what;
       EXPECT_EQ(pos(), from) << c.what;
@@ -79,12 +79,12 @@ TEST_F(Travel, PricesFaresAndRefusalsLeaveARefusedRunUntouched) {
     }
   }
   fresh();
-  game->state["ap"] = 0;
+  game->run_state()["ap"] = 0;
   EXPECT_EQ(util::get_str(game->travel("inn"), "hint"), game->ap_hint());
 }
 
 TEST_F(Travel, TheFerryFareIsPaidAndLogged) {
-  game->state["map_secrets"]["ferry_known"] = true;
+  game->run_state()["map_secrets"]["ferry_known"] = true;
   place("inn", "night");
   EXPECT_EQ(game->water_fare("ferry"), 5);
   EXPECT_EQ(game->water_fare("road"), 0);
@@ -96,16 +96,16 @@ TEST_F(Travel, TheFerryFareIsPaidAndLogged) {
 }
 
 TEST_F(Travel, ArrivalOpensTheDueEventRecordsThePlaceAndCountsTheJourney) {
-  game->state["plot"] = 1;
+  game->run_state()["plot"] = 1;
   const OpResult r = go("qingzhou", "day", "inn");
   ASSERT_TRUE(op_succeeded(r));
   EXPECT_TRUE(util::get_map(r, "event").empty()) << "an opened event is already showing";
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(util::get_str(opened[0], "id"), "m2_inn_letter");
   EXPECT_EQ(phase(), "night");
-  EXPECT_TRUE(util::get_bool(util::get_map(game->state, "explored"), "inn"));
+  EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "explored"), "inn"));
   EXPECT_EQ(counter("travel"), 1);
-  EXPECT_EQ(util::get_int(util::get_map(game->state, "quest_credit"), "arrive:inn"), 1);
+  EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "quest_credit"), "arrive:inn"), 1);
 }
 
 TEST_F(Travel, FogAndTheMountainRoadHandBackTheirEventsOnSomeArrivals) {
@@ -152,34 +152,34 @@ TEST_F(Travel, AQuietArrivalSaysWhatThePlaceWaitsFor) {
   for (const Case& c : cases) {
     fresh();
     Json patch = c.patch;
-    game->state.merge_patch(patch);
+    game->run_state().merge_patch(patch);
     bool seen = false;
     for (int i = 0; i < 20 && !seen; ++i) {
       go(c.from, c.phase, c.to);
       if (opened.empty()) {
         seen = true;
         EXPECT_EQ(last_log(), c.hint) << c.what;
-        EXPECT_EQ(game->_idle_hint(c.to), c.hint) << c.what;
+        EXPECT_EQ(game->idle_hint(c.to), c.hint) << c.what;
       }
     }
     EXPECT_TRUE(seen) << c.what;
   }
   fresh();
   place("mine", "day");
-  EXPECT_EQ(game->_idle_hint("mine"), "（此处要到子时才有动静，眼下是白天。）");
-  EXPECT_EQ(game->_idle_hint("nowhere"), "");
+  EXPECT_EQ(game->idle_hint("mine"), "（此处要到子时才有动静，眼下是白天。）");
+  EXPECT_EQ(game->idle_hint("nowhere"), "");
 }
 
 // The water road bought by asking around opens the map, not the story: arriving by it, the
 // player is told where and when the step lies that opens 江南.
 TEST_F(Travel, ArrivingBeforeTheRegionsStoryIsOpenNamesTheStepThatOpensIt) {
   tutorial_over();
-  game->state["map_secrets"]["jiang_route"] = true;
-  game->state["player"]["money"] = 100;
+  game->run_state()["map_secrets"]["jiang_route"] = true;
+  game->run_state()["player"]["money"] = 100;
   util::LogCapture quiet;
   ASSERT_TRUE(op_succeeded(go("ferry", "night", "jiang_dock", "rain")));
   bool named = false;
-  for (const Json& line : game->state["log"]) {
+  for (const Json& line : game->run_state()["log"]) {
     const std::string text = util::to_text(line);
     named |= text.find("秘密渡口") != std::string::npos && text.find("白天") != std::string::npos &&
              text.find("渡口水路") != std::string::npos;
@@ -189,8 +189,8 @@ TEST_F(Travel, ArrivingBeforeTheRegionsStoryIsOpenNamesTheStepThatOpensIt) {
 
   set_flag("jiang_route", 1);
   EXPECT_EQ(game->region_opening_gate("江南"), "") << "once the flag is set the story is open";
-  EXPECT_EQ(game->_opening_hint("jiang_dock"), "");
-  EXPECT_EQ(game->_opening_hint("jiang_city"), "") << "only the place of the opening event says it";
+  EXPECT_EQ(game->opening_hint("jiang_dock"), "");
+  EXPECT_EQ(game->opening_hint("jiang_city"), "") << "only the place of the opening event says it";
 }
 
 TEST_F(Travel, ExploringChargesTheFirstSearchMoreAndCountsEachOne) {
@@ -207,9 +207,9 @@ TEST_F(Travel, ExploringChargesTheFirstSearchMoreAndCountsEachOne) {
   EXPECT_EQ(ap(), 27);
   EXPECT_EQ(game->node_probed("mine"), 2);
   EXPECT_EQ(counter("explore"), 2);
-  EXPECT_EQ(util::get_int(util::get_map(game->state, "quest_credit"), "explore:mine"), 1);
+  EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "quest_credit"), "explore:mine"), 1);
 
-  game->state["ap"] = 0;
+  game->run_state()["ap"] = 0;
   const OpResult refused = game->explore();
   EXPECT_EQ(util::get_str(refused, "reason"), "行动力不足");
   EXPECT_EQ(util::get_str(refused, "hint"), game->ap_hint());
@@ -228,16 +228,16 @@ TEST_F(Travel, ExploringHandsBackTheDueEventAndFallsBackToTheOneOpenedToday) {
 }
 
 TEST_F(Travel, TheSpiritPetFindsThingsOnlyOnJourneysAndSearchesThatWentAhead) {
-  game->state["pet"] = Json::parse(R"({"id": "xuetuan", "lv": 1, "full": 100, "exp": 0})");
-  game->state["inventory"] = Json::object();
+  game->run_state()["pet"] = Json::parse(R"({"id": "xuetuan", "lv": 1, "full": 100, "exp": 0})");
+  game->run_state()["inventory"] = Json::object();
   for (int i = 0; i < 60; ++i) {
     place("qingzhou");
-    game->state["ap"] = 0;
+    game->run_state()["ap"] = 0;
     game->travel("inn");
     game->explore();
     game->travel("mine");
   }
-  EXPECT_TRUE(util::get_map(game->state, "inventory").empty()) << "a refused act finds nothing";
+  EXPECT_TRUE(util::get_map(game->run_state(), "inventory").empty()) << "a refused act finds nothing";
   int finds = 0;
   for (int i = 0; i < 60; ++i) {
     const size_t before = items.size();
@@ -250,15 +250,15 @@ TEST_F(Travel, TheSpiritPetFindsThingsOnlyOnJourneysAndSearchesThatWentAhead) {
 
 TEST_F(Travel, RestingNeedsItsPointAndTheInnRestoresEverything) {
   tutorial_over();
-  game->state["player"]["hp"] = 10;
-  game->state["player"]["mp"] = 0;
-  game->state["ap"] = 0;
-  const size_t log_size = util::get_list(game->state, "log").size();
+  game->run_state()["player"]["hp"] = 10;
+  game->run_state()["player"]["mp"] = 0;
+  game->run_state()["ap"] = 0;
+  const size_t log_size = util::get_list(game->run_state(), "log").size();
   game->rest();
   EXPECT_EQ(game->hp(), 10);
-  EXPECT_EQ(util::get_list(game->state, "log").size(), log_size);
+  EXPECT_EQ(util::get_list(game->run_state(), "log").size(), log_size);
 
-  game->state["ap"] = 5;
+  game->run_state()["ap"] = 5;
   game->rest();
   EXPECT_EQ(ap(), 4);
   EXPECT_EQ(game->hp(), 10 + game->max_hp() * 30 / 100);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rules_fixture.h"
+#include "game/game_state_companions.h"
 #include "run_fixture.h"
 #include "chapter_fixture.h"
 
@@ -34,8 +35,8 @@ class ZhongyuanLine : public ChapterWorld {
                 "_end_q_shown": true, "m3_done": 1},
       "map_secrets": {"zhongyuan_route": true},
       "quests": {"jq3_cliff_meet": {"stage": 2, "done": true}}})");
-    game->state.merge_patch(patch);
-    game->state["ap"] = 60;
+    game->run_state().merge_patch(patch);
+    game->run_state()["ap"] = 60;
     place("jiang_dock", "night");
     clear_records();
   }
@@ -94,7 +95,7 @@ class ZhongyuanLine : public ChapterWorld {
     walk_to("longmen", "mid");
   }
 
-  bool knows(const char* art) const { return util::get_map(game->state, "arts").contains(art); }
+  bool knows(const char* art) const { return util::get_map(game->run_state(), "arts").contains(art); }
   std::string ending() const { return endings.empty() ? "" : util::get_str(endings.back(), "id"); }
 };
 
@@ -109,12 +110,12 @@ TEST_F(ZhongyuanLine, TheChapterPlaysFromTheCanalToTheOpenedCoffinThroughALostFi
   // Lost: carried back to 青州, no ending, and the coffin waits for another night.
   Json r = choose(fin, 0);
   EXPECT_EQ(flag("saibei_route"), 1);
-  EXPECT_TRUE(util::get_bool(util::get_map(game->state, "map_secrets"), "saibei_route"));
+  EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "map_secrets"), "saibei_route"));
   ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
   game->settle_defeat(fights.back().second);
   EXPECT_TRUE(flag("l_end").is_null());
   EXPECT_TRUE(endings.empty());
-  game->state["day"] = util::get_int(game->state, "day") + 1;
+  game->run_state()["day"] = util::get_int(game->run_state(), "day") + 1;
   place("longmen", "mid");
   opened.clear();
   ASSERT_TRUE(game->try_auto_event("longmen"));
@@ -146,7 +147,7 @@ TEST_F(ZhongyuanLine, TheChapterPlaysFromTheCanalToTheOpenedCoffinThroughALostFi
   game->continue_after_ending();
   game->check_ending();
   EXPECT_EQ(endings.size(), 1u);
-  EXPECT_FALSE(util::get_bool(game->state, "ended"));
+  EXPECT_FALSE(util::get_bool(game->run_state(), "ended"));
 }
 
 TEST_F(ZhongyuanLine, ThePocketedPageOpensTheFourthWayAndTheCloakLeadsToTheCult) {
@@ -181,7 +182,7 @@ TEST_F(ZhongyuanLine, BurningTheGrottoEndsByTheDemonStandingAfterTheFire) {
     fresh();
     finish_jiangnan();
     set_flag("z4_done", 1);
-    game->state["world"]["demon"] = demon;
+    game->run_state()["world"]["demon"] = demon;
     place("longmen", "mid");
     ASSERT_TRUE(game->try_auto_event("longmen"));
     choose(opened_event("z5_longmen"), 2);
@@ -207,14 +208,14 @@ TEST_F(ZhongyuanLine, OnlyTheFinalesFightWritesTheOutcome) {
 TEST_F(ZhongyuanLine, BondChainsRecruitAndTheirQuestsFollow) {
   finish_jiangnan();
   set_flag("z1_done", 1);
-  EXPECT_EQ(util::get_str(game->companion_recruit("aman"), "reason"), "交情未到");
+  EXPECT_EQ(util::get_str(game->companions().companion_recruit("aman"), "reason"), "交情未到");
   place("luoshui", "night");
   const Json& letter = shipped().event("zc1_aman_letter");
   ASSERT_TRUE(game->event_ok(letter));
   game->open_event(letter);
   choose(letter, 1);
   EXPECT_EQ(flag("comp_aman"), 1);
-  EXPECT_TRUE(op_succeeded(game->companion_recruit("aman")));
+  EXPECT_TRUE(op_succeeded(game->companions().companion_recruit("aman")));
 
   // 洛水船家 done afterwards: 洛水故人·信 is taken and finishes at once.
   set_flag("aman_boat_done", 1);
@@ -251,7 +252,7 @@ TEST_F(ZhongyuanLine, TheChapterWaitsForItsFlagAndTheQuestForTheAssembly) {
 
   // The road asked out at the dock, but the assembly's flag unset: no landing scene, and the
   // night's roadside event still comes.
-  game->state["flags"].erase("zhongyuan_route");
+  game->run_state()["flags"].erase("zhongyuan_route");
   place("luoshui", "day");
   EXPECT_FALSE(game->try_auto_event("luoshui"));
   place("luoshui", "night");
@@ -280,7 +281,7 @@ TEST_F(ZhongyuanLine, AnOptionPaysItsOtherEffectsWhenChosenWhateverItsFightBring
   EXPECT_TRUE(game->option_gate(fourth).ok);
 
   // A boss fight that cannot be paid leaves everything as it was, the finale included.
-  game->state["ap"] = 2;
+  game->run_state()["ap"] = 2;
   const int64_t before = money();
   const OpResult refused = game->choose_option(fin, 0);
   EXPECT_EQ(util::get_str(refused, "reason"), "行动点不足：此战需 3 点。");

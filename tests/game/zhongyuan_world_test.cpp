@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_items.h"
+#include "game/game_state_sects.h"
 #include "chapter_fixture.h"
 
 using namespace yc;
@@ -50,11 +52,11 @@ TEST_F(Zhongyuan, TheCrossingFromTheDockOpensWithItsSecretAndCostsAFarRoad) {
   for (const Case& c : cases) {
     fresh();
     Json patch = c.patch;
-    game->state.merge_patch(patch);
+    game->run_state().merge_patch(patch);
     EXPECT_EQ(game->travel_cost(c.dest), c.cost) << c.what;
   }
   fresh();
-  game->state.merge_patch(Json{{"pos", "jiang_dock"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"zhongyuan_route", true}}}});
+  game->run_state().merge_patch(Json{{"pos", "jiang_dock"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"zhongyuan_route", true}}}});
   const int64_t money = game->player_money();
   util::LogCapture quiet;
   EXPECT_TRUE(op_succeeded(game->travel("luoshui")));
@@ -126,7 +128,7 @@ TEST_F(Zhongyuan, TheSectLaddersRiseWithTheLevel) {
   };
   for (const Case& c : cases) {
     set_level(c.level);
-    const Json t = game->sect_task(c.sect);
+    const Json t = game->sects().sect_task(c.sect);
     EXPECT_EQ(util::get_str(t, "desc"), c.task) << c.sect << " at " << c.level;
     EXPECT_EQ(util::get_str(t, "enemy"), c.enemy) << c.sect << " at " << c.level;
   }
@@ -134,12 +136,12 @@ TEST_F(Zhongyuan, TheSectLaddersRiseWithTheLevel) {
 
 TEST_F(Zhongyuan, ASectTaskAgainstTheIncenseMasterPaysLikeAnyTaskAndTouchesNoChapterFlag) {
   set_level(46);
-  ASSERT_TRUE(game->join_sect("youming"));
+  ASSERT_TRUE(game->sects().join_sect("youming"));
   {
     util::LogCapture quiet;
     game->on_combat_win(Json{{"type", "sect_task"}, {"sect", "youming"}, {"enemy_id", "tan_wuya"}});
   }
-  EXPECT_EQ(util::get_int(game->state, "contrib"), 170);
+  EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 170);
   EXPECT_EQ(flag("youming_task_done"), 1);
   EXPECT_TRUE(flag("l_end").is_null());
   EXPECT_TRUE(flag("z5_open").is_null());
@@ -178,7 +180,7 @@ TEST_F(Zhongyuan, TheRegionsFoesScaleToThePlayerAndPayTheirScaledPurse) {
 }
 
 TEST_F(Zhongyuan, AFightsPriceGoesByTheFoesFlagsBeforeItsContext) {
-  game->state["tutorial_done"] = true;
+  game->run_state()["tutorial_done"] = true;
   struct Case {
     const char* foe;
     const char* type;
@@ -190,7 +192,7 @@ TEST_F(Zhongyuan, AFightsPriceGoesByTheFoesFlagsBeforeItsContext) {
       {"youming_zhu", "event", 3},
   };
   for (const Case& c : cases) EXPECT_EQ(game->combat_price(Json{{"type", c.type}, {"enemy_id", c.foe}}, c.foe), c.price) << c.foe;
-  game->state["tutorial_done"] = false;
+  game->run_state()["tutorial_done"] = false;
   EXPECT_EQ(game->combat_price(Json{{"type", "elite"}}, "tieguan_shi"), 1) << "halved while the tutorial runs";
 }
 
@@ -238,7 +240,7 @@ TEST_F(Zhongyuan, TalkAnswersWithTheFirstGroupThatHolds) {
   const Json& own = game->data().table("NPCS_ZY");
   for (const Case& c : cases) {
     fresh();
-    game->state["flags"].update(c.flags);
+    game->run_state()["flags"].update(c.flags);
     const Json* row = nullptr;
     for (const Json& p : own)
       if (util::get_str(p, "id") == c.who) row = &p;
@@ -252,23 +254,23 @@ TEST_F(Zhongyuan, TalkAnswersWithTheFirstGroupThatHolds) {
 
 TEST_F(Zhongyuan, TheRegionsGoodsDoWhatTheirRowsSay) {
   util::LogCapture quiet;
-  game->state["arts"]["zhenmodao"] = Json{{"level", 1}, {"pro", 40}};
+  game->run_state()["arts"]["zhenmodao"] = Json{{"level", 1}, {"pro", 40}};
   game->add_item("mipu_zhenmo", 1);
-  game->use_item("mipu_zhenmo");
-  EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->state, "arts"), "zhenmodao"), "pro"), 65);
+  game->items().use_item("mipu_zhenmo");
+  EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->run_state(), "arts"), "zhenmodao"), "pro"), 65);
   EXPECT_EQ(game->count_item("mipu_zhenmo"), 0);
 
   game->add_item("mipu_haoran", 1);
-  game->use_item("mipu_haoran");
-  EXPECT_TRUE(util::get_map(game->state, "arts").contains("haoran"));
+  game->items().use_item("mipu_haoran");
+  EXPECT_TRUE(util::get_map(game->run_state(), "arts").contains("haoran"));
 
   game->add_item("qingfeng", 1);
-  ASSERT_TRUE(game->equip_item("qingfeng"));
+  ASSERT_TRUE(game->items().equip_item("qingfeng"));
   const int64_t atk_with_sword = game->atk();
   const int64_t swords = game->count_item("qingfeng");
   game->add_item("youdao", 1);
-  ASSERT_TRUE(game->equip_item("youdao"));
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "equip"), "weapon"), "youdao");
+  ASSERT_TRUE(game->items().equip_item("youdao"));
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "equip"), "weapon"), "youdao");
   EXPECT_EQ(game->count_item("qingfeng"), swords + 1) << "the old blade goes back into the bag";
   EXPECT_EQ(game->count_item("youdao"), 0);
   EXPECT_EQ(game->atk(), atk_with_sword - 15 + 34) << "the dark blade's 34 in place of the sword's 15";

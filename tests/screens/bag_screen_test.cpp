@@ -17,7 +17,7 @@ namespace {
 yc::BagScreen* bag(shell::Shell& s) { return qobject_cast<yc::BagScreen*>(s.view->screen(QStringLiteral("bag"))); }
 
 void hold(shell::Shell& s, const yc::Json& items) {
-  s.game->state["inventory"] = items;
+  s.game->run_state()["inventory"] = items;
   s.view->refresh_all();
   kit::settle();
 }
@@ -92,7 +92,7 @@ TEST(BagScreen, UsingAPillAndPuttingOnGear) {
   shell::Shell s;
   on_bag_tab(s);
   hold(s, yc::Json{{"jinchuang", 1}, {"qingfeng", 1}});
-  s.game->state["player"]["hp"] = 10;
+  s.game->run_state()["player"]["hp"] = 10;
   tap_item(s, "jinchuang");
   s.tap(s.find<QAbstractButton>(QStringLiteral("BagUse")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("使用了「金疮药」。"));
@@ -101,13 +101,13 @@ TEST(BagScreen, UsingAPillAndPuttingOnGear) {
   EXPECT_EQ(detail(s), QStringList{QStringLiteral("点击物品查看详情。")});
   EXPECT_FALSE(item_cards(s).contains(QStringLiteral("jinchuang")));
 
-  s.game->state["equip"]["weapon"] = "tiedao";
+  s.game->run_state()["equip"]["weapon"] = "tiedao";
   tap_item(s, "qingfeng");
   auto* wear = s.find<QAbstractButton>(QStringLiteral("BagUse"));
   EXPECT_EQ(wear->text(), QStringLiteral("装 备"));
   s.tap(wear);
   EXPECT_EQ(s.toast().text(), QStringLiteral("装备"));
-  EXPECT_EQ(s.game->state["equip"]["weapon"], "qingfeng");
+  EXPECT_EQ(s.game->run_state()["equip"]["weapon"], "qingfeng");
   EXPECT_EQ(item_cards(s), QStringList{QStringLiteral("tiedao")});
 }
 
@@ -145,7 +145,7 @@ TEST(BagScreen, SellingPaysHalfThePrice) {
   shell::Shell s(o);
   on_bag_tab(s);
   hold(s, yc::Json{{"shizi", 2}});
-  s.game->state["player"]["money"] = 100;
+  s.game->run_state()["player"]["money"] = 100;
   tap_item(s, "shizi");
   bool priced = false;
   for (const QString& l : detail(s)) priced |= l.contains(QStringLiteral("售价：12 两"));

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include "kit/widgets.h"
+#include "game/game_state_items.h"
 #include "root_fixture.h"
 #include "screens/character_screen.h"
 
@@ -27,7 +28,7 @@ QString text_of(shell::Shell& s, const char* name) {
 void on_character_tab(shell::Shell& s) {
   s.new_run("沈砚");
   s.game->skip_tutorial();
-  s.game->state["ap"] = 40;
+  s.game->run_state()["ap"] = 40;
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
   s.tap(s.view->nav_btn(QStringLiteral("character")));
@@ -59,7 +60,7 @@ TEST(CharacterScreen, ShowsTheSheetOfTheRun) {
 TEST(CharacterScreen, TheSealKeepsTheNameItWasBuiltWith) {
   shell::Shell s;
   on_character_tab(s);
-  s.game->state["player"]["name"] = "李青";
+  s.game->run_state()["player"]["name"] = "李青";
   s.view->refresh_all();
   EXPECT_EQ(text_of(s, "CharName"), QStringLiteral("李青 · 剑客"));
   auto* seal = s.find<QFrame>(QStringLiteral("CharSeal"));
@@ -70,8 +71,8 @@ TEST(CharacterScreen, TheSealKeepsTheNameItWasBuiltWith) {
 TEST(CharacterScreen, ABreakthroughReadyStartsTheTrial) {
   shell::Shell s;
   on_character_tab(s);
-  s.game->state["player"]["level"] = 2;
-  s.game->state["inventory"]["lingzhi"] = 1;
+  s.game->run_state()["player"]["level"] = 2;
+  s.game->run_state()["inventory"]["lingzhi"] = 1;
   s.view->refresh_all();
   EXPECT_TRUE(text_of(s, "BreakText").endsWith(QStringLiteral("材料已备，可与心魔一战")));
   EXPECT_TRUE(text_of(s, "ExpNums").endsWith(QStringLiteral(" · 已满")));
@@ -89,10 +90,10 @@ TEST(CharacterScreen, ABreakthroughReadyStartsTheTrial) {
 TEST(CharacterScreen, ABreakthroughWithoutThePointsIsRefused) {
   shell::Shell s;
   on_character_tab(s);
-  s.game->state["player"]["level"] = 2;
-  s.game->state["inventory"]["lingzhi"] = 1;
-  s.game->state["ap"] = 0;
-  s.game->state["reserve"] = 0;
+  s.game->run_state()["player"]["level"] = 2;
+  s.game->run_state()["inventory"]["lingzhi"] = 1;
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["reserve"] = 0;
   s.view->refresh_all();
   s.tap(s.find<QAbstractButton>(QStringLiteral("BreakBtn")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("破境需 5 点行动点，眼下不够。"));
@@ -108,8 +109,8 @@ TEST(CharacterScreen, SecludingGrowsOrTellsWhyNot) {
   s.tap(btn);
   EXPECT_EQ(s.toast().text(), QStringLiteral("闭关结束，修为 +26"));
   EXPECT_EQ(text_of(s, "ExpNums"), QStringLiteral("26/60"));
-  s.game->state["ap"] = 0;
-  s.game->state["reserve"] = 0;
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["reserve"] = 0;
   s.tap(btn);
   EXPECT_TRUE(s.toast().text().startsWith(QStringLiteral("行动力不足——行动点已尽："))) << s.toast().text().toStdString();
 }
@@ -118,7 +119,7 @@ TEST(CharacterScreen, TheTopRealmHasNothingToBreak) {
   shell::Shell s;
   on_character_tab(s);
   const int64_t top = int64_t(s.view->data().table("REALMS").size()) - 1;
-  s.game->state["player"]["realm_idx"] = top;
+  s.game->run_state()["player"]["realm_idx"] = top;
   s.view->refresh_all();
   EXPECT_EQ(text_of(s, "BreakHead"), QStringLiteral("破境：已至此界巅峰"));
   EXPECT_EQ(text_of(s, "BreakText"), QStringLiteral("往上再无名号可求，唯余自证。"));
@@ -130,8 +131,8 @@ TEST(CharacterScreen, TheTopRealmHasNothingToBreak) {
 TEST(CharacterScreen, TheSlotsShowWhatIsWornAndLeadToTheBag) {
   shell::Shell s;
   on_character_tab(s);
-  s.game->state["inventory"]["qingfeng"] = 1;
-  ASSERT_TRUE(s.game->equip_item("qingfeng"));
+  s.game->run_state()["inventory"]["qingfeng"] = 1;
+  ASSERT_TRUE(s.game->items().equip_item("qingfeng"));
   kit::settle();
   QWidget* slot = s.find<QWidget>(QStringLiteral("Slot_weapon"));
   ASSERT_TRUE(slot);
@@ -177,7 +178,7 @@ TEST(CharacterScreen, ASavedNameShowsAsTypedAndLeavesTheRestOfTheLineInPlace) {
     shell::Shell s;
     s.new_run("沈砚");
     s.game->skip_tutorial();
-    s.game->state["player"]["name"] = c.saved;
+    s.game->run_state()["player"]["name"] = c.saved;
     ASSERT_TRUE(s.game->save()) << c.what;
     // No backup stands in: the saved name itself is shown, held to the form.
     QFile::remove(yc::GameState::save_file(yc::GameState::SAVE_BAK));

@@ -65,7 +65,7 @@ TEST(CombatScreen, AFightFromTheRulesEngineIsWonOnAutoBattleAndHandedBack) {
   ASSERT_TRUE(s.run_until([&] { return c->ended(); }));
   EXPECT_TRUE(s.log_text().contains(QStringLiteral("—— 胜 ——")));
   EXPECT_GT(s.game->player_money(), money) << "the rules engine paid the win";
-  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "hp"), c->player().hp)
+  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "hp"), c->player().hp)
       << "written back (a level gained with the pay may raise it)";
   EXPECT_EQ(s.view->cur_overlay(), c) << "the last lines stay in view a moment";
   ASSERT_TRUE(s.run_until([&] { return s.view->cur_overlay() != c; }, 2.0));
@@ -77,7 +77,7 @@ TEST(CombatScreen, ThePlayersTurnIsPlayedByFingerAndAPictureIsTaken) {
   Fight s;
   s.new_run();
   s.view->enter_game(true);
-  s.game->state["arts"] = Json{{"lipi", {{"level", 1}, {"pro", 0}}}};
+  s.game->run_state()["arts"] = Json{{"lipi", {{"level", 1}, {"pro", 0}}}};
   s.start_bandit();
   CombatScreen* c = s.combat();
   ASSERT_EQ(c->move_btns().size(), 2u);
@@ -135,7 +135,7 @@ TEST(CombatScreen, EveryFightStartsCleanAndAStuckOneIsReleasedByBack) {
   CombatScreen* c = s.combat();
   c->fight().set_ended(true);
   c->refresh_actions();
-  s.view->_on_android_back();
+  s.view->on_android_back();
   kit::settle();
   EXPECT_FALSE(c->isVisible());
   EXPECT_FALSE(c->active());
@@ -150,14 +150,14 @@ TEST(CombatScreen, BackOnThePlayersTurnTriesTheFlightOnceAndOtherwiseAsksToLeave
   s.start_bandit();
   CombatScreen* c = s.combat();
   ASSERT_TRUE(s.run_until([&] { return c->fight().manual_turn(); }, 10.0));
-  s.view->_on_android_back();
+  s.view->on_android_back();
   kit::settle();
   EXPECT_EQ(s.view->modal(), nullptr) << "the fight took the Back key for a flight";
   EXPECT_TRUE(s.log_text().contains(QStringLiteral("你且战且退")));
   if (!c->ended()) {
     // The roll failed: the turn is spent, and Back now only offers the leave at the flight's price.
     EXPECT_FALSE(c->fight().flee_open());
-    s.view->_on_android_back();
+    s.view->on_android_back();
     EXPECT_EQ(s.modal_title(), QStringLiteral("战事未了，就此收手？"));
   }
 }
@@ -189,8 +189,8 @@ TEST(CombatScreen, NamesThePlayerGaveStayPlainInTheLogAndOnTheButtons) {
   Fight s;
   s.new_run("<b>沈</b>");
   s.view->enter_game(true);
-  s.game->state["arts"] = Json::object();
-  s.game->state["custom_arts"] = Json::array({Json{{"id", "custom_0"}, {"name", "<i>断</i>&流"}, {"chars", "劈点"},
+  s.game->run_state()["arts"] = Json::object();
+  s.game->run_state()["custom_arts"] = Json::array({Json{{"id", "custom_0"}, {"name", "<i>断</i>&流"}, {"chars", "劈点"},
                                                    {"type", "外功"}, {"coeff", 1.5}, {"cost", 0}, {"cd", 0},
                                                    {"fx", Json::object()}}});
   s.start_bandit();
@@ -282,7 +282,7 @@ TEST(CombatScreen, ADefeatShowsNoNegativeVitalsAndItsNextTapIsGuarded) {
   Fight s;
   s.new_run();
   s.view->enter_game(true);
-  s.game->state["inventory"] = Json::object();
+  s.game->run_state()["inventory"] = Json::object();
   s.start_bandit();
   CombatScreen* c = s.combat();
   c->player().hp = -37;
@@ -290,7 +290,7 @@ TEST(CombatScreen, ADefeatShowsNoNegativeVitalsAndItsNextTapIsGuarded) {
   EXPECT_EQ(c->player_hp_shown().left(2), QStringLiteral("0/")) << c->player_hp_shown().toStdString();
   c->_finish(false);
   EXPECT_FALSE(c->player_hp_shown().startsWith(QLatin1Char('-')));
-  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "hp"), 0);
+  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "hp"), 0);
   ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() != c; }, 3000));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   ASSERT_TRUE(s.view->tap_guard());
@@ -317,7 +317,7 @@ TEST(CombatScreen, MoveButtonsKeepTheirPlacesThroughCooldowns) {
       s.view->enter_game(true);
       Json arts = Json::object();
       for (const char* id : c.arts) arts[id] = Json{{"level", 1}, {"pro", 0}};
-      s.game->state["arts"] = arts;
+      s.game->run_state()["arts"] = arts;
       s.start_bandit();
       CombatScreen* cs = s.combat();
       const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " + c.name;

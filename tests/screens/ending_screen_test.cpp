@@ -29,9 +29,9 @@ bool wait_typed(yc::EndingScreen* es) {
 TEST(EndingScreen, StatisticsLineOfASeededRun) {
   shell::Shell s;
   s.new_run();
-  s.game->state["day"] = 12;
-  s.game->state["stats"] = {{"choices", 30}, {"fights", 9}, {"kills", 21}};
-  s.game->state["world"]["fame"] = 55;
+  s.game->run_state()["day"] = 12;
+  s.game->run_state()["stats"] = {{"choices", 30}, {"fights", 9}, {"kills", 21}};
+  s.game->run_state()["world"]["fame"] = 55;
   s.view->EndingScreen_show(shell::catalogue().ending("qinglang"));
   kit::settle();
   auto* line = s.find<QLabel>(QStringLiteral("EndingStats"));
@@ -104,16 +104,16 @@ TEST(EndingScreen, ContinueOrReturnToTheTitle) {
   shell::Shell s;
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["ended"] = true;
+  s.game->run_state()["ended"] = true;
   s.view->EndingScreen_show(shell::catalogue().ending("qinglang"));
   kit::settle();
   s.tap(s.button(QStringLiteral("归 隐 山 林")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
-  EXPECT_TRUE(yc::util::get_bool(s.game->state, "ended")) << "the run stays ended";
+  EXPECT_TRUE(yc::util::get_bool(s.game->run_state(), "ended")) << "the run stays ended";
 
   s.view->EndingScreen_show(shell::catalogue().ending("qinglang"));
   kit::settle();
   s.tap(s.button(QStringLiteral("继 续 江 湖")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
-  EXPECT_FALSE(yc::util::get_bool(s.game->state, "ended"));
+  EXPECT_FALSE(yc::util::get_bool(s.game->run_state(), "ended"));
 }

@@ -25,7 +25,7 @@ struct Story : shell::Shell {
     game->open_event(ev);
     kit::settle();
   }
-  int64_t fights() const { return yc::util::get_int(yc::util::get_map(game->state, "stats"), "fights"); }
+  int64_t fights() const { return yc::util::get_int(yc::util::get_map(game->run_state(), "stats"), "fights"); }
   QString option_text(size_t i) const { return event()->option_btns()[i]->property("option_text").toString(); }
 };
 
@@ -41,7 +41,7 @@ TEST(EventScreen, AnEventFromTheRulesEngineIsTypedChosenAndClosed) {
   Story s;
   s.new_run();
   s.view->enter_game(true);
-  s.game->state["pos"] = "qingzhou";
+  s.game->run_state()["pos"] = "qingzhou";
   s.open(shell::catalogue().event("m1_prologue"));
   EventScreen* e = s.event();
   ASSERT_EQ(s.view->cur_overlay(), e);
@@ -60,14 +60,14 @@ TEST(EventScreen, AnEventFromTheRulesEngineIsTypedChosenAndClosed) {
   EXPECT_FALSE(e->result_card()->isHidden());
   EXPECT_TRUE(e->result()->text().startsWith(QStringLiteral("· "))) << e->result()->text().toStdString();
   EXPECT_NE(s.game->player_money(), money) << "the option's effects were applied";
-  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "stats"), "choices"), 1);
+  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "stats"), "choices"), 1);
   EXPECT_TRUE(e->prose_typed().endsWith(QString::fromStdString(yc::util::get_str(
       yc::util::get_list(e->ev(), "options")[0], "text"))));
   ASSERT_TRUE(e->_hold_btn());
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
   s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/event_result_540x960.png"));
   e->_on_option(yc::util::get_list(e->ev(), "options")[1], 1);
-  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "stats"), "choices"), 1) << "one choice per event";
+  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "stats"), "choices"), 1) << "one choice per event";
   // With effects off the overlay leaves by itself a frame later, and no beat follows.
   ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() != e; }, 2000));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
@@ -78,9 +78,9 @@ TEST(EventScreen, OptionsThatCannotBeTakenShowTheirHints) {
   Story s;
   s.new_run();
   s.view->enter_game(true);
-  s.game->state["tutorial_done"] = true;
-  s.game->state["ap"] = 0;
-  s.game->state["reserve"] = 0;
+  s.game->run_state()["tutorial_done"] = true;
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["reserve"] = 0;
   const Json ev = {{"id", "gate_test"},
                    {"name", "<b>关</b>卡"},
                    {"chain", "试炼"},
@@ -149,7 +149,7 @@ TEST(EventScreen, BackWhileAFightWaitsDropsTheFight) {
   s.view->EventScreen_open(ev);
   kit::settle();
   s.event()->_on_option(yc::util::get_list(ev, "options")[0], 0);
-  s.view->_on_android_back();
+  s.view->on_android_back();
   s.tap(s.button(QStringLiteral("暂且离开")));
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   kit::wait_ms(1200);

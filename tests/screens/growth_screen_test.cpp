@@ -107,7 +107,7 @@ TEST(GrowthScreen, TheSeventhDayOfTheSignInPaysItsIronSilverAndPoints) {
 
 TEST(GrowthScreen, AchievementsShowTheirProgressCappedAtTheTargetAndTheArtsCollected) {
   Growth s;
-  s.game->state["counters"]["win"] = 3;
+  s.game->run_state()["counters"]["win"] = 3;
   s.open("成就");
   // The first card is the first win, met but not yet checked: it shows 1/1, never 3/1.
   QWidget* list = s.growth()->list_box();
@@ -118,5 +118,5 @@ TEST(GrowthScreen, AchievementsShowTheirProgressCappedAtTheTargetAndTheArtsColle
   EXPECT_FALSE(marks.contains(QStringLiteral("3/1")));
   int learned = 0;
   for (QLabel* l : list->findChildren<QLabel*>()) learned += l->isVisible() && l->text() == QStringLiteral("已习得");
-  EXPECT_EQ(learned, static_cast<int>(yc::util::get_map(s.game->state, "arts").size()));
+  EXPECT_EQ(learned, static_cast<int>(yc::util::get_map(s.game->run_state(), "arts").size()));
 }

@@ -40,7 +40,7 @@ QString label_text(shell::Shell& s, const char* name) {
 void home_by_day(shell::Shell& s) {
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["phase"] = "day";
+  s.game->run_state()["phase"] = "day";
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
 }
@@ -49,7 +49,7 @@ void home_by_day(shell::Shell& s) {
 void home_at(shell::Shell& s, const char* pos) {
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["pos"] = pos;
+  s.game->run_state()["pos"] = pos;
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
 }
@@ -68,8 +68,8 @@ TEST(HomeScreen, ShowsThePeoplePresentAtThePhaseOfTheDay) {
                         {"night", {QStringLiteral("铁横江")}},
                         {"mid", {}}};
   for (const Case& c : cases) {
-    s.game->state["pos"] = "qingzhou";
-    s.game->state["phase"] = c.phase;
+    s.game->run_state()["pos"] = "qingzhou";
+    s.game->run_state()["phase"] = c.phase;
     s.view->show_tab(QStringLiteral("main"));
     kit::settle();
     EXPECT_EQ(people_shown(s), c.people) << c.phase;
@@ -131,7 +131,7 @@ TEST(HomeScreen, FillsThePlaceTheThreadsAndTheMeters) {
   EXPECT_EQ(s.find<QWidget>(QStringLiteral("Meters"))->findChildren<yc::ui::BarValue*>().size(), 5);
   EXPECT_EQ(s.find<QWidget>(QStringLiteral("EnvLines"))->findChildren<QLabel*>(QStringLiteral("EnvLine")).size(), 2);
   EXPECT_FALSE(s.button(QStringLiteral("住店"))->isVisible());
-  s.game->state["plot"] = 5;
+  s.game->run_state()["plot"] = 5;
   s.view->refresh_all();
   EXPECT_TRUE(label_text(s, "ClueLine").isEmpty());
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
@@ -156,10 +156,10 @@ TEST(HomeScreen, TheClueFollowsTheMainLineBeyondTheMine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pos);
-    s.game->state["plot"] = 4;
-    s.game->state["flags"]["m5_done"] = c.m5_done;
-    s.game->state["pos"] = c.pos;
-    s.game->state["quests"] = yc::Json::object();
+    s.game->run_state()["plot"] = 4;
+    s.game->run_state()["flags"]["m5_done"] = c.m5_done;
+    s.game->run_state()["pos"] = c.pos;
+    s.game->run_state()["quests"] = yc::Json::object();
     if (c.quest) s.game->quest_accept(c.quest, true);
     s.view->refresh_all();
     const QString line = label_text(s, "ClueLine");
@@ -180,7 +180,7 @@ TEST(HomeScreen, AmbienceStaysUntilPlaceWeatherOrPhaseChange) {
   s.view->refresh_all();
   kit::settle();
   EXPECT_EQ(env->findChild<QLabel*>(QStringLiteral("EnvLine")), first);
-  s.game->state["phase"] = "mid";
+  s.game->run_state()["phase"] = "mid";
   s.view->refresh_all();
   kit::settle();
   QLabel* now = env->findChild<QLabel*>(QStringLiteral("EnvLine"));
@@ -192,30 +192,30 @@ TEST(HomeScreen, InnRefusesBeforeTakingMoney) {
   shell::Shell s;
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["pos"] = "inn";
+  s.game->run_state()["pos"] = "inn";
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
   QAbstractButton* inn = s.button(QStringLiteral("住店"));
   ASSERT_TRUE(inn && inn->isVisible());
-  s.game->state["player"]["money"] = 29;
+  s.game->run_state()["player"]["money"] = 29;
   s.tap(inn);
   EXPECT_EQ(s.game->player_money(), 29);
   EXPECT_EQ(s.toast().text(), QStringLiteral("囊中羞涩，住不起店。"));
   // Enough money but no point to pay the night with: refused, and nothing is charged.
-  s.game->state["player"]["money"] = 30;
-  s.game->state["ap"] = 0;
-  s.game->state["reserve"] = 0;
+  s.game->run_state()["player"]["money"] = 30;
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["reserve"] = 0;
   s.tap(inn);
   EXPECT_EQ(s.game->player_money(), 30);
   EXPECT_EQ(s.toast().text(), QStringLiteral("行动力不足"));
-  s.game->state["ap"] = 10;
-  s.game->state["player"]["money"] = 40;
-  s.game->state["player"]["hp"] = 1;
+  s.game->run_state()["ap"] = 10;
+  s.game->run_state()["player"]["money"] = 40;
+  s.game->run_state()["player"]["hp"] = 1;
   s.tap(inn);
   EXPECT_EQ(s.game->player_money(), 10);
   EXPECT_EQ(s.game->hp(), s.game->max_hp());
   // Anywhere else the home tab offers no inn.
-  s.game->state["pos"] = "qingzhou";
+  s.game->run_state()["pos"] = "qingzhou";
   s.view->refresh_all();
   kit::settle();
   EXPECT_FALSE(inn->isVisible());
@@ -245,9 +245,9 @@ TEST(HomeScreen, TheHomeInnAndTheMapsChargeTheSame) {
   for (const auto& stay : stays) {
     SCOPED_TRACE(stay.where);
     home_at(s, "inn");
-    s.game->state["player"]["money"] = 100;
-    s.game->state["player"]["hp"] = 1;
-    s.game->state["ap"] = 10;
+    s.game->run_state()["player"]["money"] = 100;
+    s.game->run_state()["player"]["hp"] = 1;
+    s.game->run_state()["ap"] = 10;
     stay.take();
     kit::settle();
     EXPECT_EQ(s.game->player_money(), 55);
@@ -256,7 +256,7 @@ TEST(HomeScreen, TheHomeInnAndTheMapsChargeTheSame) {
     EXPECT_EQ(s.game->recent_log(1).front(), "住店花去 45 文。");
     // With less than the price neither takes anything.
     home_at(s, "inn");
-    s.game->state["player"]["money"] = 44;
+    s.game->run_state()["player"]["money"] = 44;
     stay.take();
     kit::settle();
     EXPECT_EQ(s.game->player_money(), 44);
@@ -269,8 +269,8 @@ TEST(HomeScreen, ThePeopleRowKeepsItsLayoutAfterTenRefreshes) {
   shell::Shell s;
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["pos"] = "qingzhou";
-  s.game->state["phase"] = "day";
+  s.game->run_state()["pos"] = "qingzhou";
+  s.game->run_state()["phase"] = "day";
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
   QWidget* row = s.find<QWidget>(QStringLiteral("People"));
@@ -321,9 +321,9 @@ TEST(HomeScreen, TheWeatherLineSpeaksOfTheHour) {
   shell::Shell s;
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["weather"] = "sunny";
+  s.game->run_state()["weather"] = "sunny";
   for (const char* phase : {"day", "night", "mid"}) {
-    s.game->state["phase"] = phase;
+    s.game->run_state()["phase"] = phase;
     s.view->show_tab(QStringLiteral("main"));
     kit::settle();
     QString line;

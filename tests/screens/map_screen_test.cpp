@@ -30,7 +30,7 @@ namespace {
 yc::MapScreen* map_of(shell::Shell& s) { return qobject_cast<yc::MapScreen*>(s.view->screen(QStringLiteral("map"))); }
 
 void open_map_at(shell::Shell& s, const char* pos) {
-  s.game->state["pos"] = pos;
+  s.game->run_state()["pos"] = pos;
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
   s.view->open_map();
@@ -193,7 +193,7 @@ TEST(MapScreen, TravelToANeighbourSpendsItsPriceAndMoves) {
   ASSERT_GT(cost, 0);
   EXPECT_EQ(m->go()->text(), QStringLiteral("前 往（行动力 %1）").arg(cost));
   s.tap(m->go());
-  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "inn");
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "pos"), "inn");
   // The day's first journey also pays a daily task; the next one shows the bare price.
   if (s.view->cur_overlay() == s.view->screen(QStringLiteral("event"))) s.view->close_event();
   s.view->close_overlay();
@@ -204,10 +204,10 @@ TEST(MapScreen, TravelToANeighbourSpendsItsPriceAndMoves) {
   const int64_t ap = s.game->ap();
   m->go()->click();
   kit::settle();
-  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "road");
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "pos"), "road");
   EXPECT_EQ(s.game->ap(), ap - road_cost);
   s.view->close_overlay();
-  s.game->state["pos"] = "inn";
+  s.game->run_state()["pos"] = "inn";
   s.view->open_map();
   kit::settle();
   m->select_node("inn");
@@ -230,7 +230,7 @@ TEST(MapScreen, LockedRoadsSayTheWayIsClosed) {
     EXPECT_EQ(m->go()->text(), QStringLiteral("路径未通")) << dest;
     EXPECT_FALSE(m->go()->isEnabled()) << dest;
   }
-  s.game->state["pos"] = "inn";
+  s.game->run_state()["pos"] = "inn";
   m->refresh();
   m->select_node("ferry");
   EXPECT_EQ(m->go()->text(), QStringLiteral("路径未通"));
@@ -246,8 +246,8 @@ TEST(MapScreen, ActionPointsShortDisableTheJourneyAndTurnMeditationIntoWaiting) 
   s.game->skip_tutorial();
   open_map_at(s, "qingzhou");
   s.game->refresh_ap();
-  s.game->state["ap"] = 0;
-  s.game->state["reserve"] = 0;
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["reserve"] = 0;
   yc::MapScreen* m = map_of(s);
   m->refresh();
   m->select_node("inn");
@@ -258,10 +258,10 @@ TEST(MapScreen, ActionPointsShortDisableTheJourneyAndTurnMeditationIntoWaiting) 
   ASSERT_FALSE(s.game->ap_can("meditate"));
   {
     EXPECT_EQ(med->text(), QStringLiteral("静 候 · 一 个 时 辰"));
-    const std::string phase = yc::util::get_str(s.game->state, "phase");
+    const std::string phase = yc::util::get_str(s.game->run_state(), "phase");
     med->click();
     kit::settle();
-    EXPECT_NE(yc::util::get_str(s.game->state, "phase"), phase);
+    EXPECT_NE(yc::util::get_str(s.game->run_state(), "phase"), phase);
   }
   // The way back is always there.
   QAbstractButton* back = s.find<QAbstractButton>(QStringLiteral("MapBack"));
@@ -279,7 +279,7 @@ TEST(MapScreen, ExploringQingzhouOnANewRunOpensThePrologue) {
                    [&opened](const yc::Json& ev) { opened = yc::util::get_str(ev, "id"); });
   // The search itself passes a phase of the day: from midnight it brings the morning the
   // teahouse storyteller waits for.
-  s.game->state["phase"] = "mid";
+  s.game->run_state()["phase"] = "mid";
   open_map_at(s, "qingzhou");
   s.tap(s.find<QAbstractButton>(QStringLiteral("MapExplore")));
   EXPECT_EQ(s.toast().text().toStdString(), "");
@@ -292,7 +292,7 @@ TEST(MapScreen, TheStallUnfoldsAtQingzhouAndTheSceneNamesThePeople) {
   shell::Shell s;
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["phase"] = "day";
+  s.game->run_state()["phase"] = "day";
   open_map_at(s, "qingzhou");
   yc::MapScreen* m = map_of(s);
   s.tap(s.button(QStringLiteral("逛 逛 南 市 杂 货 铺")));
@@ -313,8 +313,8 @@ TEST(MapScreen, TheSceneTextFollowsAChangeOfTime) {
   shell::Shell s;
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["phase"] = "day";
-  s.game->state["weather"] = "sunny";
+  s.game->run_state()["phase"] = "day";
+  s.game->run_state()["weather"] = "sunny";
   open_map_at(s, "qingzhou");
   yc::MapScreen* m = map_of(s);
   s.tap(s.find<QAbstractButton>(QStringLiteral("MapTab_scene")));
@@ -325,9 +325,9 @@ TEST(MapScreen, TheSceneTextFollowsAChangeOfTime) {
   };
   EXPECT_TRUE(line(QStringLiteral("时辰：")).startsWith(QStringLiteral("时辰：白天")));
   // Waiting an hour on the map passes the phase on: the scene says so at once.
-  const std::string before = yc::util::get_str(s.game->state, "phase");
-  s.game->state["phase"] = "night";
-  s.game->state["weather"] = "rain";
+  const std::string before = yc::util::get_str(s.game->run_state(), "phase");
+  s.game->run_state()["phase"] = "night";
+  s.game->run_state()["weather"] = "rain";
   Q_EMIT s.game->changed();
   kit::settle();
   EXPECT_NE(before, "night");
@@ -375,7 +375,7 @@ TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDotsAndTheTitle) {
         const bool squat = size.height() < 1.7 * size.width();
         EXPECT_EQ(sc->verticalScrollBar()->maximum() > 0, squat) << at;
         for (const char* pos : {"binghe", "qingzhou"}) {
-          s.game->state["pos"] = pos;
+          s.game->run_state()["pos"] = pos;
           m->_on_tab(QStringLiteral("world"));
           kit::settle();
           const QPoint dot = g->mapTo(sc->viewport(), g->drawn(pos).toPoint());
@@ -538,7 +538,7 @@ TEST(MapScreen, TheCardFollowsThePlayerWhereverTheRunMovesThem) {
   yc::MapScreen* m = map_of(s);
   m->select_node("jiang_city");
   EXPECT_NE(m->go()->text(), QStringLiteral("当前所在"));
-  s.game->state["pos"] = "qingzhou";
+  s.game->run_state()["pos"] = "qingzhou";
   m->refresh();
   EXPECT_EQ(m->selected_node(), "qingzhou");
   EXPECT_EQ(m->go()->text(), QStringLiteral("当前所在"));

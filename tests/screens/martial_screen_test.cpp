@@ -24,7 +24,7 @@ yc::MartialScreen* martial(shell::Shell& s) {
 void on_martial_tab(shell::Shell& s) {
   s.new_run("沈砚");
   s.game->skip_tutorial();
-  s.game->state["ap"] = 40;
+  s.game->run_state()["ap"] = 40;
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
   s.tap(s.view->nav_btn(QStringLiteral("martial")));
@@ -58,7 +58,7 @@ TEST(MartialScreen, ListsKnownArtsFirstAndVeilsTheRest) {
   ASSERT_FALSE(ids.isEmpty());
   EXPECT_EQ(ids.front(), QStringLiteral("lipi"));
   // Every known art comes before every art still to be found.
-  const auto& arts = s.game->state["arts"];
+  const auto& arts = s.game->run_state()["arts"];
   bool veiled = false;
   for (const QString& id : ids) {
     const bool known = arts.contains(id.toStdString());
@@ -113,7 +113,7 @@ TEST(MartialScreen, AKnownComboIsPreviewedAndRefused) {
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("此字合已有传承：「力劈华山」。"));
   EXPECT_TRUE(martial(s)->create_panel());
-  EXPECT_TRUE(s.game->state["custom_arts"].empty());
+  EXPECT_TRUE(s.game->run_state()["custom_arts"].empty());
 
   // A fourth character is the most; four are locked at first.
   tap_chars(s, QStringLiteral("刺"));
@@ -150,14 +150,14 @@ TEST(MartialScreen, ANewComboBecomesAnArtOfOnesOwn) {
   bool paid = false;
   for (const std::string& l : s.game->recent_log(40)) paid |= l == "你创出属于自己的招式：「寒星守」！（耗行动点 5）";
   EXPECT_TRUE(paid);
-  ASSERT_EQ(s.game->state["custom_arts"].size(), 1u);
-  EXPECT_EQ(s.game->state["custom_arts"][0]["name"], "寒星守");
+  ASSERT_EQ(s.game->run_state()["custom_arts"].size(), 1u);
+  EXPECT_EQ(s.game->run_state()["custom_arts"][0]["name"], "寒星守");
   const QStringList ids = art_cards(s);
   EXPECT_TRUE(ids.contains(QStringLiteral("custom_0")));
   // Listed after the known catalogue arts, before the veiled ones.
   const int at = int(ids.indexOf(QStringLiteral("custom_0")));
-  EXPECT_TRUE(s.game->state["arts"].contains(ids.at(at - 1).toStdString()));
-  EXPECT_FALSE(s.game->state["arts"].contains(ids.at(at + 1).toStdString()));
+  EXPECT_TRUE(s.game->run_state()["arts"].contains(ids.at(at - 1).toStdString()));
+  EXPECT_FALSE(s.game->run_state()["arts"].contains(ids.at(at + 1).toStdString()));
   EXPECT_GE(s.heard.count("break"), 1);
 
   // An empty name takes the characters.
@@ -170,14 +170,14 @@ TEST(MartialScreen, ANewComboBecomesAnArtOfOnesOwn) {
 TEST(MartialScreen, CreatingWithoutThePointsLeavesThePanelOpen) {
   shell::Shell s;
   on_martial_tab(s);
-  s.game->state["ap"] = 0;
-  s.game->state["reserve"] = 0;
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["reserve"] = 0;
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
   tap_chars(s, QStringLiteral("刺守"));
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("未能成招，请重试。"));
   EXPECT_TRUE(martial(s)->create_panel());
-  EXPECT_TRUE(s.game->state["custom_arts"].empty());
+  EXPECT_TRUE(s.game->run_state()["custom_arts"].empty());
 }
 
 // The toast of a new art is rich text; the name the player typed goes into it as the very
@@ -206,8 +206,8 @@ TEST(MartialScreen, TheToastOfANewArtShowsItsNameAsTyped) {
     EXPECT_EQ(shown.blockCount(), 1) << c.what;
   }
   // The name stays as typed in the run; the known-combo toast names it the same way.
-  ASSERT_EQ(s.game->state["custom_arts"].size(), 3u);
-  EXPECT_EQ(s.game->state["custom_arts"][0]["name"], "<h1>大</h1>");
+  ASSERT_EQ(s.game->run_state()["custom_arts"].size(), 3u);
+  EXPECT_EQ(s.game->run_state()["custom_arts"][0]["name"], "<h1>大</h1>");
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
   tap_chars(s, QStringLiteral("刺守"));
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
@@ -240,7 +240,7 @@ TEST(MartialScreen, TheCharacterGridHoldsStillWhileThePreviewChanges) {
 TEST(MartialScreen, TheNewArtsToastIsSeenForItsWholeHold) {
   shell::Shell s;
   s.new_run("沈砚");
-  s.game->state["ap"] = 40;
+  s.game->run_state()["ap"] = 40;
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
   s.tap(s.view->nav_btn(QStringLiteral("martial")));
@@ -299,7 +299,7 @@ TEST(MartialScreen, ManyArtsOfOnesOwnAreMadeAsTheyComeIntoView) {
   for (int i = 0; i < N; ++i)
     arts.push_back(yc::Json{{"id", yc::util::fmt("custom_%d", i)}, {"name", yc::util::fmt("自悟第%d式", i)},
                             {"chars", "劈刺"}, {"len", 2}, {"type", "外功"}, {"quality", "稀有"}, {"level", 1}, {"pro", 0}});
-  s.game->state["custom_arts"] = arts;
+  s.game->run_state()["custom_arts"] = arts;
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
   s.tap(s.view->nav_btn(QStringLiteral("martial")));

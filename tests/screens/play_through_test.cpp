@@ -34,7 +34,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
 
   // A new game through the title, with the guide over the home tab.
   s.new_game_by_title(QStringLiteral("沈孤鸿"));
-  ASSERT_TRUE(s.game->started);
+  ASSERT_TRUE(s.game->is_started());
   ASSERT_TRUE(s.view->tut_shown());
   step_shot(s, ++step, "guide");
   // The guide's five steps, one after the other.
@@ -45,7 +45,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   }
   ASSERT_TRUE(s.game->tutorial_done());
   if (s.view->cur_overlay()) s.view->close_overlay();
-  if (s.view->modal()) s.view->_drop_modal();
+  if (s.view->modal()) s.view->drop_modal();
   opened.clear();
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
@@ -53,21 +53,21 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
 
   // The teahouse storyteller, found by exploring 青州城 from the map: the search takes two
   // phases of the day, so it starts at nightfall and ends in the morning.
-  s.game->state["phase"] = "night";
-  s.game->state["pos"] = "qingzhou";
+  s.game->run_state()["phase"] = "night";
+  s.game->run_state()["pos"] = "qingzhou";
   s.view->refresh_all();
   s.tap(s.view->home_screen()->map_btn());
   ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map")));
   step_shot(s, ++step, "map");
   s.tap(s.find<QAbstractButton>(QStringLiteral("MapExplore")));
-  ASSERT_FALSE(opened.empty()) << s.toast().text().toStdString() << " plot " << yc::util::get_int(s.game->state, "plot")
-                               << " " << yc::util::get_str(s.game->state, "phase");
+  ASSERT_FALSE(opened.empty()) << s.toast().text().toStdString() << " plot " << yc::util::get_int(s.game->run_state(), "plot")
+                               << " " << yc::util::get_str(s.game->run_state(), "phase");
   EXPECT_EQ(opened.back(), "m1_prologue");
   step_shot(s, ++step, "prologue");
   s.game->choose_option(s.game->data().event("m1_prologue"), 0);
   s.view->close_event();
   kit::settle();
-  EXPECT_EQ(yc::util::get_int(s.game->state, "plot"), 1);
+  EXPECT_EQ(yc::util::get_int(s.game->run_state(), "plot"), 1);
   EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map")));
   step_shot(s, ++step, "back_on_map");
 
@@ -77,14 +77,14 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   ASSERT_TRUE(map->go()->isEnabled());
   map->go()->click();
   kit::settle();
-  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "inn");
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "pos"), "inn");
   ASSERT_FALSE(opened.empty());
   EXPECT_EQ(opened.back(), "m2_inn_letter");
   step_shot(s, ++step, "inn_letter");
   s.game->choose_option(s.game->data().event("m2_inn_letter"), 0);
   s.view->close_event();
   kit::settle();
-  EXPECT_EQ(yc::util::get_int(s.game->state, "plot"), 2);
+  EXPECT_EQ(yc::util::get_int(s.game->run_state(), "plot"), 2);
   step_shot(s, ++step, "after_letter");
 
   // One fight on the mountain road.

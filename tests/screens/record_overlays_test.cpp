@@ -33,7 +33,7 @@ struct Logs : shell::Shell {
   }
   // Takes quests as records at their first stage, as the story would have handed them over.
   void take(std::initializer_list<const char*> ids) {
-    for (const char* id : ids) game->state["quests"][id] = Json{{"stage", 0}, {"done", false}};
+    for (const char* id : ids) game->run_state()["quests"][id] = Json{{"stage", 0}, {"done", false}};
   }
   QString mark_of(const char* id) const {
     QWidget* card = find(QStringLiteral("Quest_") + QLatin1String(id));
@@ -53,10 +53,10 @@ struct Logs : shell::Shell {
 
 TEST(QuestScreen, ATapTracksAQuestAndOnlyAnOpenOneCarriesTheMark) {
   Logs s;
-  s.game->state["quests"] = Json::object();
+  s.game->run_state()["quests"] = Json::object();
   s.take({"m1_rumor", "s_bandit"});
-  s.game->state["quests"]["t1_arts"] = Json{{"stage", 1}, {"done", true}};
-  s.game->state["tracked"] = "";
+  s.game->run_state()["quests"]["t1_arts"] = Json{{"stage", 1}, {"done", true}};
+  s.game->run_state()["tracked"] = "";
   s.view->open_quest();
   kit::settle();
   ASSERT_EQ(s.view->cur_overlay(), s.quests());
@@ -64,12 +64,12 @@ TEST(QuestScreen, ATapTracksAQuestAndOnlyAnOpenOneCarriesTheMark) {
   EXPECT_EQ(s.mark_of("s_bandit"), QStringLiteral("点击追踪"));
 
   s.tap(s.find(QStringLiteral("Quest_s_bandit")));
-  EXPECT_EQ(yc::util::get_str(s.game->state, "tracked"), "s_bandit");
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "tracked"), "s_bandit");
   EXPECT_EQ(s.mark_of("s_bandit"), QStringLiteral("◈ 追踪中"));
   EXPECT_EQ(s.mark_of("m1_rumor"), QStringLiteral("点击追踪"));
 
   s.tap(s.find(QStringLiteral("Quest_t1_arts")));
-  EXPECT_EQ(yc::util::get_str(s.game->state, "tracked"), "t1_arts") << "recorded";
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "tracked"), "t1_arts") << "recorded";
   EXPECT_EQ(s.mark_of("t1_arts"), QStringLiteral("点击追踪")) << "a finished quest is never the tracked one";
   EXPECT_EQ(s.mark_of("m1_rumor"), QStringLiteral("◈ 追踪中"));
 
@@ -87,10 +87,10 @@ TEST(QuestScreen, ATapTracksAQuestAndOnlyAnOpenOneCarriesTheMark) {
 
 TEST(QuestScreen, ALongListScrollsByDraggingOnACardWithoutTracking) {
   Logs s;
-  s.game->state["quests"] = Json::object();
+  s.game->run_state()["quests"] = Json::object();
   for (const Json& q : s.game->data().table("QUESTS"))
-    s.game->state["quests"][yc::util::get_str(q, "id")] = Json{{"stage", 0}, {"done", false}};
-  s.game->state["tracked"] = "";
+    s.game->run_state()["quests"][yc::util::get_str(q, "id")] = Json{{"stage", 0}, {"done", false}};
+  s.game->run_state()["tracked"] = "";
   s.view->open_quest();
   kit::settle();
   auto* sc = s.find<QScrollArea>(QStringLiteral("ListScroll"));
@@ -102,7 +102,7 @@ TEST(QuestScreen, ALongListScrollsByDraggingOnACardWithoutTracking) {
   s.finger().swipe(from, from - QPointF(0, 500));
   kit::settle();
   EXPECT_GT(sc->verticalScrollBar()->value(), 0);
-  EXPECT_EQ(yc::util::get_str(s.game->state, "tracked"), "") << "a drag is not a tap";
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "tracked"), "") << "a drag is not a tap";
 }
 
 TEST(ChronicleScreen, TabsShowTheirEntriesAndTheBlocksKeepToTheirPages) {
@@ -152,7 +152,7 @@ TEST(ChronicleScreen, TheCluePageListsTheEightCluesAndTheSettledCase) {
   Logs s;
   const Json& clues = s.game->data().table("CLUES");
   ASSERT_EQ(clues.size(), 8u);
-  for (size_t i = 0; i < 6; ++i) s.game->state["flags"][yc::util::get_str(clues[i], "id")] = 1;
+  for (size_t i = 0; i < 6; ++i) s.game->run_state()["flags"][yc::util::get_str(clues[i], "id")] = 1;
   auto block = [&] {
     s.view->open_chronicle();
     kit::settle();
@@ -179,7 +179,7 @@ TEST(ChronicleScreen, TheCluePageListsTheEightCluesAndTheSettledCase) {
   EXPECT_FALSE(shown.contains(QStringLiteral("并案 · 白菊旧案")));
 
   s.tap(s.find(QStringLiteral("Back")));
-  s.game->state["flags"]["baiju_done"] = "kept";
+  s.game->run_state()["flags"]["baiju_done"] = "kept";
   const QStringList settled = block();
   const qsizetype head = settled.indexOf(QStringLiteral("并案 · 白菊旧案"));
   ASSERT_GE(head, 0);

@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "game/profile.h"
+#include "game/game_state_sects.h"
 #include "root_fixture.h"
 #include "screens/sect_screen.h"
 
@@ -16,7 +17,7 @@ namespace {
 void on_sect_tab(shell::Shell& s) {
   s.new_run("沈砚");
   s.game->skip_tutorial();
-  s.game->state["ap"] = 40;
+  s.game->run_state()["ap"] = 40;
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
   s.tap(s.view->nav_btn(QStringLiteral("sect")));
@@ -34,7 +35,7 @@ QStringList texts(shell::Shell& s, const char* name) {
 
 void join_sword(shell::Shell& s) {
   s.tap(s.find<QAbstractButton>(QStringLiteral("Join_sword")));
-  ASSERT_EQ(s.game->state["sect"], "sword");
+  ASSERT_EQ(s.game->run_state()["sect"], "sword");
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ TEST(SectScreen, JoiningOpensTheShopAndLeavingClosesIt) {
   EXPECT_TRUE(task.contains(QStringLiteral("目下无差事可接。")));
   EXPECT_TRUE(task.contains(QStringLiteral("（修为到 2 级，执事便有差事派下。）"))) << task.join('|').toStdString();
 
-  s.game->state["contrib"] = 60;
+  s.game->run_state()["contrib"] = 60;
   s.view->refresh_all();
   kit::settle();
   buy = s.find<QAbstractButton>(QStringLiteral("SectBuy_huiqi"));
@@ -83,13 +84,13 @@ TEST(SectScreen, JoiningOpensTheShopAndLeavingClosesIt) {
   s.tap(buy);
   EXPECT_EQ(s.toast().text(), QStringLiteral("兑换成功。"));
   EXPECT_EQ(s.game->count_item("huiqi"), had + 1);
-  EXPECT_EQ(s.game->state["contrib"], 0);
+  EXPECT_EQ(s.game->run_state()["contrib"], 0);
   EXPECT_FALSE(s.find<QAbstractButton>(QStringLiteral("SectBuy_huiqi"))->isEnabled());
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
   ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/sect_member_540x960.png")));
 
   s.tap(s.find<QAbstractButton>(QStringLiteral("SectLeave")));
-  EXPECT_EQ(s.game->state["sect"], "");
+  EXPECT_EQ(s.game->run_state()["sect"], "");
   auto* again = s.find<QAbstractButton>(QStringLiteral("Join_blade"));
   ASSERT_TRUE(again && again->isVisible());
 }
@@ -97,7 +98,7 @@ TEST(SectScreen, JoiningOpensTheShopAndLeavingClosesIt) {
 TEST(SectScreen, TheTaskCardAndTheFightItStarts) {
   shell::Shell s;
   on_sect_tab(s);
-  s.game->state["player"]["level"] = 3;
+  s.game->run_state()["player"]["level"] = 3;
   join_sword(s);
   const QStringList task = texts(s, "SectTask");
   EXPECT_TRUE(task.contains(QStringLiteral("当前差事：驱除城郊山道匪患（2 级起）")));
@@ -116,7 +117,7 @@ TEST(SectScreen, TheTaskCardAndTheFightItStarts) {
 TEST(SectScreen, NoTaskOfferedLeavesTheButtonShutUntilTheLevelComes) {
   shell::Shell s;
   on_sect_tab(s);
-  s.game->state["player"]["level"] = 1;
+  s.game->run_state()["player"]["level"] = 1;
   join_sword(s);
   const QStringList task = texts(s, "SectTask");
   EXPECT_TRUE(task.contains(QStringLiteral("目下无差事可接。"))) << task.join('|').toStdString();
@@ -125,7 +126,7 @@ TEST(SectScreen, NoTaskOfferedLeavesTheButtonShutUntilTheLevelComes) {
   EXPECT_FALSE(go->isEnabled());
   s.tap(go);
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
-  s.game->state["player"]["level"] = 2;
+  s.game->run_state()["player"]["level"] = 2;
   s.view->refresh_all();
   kit::settle();
   EXPECT_TRUE(s.find<QAbstractButton>(QStringLiteral("SectTaskBtn"))->isEnabled()) << "the task comes with the level";
@@ -134,10 +135,10 @@ TEST(SectScreen, NoTaskOfferedLeavesTheButtonShutUntilTheLevelComes) {
 TEST(SectScreen, AFullDayShutsTheTask) {
   shell::Shell s;
   on_sect_tab(s);
-  s.game->state["player"]["level"] = 3;
-  s.game->state["flags"]["sword_task_done"] = 1;
+  s.game->run_state()["player"]["level"] = 3;
+  s.game->run_state()["flags"]["sword_task_done"] = 1;
   join_sword(s);
-  s.game->state["sect_day"] = yc::Json{{"date", yc::Profile::today_key()}, {"n", 10}};
+  s.game->run_state()["sect_day"] = yc::Json{{"date", yc::Profile::today_key()}, {"n", 10}};
   s.view->refresh_all();
   kit::settle();
   const QStringList task = texts(s, "SectTask");
@@ -162,12 +163,12 @@ TEST(SectScreen, TheStewardRetellsTheLatestRegion) {
         yc::util::get_str(yc::util::get_map(s.game->data().retold(region), "sect"), branch));
   };
   EXPECT_TRUE(gossip().isEmpty());
-  s.game->state["flags"]["c3"] = "join";
+  s.game->run_state()["flags"]["c3"] = "join";
   EXPECT_EQ(gossip(), (QStringList{QStringLiteral("执事闲谈 · 江南"), remark("江南", "join")}));
-  s.game->state["flags"]["j_end"] = "mengzhu";
+  s.game->run_state()["flags"]["j_end"] = "mengzhu";
   EXPECT_EQ(gossip(), (QStringList{QStringLiteral("执事闲谈 · 中原"), remark("中原", "mengzhu")}));
   // The assembly won by the sword has no remark: the card goes, and 江南 is not tried.
-  s.game->state["flags"]["j_end"] = "champion";
+  s.game->run_state()["flags"]["j_end"] = "champion";
   EXPECT_TRUE(gossip().isEmpty());
 }
 
@@ -178,8 +179,8 @@ TEST(GrowthTabs, EachFitsALandscapeWindow) {
   shell::Shell s(o);
   s.new_run("沈砚");
   s.game->skip_tutorial();
-  s.game->state["inventory"]["xuantie"] = 2;
-  ASSERT_TRUE(s.game->join_sect("sword"));
+  s.game->run_state()["inventory"]["xuantie"] = 2;
+  ASSERT_TRUE(s.game->sects().join_sect("sword"));
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));

@@ -48,9 +48,9 @@ struct CloudInstalled {
 
 TEST(SettingsScreen, VolumesReadAsPercentages) {
   shell::Shell s;
-  s.game->settings["music"] = 0.7;
-  s.game->settings["sfx"] = 0.05;
-  s.game->settings["ambient"] = 1.0;
+  s.game->settings()["music"] = 0.7;
+  s.game->settings()["sfx"] = 0.05;
+  s.game->settings()["ambient"] = 1.0;
   s.view->open_settings();
   kit::settle();
   EXPECT_EQ(label_text(s, QStringLiteral("VolumeValue_music")), QStringLiteral("70%"));
@@ -59,13 +59,13 @@ TEST(SettingsScreen, VolumesReadAsPercentages) {
   auto* slider = s.find<QSlider>(QStringLiteral("Volume_music"));
   ASSERT_TRUE(slider);
   slider->setValue(9);
-  EXPECT_DOUBLE_EQ(yc::util::get_num(s.game->settings, "music", 0), 0.45);
+  EXPECT_DOUBLE_EQ(yc::util::get_num(s.game->settings(), "music", 0), 0.45);
   EXPECT_EQ(label_text(s, QStringLiteral("VolumeValue_music")), QStringLiteral("45%"));
   auto* mute = s.find<QAbstractButton>(QStringLiteral("SettingsMute"));
   EXPECT_EQ(mute->text(), QStringLiteral("静音：关"));
   s.tap(mute);
   EXPECT_EQ(mute->text(), QStringLiteral("静音：开"));
-  EXPECT_TRUE(yc::util::get_bool(s.game->settings, "muted", false));
+  EXPECT_TRUE(yc::util::get_bool(s.game->settings(), "muted", false));
 }
 
 TEST(SettingsScreen, ThemeInForceIsMarkedAndAnotherSwitchesAtOnce) {
@@ -92,7 +92,7 @@ TEST(SettingsScreen, ResetEndsTheRunSoNothingWritesItBack) {
   s.view->open_settings();
   kit::settle();
   s.tap(s.button(QStringLiteral("重 置 江 湖")));
-  EXPECT_FALSE(s.game->started);
+  EXPECT_FALSE(s.game->is_started());
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
   EXPECT_EQ(s.toast().text(), QStringLiteral("存档已清空，江湖重开。"));
   const QString save = yc::util::data_path("save.json");

@@ -4,6 +4,9 @@
 
 #include <QDir>
 
+#include "game/game_state_pet.h"
+#include "game/game_state_companions.h"
+#include "game/game_state_home.h"
 #include "root_fixture.h"
 #include "screens/growth_screen.h"
 #include "screens/suit_screen.h"
@@ -23,16 +26,16 @@ void fill_run(shell::Shell& s) {
   kit::settle();
   yc::GameState& g = *s.game;
   for (const char* id : {"m1_rumor", "s_bandit", "s_ferry", "jq1_jiang_guest"})
-    g.state["quests"][id] = Json{{"stage", 0}, {"done", false}};
-  g.state["quests"]["t1_arts"] = Json{{"stage", 1}, {"done", true}};
+    g.run_state()["quests"][id] = Json{{"stage", 0}, {"done", false}};
+  g.run_state()["quests"]["t1_arts"] = Json{{"stage", 1}, {"done", true}};
   g.chron_add("choice", "渡口一念", "你把船钱塞给了那个孩子，自己走了一夜的山路。");
   g.chron_add("meet", "茶馆说书人", "说书人醒木一拍，说的却是你昨夜的事。");
   g.set_world("demon", g.world("demon") + 9);
   g.set_world("peace", g.world("peace") - 5);
-  g.state["flags"]["comp_aqiao"] = 1;
-  g.companion_recruit("a_qiao");
-  g.home_lodge("a_qiao");
-  g.pet_get("xuetuan");
+  g.run_state()["flags"]["comp_aqiao"] = 1;
+  g.companions().companion_recruit("a_qiao");
+  g.home().home_lodge("a_qiao");
+  g.pet().pet_get("xuetuan");
   g.add_item("zizhu", 2);
   kit::settle();
 }

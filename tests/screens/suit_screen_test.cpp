@@ -6,7 +6,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "game/game_state_pet.h"
 #include "kit/widgets.h"
+#include "game/game_state_companions.h"
+#include "game/game_state_trials.h"
+#include "game/game_state_home.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
 #include "screens/event_screen.h"
@@ -75,25 +79,25 @@ TEST(SuitScreen, ACompanionIsRecruitedAndRaisedAtTheGivenCosts) {
   s.open("伙伴");
   const QString card = QStringLiteral("Comp_a_qiao");
   EXPECT_FALSE(s.in(card, QStringLiteral("相 邀"))) << "not yet befriended";
-  s.game->state["flags"]["comp_aqiao"] = 1;
+  s.game->run_state()["flags"]["comp_aqiao"] = 1;
   s.suit()->refresh();
   kit::settle();
   s.tap(s.in(card, QStringLiteral("相 邀")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("伙伴加入"));
-  EXPECT_EQ(s.game->companion_lv("a_qiao"), 1);
-  EXPECT_EQ(get_str(s.game->state, "companion"), "a_qiao") << "the first recruit travels along";
+  EXPECT_EQ(s.game->companions().companion_lv("a_qiao"), 1);
+  EXPECT_EQ(get_str(s.game->run_state(), "companion"), "a_qiao") << "the first recruit travels along";
   EXPECT_EQ(s.text_in(card, "UpCost"), QStringLiteral("升阶：银两 270 · 「紫竹」×1"));
 
   s.tap(s.in(card, QStringLiteral("升 阶")));
   EXPECT_TRUE(s.toast().text().startsWith(QStringLiteral("银两不足"))) << s.toast().text().toStdString();
-  EXPECT_EQ(s.game->companion_lv("a_qiao"), 1);
+  EXPECT_EQ(s.game->companions().companion_lv("a_qiao"), 1);
 
   s.game->add_money(1000 - s.game->player_money());
   s.game->add_item("zizhu", 2);
   s.suit()->refresh();
   kit::settle();
   s.tap(s.in(card, QStringLiteral("升 阶")));
-  EXPECT_EQ(s.game->companion_lv("a_qiao"), 2);
+  EXPECT_EQ(s.game->companions().companion_lv("a_qiao"), 2);
   EXPECT_EQ(s.game->player_money(), 730);
   EXPECT_EQ(s.game->count_item("zizhu"), 1);
   EXPECT_EQ(s.toast().text(), QStringLiteral("阿乔 助战精进")) << "the rules engine's toast stands";
@@ -107,29 +111,29 @@ TEST(SuitScreen, TheHomePageLodgesACompanionAndServesBreakfastOnce) {
   Suit s;
   s.open("别院");
   EXPECT_TRUE(s.button(QStringLiteral("用 早 饭")));
-  s.game->state["flags"]["comp_aqiao"] = 1;
-  s.game->companion_recruit("a_qiao");
+  s.game->run_state()["flags"]["comp_aqiao"] = 1;
+  s.game->companions().companion_recruit("a_qiao");
   kit::settle();
   s.tap(s.button(QStringLiteral("请 他 住 下")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("别院多了一副碗筷"));
-  EXPECT_TRUE(s.game->home_is_lodged("a_qiao"));
+  EXPECT_TRUE(s.game->home().home_is_lodged("a_qiao"));
   const int64_t money = s.game->player_money();
   s.tap(s.button(QStringLiteral("用 早 饭")));
   EXPECT_EQ(s.game->player_money(), money + 40 + 18) << "the base and one lodger's share";
   EXPECT_FALSE(s.button(QStringLiteral("用 早 饭")) && s.button(QStringLiteral("用 早 饭"))->isVisible());
   s.tap(s.in(QStringLiteral("Room_shufang"), QStringLiteral("营 建")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("材料不足：需要「云锦」×1"));
-  EXPECT_EQ(s.game->home_level("shufang"), 0);
+  EXPECT_EQ(s.game->home().home_level("shufang"), 0);
 }
 
 TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoice) {
   Suit s;
-  s.game->state["flags"]["comp_aqiao"] = 1;
-  s.game->state["flags"]["comp_tuoba"] = 1;
-  s.game->companion_recruit("a_qiao");
-  s.game->companion_recruit("tuoba_lin");
-  s.game->home_lodge("a_qiao");
-  s.game->home_lodge("tuoba_lin");
+  s.game->run_state()["flags"]["comp_aqiao"] = 1;
+  s.game->run_state()["flags"]["comp_tuoba"] = 1;
+  s.game->companions().companion_recruit("a_qiao");
+  s.game->companions().companion_recruit("tuoba_lin");
+  s.game->home().home_lodge("a_qiao");
+  s.game->home().home_lodge("tuoba_lin");
   s.open("别院");
   QStringList texts;
   for (QLabel* l : s.suit()->findChildren<QLabel*>()) texts << l->text();
@@ -153,10 +157,10 @@ TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoic
   ASSERT_EQ(e->option_btns().size(), 3u);
   s.tap(e->option_btns()[0]);
   ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() != e; }, 2000)) << "no other scene follows";
-  EXPECT_TRUE(s.game->home_event_done("a_qiao"));
-  EXPECT_TRUE(s.game->home_event_ready("tuoba_lin")) << "her scene waits for the home page";
+  EXPECT_TRUE(s.game->home().home_event_done("a_qiao"));
+  EXPECT_TRUE(s.game->home().home_event_ready("tuoba_lin")) << "her scene waits for the home page";
   bool logged = false;
-  for (const Json& l : yc::util::get_list(s.game->state, "log")) logged = logged || yc::util::to_text(l) == "〔别院·a_qiao〕晨课·阿乔";
+  for (const Json& l : yc::util::get_list(s.game->run_state(), "log")) logged = logged || yc::util::to_text(l) == "〔别院·a_qiao〕晨课·阿乔";
   EXPECT_TRUE(logged);
 }
 
@@ -165,14 +169,14 @@ TEST(SuitScreen, FeedingThePetThreeTimesRaisesItToLevelTwo) {
   s.open("灵兽");
   s.tap(s.in(QStringLiteral("Pet_xuetuan"), QStringLiteral("收 下")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("灵兽随你同行"));
-  ASSERT_TRUE(s.game->pet_owned());
+  ASSERT_TRUE(s.game->pet().pet_owned());
   s.tap(s.button(QStringLiteral("喂 它")));
   EXPECT_TRUE(s.toast().text().startsWith(QStringLiteral("没有这东西：先去弄一份"))) << s.toast().text().toStdString();
   s.game->add_item("zizhu", 3);
   s.suit()->refresh();
   kit::settle();
   for (int i = 0; i < 3; ++i) s.tap(s.button(QStringLiteral("喂 它")));
-  EXPECT_EQ(s.game->pet_lv(), 2);
+  EXPECT_EQ(s.game->pet().pet_lv(), 2);
   EXPECT_EQ(s.toast().text(), QStringLiteral("它长了一岁，眼睛更亮了。"));
   EXPECT_EQ(s.text_in(QStringLiteral("PetCard"), "PetLevel"), QStringLiteral("第 2 阶"));
   EXPECT_EQ(s.text_in(QStringLiteral("PetCard"), "PetFull"), QStringLiteral("饱食 100 / 100"));
@@ -202,7 +206,7 @@ TEST(SuitScreen, TheDailyChallengeAndTwoEndlessFloorsAreFought) {
   s.tap(s.in(QStringLiteral("ChallengeCard"), QStringLiteral("应 战")));
   EXPECT_EQ(s.game->ap(), ap - 1) << "one flat point";
   s.win_fight();
-  EXPECT_TRUE(yc::util::get_bool(s.game->challenge_state(), "done"));
+  EXPECT_TRUE(yc::util::get_bool(s.game->trials().challenge_state(), "done"));
   s.open("挑战");
   EXPECT_TRUE(s.find(QStringLiteral("ChallengeDone")));
   s.tap(s.find(QStringLiteral("ChallengeCard")));
@@ -213,8 +217,8 @@ TEST(SuitScreen, TheDailyChallengeAndTwoEndlessFloorsAreFought) {
     EXPECT_EQ(s.text_in(QStringLiteral("EndlessCard"), "EndlessWave"), QStringLiteral("当前：第 %1 层").arg(floor));
     s.tap(s.in(QStringLiteral("EndlessCard"), QStringLiteral("闯 一 层")));
     s.win_fight();
-    EXPECT_EQ(s.game->endless_wave(), floor + 1);
-    EXPECT_EQ(s.game->endless_best(), floor);
+    EXPECT_EQ(s.game->trials().endless_wave(), floor + 1);
+    EXPECT_EQ(s.game->trials().endless_best(), floor);
   }
   s.open("无尽");
   EXPECT_EQ(s.text_in(QStringLiteral("EndlessCard"), "EndlessWave"), QStringLiteral("当前：第 3 层"));
@@ -222,8 +226,8 @@ TEST(SuitScreen, TheDailyChallengeAndTwoEndlessFloorsAreFought) {
 
 TEST(SuitScreen, WithoutPointsTheChallengeIsRefusedWithTheRegenerationHint) {
   Suit s;
-  s.game->state["ap"] = 0;
-  s.game->state["reserve"] = 0;
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["reserve"] = 0;
   s.open("挑战");
   s.tap(s.in(QStringLiteral("ChallengeCard"), QStringLiteral("应 战")));
   EXPECT_EQ(s.toast().text(), QString::fromStdString("行动力不足：" + s.game->ap_hint()));
@@ -232,20 +236,20 @@ TEST(SuitScreen, WithoutPointsTheChallengeIsRefusedWithTheRegenerationHint) {
 
 TEST(SuitScreen, ARaisedCompanionStopsAtTheTopAndAFullHomeRefusesOneMore) {
   Suit s;
-  for (const char* id : {"a_qiao", "lu", "tie"}) s.game->state["companions"][id] = Json{{"lv", 1}, {"pro", 0}};
-  s.game->state["companions"]["a_qiao"]["lv"] = 5;
-  s.game->state["companion"] = "a_qiao";
+  for (const char* id : {"a_qiao", "lu", "tie"}) s.game->run_state()["companions"][id] = Json{{"lv", 1}, {"pro", 0}};
+  s.game->run_state()["companions"]["a_qiao"]["lv"] = 5;
+  s.game->run_state()["companion"] = "a_qiao";
   s.open("伙伴");
   EXPECT_FALSE(s.in(QStringLiteral("Comp_a_qiao"), QStringLiteral("升 阶")));
   EXPECT_EQ(s.text_in(QStringLiteral("Comp_a_qiao"), "UpCost"), QStringLiteral("<none>"));
   EXPECT_TRUE(s.in(QStringLiteral("Comp_lu"), QStringLiteral("请 他 随 行")));
   s.tap(s.in(QStringLiteral("Comp_lu"), QStringLiteral("请 他 随 行")));
-  EXPECT_EQ(get_str(s.game->state, "companion"), "lu");
+  EXPECT_EQ(get_str(s.game->run_state(), "companion"), "lu");
 
   s.open("别院");
-  const int64_t slots = s.game->home_slots();
+  const int64_t slots = s.game->home().home_slots();
   ASSERT_EQ(slots, 2);
   for (int i = 0; i < 3; ++i) s.tap(s.button(QStringLiteral("请 他 住 下")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("别院住不下了：名额 2 个；把别院营建到总级 6 / 12 各添一个位置"));
-  EXPECT_EQ(static_cast<int64_t>(s.game->home_lodged().size()), slots);
+  EXPECT_EQ(static_cast<int64_t>(s.game->home().home_lodged().size()), slots);
 }

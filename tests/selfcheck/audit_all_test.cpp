@@ -89,8 +89,8 @@ TEST_F(Aggregator, ACleanCatalogueIsSummedUpAndLeavesTheClosingRun) {
   EXPECT_NE(printed.find("[AUDIT-OK] 内容总检通过：武学 40（22 门外功实战逐门放招）/ 事件 " + events + "（条件可凑齐且有结果）"),
             std::string::npos)
       << printed;
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "收尾");
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "origin"), "剑客");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "收尾");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "origin"), "剑客");
   EXPECT_TRUE(game->tutorial_done());
   EXPECT_EQ(hero_in(save_path()), "收尾");
 }

@@ -36,10 +36,10 @@ Json events_with_gift(int64_t count) {
 TEST_F(RunWorld, TheShippedArtsAreAllTaughtStrengthenAndHaveASource) {
   util::LogCapture quiet;
   EXPECT_EQ(audit_arts(*game), Findings{});
-  EXPECT_EQ(util::get_str(game->state["player"], "name"), "被动侠");
+  EXPECT_EQ(util::get_str(game->run_state()["player"], "name"), "被动侠");
   EXPECT_EQ(audit_art_sources(*game), Findings{});
-  EXPECT_EQ(util::get_str(game->state["player"], "name"), "出处侠");
-  EXPECT_EQ(util::get_str(game->state["player"], "origin"), "游侠");
+  EXPECT_EQ(util::get_str(game->run_state()["player"], "name"), "出处侠");
+  EXPECT_EQ(util::get_str(game->run_state()["player"], "origin"), "游侠");
 }
 
 TEST_F(ScratchWorld, AnArtOnlyAManualNoOneGivesTeachesIsNamedTwice) {

@@ -159,9 +159,9 @@ TEST_F(ChapterAudits, TheOldSaveStepsLeaveTheRunInMemoryAlone) {
   // The closing run is the last thing the audit wrote: the migration of the old save before it
   // changed nothing of the run then in memory, which the closing run replaced whole.
   Json doc = {{"save_version", 18}, {"state", {{"flags", {{"j_end", "mengzhu"}}}, {"map_secrets", Json::object()}}}};
-  const Json before = game->state;
+  const Json before = game->run_state();
   util::LogCapture quiet;
-  const Json migrated = game->_migrate(doc);
-  EXPECT_EQ(game->state, before);
+  const Json migrated = game->migrate(doc);
+  EXPECT_EQ(game->run_state(), before);
   EXPECT_TRUE(audit_road_open(migrated, "zhongyuan_route"));
 }

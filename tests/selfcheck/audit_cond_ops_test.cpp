@@ -67,7 +67,7 @@ class AuditForce : public RunWorld {
 TEST_F(AuditForce, WritesWhatTheRulesAskFor) {
   EXPECT_TRUE(force(R"([["flag", "zhao_daughter", "open"], ["plot", 3]])"));
   EXPECT_EQ(flag("zhao_daughter"), "open");
-  EXPECT_EQ(util::get_int(game->state, "plot"), 3);
+  EXPECT_EQ(util::get_int(game->run_state(), "plot"), 3);
   EXPECT_TRUE(game->cond_ok(Json::parse(R"([["flag", "zhao_daughter", "open"], ["plot", 3]])")));
 
   EXPECT_TRUE(force(R"(["flag_lt", "m2_done", 2])"));
@@ -94,7 +94,7 @@ TEST_F(AuditForce, WritesWhatTheRulesAskFor) {
                 {R"(["sect", "sword"])", "sect", "sword"}};
   for (const Field& f : fields) {
     EXPECT_TRUE(force(f.cond)) << f.cond;
-    EXPECT_EQ(util::at(game->state, f.key), f.want) << f.cond;
+    EXPECT_EQ(util::at(game->run_state(), f.key), f.want) << f.cond;
   }
   EXPECT_TRUE(force(R"(["money", 777])"));
   EXPECT_EQ(game->player_money(), 777);

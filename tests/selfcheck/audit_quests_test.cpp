@@ -207,13 +207,13 @@ TEST_F(QuestAudits, DeepAuditGrowsFromTheStartAndPutsTheRecordsBack) {
   game = make_game(*data);
   util::LogCapture quiet;
   game->new_game("推演侠", "剑客");
-  game->state["flags"]["mark"] = "kept";
-  const Json flags = game->state["flags"], quests = game->state["quests"];
+  game->run_state()["flags"]["mark"] = "kept";
+  const Json flags = game->run_state()["flags"], quests = game->run_state()["quests"];
   const Findings f = printing([&] { return audit_quests_deep(*game, sc); });
   EXPECT_EQ(f, Findings{});
   EXPECT_TRUE(sc.deep_quest_audit_done());
-  EXPECT_EQ(game->state["flags"], flags);
-  EXPECT_EQ(game->state["quests"], quests);
+  EXPECT_EQ(game->run_state()["flags"], flags);
+  EXPECT_EQ(game->run_state()["quests"], quests);
   EXPECT_TRUE(printed_line("[QUEST-RUN] 任务全量推演：开始（引用完整性 → 依赖闭环 → 可达性不动点）")) << printed;
   EXPECT_NE(printed.find("[QUEST-OK] 任务全量推演通过：任务 95 条 / 阶段 121 个 / 事件 154 个（可达 "),
             std::string::npos);
@@ -225,9 +225,9 @@ TEST_F(QuestAudits, DeepAuditGrowsFromTheStartAndPutsTheRecordsBack) {
   EXPECT_EQ(std::count(ids.begin(), ids.end(), ','), 7) << ids;
 
   // Without a run the probe accepts nothing and passes over both quests.
-  game->state = Json::object();
+  game->run_state() = Json::object();
   EXPECT_EQ(printing([&] { return audit_quests_deep(*game, sc); }), Findings{});
-  EXPECT_TRUE(game->state.empty());
+  EXPECT_TRUE(game->run_state().empty());
 }
 
 TEST(QuestReach, EventRequirementsAndQuestNeedsOverWhatIsProduced) {
@@ -366,14 +366,14 @@ TEST_F(QuestAudits, TheHintAuditPassesOnTheShippedQuestsAndPutsTheRunBack) {
   game = make_game(*data);
   util::LogCapture quiet;
   game->new_game("提示侠", "剑客");
-  game->state["flags"]["mark"] = "kept";
-  game->state["plot"] = 2;
-  const Json flags = game->state["flags"], quests = game->state["quests"];
+  game->run_state()["flags"]["mark"] = "kept";
+  game->run_state()["plot"] = 2;
+  const Json flags = game->run_state()["flags"], quests = game->run_state()["quests"];
   EXPECT_EQ(printing([&] { return audit_quest_hints(*game); }), Findings{});
-  EXPECT_EQ(game->state["flags"], flags);
-  EXPECT_EQ(game->state["quests"], quests);
-  EXPECT_EQ(game->state["plot"], 2);
-  EXPECT_EQ(util::get_str(game->state, "pos"), "mine");
+  EXPECT_EQ(game->run_state()["flags"], flags);
+  EXPECT_EQ(game->run_state()["quests"], quests);
+  EXPECT_EQ(game->run_state()["plot"], 2);
+  EXPECT_EQ(util::get_str(game->run_state(), "pos"), "mine");
   const std::string stages = std::to_string([&] {
     size_t n = 0;
     for (const Json& q : data->table("QUESTS")) n += util::get_list(q, "stages").size();

@@ -31,11 +31,11 @@ TEST_F(StoryAudits, ShippedStoryGivesNothingAndTheWalkEndsInRetreat) {
   EXPECT_EQ(audit_on(padded_tables(), audit_endings), Findings{});
   EXPECT_EQ(audit_on(padded_tables(), audit_final_duel_lost), Findings{});
   EXPECT_EQ(hero(), "败者侠");
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "flags"), "c3"), "strike");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "flags"), "c3"), "strike");
   EXPECT_EQ(audit_on(padded_tables(), audit_flow), Findings{});
   EXPECT_EQ(hero(), "通关侠");
-  EXPECT_TRUE(util::get_bool(game->state, "ended"));
-  EXPECT_EQ(util::get_str(game->state, "ending_id"), "guiyin");
+  EXPECT_TRUE(util::get_bool(game->run_state(), "ended"));
+  EXPECT_EQ(util::get_str(game->run_state(), "ending_id"), "guiyin");
   EXPECT_EQ(hero_in(save_path()), "通关侠");
 }
 

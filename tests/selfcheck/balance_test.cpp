@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "rules_fixture.h"
+#include "game/game_state_sects.h"
 #include "run_fixture.h"
 #include "selfcheck/balance.h"
 #include "selfcheck/check_support.h"
@@ -84,7 +85,7 @@ TEST_F(RunWorld, TheReferenceFoeIsTheSwordSectsTaskAndNoneBelowItsFirstLevel) {
   for (int64_t lv : {2, 20, 40}) {
     const std::string foe = bal_task_enemy(*game, lv);
     EXPECT_EQ(game->level(), lv);
-    EXPECT_EQ(foe, util::get_str(game->sect_task("sword"), "enemy")) << lv;
+    EXPECT_EQ(foe, util::get_str(game->sects().sect_task("sword"), "enemy")) << lv;
     EXPECT_FALSE(foe.empty()) << lv;
   }
 }
@@ -94,12 +95,12 @@ TEST_F(RunWorld, TheBracketKeepsTheBrokenRealmTakesEquipmentOffAndPutsTheRunBack
   game->new_game("数值自检", "青州城");
   set_player_field(*game, "level", 7);
   set_player_field(*game, "realm_idx", 4);
-  game->state["equip"]["weapon"] = "qingfeng";
-  const Json player = game->state["player"];
-  const Json equip = game->state["equip"];
+  game->run_state()["equip"]["weapon"] = "qingfeng";
+  const Json player = game->run_state()["player"];
+  const Json equip = game->run_state()["equip"];
 
   BalBak bak = bal_begin(*game);
-  EXPECT_EQ(util::get_str(game->state["equip"], "weapon"), "");
+  EXPECT_EQ(util::get_str(game->run_state()["equip"], "weapon"), "");
   const Json high = bal_fight(*game, 2, "bandit");
   const int64_t high_hp = game->max_hp();
   bal_end(*game, bak);
@@ -111,15 +112,15 @@ TEST_F(RunWorld, TheBracketKeepsTheBrokenRealmTakesEquipmentOffAndPutsTheRunBack
   set_player_field(*game, "realm_idx", 4);
 
   // With or without the sword on, the estimate is the same.
-  game->state["equip"]["weapon"] = "";
+  game->run_state()["equip"]["weapon"] = "";
   bak = bal_begin(*game);
   EXPECT_EQ(bal_fight(*game, 2, "bandit"), high);
   bal_end(*game, bak);
-  game->state["equip"]["weapon"] = "qingfeng";
+  game->run_state()["equip"]["weapon"] = "qingfeng";
 
   EXPECT_EQ(balance_all(*game, false), Findings{});
-  EXPECT_EQ(game->state["player"], player);
-  EXPECT_EQ(game->state["equip"], equip);
+  EXPECT_EQ(game->run_state()["player"], player);
+  EXPECT_EQ(game->run_state()["equip"], equip);
 }
 
 TEST_F(RunWorld, TheShippedTablesMeetEveryTargetAndTheWalkReportsThroughItsOwnLines) {
@@ -267,10 +268,10 @@ TEST_F(ScratchWorld, EachKindOfFoeRealmAndEconomyFinding) {
     util::LogCapture quiet;
     auto g = make_game(*d);
     g->new_game("数值自检", "青州城");
-    const Json player = g->state["player"];
+    const Json player = g->run_state()["player"];
     Findings f;
     for (Findings part : {bal_enemy_curve(*g), bal_realm(*g), bal_economy(*g)}) f.insert(f.end(), part.begin(), part.end());
-    EXPECT_EQ(g->state["player"], player) << c.what;
+    EXPECT_EQ(g->run_state()["player"], player) << c.what;
     auto matches = [&](const std::string& w) {
       // A wanted text with a figure left open matches on its fixed words.
       const size_t open = w.find('%');

@@ -49,13 +49,13 @@ std::function<void(Json&)> keep_flag_in_first_option(const std::string& flag) {
 
 TEST_F(Chain, ShippedContentPassesAndLeavesTheFieldRun) {
   EXPECT_EQ(run(shipped()), Findings{});
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "现场自检");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "现场自检");
   EXPECT_EQ(game->flag("c3"), "join");
   EXPECT_EQ(game->flag("l_end"), "burn");
   EXPECT_TRUE(game->flag("j_end").is_null());
   EXPECT_EQ(game->flag_val("baiju_ready"), 1);
-  EXPECT_EQ(util::get_str(game->state, "pos"), "inn");
-  EXPECT_EQ(util::get_str(game->state, "phase"), "mid");
+  EXPECT_EQ(util::get_str(game->run_state(), "pos"), "inn");
+  EXPECT_EQ(util::get_str(game->run_state(), "phase"), "mid");
 }
 
 TEST_F(Chain, WithoutTheSourceTextsEveryDomainIsEmptyAndNoBranchIsTested) {

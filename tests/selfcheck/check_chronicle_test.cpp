@@ -36,7 +36,7 @@ class Chronicle : public ScratchWorld {
  protected:
   void use(const Data& data) {
     game = make_game(data);
-    sound = std::make_unique<FileSound>(game->settings);
+    sound = std::make_unique<FileSound>(game->settings());
     game->set_sound(sound.get());
   }
   Findings run(const SourceTexts& src) {
@@ -99,12 +99,12 @@ TEST(FlagProbes, FindTheShippedOutcomes) {
 
 TEST_F(Chronicle, ShippedContentPassesAndLeavesTheRun) {
   use(shipped());
-  game->settings["muted"] = true;
+  game->settings()["muted"] = true;
   EXPECT_EQ(run(packaged_texts()), Findings{});
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "剧情");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "剧情");
   EXPECT_TRUE(game->tutorial_done());
   // Muted as found, in the settings and in the file written last.
-  EXPECT_EQ(game->settings.at("muted"), true);
+  EXPECT_EQ(game->settings().at("muted"), true);
   EXPECT_EQ(sound->file.at("muted"), true);
 }
 

@@ -14,9 +14,9 @@ TEST_F(RunWorld, RealmChainClimbsToTheTopAndPutsTheRunBack) {
   for (bool tutorial_done : {false, true}) {
     game->new_game("破境自检", "青州城");
     if (tutorial_done) game->skip_tutorial();
-    const Json before = game->state;
+    const Json before = game->run_state();
     EXPECT_EQ(check_level_chain(*game), Findings{}) << tutorial_done;
-    EXPECT_EQ(game->state, before) << tutorial_done;
+    EXPECT_EQ(game->run_state(), before) << tutorial_done;
   }
 }
 

@@ -32,14 +32,14 @@ TEST_F(Registered, SingleModesStartTheirThrowAwayRunOnlyWhenNoneIsLoaded) {
     const char* hero;
   } cases[] = {{"--lvl", "破境自检"}, {"--balance", "数值自检"}};
   for (const auto& c : cases) {
-    game->state = Json::object();
+    game->run_state() = Json::object();
     run(c.option);
-    EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), c.hero) << c.option;
-    EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "origin"), "青州城") << c.option;
+    EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), c.hero) << c.option;
+    EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "origin"), "青州城") << c.option;
   }
   game->new_game("玩家", "刀客");
   run("--lvl");
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "玩家");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "玩家");
 }
 
 TEST_F(Registered, FullSelfCheckDropsTheIdleTimeAccruedSoFar) {
@@ -56,7 +56,7 @@ TEST_F(Registered, SingleModesPassOnTheShippedGame) {
                {"--retain", "[RETAIN-OK] 留存系统自检通过\n"},
                {"--partners", "[PARTNER-OK] 伙伴羁绊线自检通过（九位）\n"}};
   for (const auto& c : cases) {
-    game->state = Json::object();
+    game->run_state() = Json::object();
     EXPECT_EQ(run(c.option), 0) << c.option;
     // Autosave notes may stand between the report lines; the closing line comes last.
     EXPECT_TRUE(report.ends_with(c.closing)) << report;

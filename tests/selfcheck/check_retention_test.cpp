@@ -39,7 +39,7 @@ TEST_F(Retention, PassesAndPutsTheProfileBack) {
   Json saved = Json::parse(on_disk.constData(), on_disk.constData() + on_disk.size(), nullptr, false);
   EXPECT_EQ(util::get_map(saved, "achv"), before.at("achv"));
   EXPECT_EQ(util::get_map(saved, "signin"), before.at("signin"));
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "验余侠");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "验余侠");
   EXPECT_TRUE(game->tutorial_done());
 }
 

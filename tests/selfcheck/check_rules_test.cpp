@@ -13,13 +13,13 @@ using namespace yc::verify;
 TEST_F(RunWorld, RoundThreePassesOnTheShippedRulesAndPutsBackWhatItStaged) {
   game->new_game("验余侠", "剑客");
   game->skip_tutorial();
-  const Json before = game->state;
+  const Json before = game->run_state();
   Findings f = check_round3(*game, "砚川行记");
   // Only the regions whose places have not landed yet may fall short of six.
   for (const auto& line : f) EXPECT_EQ(line.rfind("舆图：青州 6 点、江南 6 点、", 0), 0u) << line;
   EXPECT_LE(f.size(), 1u);
-  for (const char* k : {"ap", "phase", "day", "weather", "term"}) EXPECT_EQ(game->state.at(k), before.at(k)) << k;
-  EXPECT_FALSE(game->state.contains("sect_day"));
+  for (const char* k : {"ap", "phase", "day", "weather", "term"}) EXPECT_EQ(game->run_state().at(k), before.at(k)) << k;
+  EXPECT_FALSE(game->run_state().contains("sect_day"));
 }
 
 TEST_F(ScratchWorld, RoundThreeNamesEachBrokenRule) {
@@ -42,7 +42,7 @@ TEST_F(ScratchWorld, RoundThreeNamesEachBrokenRule) {
   EXPECT_EQ(check_round3(*game, "yanchuan"), want);
 
   // Without a run it stages nothing, so it makes none up.
-  game->state = Json::object();
+  game->run_state() = Json::object();
   Findings none = check_round3(*game, "砚川行记");
   ASSERT_FALSE(none.empty());
   EXPECT_EQ(none[0], "门派差事与打坐：眼下没有载入的一局，无从检查");
@@ -67,7 +67,7 @@ std::unique_ptr<Data> with_row(const char* table, const std::string& id, const s
 TEST_F(RunWorld, GameplayPlaysTheCoreRulesAndLeavesTheSecondRun) {
   util::LogCapture quiet;
   EXPECT_EQ(check_gameplay(*game), Findings{});
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "测试二");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "测试二");
   EXPECT_TRUE(game->tutorial_done());
 }
 

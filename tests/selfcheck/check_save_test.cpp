@@ -15,7 +15,7 @@ TEST_F(RunWorld, RobustnessPassesAndLeavesASavedFreshRun) {
   util::LogCapture quiet;
   game->new_game("玩家", "刀客");
   EXPECT_EQ(check_robustness(*game), Findings{});
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "自检收尾");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "自检收尾");
   EXPECT_EQ(hero_in(save_path()), "自检收尾");
   EXPECT_EQ(hero_in(save_path(GameState::SAVE_BAK)), "自检收尾");
 }

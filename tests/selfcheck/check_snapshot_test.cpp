@@ -29,7 +29,7 @@ void realify(Json& j) {
 }  // namespace
 
 TEST_F(RunWorld, SnapshotReadsTheRunAsTextsThatSurviveJson) {
-  game->state = run_state(Json::parse(R"({
+  game->run_state() = run_state(Json::parse(R"({
     "flags": {"m3_done": 1, "c1": "reveal", "half": 0.5, "qstage_m3_ledger": 2, "qdone_m3_ledger": 1},
     "inventory": {"jinchuang": 2, "huiqi": 1},
     "quests": {"m4_list": {"stage": 0}, "m3_ledger": {"stage": 2, "done": true}},
@@ -54,7 +54,7 @@ TEST_F(RunWorld, SnapshotReadsTheRunAsTextsThatSurviveJson) {
   EXPECT_EQ(snap.size(), 17 + 5 + shipped().table("ITEMS").size() + shipped().table("NPCS").size());
 
   Json before = snap;
-  realify(game->state);
+  realify(game->run_state());
   EXPECT_EQ(audit_snapshot(*game), before);
 }
 
@@ -64,7 +64,7 @@ TEST_F(RunWorld, ARunWithEveryKindOfValueComesBackFromItsSaveUnchanged) {
   // The prepared run really held a finished and an open quest when it was saved.
   EXPECT_TRUE(game->quest_done("m3_ledger"));
   EXPECT_TRUE(game->quest_taken("m4_list"));
-  EXPECT_EQ(util::get_str(game->state, "pos"), "road");
+  EXPECT_EQ(util::get_str(game->run_state(), "pos"), "road");
 }
 
 TEST_F(RunWorld, AFailedSaveIsReportedAndTheComparisonStillRuns) {

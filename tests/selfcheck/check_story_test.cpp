@@ -33,9 +33,9 @@ std::function<void(Json&)> drop_first_option_effect(const std::string& verb) {
 TEST_F(RunWorld, MainStoryRunsThroughAndLeavesTheBribeRun) {
   util::LogCapture quiet;
   EXPECT_EQ(check_story(*game), Findings{});
-  EXPECT_EQ(util::get_str(util::get_map(game->state, "player"), "name"), "推演二");
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "推演二");
   EXPECT_EQ(util::to_text(game->flag("c3")), "swap");
-  EXPECT_FALSE(util::get_bool(game->state, "ended"));
+  EXPECT_FALSE(util::get_bool(game->run_state(), "ended"));
 }
 
 TEST_F(ScratchWorld, MainStoryNamesWhereItStalls) {

@@ -77,10 +77,10 @@ TEST(StatusBar, ShowsDayPhaseWeatherTermPointsPlaceAndMoney) {
   s.new_run();
   s.view->enter_game(true);
   auto set = [&](yc::Json fields) {
-    for (auto it = fields.begin(); it != fields.end(); ++it) s.game->state[it.key()] = it.value();
-    s.view->_refresh_status();
+    for (auto it = fields.begin(); it != fields.end(); ++it) s.game->run_state()[it.key()] = it.value();
+    s.view->refresh_status();
   };
-  s.game->state["player"]["money"] = 120;
+  s.game->run_state()["player"]["money"] = 120;
   set({{"day", 3}, {"phase", "night"}, {"weather", "rain"}, {"pos", "qingzhou"}, {"ap", 42}, {"reserve", 0},
        {"term", "qingming"}});
   EXPECT_EQ(s.view->status_day()->text(), QStringLiteral("第3日·夜晚·雨"));
@@ -109,11 +109,11 @@ TEST(StatusBar, OnlyAWeatherChangeMovesTheLayersAndTheAmbience) {
   const int layer_changes = s.view->env_back()->env_changes();
   auto ambience = [&] { return s.audio->amb_player()->stream().pcm.constData(); };
   const auto* before = ambience();
-  s.game->state["player"]["money"] = 999;
+  s.game->run_state()["player"]["money"] = 999;
   Q_EMIT s.game->changed();
   EXPECT_EQ(s.view->env_back()->env_changes(), layer_changes);
   EXPECT_EQ(ambience(), before);
-  s.game->state["weather"] = "snow";
+  s.game->run_state()["weather"] = "snow";
   Q_EMIT s.game->changed();
   EXPECT_EQ(s.view->env_back()->env_changes(), layer_changes + 1);
   EXPECT_EQ(s.view->weather_badge()->mark(), QStringLiteral("雪"));
@@ -123,9 +123,9 @@ TEST(StatusBar, OnlyAWeatherChangeMovesTheLayersAndTheAmbience) {
 TEST(Feedback, ItemPopupsSplashesAndTheirQuietPlaces) {
   Shell s;
   // Nothing on the title.
-  s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
-  s.view->_on_leveled_up(2);
-  s.view->_on_realm_broken(QStringLiteral("后天"));
+  s.view->on_item_gained(QStringLiteral("huiqi"), 1);
+  s.view->on_leveled_up(2);
+  s.view->on_realm_broken(QStringLiteral("后天"));
   EXPECT_EQ(s.view->popup_alive(), 0);
   EXPECT_FALSE(s.view->break_busy());
   EXPECT_TRUE(s.view->fx_items(QStringLiteral("BreakFx")).isEmpty());
@@ -133,15 +133,15 @@ TEST(Feedback, ItemPopupsSplashesAndTheirQuietPlaces) {
   s.new_run();
   s.view->enter_game(true);
   kit::ui().set_dur_scale(1.0);
-  for (int i = 0; i < 4; ++i) s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
-  s.view->_on_item_gained(QStringLiteral("no_such_item"), 1);
+  for (int i = 0; i < 4; ++i) s.view->on_item_gained(QStringLiteral("huiqi"), 1);
+  s.view->on_item_gained(QStringLiteral("no_such_item"), 1);
   EXPECT_EQ(s.view->popup_alive(), 3) << "four gains at once show three pop-ups";
   EXPECT_EQ(s.view->fx_items(QStringLiteral("ItemPopup")).size(), 3);
 
   s.heard.played.clear();
-  s.view->_on_realm_broken(QStringLiteral("后天"));
+  s.view->on_realm_broken(QStringLiteral("后天"));
   EXPECT_TRUE(s.view->break_busy());
-  s.view->_on_leveled_up(3);
+  s.view->on_leveled_up(3);
   EXPECT_EQ(s.heard.played, std::vector<std::string>{"dragon"}) << "no level-up splash during a breakthrough";
   EXPECT_EQ(s.view->fx_items(QStringLiteral("BreakFx")).size(), 1);
   kit::ui().set_dur_scale(0.0);
@@ -199,7 +199,7 @@ TEST(Feedback, ToastsAndPopupsLeaveThePlaceCardClear) {
     EXPECT_GE(toast.top(), 0);
     EXPECT_LE(toast.bottom(), s.view->canvas_size().height());
     kit::ui().set_dur_scale(1.0);
-    for (int i = 0; i < 3; ++i) s.view->_on_item_gained(QStringLiteral("huiqi"), 1);
+    for (int i = 0; i < 3; ++i) s.view->on_item_gained(QStringLiteral("huiqi"), 1);
     const auto pops = s.view->fx_items(QStringLiteral("ItemPopup"));
     ASSERT_EQ(pops.size(), 3);
     const double nav_top = yc::ui::CanvasView::canvas_rect(s.view->nav()).top();
@@ -219,8 +219,8 @@ TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
   yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   s.new_run();
   s.view->enter_game(true);
-  s.game->state["ap"] = 0;
-  s.game->state["ap_ts"] = static_cast<double>(yc::util::game_clock().unix_now());
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["ap_ts"] = static_cast<double>(yc::util::game_clock().unix_now());
   ASSERT_TRUE(s.game->save());
   ASSERT_TRUE(s.game->save());  // the backup holds the same run
   {
@@ -322,7 +322,7 @@ TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
   {
     Shell s;
     s.new_run();
-    s.game->state["weather"] = "rain";
+    s.game->run_state()["weather"] = "rain";
     s.view->enter_game(true);
     s.view->refresh_all();
     kit::wait_ms(300);
@@ -331,8 +331,8 @@ TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
       kit::wait_ms(600);
     }
     // A rest passes the hour: the points pulse while the time of day turns.
-    s.game->state["phase"] = "night";
-    s.game->state["tutorial_done"] = true;
+    s.game->run_state()["phase"] = "night";
+    s.game->run_state()["tutorial_done"] = true;
     s.view->refresh_all();
     kit::wait_ms(300);
     s.game->rest();
@@ -376,7 +376,7 @@ TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
   const QRectF bar = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TopBar")));
   EXPECT_FALSE(toast_rect().intersects(band(bar))) << "the toast covers the status bar";
 
-  s.game->state["phase"] = "day";
+  s.game->run_state()["phase"] = "day";
   s.game->open_event(s.game->eligible_events("qingzhou").at(0));
   kit::settle();
   ASSERT_NE(s.view->cur_overlay(), nullptr);
@@ -458,7 +458,7 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
       EXPECT_EQ(covered(s, alone), QStringList()) << where << " at " << at << ": a long toast";
       kit::ui().set_dur_scale(1.0);
       s.view->show_toast(QStringLiteral("任务完成：「土匪的真相」"), QStringLiteral("success"));
-      for (const char* id : {"huiqi", "jinchuang", "qingfeng"}) s.view->_on_item_gained(QString::fromLatin1(id), 2);
+      for (const char* id : {"huiqi", "jinchuang", "qingfeng"}) s.view->on_item_gained(QString::fromLatin1(id), 2);
       kit::wait_ms(450);  // the cards have slid in
       const auto items = lane_items(s);
       ASSERT_EQ(items.size(), 4u) << where << " at " << at;
@@ -481,7 +481,7 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
     s.view->open_map();
     kit::settle();
     check("map");
-    s.game->state["phase"] = "day";
+    s.game->run_state()["phase"] = "day";
     s.game->open_event(s.game->eligible_events("qingzhou").at(0));
     kit::settle();
     check("event");

@@ -39,7 +39,7 @@ TEST(Gates, TermsShowOnAFirstLaunchAndDecliningQuitsWithZero) {
   EXPECT_TRUE(body->text().contains(QStringLiteral("防沉迷")));
   EXPECT_TRUE(s.find<QScrollArea>(QStringLiteral("BodyScroll")));
   EXPECT_TRUE(s.view->screen(QStringLiteral("title"))->isVisible()) << "the title lies beneath";
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_TRUE(s.view->modal()) << "Back cannot dismiss the terms";
   s.tap(s.button(QStringLiteral("不同意，退出")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
@@ -81,9 +81,9 @@ TEST(Gates, OnlyTheProgramsOwnOptionsSkipTheGates) {
   for (const Case& c : cases) {
     Shell s(first_launch({QString::fromLatin1(c.arg)}, true));
     EXPECT_EQ(s.view->modal() == nullptr, c.skips) << c.arg;
-    EXPECT_EQ(s.view->_noninteractive(), c.skips) << c.arg;
+    EXPECT_EQ(s.view->noninteractive(), c.skips) << c.arg;
     if (c.skips) {
-      s.view->_tap_gate();
+      s.view->tap_gate();
       EXPECT_TRUE(s.platform.calls.empty()) << c.arg << ": no gate and no update check";
     }
   }
@@ -148,11 +148,11 @@ TEST(Captures, TermsPictureIgnoresASizeOutOfRange) {
 TEST(Back, EachRungOfTheLadder) {
   Shell s;
   // The title asks to quit; confirming quits without writing anything.
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("退出游戏？"));
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.view->modal(), nullptr) << "a second Back closes the confirmation";
-  s.view->_on_android_back();
+  s.view->on_android_back();
   s.tap(s.button(QStringLiteral("退出")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
   EXPECT_FALSE(s.game->has_save());
@@ -160,37 +160,37 @@ TEST(Back, EachRungOfTheLadder) {
   s.new_run();
   s.view->enter_game(true);
   s.tap(s.view->nav_btn(QStringLiteral("character")));
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   s.view->open_map();
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
 
   // The talk panel stays beneath the quit dialog.
   s.view->show_talk({{"name", "说书人"}}, {QStringLiteral("且听下回分解。")});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("退出江湖？"));
   EXPECT_TRUE(s.find<QWidget>(QStringLiteral("TalkPanel"))->isVisible());
   s.tap(s.button(QStringLiteral("继续游戏")));
   s.tap(s.button(QStringLiteral("辞 别")));
 
   s.view->EventScreen_open({{"id", "tea"}, {"name", "茶馆"}});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("此事未了，转身要走？"));
   s.tap(s.button(QStringLiteral("暂且离开")));
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
 
-  s.game->state["ap"] = 0;
+  s.game->run_state()["ap"] = 0;
   s.view->CombatScreen_start(yc::Json::array({{{"name", "山贼"}}}), {{"type", "normal"}});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("战事未了，就此收手？"));
   const int64_t fame = s.game->world("fame");
   s.tap(s.button(QStringLiteral("收手（算作退走）")));
   EXPECT_EQ(s.game->world("fame"), fame - 1) << "the flight is charged once";
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
-  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "hp"), 1);
+  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "hp"), 1);
 }
 
 TEST(Back, AFightThatEndsBeforeTheConfirmationOnlyClosesIt) {
@@ -198,7 +198,7 @@ TEST(Back, AFightThatEndsBeforeTheConfirmationOnlyClosesIt) {
   s.new_run();
   s.view->enter_game(true);
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   auto* combat = qobject_cast<yc::CombatView*>(s.view->screen(QStringLiteral("combat")));
   combat->end_as_flight();  // the fight ran on and finished
   const int64_t fame = s.game->world("fame");
@@ -212,14 +212,14 @@ TEST(Back, ABossFightOffersNoFlightAndAnEndedRunGoesToTheTitle) {
   s.new_run();
   s.view->enter_game(true);
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "main_boss"}});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.view->modal(), nullptr);
   EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
   EXPECT_EQ(s.button(QStringLiteral("收 手")), nullptr);
 
-  s.game->state["ended"] = true;
+  s.game->run_state()["ended"] = true;
   s.view->EndingScreen_show({{"id", "changge"}, {"name", "长歌"}});
-  s.view->_on_android_back();
+  s.view->on_android_back();
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title")) << "an ended run is not left playable";
 }
 
@@ -227,8 +227,8 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   Shell s;
   s.new_run();
   s.view->enter_game(true);
-  s.game->state["day"] = 7;
-  s.view->_on_android_back();
+  s.game->run_state()["day"] = 7;
+  s.view->on_android_back();
   s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
   yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   s.tap(s.button(QStringLiteral("存档并退出")));
@@ -242,9 +242,9 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   s.game->set_save_step_hook({});
   s.tap(s.button(QStringLiteral("存档并退出")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
-  s.game->state["day"] = 1;
+  s.game->run_state()["day"] = 1;
   ASSERT_TRUE(s.game->load_game());
-  EXPECT_EQ(yc::util::get_int(s.game->state, "day"), 7);
+  EXPECT_EQ(yc::util::get_int(s.game->run_state(), "day"), 7);
 }
 
 TEST(Quit, PauseAndCloseSaveOnlyARunInPlay) {
@@ -253,11 +253,11 @@ TEST(Quit, PauseAndCloseSaveOnlyARunInPlay) {
   s.view->close();
   EXPECT_FALSE(s.game->has_save()) << "nothing to write on the title";
   s.new_run();
-  s.game->state["day"] = 9;
+  s.game->run_state()["day"] = 9;
   s.view->on_app_paused();
-  s.game->state["day"] = 1;
+  s.game->run_state()["day"] = 1;
   ASSERT_TRUE(s.game->load_game());
-  EXPECT_EQ(yc::util::get_int(s.game->state, "day"), 9);
+  EXPECT_EQ(yc::util::get_int(s.game->run_state(), "day"), 9);
 }
 
 // Closing the window saves; a save that fails keeps the window open with a notice, from which
@@ -345,10 +345,10 @@ TEST(Idle, PopupOffersOnceAndPaysWhatHasAccruedAtTheClaim) {
   // An hour more passes while the popup stands; the claim pays three hours.
   yc::util::game_clock().advance(3600);
   s.profile->idle_tick();
-  const int64_t money = yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money");
+  const int64_t money = yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money");
   s.tap(s.button(QStringLiteral("一键领取")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("挂机所得：修为 +30、银两 +15"));
-  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money + 15);
+  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money"), money + 15);
   EXPECT_FALSE(yc::util::get_bool(s.profile->idle_pending(), "claimable"));
   // Dismissed, it comes back only after a resume.
   yc::util::game_clock().advance(2 * 3600);
@@ -407,7 +407,7 @@ TEST(Title, EmptyNameAndMissingOrDamagedSaveAreRefused) {
   s.tap(s.button(QStringLiteral("入 江 湖")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("请先写下你的名字。"));
   EXPECT_EQ(s.heard.count("error"), 2) << "the toast's sound and once more";
-  EXPECT_FALSE(s.game->started);
+  EXPECT_FALSE(s.game->is_started());
 
   struct Case {
     const char* file;
@@ -442,14 +442,14 @@ TEST(Title, ANewGameOverASaveAsksFirstAndTheChosenOriginHolds) {
   title(s)->name_field()->setText(QStringLiteral("新人"));
   s.tap(s.button(QStringLiteral("入 江 湖")));
   EXPECT_EQ(s.modal_title(), QStringLiteral("另起新墨？"));
-  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "name"), "旧人");
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "name"), "旧人");
   s.tap(s.button(QStringLiteral("再想想")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
   s.tap(s.button(QStringLiteral("入 江 湖")));
   s.tap(s.button(QStringLiteral("覆盖旧档，入江湖")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
-  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "name"), "新人");
-  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "origin"), "刀客");
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "name"), "新人");
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "origin"), "刀客");
 }
 
 // The idle notice stays above the map and answers its buttons there: whether it rose while the
@@ -477,12 +477,12 @@ TEST(Idle, TheNoticeOverTheMapAnswersItsButtons) {
       ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map"))) << at;
       QWidget* popup = s.view->idle_popup();
       ASSERT_TRUE(popup && popup->isVisible()) << at;
-      const int64_t money = yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money");
+      const int64_t money = yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money");
       s.tap(s.button(QString::fromUtf8(button)));
       EXPECT_FALSE(s.view->idle_popup()) << at;
       EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map"))) << "still on the map: " << at;
       if (std::string(button) == "一键领取") {
-        EXPECT_GT(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money) << at;
+        EXPECT_GT(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money"), money) << at;
       }
     }
   }
@@ -524,7 +524,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     Shell s;
     s.new_run();
     s.view->enter_game(true);
-    auto& st = s.game->state;
+    auto& st = s.game->run_state();
     auto place = [&](int day) {
       st["day"] = day;
       st["pos"] = c.node;
@@ -540,7 +540,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     place(2);
     ASSERT_EQ(opened_here(), c.id) << c.id;
     ASSERT_EQ(overlay_id(), QStringLiteral("event")) << c.id;
-    s.view->_on_android_back();
+    s.view->on_android_back();
     EXPECT_EQ(s.modal_title(), QStringLiteral("此事未了，转身要走？")) << c.id;
     s.tap(s.button(QStringLiteral("暂且离开")));
     EXPECT_EQ(s.view->cur_overlay(), nullptr) << c.id;

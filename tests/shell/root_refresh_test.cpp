@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "kit/widgets.h"
+#include "game/game_state_sects.h"
 #include "root_fixture.h"
 #include "screens/map_screen.h"
 
@@ -51,8 +52,8 @@ class Births : public QObject {
 void playing(Shell& s) {
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["pos"] = "qingzhou";
-  s.game->state["phase"] = "day";
+  s.game->run_state()["pos"] = "qingzhou";
+  s.game->run_state()["phase"] = "day";
   s.game->add_item("jinchuang");
   s.game->chron_add("meet", "说书人", "茶馆里说书的老人。");
   s.view->show_tab(QStringLiteral("main"));
@@ -209,15 +210,15 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
       {"money", "main", [](Shell& s) { s.game->add_money(123); }},
       {"log line", "main", [](Shell& s) { s.game->add_log("山道上遇见一个挑担的货郎。"); }},
       {"item", "bag", [](Shell& s) { s.game->add_item("jinchuang", 2); s.game->add_item("qingfeng"); }},
-      {"item gone", "bag", [](Shell& s) { s.game->state["inventory"].erase("jinchuang"); }},
-      {"place", "main", [](Shell& s) { s.game->state["pos"] = "inn"; s.game->state["phase"] = "night"; }},
+      {"item gone", "bag", [](Shell& s) { s.game->run_state()["inventory"].erase("jinchuang"); }},
+      {"place", "main", [](Shell& s) { s.game->run_state()["pos"] = "inn"; s.game->run_state()["phase"] = "night"; }},
       {"place", "map", [](Shell& s) {
          auto* map = qobject_cast<yc::MapScreen*>(s.view->screen(QStringLiteral("map")));
          map->select_node("inn");
          kit::settle();
          s.tap(map->go());
        }},
-      {"world", "main", [](Shell& s) { s.game->state["world"]["demon"] = 77; }},
+      {"world", "main", [](Shell& s) { s.game->run_state()["world"]["demon"] = 77; }},
       {"quest tracked", "quest", [](Shell& s) {
          const yc::Json quests = s.game->quest_list();
          for (const yc::Json& q : quests)
@@ -226,14 +227,14 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
        }},
       {"art learned", "martial", [](Shell& s) { s.game->learn_art("wanjian"); }},
       {"worn", "character", [](Shell& s) {
-         s.game->state["equip"]["weapon"] = "qingfeng";
-         s.game->state["player"]["hp"] = 3;
+         s.game->run_state()["equip"]["weapon"] = "qingfeng";
+         s.game->run_state()["player"]["hp"] = 3;
        }},
-      {"sect joined", "sect", [](Shell& s) { s.game->join_sect("sword"); }},
+      {"sect joined", "sect", [](Shell& s) { s.game->sects().join_sect("sword"); }},
       {"contribution", "sect", [](Shell& s) {
-         s.game->join_sect("sword");
+         s.game->sects().join_sect("sword");
          kit::settle();
-         s.game->state["contrib"] = 500;
+         s.game->run_state()["contrib"] = 500;
        }},
       {"chronicle", "chronicle", [](Shell& s) { s.game->chron_add("choice", "山门", "你在山门前停了一停。"); },
        "ListBox"},
@@ -258,12 +259,12 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
       Q_EMIT s.game->changed();
       kit::settle();
       refreshed = texts_of(part_of(s, c.screen, c.part));
-      run = s.game->state;
+      run = s.game->run_state();
     }
     {
       Shell s(opt);
       s.new_run();
-      s.game->state = run;
+      s.game->run_state() = run;
       o->open(*s.view);
       kit::settle();
       fresh = texts_of(part_of(s, c.screen, c.part));

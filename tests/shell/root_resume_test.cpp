@@ -15,22 +15,22 @@ TEST(Resume, PointsDueArriveOnTheReturnFromTheBackgroundNotWhileTheScreensAsk) {
   yc::util::game_clock().set_unix(NOON);
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["ap"] = 2;
-  s.game->state["reserve"] = 0;
-  s.game->state["ap_ts"] = static_cast<double>(NOON - 5 * 3600);  // fifteen points are due
+  s.game->run_state()["ap"] = 2;
+  s.game->run_state()["reserve"] = 0;
+  s.game->run_state()["ap_ts"] = static_cast<double>(NOON - 5 * 3600);  // fifteen points are due
   const QString before = QStringLiteral("行动2/60");
 
   s.view->refresh_all();
   s.view->open_map();
   kit::settle();
   EXPECT_EQ(s.game->ap(), 2);
-  EXPECT_DOUBLE_EQ(s.game->state["ap_ts"].get<double>(), static_cast<double>(NOON - 5 * 3600));
+  EXPECT_DOUBLE_EQ(s.game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON - 5 * 3600));
   EXPECT_TRUE(s.view->status_w()->text().contains(before)) << s.view->status_w()->text().toStdString();
 
   s.view->on_app_paused();
   s.view->on_app_resumed();
   kit::settle();
   EXPECT_EQ(s.game->ap(), 17);
-  EXPECT_DOUBLE_EQ(s.game->state["ap_ts"].get<double>(), static_cast<double>(NOON));
+  EXPECT_DOUBLE_EQ(s.game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON));
   EXPECT_TRUE(s.view->status_w()->text().contains(QStringLiteral("行动17/60"))) << s.view->status_w()->text().toStdString();
 }

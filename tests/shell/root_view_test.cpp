@@ -8,6 +8,7 @@
 
 #include "audio/settings.h"
 #include "kit/widgets.h"
+#include "game/game_state_items.h"
 #include "root_fixture.h"
 #include "screens/settings_screen.h"
 #include "screens/suit_screen.h"
@@ -57,7 +58,7 @@ TEST(RootStart, SavedMuteAndThemeApplyBeforeTheTitleShows) {
   f.close();
   s.start();
   EXPECT_EQ(kit::ui().current(), "yexing");
-  EXPECT_TRUE(yc::util::get_bool(s.game->settings, "muted"));
+  EXPECT_TRUE(yc::util::get_bool(s.game->settings(), "muted"));
   EXPECT_FALSE(s.audio->bgm_player(s.audio->bgm_idx())->playing()) << "no music on the title";
 }
 
@@ -65,7 +66,7 @@ TEST(RootStart, ContentWarningsAreReportedInAnErrorToast) {
   shell::Options o;
   o.start = false;
   Shell s(o);
-  s.game->data_warnings = {"一", "二"};
+  s.game->set_data_warnings({"一", "二"});
   s.start();
   EXPECT_EQ(s.toast().text(), QStringLiteral("内容数据自检发现 2 处问题，详见运行日志"));
   EXPECT_EQ(s.toast().colour(), kit::ui().c("error"));
@@ -76,10 +77,10 @@ TEST(RootSwitch, NewGameByTheTitleEntersTheHomeTab) {
   s.new_game_by_title(QStringLiteral("  沈孤鸿 "));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   EXPECT_FALSE(s.view->chrome()->isHidden());
-  EXPECT_TRUE(s.game->started);
+  EXPECT_TRUE(s.game->is_started());
   EXPECT_TRUE(s.game->has_save());
-  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "name"), "沈孤鸿");
-  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->state, "player"), "origin"), "剑客");
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "name"), "沈孤鸿");
+  EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "origin"), "剑客");
   EXPECT_EQ(nav_text(s, "main"), QStringLiteral("▸ 江湖"));
   EXPECT_EQ(s.heard.count("gong"), 1);
   // The content area sits between the toast's lane below the top bar and the navigation row.
@@ -149,16 +150,16 @@ TEST(RootSwitch, InsetsPlaceTheBarAndTheNavigation) {
   s.new_run();
   s.view->enter_game(true);
   s.view->set_safe_override(60, 30);
-  s.view->_apply_safe_insets();
+  s.view->apply_safe_insets();
   const double h = s.view->canvas_size().height();
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->top_bar()), QRectF(0, 60, 1080, 96));
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 46);
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->content()).top(), 156 + yc::ToastLine::HEIGHT);
   s.view->set_safe_override(0.6, 0.6);
-  s.view->_apply_safe_insets();
+  s.view->apply_safe_insets();
   EXPECT_EQ(s.view->safe_top(), 0) << "below one pixel counts as none";
   s.view->set_safe_override(-1, -1);
-  s.view->_apply_safe_insets();
+  s.view->apply_safe_insets();
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->top_bar()).top(), 0);
   EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 16);
 }
@@ -171,7 +172,7 @@ TEST(RootEvents, AnEventOverAnotherOverlayBringsItBackButNotOverAFight) {
   s.view->open_growth();
   s.view->EventScreen_open(ev);
   EXPECT_EQ(overlay_id(s), QStringLiteral("event"));
-  EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), "tea_rumor");
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "last_event"), "tea_rumor");
   s.view->EventScreen_open({{"id", "beat2"}, {"name", "后话"}});
   EXPECT_EQ(s.view->event_home()->screen_id(), QStringLiteral("growth")) << "a follow-on beat keeps it";
   s.view->close_event();
@@ -192,12 +193,12 @@ TEST(RootEvents, ClosingAnEventReportsItAndSettlesAKnockOut) {
   s.view->enter_game(true);
   auto credited = [&s] {
     std::vector<std::string> out;
-    for (const auto& [key, v] : yc::util::get_map(s.game->state, "quest_credit").items()) out.push_back(key);
+    for (const auto& [key, v] : yc::util::get_map(s.game->run_state(), "quest_credit").items()) out.push_back(key);
     return out;
   };
-  s.game->state["quest_credit"] = yc::Json::object();
-  s.game->state["pos"] = "luoshui";
-  s.game->pending_downed = true;
+  s.game->run_state()["quest_credit"] = yc::Json::object();
+  s.game->run_state()["pos"] = "luoshui";
+  s.game->set_downed(true);
   // What the quests had been told when the knock-out was settled.
   std::vector<std::string> at_knock_out;
   QObject::connect(s.game.get(), &yc::GameState::toast, s.view.get(), [&](const QString& text, const QString&) {
@@ -208,11 +209,11 @@ TEST(RootEvents, ClosingAnEventReportsItAndSettlesAKnockOut) {
   EXPECT_EQ(at_knock_out, std::vector<std::string>{"overlay:event"}) << "settled before the tab and the event are credited";
   EXPECT_EQ(credited(), (std::vector<std::string>{"overlay:event", "tab:main", "event:tea_rumor"}));
   EXPECT_FALSE(s.game->is_downed());
-  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "qingzhou");
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "pos"), "qingzhou");
 
   // An event without an id is credited with "", which names nothing.
   s.view->EventScreen_open({{"name", "无名之事"}});
-  EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), "");
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "last_event"), "");
   s.view->close_event();
   EXPECT_EQ(credited().size(), 3u);
 }
@@ -226,25 +227,25 @@ TEST(RootFights, LossesTrialsAndWinsSettleAsTheyShould) {
   Shell s(o);
   s.new_run();
   s.view->enter_game(true);
-  s.game->state["player"]["mp_max_perm"] = 30;
+  s.game->run_state()["player"]["mp_max_perm"] = 30;
   ASSERT_EQ(s.game->max_hp(), 245);
   ASSERT_EQ(s.game->max_mp(), 90);
-  auto player_int = [&](const char* key) { return yc::util::get_int(yc::util::get_map(s.game->state, "player"), key); };
+  auto player_int = [&](const char* key) { return yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), key); };
 
-  s.game->state["pos"] = "luoshui";
+  s.game->run_state()["pos"] = "luoshui";
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
   s.view->on_combat_closed(false, {{"type", "normal"}});
   EXPECT_EQ(player_int("hp"), 73);
   EXPECT_EQ(player_int("mp"), 27);
-  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "qingzhou");
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "pos"), "qingzhou");
   EXPECT_EQ(s.toast().text(), QStringLiteral("力竭败走，气血大损。"));
 
-  s.game->state["pos"] = "luoshui";
+  s.game->run_state()["pos"] = "luoshui";
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "trial"}});
   s.view->on_combat_closed(false, {{"type", "trial"}});
   EXPECT_EQ(player_int("hp"), 122);
   EXPECT_EQ(player_int("mp"), 45);
-  EXPECT_EQ(yc::util::get_str(s.game->state, "pos"), "luoshui") << "a trial keeps the player in place";
+  EXPECT_EQ(yc::util::get_str(s.game->run_state(), "pos"), "luoshui") << "a trial keeps the player in place";
   EXPECT_EQ(s.toast().text(), QStringLiteral("心魔未破，气血折损，可再试。"));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
 }
@@ -255,7 +256,7 @@ TEST(RootFights, AWonFightThatReachedAnEndingLeavesTheEndingInFront) {
   s.view->enter_game(true);
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "main_boss"}});
   // The victory pays out and reaches an ending before the combat screen reports back.
-  s.game->state["ended"] = true;
+  s.game->run_state()["ended"] = true;
   s.view->EndingScreen_show({{"id", "changge"}, {"name", "长歌"}});
   s.view->on_combat_closed(true, {{"type", "main_boss"}});
   EXPECT_EQ(overlay_id(s), QStringLiteral("ending"));
@@ -278,21 +279,21 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
   s.tap(s.view->nav_btn(QStringLiteral("bag")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("bag"));
   // Home with no event due moves on through step 2 to step 3, framing the map button.
-  s.game->state["phase"] = "night";  // the storyteller of 青州城 tells by day only
+  s.game->run_state()["phase"] = "night";  // the storyteller of 青州城 tells by day only
   s.tap(s.view->nav_btn(QStringLiteral("main")));
-  EXPECT_EQ(yc::util::get_int(s.game->state, "tutorial"), 3);
+  EXPECT_EQ(yc::util::get_int(s.game->run_state(), "tutorial"), 3);
   EXPECT_EQ(s.view->tut_target(), s.view->home_screen()->map_btn());
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
   s.view->on_combat_closed(true, {{"type", "normal"}});
-  EXPECT_EQ(yc::util::get_int(s.game->state, "tutorial"), 4);
+  EXPECT_EQ(yc::util::get_int(s.game->run_state(), "tutorial"), 4);
   EXPECT_EQ(s.view->tut_target(), s.view->nav_btn(QStringLiteral("martial")));
-  const int64_t money = yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money");
+  const int64_t money = yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money");
   s.tap(s.view->nav_btn(QStringLiteral("martial")));
   EXPECT_FALSE(s.view->tut_shown());
   EXPECT_EQ(s.toast().text(), QStringLiteral("新手引导完成：银两 +100、回气丹 ×3。"));
   // The guide's reward, and that of the first guide quest, which the martial tab finishes.
   EXPECT_TRUE(s.game->quest_done("t1_arts"));
-  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->state, "player"), "money"), money + 100 + 30);
+  EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money"), money + 100 + 30);
 }
 
 // Every framed step answers a tap on its control, and the card stands clear of that control and
@@ -300,7 +301,7 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
 TEST(RootTutorial, EachFramedControlAnswersAndTheCardStandsClearOfItAndOfTheLog) {
   Shell s;
   s.new_game_by_title(QStringLiteral("沈孤鸿"));
-  s.game->state["phase"] = "night";  // no event due at 青州城: step 2 passes at once
+  s.game->run_state()["phase"] = "night";  // no event due at 青州城: step 2 passes at once
   s.tap(s.button(QStringLiteral("继续")));
   auto card = [&] { return yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TutBox"))); };
   auto log = [&] { return yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("LogPanel"))); };
@@ -359,25 +360,25 @@ TEST(RootTutorial, TheEventStepOpensTheEventDueAtThePlaceAndMovesOnWhenItCloses)
     o.data = data.get();
     Shell s(o);
     s.new_game_by_title(QStringLiteral("沈孤鸿"));
-    s.game->state["phase"] = c.phase;
+    s.game->run_state()["phase"] = c.phase;
     s.tap(s.button(QStringLiteral("继续")));
     s.tap(s.view->nav_btn(QStringLiteral("bag")));
     s.tap(s.view->nav_btn(QStringLiteral("main")));
     if (*c.due == 0) {
       EXPECT_EQ(s.view->cur_overlay(), nullptr);
       EXPECT_EQ(s.game->tutorial_current(), 3) << "nothing to wait for: it moves on at once";
-      EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), "");
+      EXPECT_EQ(yc::util::get_str(s.game->run_state(), "last_event"), "");
       continue;
     }
     ASSERT_EQ(overlay_id(s), QStringLiteral("event"));
-    EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), c.due);
+    EXPECT_EQ(yc::util::get_str(s.game->run_state(), "last_event"), c.due);
     EXPECT_EQ(s.find<QLabel>(QStringLiteral("EventName"))->text(), QStringLiteral("茶馆说书"));
     EXPECT_EQ(s.game->tutorial_current(), 2) << "the step waits for the event to close";
     s.tap(s.find<QAbstractButton>(QStringLiteral("Option_1")));
     ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() == nullptr; }, 2000));
     kit::settle();
     EXPECT_EQ(s.view->cur_overlay(), nullptr) << "no second event opens as the guide's event closes";
-    EXPECT_EQ(yc::util::get_str(s.game->state, "last_event"), c.due);
+    EXPECT_EQ(yc::util::get_str(s.game->run_state(), "last_event"), c.due);
     EXPECT_EQ(s.game->tutorial_current(), 3);
     EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
     EXPECT_EQ(s.view->tut_target(), s.view->home_screen()->map_btn());
@@ -392,11 +393,11 @@ TEST(RootTutorial, SkippingHidesTheGuideWithoutAToastAndAContinuedRunShowsNone) 
   s.tap(s.button(QStringLiteral("跳过（领奖励）")));
   EXPECT_FALSE(s.view->tut_shown());
   EXPECT_EQ(s.toast().text(), before);
-  EXPECT_TRUE(yc::util::get_bool(s.game->state, "tutorial_done"));
+  EXPECT_TRUE(yc::util::get_bool(s.game->run_state(), "tutorial_done"));
 
   Shell t;
   t.new_run();
-  t.game->state["tutorial"] = 3;
+  t.game->run_state()["tutorial"] = 3;
   t.game->save();
   t.view->back_to_title();
   t.tap(t.button(QStringLiteral("续 墨 · 重拾旧梦")));
@@ -415,13 +416,13 @@ TEST(RootTheme, SwitchingRestylesTheViewAndPersistsAtOnce) {
   EXPECT_EQ(kit::ui().current(), "zhusha");
   EXPECT_EQ(s.view->backgroundBrush().color(), kit::ui().c("bg"));
   EXPECT_EQ(settings->builds(), builds + 1) << "the shown settings overlay is rebuilt at once";
-  EXPECT_EQ(yc::util::get_str(s.game->settings, "theme"), "zhusha");
+  EXPECT_EQ(yc::util::get_str(s.game->settings(), "theme"), "zhusha");
   QFile f(yc::AudioSys::settings_file());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains("zhusha")) << "written at once, not with the next save";
   s.view->apply_theme_global(QStringLiteral("nosuch"));
   EXPECT_EQ(kit::ui().current(), "zhusha");
-  EXPECT_EQ(yc::util::get_str(s.game->settings, "theme"), "zhusha");
+  EXPECT_EQ(yc::util::get_str(s.game->settings(), "theme"), "zhusha");
 }
 
 TEST(RootTitle, BackToTitleKeepsTheRunAndReadsTheMenuAgain) {
@@ -440,8 +441,8 @@ TEST(RootFights, FleeingWithNoPointsLeftStillCostsFame) {
   Shell s;
   s.new_run();
   s.view->enter_game(true);
-  s.game->state["ap"] = 0;
-  s.game->state["reserve"] = 0;
+  s.game->run_state()["ap"] = 0;
+  s.game->run_state()["reserve"] = 0;
   const int64_t fame = s.game->world("fame");
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
   s.view->on_combat_fled({{"type", "normal"}});
@@ -463,7 +464,7 @@ TEST(RootTutorial, TheFirstFightsStepSaysToWearTheWeaponInTheBag) {
     Shell s;
     s.game->new_game("沈孤鸿", c.origin);
     s.view->enter_game(false);
-    s.game->state["phase"] = "night";
+    s.game->run_state()["phase"] = "night";
     while (s.game->tutorial_current() < 3) s.game->advance_tutorial();
     kit::settle();
     const QString text = s.view->tut_text()->text();
@@ -474,7 +475,7 @@ TEST(RootTutorial, TheFirstFightsStepSaysToWearTheWeaponInTheBag) {
     }
     EXPECT_TRUE(text.contains(QStringLiteral("「%1」还没佩上").arg(QString::fromUtf8(c.weapon)))) << c.origin;
     EXPECT_TRUE(text.contains(QStringLiteral("「背包」"))) << c.origin;
-    ASSERT_TRUE(s.game->equip_item(s.game->unworn_weapon())) << c.origin;
+    ASSERT_TRUE(s.game->items().equip_item(s.game->items().unworn_weapon())) << c.origin;
     kit::settle();
     EXPECT_EQ(s.view->tut_text()->text(), line) << c.origin << ": worn now";
   }

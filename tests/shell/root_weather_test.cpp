@@ -11,8 +11,8 @@
 TEST(RootWeather, LayersFollowTheRunAndStandStillWithEffectsOff) {
   shell::Shell s;
   s.new_run();
-  s.game->state["weather"] = "snow";
-  s.game->state["phase"] = "mid";
+  s.game->run_state()["weather"] = "snow";
+  s.game->run_state()["phase"] = "mid";
   s.view->enter_game(true);
   s.view->refresh_all();
   kit::settle();
@@ -81,8 +81,8 @@ TEST(RootWeather, AFrameRepaintsWhatMovedAndNoMore) {
     shell::Shell s;
     if (c.screen > 0) {
       s.new_run();
-      s.game->state["weather"] = c.weather;
-      s.game->state["phase"] = "night";
+      s.game->run_state()["weather"] = c.weather;
+      s.game->run_state()["phase"] = "night";
       s.view->enter_game(true);
       if (c.screen == 2) s.view->open_map();
       s.view->refresh_all();
@@ -122,7 +122,7 @@ TEST(RootWeather, AFrameRepaintsWhatMovedAndNoMore) {
 TEST(RootWeather, AStillScreenWithNothingMovingAsksForNoFrame) {
   shell::Shell s;
   s.new_run();
-  s.game->state["weather"] = "rain";
+  s.game->run_state()["weather"] = "rain";
   s.view->enter_game(true);
   s.view->refresh_all();
   kit::settle();
@@ -146,7 +146,7 @@ TEST(RootWeather, AStillScreenWithNothingMovingAsksForNoFrame) {
 TEST(RootWeather, TheBadgesMarkGoesWithTheTopBar) {
   shell::Shell s;
   s.new_run();
-  s.game->state["weather"] = "rain";
+  s.game->run_state()["weather"] = "rain";
   s.view->enter_game(true);
   s.view->refresh_all();
   kit::settle();
@@ -167,7 +167,7 @@ TEST(RootWeather, TheBadgesMarkGoesWithTheTopBar) {
 TEST(RootWeather, AWidgetOverTheBadgeTakesItsMarkBackUntilItLeaves) {
   shell::Shell s;
   s.new_run();
-  s.game->state["weather"] = "snow";
+  s.game->run_state()["weather"] = "snow";
   s.view->enter_game(true);
   s.view->refresh_all();
   kit::settle();

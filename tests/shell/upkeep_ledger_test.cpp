@@ -58,7 +58,7 @@ struct Ledger {
 
 std::vector<std::string> credit_keys(const yc::GameState& g) {
   std::vector<std::string> out;
-  const Json& c = yc::util::at(g.state, "quest_credit");
+  const Json& c = yc::util::at(g.run_state(), "quest_credit");
   if (c.is_object())
     for (auto it = c.begin(); it != c.end(); ++it) out.push_back(it.key());
   return out;
@@ -159,8 +159,8 @@ void playing(Shell& s) {
   s.new_run();
   s.game->skip_tutorial();
   s.game->seed(7);
-  s.game->state["pos"] = "qingzhou";
-  s.game->state["phase"] = "day";
+  s.game->run_state()["pos"] = "qingzhou";
+  s.game->run_state()["phase"] = "day";
   s.view->show_tab(QStringLiteral("main"));
   kit::settle();
 }
@@ -169,9 +169,9 @@ void playing(Shell& s) {
 void at_guide_step(Shell& s, int step) {
   s.new_run();
   s.game->seed(7);
-  s.game->state["pos"] = "qingzhou";
-  s.game->state["phase"] = "day";
-  s.game->state["tutorial"] = step;
+  s.game->run_state()["pos"] = "qingzhou";
+  s.game->run_state()["phase"] = "day";
+  s.game->run_state()["tutorial"] = step;
   kit::settle();
 }
 
@@ -209,8 +209,8 @@ void in_fight(Shell& s) {
 }
 void in_trial(Shell& s) {
   playing(s);
-  s.game->state["player"]["level"] = s.game->realm_cap();
-  s.game->state["player"]["exp"] = s.game->exp_next();
+  s.game->run_state()["player"]["level"] = s.game->realm_cap();
+  s.game->run_state()["player"]["exp"] = s.game->exp_next();
   for (const Json& m : yc::util::get_list(s.game->realm_next(), "mats"))
     s.game->add_item(yc::util::to_text(m[0]), m.size() > 1 ? yc::util::as_int(m[1]) : 1);
   ASSERT_TRUE(yc::op_succeeded(s.game->start_breakthrough()));
@@ -231,7 +231,7 @@ void flee(Shell& s) {
       QCoreApplication::processEvents();
     }
     if (s.view->cur_overlay() != c) break;
-    s.game->state["player"]["hp"] = s.game->max_hp();
+    s.game->run_state()["player"]["hp"] = s.game->max_hp();
     s.tap(c->flee_btn());
     fight_until_handed_back(s);
   }
@@ -239,7 +239,7 @@ void flee(Shell& s) {
 // Back over the event, as the phone's key or Esc gives it: the overlay asks first.
 void event_open_and_back(Shell& s) {
   event_open(s);
-  s.view->_on_android_back();
+  s.view->on_android_back();
   kit::settle();
   ASSERT_TRUE(s.button(QStringLiteral("暂且离开")));
 }

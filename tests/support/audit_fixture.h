@@ -102,7 +102,7 @@ class AuditWorld : public ScratchWorld {
     util::LogCapture quiet;
     return audit(*game);
   }
-  std::string hero() const { return util::get_str(util::get_map(game->state, "player"), "name"); }
+  std::string hero() const { return util::get_str(util::get_map(game->run_state(), "player"), "name"); }
   std::unique_ptr<Data> data;
   std::unique_ptr<GameState> game;
 };

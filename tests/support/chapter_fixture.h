@@ -24,9 +24,9 @@ class RegionWorld : public StoryWorld {
     StoryWorld::SetUp();
     fresh();
   }
-  void set_level(int64_t lv) { game->state["player"]["level"] = lv; }
-  void know(const char* secret) { game->state["map_secrets"][secret] = true; }
-  bool known(const char* secret) const { return util::get_bool(util::get_map(game->state, "map_secrets"), secret); }
+  void set_level(int64_t lv) { game->run_state()["player"]["level"] = lv; }
+  void know(const char* secret) { game->run_state()["map_secrets"][secret] = true; }
+  bool known(const char* secret) const { return util::get_bool(util::get_map(game->run_state(), "map_secrets"), secret); }
   // The people the home screen would list at the player's place, in table order.
   std::vector<std::string> present() const {
     std::vector<std::string> out;
@@ -36,7 +36,7 @@ class RegionWorld : public StoryWorld {
   }
   OpResult ask() {
     util::LogCapture quiet;
-    game->state["ap"] = 30;
+    game->run_state()["ap"] = 30;
     return game->rumor();
   }
 };
@@ -76,7 +76,7 @@ class ChapterWorld : public StoryWorld {
         else if (util::get_str(e, "b") == at.first) other = util::get_str(e, "a");
         const std::string key = util::get_str(e, "hidden");
         if (other.empty() || !in_region(other) ||
-            (!key.empty() && !util::get_bool(util::get_map(game->state, "map_secrets"), key)))
+            (!key.empty() && !util::get_bool(util::get_map(game->run_state(), "map_secrets"), key)))
           continue;
         const Step next{other, (at.second + 1) % 3};
         if (!came.emplace(next, at).second) continue;
@@ -92,7 +92,7 @@ class ChapterWorld : public StoryWorld {
     std::vector<std::string> route;
     for (Step s = goal; s != start; s = came[s]) route.insert(route.begin(), s.first);
     for (const std::string& hop : route) {
-      game->state["ap"] = 60;
+      game->run_state()["ap"] = 60;
       opened.clear();
       const OpResult r = game->travel(hop);
       ASSERT_TRUE(op_succeeded(r)) << hop << ": " << util::get_str(r, "reason");

@@ -102,7 +102,7 @@ struct Shell {
     profile = std::make_unique<yc::Profile>(data);
     game->set_profile(profile.get());
     audio = std::make_unique<yc::AudioSys>(yc::make_null_backend());
-    audio->attach_settings(&game->settings);
+    audio->attach_settings(&game->settings());
     heard.audio = audio.get();
     ui.set_sound(&heard);
     view = std::make_unique<yc::RootView>(

@@ -43,8 +43,8 @@ class SideWorld : public RunWorld {
   void start_run(bool tutorial = false) {
     game->new_game("沈砚", "剑客");
     if (!tutorial) {
-      game->state["tutorial"] = 5;
-      game->state["tutorial_done"] = true;
+      game->run_state()["tutorial"] = 5;
+      game->run_state()["tutorial_done"] = true;
     }
     forget();
   }
@@ -57,9 +57,9 @@ class SideWorld : public RunWorld {
   void pick(const std::vector<std::string>& ids) {
     Json list = Json::array();
     for (const auto& id : ids) list.push_back(id);
-    game->state["daily"] = Json{{"date", Profile::today_key()},
+    game->run_state()["daily"] = Json{{"date", Profile::today_key()},
                                 {"ids", list},
-                                {"base", util::get_map(game->state, "counters")},
+                                {"base", util::get_map(game->run_state(), "counters")},
                                 {"done", Json::object()}};
   }
   void forget() {
@@ -70,14 +70,14 @@ class SideWorld : public RunWorld {
     done_at_step.clear();
   }
 
-  void set_player(const char* key, Json v) { core::set_player(game->state, key, std::move(v)); }
-  int64_t player(const char* key) const { return util::get_int(util::get_map(game->state, "player"), key); }
+  void set_player(const char* key, Json v) { core::set_player(game->run_state(), key, std::move(v)); }
+  int64_t player(const char* key) const { return util::get_int(util::get_map(game->run_state(), "player"), key); }
   std::string last_log() const {
-    const Json& log = util::get_list(game->state, "log");
+    const Json& log = util::get_list(game->run_state(), "log");
     return log.empty() ? std::string() : log.back().get<std::string>();
   }
   bool logged(const std::string& line) const {
-    for (const Json& l : util::get_list(game->state, "log"))
+    for (const Json& l : util::get_list(game->run_state(), "log"))
       if (l == line) return true;
     return false;
   }

@@ -34,9 +34,9 @@ class SideRules : public StoryWorld {
     game.reset();  // before the catalogue it reads
     StoryWorld::TearDown();
   }
-  void set_level(int64_t lv) { game->state["player"]["level"] = lv; }
-  void give(const char* item, int64_t n) { game->state["inventory"][item] = n; }
-  void set_money(int64_t n) { game->state["player"]["money"] = n; }
+  void set_level(int64_t lv) { game->run_state()["player"]["level"] = lv; }
+  void give(const char* item, int64_t n) { game->run_state()["inventory"][item] = n; }
+  void set_money(int64_t n) { game->run_state()["player"]["money"] = n; }
   int64_t held(const char* item) const { return game->count_item(item); }
   bool toasted(const std::string& text, const std::string& kind) const {
     for (const auto& t : toasts)

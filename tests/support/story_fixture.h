@@ -67,23 +67,23 @@ class StoryWorld : public RunWorld {
   }
   // Puts the player at a place in a phase of the day, as a saved run might hold them.
   void place(const char* pos, const char* phase = "day", const char* weather = "sunny") {
-    game->state["pos"] = pos;
-    game->state["phase"] = phase;
-    game->state["weather"] = weather;
+    game->run_state()["pos"] = pos;
+    game->run_state()["phase"] = phase;
+    game->run_state()["weather"] = weather;
   }
-  void set_flag(const std::string& name, Json value) { game->state["flags"][name] = std::move(value); }
+  void set_flag(const std::string& name, Json value) { game->run_state()["flags"][name] = std::move(value); }
   Json flag(const std::string& name) const { return game->flag(name); }
-  std::string pos() const { return util::get_str(game->state, "pos"); }
-  std::string phase() const { return util::get_str(game->state, "phase"); }
+  std::string pos() const { return util::get_str(game->run_state(), "pos"); }
+  std::string phase() const { return util::get_str(game->run_state(), "phase"); }
   int64_t money() const { return game->player_money(); }
-  int64_t stat(const char* key) const { return util::get_int(util::get_map(game->state, "stats"), key); }
-  int64_t counter(const char* key) const { return util::get_int(util::get_map(game->state, "counters"), key); }
+  int64_t stat(const char* key) const { return util::get_int(util::get_map(game->run_state(), "stats"), key); }
+  int64_t counter(const char* key) const { return util::get_int(util::get_map(game->run_state(), "counters"), key); }
   std::string last_log() const {
-    const Json& log = util::get_list(game->state, "log");
+    const Json& log = util::get_list(game->run_state(), "log");
     return log.empty() ? std::string() : util::to_text(log.back());
   }
   bool logged(const std::string& line) const {
-    for (const Json& l : util::get_list(game->state, "log"))
+    for (const Json& l : util::get_list(game->run_state(), "log"))
       if (util::to_text(l) == line) return true;
     return false;
   }

@@ -87,14 +87,14 @@ Findings check_fit(RootView& root) {
   win->resize(1080, 2400);
   if (!wait_on(view, 1)) return out;
   view->set_safe_override(60, 30);
-  view->_apply_safe_insets();
+  view->apply_safe_insets();
   if (!wait_on(view, 1)) return out;
   if (QWidget* top = view->top_bar(); top && rect_of(top).top() < 55)
     out.push_back(util::fmt("刘海：注入 60px 上安全区后顶栏没让开（y=%.1f）", rect_of(top).top()));
   if (QWidget* nav = view->nav(); nav && rect_of(nav).bottom() > 2400 - 25)
     out.push_back(util::fmt("手势条：注入 30px 下安全区后导航没让开（底 %.1f）", rect_of(nav).bottom()));
   view->set_safe_override(-1, -1);
-  view->_apply_safe_insets();
+  view->apply_safe_insets();
   win->resize(former);
   if (!wait_on(view, 1)) return out;
   view->kit().set_dur_scale(scale);

@@ -128,7 +128,7 @@ void check_item_and_break(RootView& view, Findings& out) {
     if (dynamic_cast<ui::FxCard*>(it)) card = true;
   if (!card) out.emplace_back("动效：获得物品没有弹出提示卡");
   game.add_item("huiqi", -2);
-  view._on_realm_broken(QStringLiteral("测试境"));
+  view.on_realm_broken(QStringLiteral("测试境"));
   if (view.fx_items(QStringLiteral("BreakFx")).isEmpty()) out.emplace_back("动效：破境没有全屏动画层");
   view.set_cur_tab(tab);
 }
@@ -149,8 +149,8 @@ void check_weather(RootView& view, Findings& out) {
     return;
   }
   GameState& game = view.game();
-  const std::string weather = util::get_str(game.state, "weather", "sunny");
-  const std::string phase = util::get_str(game.state, "phase", "day");
+  const std::string weather = util::get_str(game.run_state(), "weather", "sunny");
+  const std::string phase = util::get_str(game.run_state(), "phase", "day");
   for (const WeatherMin& w : WEATHERS) {
     for (const char* ph : {"day", "night", "mid"}) {
       back->set_env(w.id, ph);

@@ -79,7 +79,7 @@ Findings check_terms_modal(RootView& root) {
     }
     if (auto* body = modal->findChild<QWidget*>(QStringLiteral("Body")); body && !_has_scroll_ancestor(body))
       out.push_back(util::fmt("协议弹窗正文不在滚动容器内（%d×%d）：文案变长后按钮会被顶出屏幕", w, h));
-    view->_drop_modal();
+    view->drop_modal();
     if (!wait_on(view, 1)) return out;
   }
   win->resize(former);

@@ -104,7 +104,7 @@ class SavedRun {
 
   void put_back(const QPointer<RootView>& view) const {
     if (!view) return;
-    Json& s = view->game().state;
+    Json& s = view->game().run_state();
     s["player"] = _player;
     s["equip"] = _equip;
     s["inventory"] = _inv;
@@ -121,7 +121,7 @@ class SavedRun {
 // A full level at the cap, reached as play reaches it: every level gained refills health and
 // inner force, so the trial is fought from full, as a player who climbed there fights it.
 void full_level(GameState& game) {
-  Json& p = game.state["player"];
+  Json& p = game.run_state()["player"];
   p["level"] = game.realm_cap();
   p["exp"] = game.exp_next();
   p["hp"] = game.max_hp();
@@ -177,7 +177,7 @@ void check_cap_raised(GameState& game, int64_t cap_before, Findings& out) {
   if (game.realm_cap() <= cap_before) out.push_back(util::fmt("破境：打赢了境界上限没变（%d → %d）", cap_before, game.realm_cap()));
   const int64_t cap_mid = game.realm_cap();
   game.gain_exp(4 * game.exp_next());
-  const int64_t level = util::get_int(game.state["player"], "level");
+  const int64_t level = util::get_int(game.run_state()["player"], "level");
   if (level <= cap_before) out.push_back(util::fmt("破境后等级仍被旧上限卡住（等级 %d，旧上限 %d）", level, cap_before));
   if (game.realm_cap() < cap_mid) out.emplace_back("破境后境界上限反而降了");
 }
@@ -190,8 +190,8 @@ bool check_lost_trial(const QPointer<RootView>& view, const QPointer<CombatScree
   const Json nx2 = game.realm_next();
   if (nx2.is_null() || nx2.empty()) return true;
   add_mats(game, nx2);
-  game.state["pos"] = "inn";
-  game.state["ended"] = false;
+  game.run_state()["pos"] = "inn";
+  game.run_state()["ended"] = false;
   const int64_t money0 = game.player_money();
   const OpResult r2 = game.start_breakthrough();
   if (!op_succeeded(r2)) out.push_back(util::fmt("破境：第二次破境被拒（%s）", util::get_str(r2, "reason")));
@@ -203,7 +203,7 @@ bool check_lost_trial(const QPointer<RootView>& view, const QPointer<CombatScree
   cs->_finish(false);
   wait_ms(1400);
   if (!wait_on(view, 2)) return false;
-  if (util::get_str(game.state, "pos") != "inn") out.emplace_back("破境战败被逐回别处（应在原地重试）");
+  if (util::get_str(game.run_state(), "pos") != "inn") out.emplace_back("破境战败被逐回别处（应在原地重试）");
   if (game.player_money() != money0) out.push_back(util::fmt("破境战败不该夺银两（%d → %d）", money0, game.player_money()));
   if (cs && cs->fight().active()) out.emplace_back("破境战败后战斗屏仍是活的（会锁死玩家）");
   return true;
@@ -215,7 +215,7 @@ Findings check_breakthrough(RootView& root) {
   QPointer<RootView> view(&root);
   GameState& game = root.game();
   Findings out;
-  const SavedRun saved(game.state);
+  const SavedRun saved(game.run_state());
   const Json nx = game.realm_next();
   if (nx.is_null() || nx.empty()) {
     out.emplace_back("破境：起始境界拿不到下一层");
@@ -239,28 +239,28 @@ Findings check_breakthrough(RootView& root) {
 
 namespace {
 
-void set_flag(GameState& game, const char* f) { game.state["flags"][f] = 1; }
+void set_flag(GameState& game, const char* f) { game.run_state()["flags"][f] = 1; }
 
 // The third act: its quest, its night event on the road, and the hand-over to the fourth.
 void check_third_act(RootView& root, Findings& out) {
   GameState& game = root.game();
   fresh_run(game, "主线侠");
-  game.state["plot"] = 2;
+  game.run_state()["plot"] = 2;
   set_flag(game, "m1_done");
   set_flag(game, "m2_done");
-  game.state["pos"] = "qingzhou";
-  game.state["phase"] = "day";
-  game.state["day"] = 5;
-  game.state["ap"] = 3;
+  game.run_state()["pos"] = "qingzhou";
+  game.run_state()["phase"] = "day";
+  game.run_state()["day"] = 5;
+  game.run_state()["ap"] = 3;
   game.quest_accept("m3_ledger", true);
   if (!game.quest_taken("m3_ledger")) out.emplace_back("主线任务「山道账本」应可接取");
   game.travel("road");
-  const std::string last = util::get_str(game.state, "last_event");
+  const std::string last = util::get_str(game.run_state(), "last_event");
   if (last != "m3_blade_evidence") out.push_back(util::fmt("夜里抵达城郊山道，应触发主线事件「山道账本」，实际是「%s」", last));
   root.close_event();
   game.apply_effects(Json::array({Json::array({"flag", "m3_done", 1}), Json::array({"plot", 3})}));
   game.quest_tick();
-  if (util::get_int(game.state, "plot") < 3) out.emplace_back("m3 抉择后 plot 应到 3");
+  if (util::get_int(game.run_state(), "plot") < 3) out.emplace_back("m3 抉择后 plot 应到 3");
   if (!game.quest_done("m3_ledger")) out.emplace_back("m3 抉择后主线「山道账本」应标记完成");
   if (!game.quest_taken("m4_list")) out.emplace_back("「山道账本」完成后应自动接上「破庙名单」");
 }
@@ -268,15 +268,15 @@ void check_third_act(RootView& root, Findings& out) {
 // Nothing at the temple by day: the log says to come back at night.
 void check_temple_by_day(GameState& game, Findings& out) {
   fresh_run(game, "提示侠");
-  game.state["plot"] = 3;
-  game.state["pos"] = "road";
-  game.state["phase"] = "night";
-  game.state["weather"] = "sunny";
-  game.state["day"] = 5;
-  game.state["ap"] = 3;
+  game.run_state()["plot"] = 3;
+  game.run_state()["pos"] = "road";
+  game.run_state()["phase"] = "night";
+  game.run_state()["weather"] = "sunny";
+  game.run_state()["day"] = 5;
+  game.run_state()["ap"] = 3;
   game.travel("temple");
   bool hinted = false;
-  for (const Json& line : game.state.value("log", Json::array()))
+  for (const Json& line : game.run_state().value("log", Json::array()))
     if ((line.is_string() ? line.get<std::string>() : line.dump()).find("夜晚") != std::string::npos) hinted = true;
   if (!hinted) out.emplace_back("到了破庙却什么都没有时，应提示玩家「要到夜晚才有动静」");
 }
@@ -284,15 +284,15 @@ void check_temple_by_day(GameState& game, Findings& out) {
 // A talk reported before its stage is credited, and counts once the arrival comes.
 void check_talk_out_of_order(GameState& game, Findings& out) {
   fresh_run(game, "乱序侠");
-  game.state["plot"] = 3;
-  game.state["pos"] = "qingzhou";
-  game.state["phase"] = "night";
-  game.state["ap"] = 3;
+  game.run_state()["plot"] = 3;
+  game.run_state()["pos"] = "qingzhou";
+  game.run_state()["phase"] = "night";
+  game.run_state()["ap"] = 3;
   game.quest_accept("m4_list", true);
   if (!game.quest_taken("m4_list")) out.emplace_back("「破庙名单」应可接取");
   game.quest_check("talk", "xuan");
   if (game.quest_done("m4_list")) out.emplace_back("阶段还没轮到，任务不应直接完成");
-  if (!game._obj_credited("talk", "xuan")) out.emplace_back("乱序达成的目标没有被记账，之后就无从兑现");
+  if (!game.obj_credited("talk", "xuan")) out.emplace_back("乱序达成的目标没有被记账，之后就无从兑现");
   game.quest_check("arrive", "temple");
   if (!game.quest_done("m4_list"))
     out.push_back(util::fmt("补上顺序后，此前已达成的话别目标应被兑现（当前 stage=%d）",
@@ -302,8 +302,8 @@ void check_talk_out_of_order(GameState& game, Findings& out) {
 // Standing at the place already meets an arrive stage.
 void check_arrive_in_place(GameState& game, Findings& out) {
   fresh_run(game, "就位侠");
-  game.state["plot"] = 3;
-  game.state["pos"] = "temple";
+  game.run_state()["plot"] = 3;
+  game.run_state()["pos"] = "temple";
   game.quest_accept("m4_list", true);
   game.quest_tick();
   if (game.quest_stage("m4_list") < 1)

@@ -85,7 +85,7 @@ void choose_first(RootView& v) {
 }
 
 void set_flag(RootView& v, const char* name, const Json& value) {
-  Json& st = v.game().state;
+  Json& st = v.game().run_state();
   if (!st.contains("flags") || !st["flags"].is_object()) st["flags"] = Json::object();
   st["flags"][name] = value;
 }
@@ -132,7 +132,7 @@ void add_breakshot(DevScript& s, RootView& v) {
   fit_window(s, v, size, 2);
   s.then([&v] {
     new_run(v, "牛 逼", "剑客");
-    Json& st = v.game().state;
+    Json& st = v.game().run_state();
     Json& p = st["player"];
     p["level"] = 2;
     p["realm_idx"] = 0;

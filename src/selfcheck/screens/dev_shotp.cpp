@@ -105,12 +105,12 @@ void idle_talk(DevScript& s, RootView& v, const QString& dir, const IdleTalk& t)
     if (!gate.empty()) {
       if (t.late) {
         set_flag(v, gate.c_str(), 1);
-      } else if (v.game().state.contains("flags") && v.game().state["flags"].is_object()) {
-        v.game().state["flags"].erase(gate);
+      } else if (v.game().run_state().contains("flags") && v.game().run_state()["flags"].is_object()) {
+        v.game().run_state()["flags"].erase(gate);
       }
     }
-    v.game().state["weather"] = "sunny";
-    v.game().state["term"] = "midautumn";
+    v.game().run_state()["weather"] = "sunny";
+    v.game().run_state()["term"] = "midautumn";
     if (SuitScreen* ss = suit_screen(v)) ss->refresh();
   });
   s.wait(0.4).then([&v, t] {
@@ -127,9 +127,9 @@ void idle_talk(DevScript& s, RootView& v, const QString& dir, const IdleTalk& t)
 void second_run(RootView& v) {
   GameState& g = v.game();
   g.new_game("取图", "游侠");
-  g.state["tutorial_done"] = true;
+  g.run_state()["tutorial_done"] = true;
   set_flag(v, "c3", "swap");
-  g.state["pos"] = "jiang_dock";
+  g.run_state()["pos"] = "jiang_dock";
   g.echoes_check();
   g.apply_effects(Json::array({Json::array({"world", "demon", 12}), Json::array({"world", "peace", -9}),
                                Json::array({"world", "fame", 7})}));
@@ -172,10 +172,10 @@ void pages(DevScript& s, RootView& v, const QString& dir) {
   s.then([&v] { v.show_tab(QStringLiteral("main")); }).wait(0.9);
   s.then([&v, dir] {
     capture(v, dir, QStringLiteral("江湖页_见闻录入口.png"));
-    v.game().state["sect"] = "sword";
+    v.game().run_state()["sect"] = "sword";
     set_flag(v, "c3", "swap");
-    if (v.game().state["flags"].is_object())
-      for (const char* f : {"j_end", "l_end"}) v.game().state["flags"].erase(f);
+    if (v.game().run_state()["flags"].is_object())
+      for (const char* f : {"j_end", "l_end"}) v.game().run_state()["flags"].erase(f);
     v.show_tab(QStringLiteral("sect"));
   });
   s.wait(1.0).then([&v, dir] {
@@ -190,9 +190,9 @@ void pages(DevScript& s, RootView& v, const QString& dir) {
 }
 
 void set_look(RootView& v, const char* weather, const char* phase) {
-  v.game().state["weather"] = weather;
-  v.game().state["phase"] = phase;
-  v._sync_env();
+  v.game().run_state()["weather"] = weather;
+  v.game().run_state()["phase"] = phase;
+  v.sync_env();
 }
 
 void weather_looks(DevScript& s, RootView& v, const QString& dir) {

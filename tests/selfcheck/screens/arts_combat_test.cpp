@@ -47,8 +47,8 @@ TEST(ArtsCombat, EveryOuterArtIsCastAndOneWithoutCooldownIsNamed) {
   Cast c(art_changed("lipi", "cd", 0));
   const Shell& s = *c.shell;
   EXPECT_EQ(c.found, Findings{"外功 lipi 释放后没有进入冷却，说明招式没真正打出去"});
-  EXPECT_EQ(yc::util::get_str(s.game->state["player"], "name"), "招式侠");
-  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->state, "stats"), "kills"), 1) << "the win over the dummy is paid";
+  EXPECT_EQ(yc::util::get_str(s.game->run_state()["player"], "name"), "招式侠");
+  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "stats"), "kills"), 1) << "the win over the dummy is paid";
   EXPECT_EQ(s.view->cur_overlay(), nullptr) << "the overlay closed on its own";
 }
 
@@ -63,5 +63,5 @@ TEST(ArtsCombat, AFightThatEndsEarlyStopsTheCastingAndCountsShort) {
   yc::verify::screens::register_arts_combat(sc, *s.game);
   s.game->new_game("旁观", "剑客");
   EXPECT_EQ(sc.run_named("_audit_arts_combat", nullptr), Findings{});
-  EXPECT_EQ(yc::util::get_str(s.game->state["player"], "name"), "旁观");
+  EXPECT_EQ(yc::util::get_str(s.game->run_state()["player"], "name"), "旁观");
 }

@@ -19,12 +19,12 @@ TEST(Breakthrough, TheTrialAtTheFirstCapIsWonAndALostOneKeepsThePlayerInPlace) {
   Shell s;
   s.new_run();
   s.game->skip_tutorial();
-  s.game->state["player"]["hp"] = 1;
-  const Json before = s.game->state["player"];
-  const Json pos = s.game->state["pos"];
+  s.game->run_state()["player"]["hp"] = 1;
+  const Json before = s.game->run_state()["player"];
+  const Json pos = s.game->run_state()["pos"];
   EXPECT_EQ(yc::verify::screens::check_breakthrough(*s.view), Findings{});
-  EXPECT_EQ(s.game->state["player"], before);
-  EXPECT_EQ(s.game->state["pos"], pos);
+  EXPECT_EQ(s.game->run_state()["player"], before);
+  EXPECT_EQ(s.game->run_state()["pos"], pos);
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
 }
 

@@ -165,7 +165,7 @@ TEST(DevModes, BreakthroughPictureAtItsSizeEndsStartUp) {
   EXPECT_EQ(d.s->quits, std::vector<int>{0});
   EXPECT_EQ(files_in(d.captures.filePath("fit")), std::set<std::string>{"角色_破境提示_720x1280.png"});
   EXPECT_EQ(d.s->view->cur_tab(), QStringLiteral("character"));
-  EXPECT_EQ(yc::util::get_int(d.s->game->state["player"], "exp"), 8049);
+  EXPECT_EQ(yc::util::get_int(d.s->game->run_state()["player"], "exp"), 8049);
   EXPECT_EQ(d.s->view->modal(), nullptr) << "no gate";
   kit::wait_ms(200);
   EXPECT_FALSE(QFile::exists(marker)) << "neither tool starts with --breakshot";

@@ -1,0 +1,41 @@
+#include "game/game_state_topic.h"
+
+#include "catalogue/data.h"
+#include "game/game_state.h"
+#include "rules/labels.h"
+#include "util/fmt.h"
+
+namespace yc::topic {
+using util::fmt;
+using util::get_int;
+using util::get_str;
+
+Topic::Topic(GameState& game, Json& run) : _game(game), _data(game.data()), _run(run) {}
+
+void Topic::toast(const std::string& text, const std::string& kind) {
+  Q_EMIT _game.toast(QString::fromStdString(text), QString::fromStdString(kind));
+}
+
+void Topic::changed() { _game._changed(); }
+
+void Topic::side_done(const std::string& line, const std::string& toast_text, bool achievements) {
+  _game.add_log(line);
+  toast(toast_text, "ok");
+  changed();
+  if (achievements) _game.achv_check();
+  _game.save();
+}
+
+OpResult Topic::pay_cost(const Json& cost) {
+  const int64_t price = get_int(cost, "money");
+  const std::string mat = get_str(cost, "mat");
+  const int64_t n = get_int(cost, "n");
+  if (_game.player_money() < price) return op_refuse("银两不足", fmt("需要 %d 两", price));
+  if (_game.count_item(mat) < n)
+    return op_refuse("材料不足", fmt("需要「%s」×%d", core::name_or_id(_data.item(mat), mat), n));
+  _game.add_money(-price);
+  _game.add_item(mat, -n);
+  return Json::object();
+}
+
+}  // namespace yc::topic

@@ -1,0 +1,46 @@
+#pragma once
+// The base of GameState's topics. A topic owns the rules of its slice of the one run state
+// (`GameState`'s `state`); it holds no state of its own beyond caches, and reaches the run, the
+// catalogue and the other topics through the facade that owns it.
+#include <string>
+
+#include "rules/op_result.h"
+#include "util/json.h"
+
+namespace yc {
+
+class Data;
+class GameState;
+
+namespace topic {
+
+class Topic {
+ public:
+  Topic(const Topic&) = delete;
+  Topic& operator=(const Topic&) = delete;
+
+ protected:
+  Topic(GameState& game, Json& run);
+  ~Topic() = default;
+
+  Json& state() { return _run; }
+  const Json& state() const { return _run; }
+  bool has_run() const { return _run.is_object() && !_run.empty(); }
+  void toast(const std::string& text, const std::string& kind);
+  // The facade's `changed`: one for a whole player action, however many topics it moves.
+  void changed();
+  // The close of a companion, home or pet action: its log line, an "ok" toast, `changed`, the
+  // achievements where they may have moved, and the full save.
+  void side_done(const std::string& line, const std::string& toast_text, bool achievements = true);
+  // Pays a cost {money, mat, n}; the refusal when money or material falls short, else an empty map.
+  OpResult pay_cost(const Json& cost);
+
+  GameState& _game;
+  const Data& _data;
+
+ private:
+  Json& _run;
+};
+
+}  // namespace topic
+}  // namespace yc
