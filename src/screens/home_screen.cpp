@@ -9,6 +9,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -398,7 +399,7 @@ void HomeScreen::refresh_log() {
 
 void HomeScreen::_on_explore() {
   GameState& g = main->game();
-  const OpResult r = g.explore();
+  const OpResult r = g.travel().explore();
   if (!op_succeeded(r)) {
     main->show_toast(qs(util::fmt("%s——%s", get_str(r, "reason", "行动力不足"), get_str(r, "hint"))),
                      QStringLiteral("error"));
@@ -418,7 +419,7 @@ void HomeScreen::_on_rest() {
                      QStringLiteral("success"));
     return;
   }
-  g.rest();
+  g.travel().rest();
 }
 
 void HomeScreen::_on_inn() {
@@ -436,7 +437,7 @@ void HomeScreen::_on_inn() {
   }
   k.play("heal");
   g.add_money(-INN_FEE);
-  g.inn_rest();
+  g.travel().inn_rest();
 }
 
 }  // namespace yc
