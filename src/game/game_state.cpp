@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include "game/game_state_pet.h"
+#include "game/game_state_travel.h"
 #include "game/game_state_home.h"
 #include "game/game_state_items.h"
 #include "game/game_state_daily.h"
@@ -19,6 +20,7 @@ using util::get_str;
 
 GameState::GameState(const Data& data, QObject* parent)
     : QObject(parent), _data(data), _pet(std::make_unique<topic::Pet>(*this, state)),
+      _travel(std::make_unique<topic::Travel>(*this, state)),
       _home(std::make_unique<topic::Home>(*this, state)),
       _items(std::make_unique<topic::Items>(*this, state)),
       _daily(std::make_unique<topic::Daily>(*this, state)),
@@ -85,6 +87,8 @@ void GameState::on_session_start() {
 void GameState::track(std::string_view kind, int64_t n) { _daily->track(kind, n); }
 
 void GameState::achv_check() { _daily->achv_check(); }
+
+const std::string& GameState::journey_origin() const { return _travel->journey_origin(); }
 
 std::string GameState::node_region(std::string_view node_id) const { return core::node_region(_data, node_id); }
 

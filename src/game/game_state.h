@@ -35,6 +35,7 @@ class Profile;
 class SoundPort;
 namespace topic {
 class Topic;
+class Travel;
 class Home;
 class Items;
 class Daily;
@@ -314,6 +315,8 @@ class GameState : public QObject {
   // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
   topic::Pet& pet() { return *_pet; }
   const topic::Pet& pet() const { return *_pet; }
+  topic::Travel& travel() { return *_travel; }
+  const topic::Travel& travel() const { return *_travel; }
   topic::Home& home() { return *_home; }
   const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
@@ -365,6 +368,8 @@ class GameState : public QObject {
 
   // Story events: which may fire, the one handed over, opening it; the bag.
   bool event_ok(const Json& ev) const;
+  // Whether the event was opened today: it is not handed over again the same day.
+  bool opened_today(const Json& ev) const { return _opened_today(ev); }
   // The events of a place that may fire now, chance events rolled (half as likely again when
   // exploring), fixed events first, each group in table order.
   Json eligible_events(std::string_view node_id, bool exploring = false);
@@ -399,27 +404,8 @@ class GameState : public QObject {
   void learn_art(std::string_view art_id);
   void boost_random_art(int64_t n);
 
-  // Travel, exploration and rest.
   // Where the latest journey of this process began (not saved); the walk back of an event goes there.
-  const std::string& journey_origin() const { return travel_origin; }
-  const Json& edge_between(std::string_view a, std::string_view b) const;
-  int64_t travel_cost(std::string_view dest) const;
-  int64_t water_fare(std::string_view dest) const;
-  bool can_travel(std::string_view dest) const;
-  OpResult travel(std::string_view dest);
-  OpResult explore();
-  int64_t explore_cost() const;
-  int64_t node_probed(std::string_view node_id) const;
-  void rest();
-  // A rest when its points are in hand, else an hour waited out in place ({waited}).
-  OpResult rest_or_wait();
-  void inn_rest();
-  std::string idle_hint(std::string_view node_id) const { return _idle_hint(node_id); }
-  // The first main-line event of a region, while a flag it needs is still unset: the step that
-  // opens it, with its place and time ("" when that event is open, done or absent).
-  std::string region_opening_gate(std::string_view region) const;
-  // The log line that names that step, on arriving at the place of that event.
-  std::string opening_hint(std::string_view node_id) const { return _opening_hint(node_id); }
+  const std::string& journey_origin() const;
 
   // Fights: foes scaled to the player, the start, and the pay of a victory by its context.
   Json enemy_for(std::string_view enemy_id) const;
@@ -547,7 +533,6 @@ class GameState : public QObject {
   std::string _enemy_label(std::string_view enemy_id) const;
   // Answers true when a value of the wrong kind had to be replaced.
   bool _deep_fill(Json& target, const Json& defaults);
-  int64_t _travel_cost_base(std::string_view dest) const;
   // Flag name to every setter's id (built on first use).
   mutable Json _flag_setters = Json::object();
 
@@ -596,9 +581,6 @@ class GameState : public QObject {
   void _build_flag_maps() const;
   Json _migrate(Json& data, bool* damaged = nullptr);
   bool _effect_valid(std::string_view verb, const Json& entry) const;
-  std::string _idle_hint(std::string_view node_id) const;
-  std::string _opening_hint(std::string_view node_id) const;
-  const Json& _road_event(std::string_view from, std::string_view dest);
   // Flag name to: the id of its first setter event; value text to the text of the first option
   // writing it; the name and the id of the first quest waiting on the flag.
   mutable Json _flag_setter = Json::object();
@@ -623,10 +605,10 @@ class GameState : public QObject {
   bool started = false;
   bool pending_downed = false;
   bool quest_busy = false;
-  std::string travel_origin;
 
   const Data& _data;
   std::unique_ptr<topic::Pet> _pet;
+  std::unique_ptr<topic::Travel> _travel;
   std::unique_ptr<topic::Home> _home;
   std::unique_ptr<topic::Items> _items;
   std::unique_ptr<topic::Daily> _daily;

@@ -2,6 +2,7 @@
 // action emits the one `changed` as it ends.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_travel.h"
 #include "util/fmt.h"
 
 namespace yc {
@@ -75,7 +76,7 @@ void GameState::_after(std::initializer_list<Report> reports, bool ending, const
 // `explore` reports itself; its tick waits for the upkeep.
 OpResult GameState::explore_here() {
   ActionScope scope(*this);
-  const OpResult r = explore();
+  const OpResult r = travel().explore();
   const Json& ev = util::at(r, "event");
   if (ev.is_object() && !ev.empty()) open_event(ev);
   _after({});

@@ -234,9 +234,9 @@ OpResult GameState::choose_option(const Json& ev, size_t index) {
     add_log(fmt("你动身前往%s。", core::name_or_id(_data.node(move), move)));
     echoes_check();
   }
-  if (util::get_bool(result, "abort") && !travel_origin.empty()) {
-    state["pos"] = travel_origin;
-    add_log(fmt("你原地折返，退回%s。", core::name_or_id(_data.node(travel_origin), travel_origin)));
+  if (util::get_bool(result, "abort") && !journey_origin().empty()) {
+    state["pos"] = journey_origin();
+    add_log(fmt("你原地折返，退回%s。", core::name_or_id(_data.node(journey_origin()), journey_origin())));
   }
   _changed();
   result["ok"] = true;

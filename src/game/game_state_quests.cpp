@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "rules/run.h"
 #include "util/fmt.h"
@@ -279,7 +280,7 @@ std::string GameState::main_line_step() const {
   }
   // A region whose story has not begun names the step that begins it before any other line.
   if (!in_region) {
-    const std::string gate = region_opening_gate(here);
+    const std::string gate = _travel->region_opening_gate(here);
     if (!gate.empty()) return here + "：得先" + gate;
   }
   if (!pick) return "";

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "util/fmt.h"
@@ -166,7 +167,7 @@ OpResult Sects::inn_stay(bool full) {
   _game.resolve_downed();
   if (!full) {
     if (!_game.ap_can("rest") || _game.ap() < 1) return op_refuse("行动力不足", _game.ap_hint());
-    _game.rest();
+    _game.travel().rest();
     return op_ok();
   }
   const int64_t price = inn_money();
@@ -181,7 +182,7 @@ OpResult Sects::inn_stay(bool full) {
     return r;
   }
   _game.add_money(-price);
-  _game.inn_rest();
+  _game.travel().inn_rest();
   _game.add_log(util::fmt("住店花去 %d 文。", price));
   return op_ok();
 }

@@ -9,6 +9,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "game/game_state_sects.h"
 #include "game/profile.h"
@@ -404,7 +405,7 @@ void HomeScreen::_on_explore() {
 
 void HomeScreen::_on_rest() {
   GameState& g = main->game();
-  if (!util::get_bool(g.rest_or_wait(), "waited")) return;
+  if (!util::get_bool(g.travel().rest_or_wait(), "waited")) return;
   main->kit().play("gong");
   main->show_toast(qs(util::fmt("行动点不足，就地静候一个时辰（约 %d 分钟后自回一点）。", g.ap_next_minutes())),
                    QStringLiteral("success"));

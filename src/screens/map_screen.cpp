@@ -9,6 +9,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -244,9 +245,9 @@ void MapScreen::refresh_info() {
     go_btn->setText(QStringLiteral("当前所在"));
     go_btn->setEnabled(false);
   } else {
-    const int64_t cost = g.travel_cost(selected);
+    const int64_t cost = g.travel().travel_cost(selected);
     go_btn->setText(cost > 0 ? qs(util::fmt("前 往（行动力 %d）", cost)) : QStringLiteral("路径未通"));
-    go_btn->setEnabled(g.can_travel(selected));
+    go_btn->setEnabled(g.travel().can_travel(selected));
   }
   _explore_btn->setVisible(selected == cur);
   _refresh_actions();
@@ -359,8 +360,8 @@ void MapScreen::_add_crossings(const std::string& cur) {
     const std::string other = a == cur ? b : a;
     if (d.node(other).empty() || g.node_region(other) == here_region) continue;
     if (!hidden.empty() && !get_bool(secrets, hidden)) continue;
-    const std::string text = util::fmt("渡江 · 往%s（行动力 %d）", get_str(d.node(other), "name"), g.travel_cost(other));
-    const bool can = g.can_travel(other);
+    const std::string text = util::fmt("渡江 · 往%s（行动力 %d）", get_str(d.node(other), "name"), g.travel().travel_cost(other));
+    const bool can = g.travel().can_travel(other);
     _action_rows.put("cross_" + other, util::fmt("%s|%d", text, can), [&] {
       ui::Button* c = k.button(qs(text),
                                [this, other] {
@@ -410,7 +411,7 @@ void MapScreen::_travel_to(const std::string& id) {
   GameState& g = main->game();
   Ui& k = main->kit();
   k.play("page");
-  const OpResult r = g.travel(id);
+  const OpResult r = g.travel().travel(id);
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "无法前往")), ERR);
     k.play("error");

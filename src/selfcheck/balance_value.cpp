@@ -9,6 +9,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/balance.h"
@@ -192,7 +193,7 @@ void sink_findings(const GameState& game, Findings& out) {
   for (const char* type : SINK_TYPES)
     if (!sold.count(type)) out.push_back(fmt("银两出口缺失：南市没有卖「%s」，这类花销没有去处", type));
   if (game.sects().inn_money() <= 0) out.emplace_back("银两出口缺失：客栈住店不要钱，恢复类花销没有去处");
-  if (game.water_fare(FERRY_NODE) <= 0) out.emplace_back("银两出口缺失：渡口不收船资，旅行类花销没有去处");
+  if (game.travel().water_fare(FERRY_NODE) <= 0) out.emplace_back("银两出口缺失：渡口不收船资，旅行类花销没有去处");
 }
 
 std::string reward_tier(const std::string& chain) {

@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/run.h"
@@ -103,7 +104,7 @@ void regeneration(GameState& g, int64_t now, const std::string& today, Findings&
 
 void without_points(GameState& g, Findings& out) {
   stage_ap(g, {{"ap", 0}});
-  const Json ex = g.explore();
+  const Json ex = g.travel().explore();
   if (ok_or(ex, true) || get_str(ex, "hint").empty()) out.push_back("行动点用尽仍能探索，或没有给出提示");
   if (ok_or(g.daily().seclude(), true)) out.push_back("行动点用尽仍能闭关");
   stage_ap(g, {{"reserve", 0}});

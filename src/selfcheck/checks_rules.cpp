@@ -8,6 +8,7 @@
 #include "catalogue/data.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_items.h"
+#include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/growth_pages.h"
@@ -84,14 +85,14 @@ void items_sect_and_travel(GameState& g, Findings& out) {
   g.apply_effects(Json::array({Json::array({"contrib", 100})}));
   if (!g.sects().buy_from_sect("huiqi")) out.push_back("门派商店兑换失败");
 
-  const int64_t cost = g.travel_cost("inn");
+  const int64_t cost = g.travel().travel_cost("inn");
   if (cost < 1) out.push_back(fmt("青州→客栈 旅行费用错误: %d", cost));
-  const Json r = g.travel("inn");
+  const Json r = g.travel().travel("inn");
   if (!util::get_bool(r, "ok")) out.push_back("旅行失败: " + get_str(r, "reason"));
   if (get_str(g.run_state(), "pos") != "inn") out.push_back("旅行后位置错误");
   if (g.ap() > 0) {
     const int64_t ap = g.ap();
-    g.explore();
+    g.travel().explore();
     if (g.ap() >= ap) out.push_back("探索未扣行动力");
   }
 }

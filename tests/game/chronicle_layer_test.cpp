@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_travel.h"
 #include "story_fixture.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -118,7 +119,7 @@ TEST_F(ChronicleLayer, CluesWrittenOtherwiseCountSilentlyAndTheNextJourneyMakesT
   EXPECT_EQ(game->clues_count(), 6) << "a clue flag of 0 is a clue held";
   EXPECT_FALSE(ready());
   place("qingzhou");
-  ASSERT_TRUE(op_succeeded(game->travel("inn")));
+  ASSERT_TRUE(op_succeeded(game->travel().travel("inn")));
   EXPECT_EQ(game->flag("baiju_ready"), 1);
 }
 
@@ -282,7 +283,7 @@ TEST_F(ChronicleLayer, AnEchoIsToldAgainAfterAReloadAndChronicledOnce) {
   game->run_state()["map_secrets"]["zhongyuan_route"] = true;
   place("luoshui");
   game->run_state()["ap"] = 60;
-  ASSERT_TRUE(op_succeeded(game->travel("jiang_dock")));
+  ASSERT_TRUE(op_succeeded(game->travel().travel("jiang_dock")));
   const std::string header = "——【回响 · 江南】——";
   auto told = [&] {
     int64_t n = 0;
@@ -298,7 +299,7 @@ TEST_F(ChronicleLayer, AnEchoIsToldAgainAfterAReloadAndChronicledOnce) {
   }
   EXPECT_EQ(game->run_state()["entered"], Json({{"中原", true}}));
   game->run_state()["ap"] = 60;
-  ASSERT_TRUE(op_succeeded(game->travel("jiang_dock")));
+  ASSERT_TRUE(op_succeeded(game->travel().travel("jiang_dock")));
   EXPECT_EQ(told(), 2);
   int64_t entries = 0;
   for (const Json& e : game->chron_list("echo")) entries += util::get_str(e, "t") == "踏入江南";

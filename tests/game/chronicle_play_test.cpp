@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_travel.h"
 #include "chapter_fixture.h"
 
 using namespace yc;
@@ -46,7 +47,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   // The first three acts of 青州 behind the player, who stands on the road at dusk.
   game->run_state().merge_patch(Json::parse(R"({"plot": 3, "flags": {"m1_done": 1, "m2_done": 1, "m3_done": 1, "c1": "reveal"}})"));
   place("road", "day");
-  ASSERT_TRUE(op_succeeded(game->travel("temple")));
+  ASSERT_TRUE(op_succeeded(game->travel().travel("temple")));
   const Json m4 = opened_event("m4_temple_list");
   choose(m4, 0);
   EXPECT_TRUE(toasted("得到线索：刀口上的名单（1/8）"));
@@ -68,7 +69,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   set_flag("jiang_route", 1);
   walk_in("", "ferry", "");
   game->run_state()["ap"] = 60;
-  ASSERT_TRUE(op_succeeded(game->travel("jiang_dock")));
+  ASSERT_TRUE(op_succeeded(game->travel().travel("jiang_dock")));
   const Json& echo = game->data().table("ECHOES")["江南"];
   std::vector<std::string> want = {"——【回响 · 江南】——"};
   for (const std::string& l : texts(util::get_list(util::get_map(echo, "lines"), "swap"))) want.push_back(l);
@@ -98,7 +99,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   set_flag("z2_done", 1);
   place("luoyang", "mid");
   game->run_state()["ap"] = 60;
-  ASSERT_TRUE(op_succeeded(game->travel("zhensi")));
+  ASSERT_TRUE(op_succeeded(game->travel().travel("zhensi")));
   const Json z3 = opened_event("z3_zhensi");
   choose(z3, 0);
   toasts.clear();
@@ -111,7 +112,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   place("qingzhou", "day");
   game->run_state()["ap"] = 60;
   opened.clear();
-  ASSERT_TRUE(op_succeeded(game->travel("inn")));
+  ASSERT_TRUE(op_succeeded(game->travel().travel("inn")));
   const Json laid = opened_event("baiju_case");
   EXPECT_EQ(util::get_list(laid, "text"), game->data().table("CASE_TEXT"));
   const int64_t before = this->money();

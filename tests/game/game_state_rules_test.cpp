@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_daily.h"
+#include "game/game_state_travel.h"
 #include "rules/conditions.h"
 #include "run_fixture.h"
 
@@ -147,7 +149,7 @@ TEST_F(RulesService, RestWhileThePointsAreInHandElseWait) {
     game->run_state()["reserve"] = 0;
     game->run_state()["player"]["hp"] = 10;
     const int64_t rests = game->daily().counter("rest");
-    const OpResult r = game->rest_or_wait();
+    const OpResult r = game->travel().rest_or_wait();
     EXPECT_TRUE(op_succeeded(r));
     EXPECT_EQ(util::get_bool(r, "waited"), c.waited);
     EXPECT_EQ(game->daily().counter("rest"), rests + (c.waited ? 0 : 1));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rules_fixture.h"
+#include "game/game_state_travel.h"
 #include "run_fixture.h"
 #include "story_fixture.h"
 
@@ -54,7 +55,7 @@ class MainLine : public StoryWorld {
     for (Step s = goal; s != start; s = came[s]) route.insert(route.begin(), s.first);
     for (const std::string& hop : route) {
       opened.clear();
-      const OpResult r = game->travel(hop);
+      const OpResult r = game->travel().travel(hop);
       ASSERT_TRUE(op_succeeded(r)) << hop << ": " << util::get_str(r, "reason");
     }
     ASSERT_EQ(pos(), dest);
@@ -222,7 +223,7 @@ TEST_F(MainLine, AChoiceIsChronicledAndCarriesOutItsMoveOrWalkBack) {
   game->choose_option(boat, 1);
   EXPECT_EQ(pos(), "road") << "no journey yet, nowhere to walk back to";
   place("qingzhou");
-  ASSERT_TRUE(op_succeeded(game->travel("inn")));
+  ASSERT_TRUE(op_succeeded(game->travel().travel("inn")));
   game->choose_option(boat, 1);
   EXPECT_EQ(pos(), "qingzhou");
   EXPECT_EQ(last_log(), "你原地折返，退回青州城。");

@@ -12,6 +12,7 @@
 #include "game/game_state_trials.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_home.h"
+#include "game/game_state_travel.h"
 #include "run_fixture.h"
 
 using namespace yc;
@@ -69,11 +70,11 @@ const std::vector<Query>& queries() {
       {"ap_hint", [](const GameState& g) { (void)g.ap_hint(); }},
       {"early_days", [](const GameState& g) { (void)g.early_days(); }},
       {"combat_price", [](const GameState& g) { (void)g.combat_price(Json{{"type", "event"}}); }},
-      {"travel_cost", [](const GameState& g) { (void)g.travel_cost("inn"); }},
-      {"can_travel", [](const GameState& g) { (void)g.can_travel("inn"); }},
-      {"explore_cost", [](const GameState& g) { (void)g.explore_cost(); }},
+      {"travel_cost", [](const GameState& g) { (void)g.travel().travel_cost("inn"); }},
+      {"can_travel", [](const GameState& g) { (void)g.travel().can_travel("inn"); }},
+      {"explore_cost", [](const GameState& g) { (void)g.travel().explore_cost(); }},
       {"seclude_cost", [](const GameState& g) { (void)g.daily().seclude_cost(); }},
-      {"idle hint", [](const GameState& g) { (void)g.idle_hint("qingzhou"); }},
+      {"idle hint", [](const GameState& g) { (void)g.travel().idle_hint("qingzhou"); }},
       {"clock names", [](const GameState& g) { (void)(g.weather_name() + g.term_name() + g.phase_name()); }},
       {"can_break_through", [](const GameState& g) { (void)g.can_break_through(); }},
       {"quest lists", [](const GameState& g) { (void)g.quest_list(), (void)g.quest_track(); }},

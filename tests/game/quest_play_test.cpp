@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/game_state_travel.h"
 #include "side_rules_fixture.h"
 
 using namespace yc;
@@ -43,7 +44,7 @@ TEST_F(QuestPlay, TheGuideQuestsOfTheFirstMinutesLeadIntoTheMainLine) {
 
   before = money();
   const int64_t pills = game->count_item("huiqi");
-  ASSERT_TRUE(util::get_bool(game->travel("inn"), "ok"));
+  ASSERT_TRUE(util::get_bool(game->travel().travel("inn"), "ok"));
   EXPECT_TRUE(game->quest_done("t3_inn"));
   EXPECT_EQ(money() - before, 60);
   EXPECT_EQ(game->count_item("huiqi"), pills + 1);
@@ -62,7 +63,7 @@ TEST_F(QuestPlay, TheGuideQuestsOfTheFirstMinutesLeadIntoTheMainLine) {
   EXPECT_EQ(tracked(), "m1_rumor");
   EXPECT_EQ(tracked_hint(), "下一步：前往「青州城」");
 
-  ASSERT_TRUE(util::get_bool(game->travel("qingzhou"), "ok"));
+  ASSERT_TRUE(util::get_bool(game->travel().travel("qingzhou"), "ok"));
   EXPECT_EQ(game->quest_stage("m1_rumor"), 1);
   EXPECT_EQ(tracked_hint(), "下一步：办「茶馆说书」（青州城·白天）");
 

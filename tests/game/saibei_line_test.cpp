@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rules_fixture.h"
+#include "game/game_state_travel.h"
 #include "run_fixture.h"
 #include "chapter_fixture.h"
 
@@ -68,7 +69,7 @@ class SaibeiLine : public ChapterWorld {
   // Acts one to four, by the roads, with the boatwoman as `aman` says; stands at 黑水城 with the
   // finale open.
   void play_to_finale(Aman aman) {
-    ASSERT_TRUE(op_succeeded(game->travel("daihai")));
+    ASSERT_TRUE(op_succeeded(game->travel().travel("daihai")));
     EXPECT_TRUE(game->quest_taken("sq1_daihai"));
     const Json s1 = opened_event("sb1_yi");
     choose(s1, 2);
@@ -268,13 +269,13 @@ TEST_F(SaibeiLine, TheTempleSaysWhenItsNightSceneCanBeHad) {
   finish_zhongyuan(false);
   for (const char* f : {"s1_done", "s2_done"}) set_flag(f, 1);
   place("tunbao", "mid");
-  ASSERT_TRUE(op_succeeded(game->travel("gusi")));
+  ASSERT_TRUE(op_succeeded(game->travel().travel("gusi")));
   EXPECT_EQ(phase(), "day");
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(last_log(), "（此处要到夜晚才有动静，眼下是白天。）");
 
   place("tunbao", "night");
-  ASSERT_TRUE(op_succeeded(game->travel("gusi")));
+  ASSERT_TRUE(op_succeeded(game->travel().travel("gusi")));
   EXPECT_EQ(phase(), "mid");
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(last_log(), "（此处要到夜晚才有动静——眼下已是子时，今日夜晚已过，明日早点来。）");
@@ -337,7 +338,7 @@ TEST_F(SaibeiLine, TheFrontiersRoadsMeetTheirRoadEventsOnceEach) {
   for (int i = 0; i < 200 && met.size() < 4; ++i) {
     game->run_state()["ap"] = 60;
     opened.clear();
-    const OpResult r = game->travel(pos() == "yanmen" ? "tunbao" : "yanmen");
+    const OpResult r = game->travel().travel(pos() == "yanmen" ? "tunbao" : "yanmen");
     ASSERT_TRUE(op_succeeded(r));
     const Json ev = util::get_map(r, "event");
     if (ev.empty()) continue;
@@ -358,7 +359,7 @@ TEST_F(SaibeiLine, TheFrontiersRoadsMeetTheirRoadEventsOnceEach) {
   place("luoyang", "day");
   for (int i = 0; i < 60; ++i) {
     game->run_state()["ap"] = 60;
-    const OpResult r = game->travel(pos() == "luoyang" ? "tianjie" : "luoyang");
+    const OpResult r = game->travel().travel(pos() == "luoyang" ? "tianjie" : "luoyang");
     ASSERT_TRUE(op_succeeded(r));
     const std::string id = util::get_str(util::get_map(r, "event"), "id");
     EXPECT_EQ(std::find(road.begin(), road.end(), id), road.end()) << id;

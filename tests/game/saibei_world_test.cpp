@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_travel.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
 #include "chapter_fixture.h"
@@ -55,12 +56,12 @@ TEST_F(Saibei, TheEntryFromTheGrottoOpensWithItsSecretAndCostsAFarRoad) {
     fresh();
     Json patch = c.patch;
     game->run_state().merge_patch(patch);
-    EXPECT_EQ(game->travel_cost(c.dest), c.cost) << c.what;
+    EXPECT_EQ(game->travel().travel_cost(c.dest), c.cost) << c.what;
   }
   fresh();
   game->run_state().merge_patch(Json{{"pos", "longmen"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"saibei_route", true}}}});
   util::LogCapture quiet;
-  EXPECT_TRUE(op_succeeded(game->travel("daihai")));
+  EXPECT_TRUE(op_succeeded(game->travel().travel("daihai")));
   EXPECT_EQ(pos(), "daihai");
   EXPECT_EQ(game->ap(), 28);
   for (const char* id : {"daihai", "yanmen", "tunbao", "binghe", "gusi", "heishui"}) EXPECT_EQ(game->node_region(id), "塞北") << id;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_travel.h"
 #include "story_fixture.h"
 
 using namespace yc;
@@ -26,7 +27,7 @@ class Travel : public StoryWorld {
     game->run_state()["ap"] = 60;
     opened.clear();
     util::LogCapture quiet;
-    return game->travel(to);
+    return game->travel().travel(to);
   }
 };
 
@@ -62,10 +63,10 @@ TEST_F(Travel, PricesFaresAndRefusalsLeaveARefusedRunUntouched) {
     game->run_state().merge_patch(patch);
     const std::string from = pos();
     const int64_t ap_before = ap(), money_before = money();
-    EXPECT_EQ(game->travel_cost(c.dest), c.cost) << c.what;
-    EXPECT_EQ(game->can_travel(c.dest), std::string(c.refusal).empty()) << c.what;
+    EXPECT_EQ(game->travel().travel_cost(c.dest), c.cost) << c.what;
+    EXPECT_EQ(game->travel().can_travel(c.dest), std::string(c.refusal).empty()) << c.what;
     util::LogCapture quiet;
-    const OpResult r = game->travel(c.dest);
+    const OpResult r = game->travel().travel(c.dest);
     if (std::string(c.refusal).empty()) {
       EXPECT_TRUE(op_succeeded(r)) << c.what << ": " << util::get_str(r, "reason");
       EXPECT_EQ(pos(), c.dest) << c.what;
@@ -80,19 +81,19 @@ TEST_F(Travel, PricesFaresAndRefusalsLeaveARefusedRunUntouched) {
   }
   fresh();
   game->run_state()["ap"] = 0;
-  EXPECT_EQ(util::get_str(game->travel("inn"), "hint"), game->ap_hint());
+  EXPECT_EQ(util::get_str(game->travel().travel("inn"), "hint"), game->ap_hint());
 }
 
 TEST_F(Travel, TheFerryFareIsPaidAndLogged) {
   game->run_state()["map_secrets"]["ferry_known"] = true;
   place("inn", "night");
-  EXPECT_EQ(game->water_fare("ferry"), 5);
-  EXPECT_EQ(game->water_fare("road"), 0);
-  ASSERT_TRUE(op_succeeded(game->travel("ferry")));
+  EXPECT_EQ(game->travel().water_fare("ferry"), 5);
+  EXPECT_EQ(game->travel().water_fare("road"), 0);
+  ASSERT_TRUE(op_succeeded(game->travel().travel("ferry")));
   EXPECT_EQ(money(), 45);
   EXPECT_TRUE(logged("你在渡口雇了条小船，船资 5 文。"));
   EXPECT_TRUE(logged("你动身前往秘密渡口。"));
-  EXPECT_EQ(game->water_fare("inn"), 5) << "leaving the ferry costs the fare too";
+  EXPECT_EQ(game->travel().water_fare("inn"), 5) << "leaving the ferry costs the fare too";
 }
 
 TEST_F(Travel, ArrivalOpensTheDueEventRecordsThePlaceAndCountsTheJourney) {
@@ -159,15 +160,15 @@ TEST_F(Travel, AQuietArrivalSaysWhatThePlaceWaitsFor) {
       if (opened.empty()) {
         seen = true;
         EXPECT_EQ(last_log(), c.hint) << c.what;
-        EXPECT_EQ(game->idle_hint(c.to), c.hint) << c.what;
+        EXPECT_EQ(game->travel().idle_hint(c.to), c.hint) << c.what;
       }
     }
     EXPECT_TRUE(seen) << c.what;
   }
   fresh();
   place("mine", "day");
-  EXPECT_EQ(game->idle_hint("mine"), "（此处要到子时才有动静，眼下是白天。）");
-  EXPECT_EQ(game->idle_hint("nowhere"), "");
+  EXPECT_EQ(game->travel().idle_hint("mine"), "（此处要到子时才有动静，眼下是白天。）");
+  EXPECT_EQ(game->travel().idle_hint("nowhere"), "");
 }
 
 // The water road bought by asking around opens the map, not the story: arriving by it, the
@@ -188,43 +189,43 @@ TEST_F(Travel, ArrivingBeforeTheRegionsStoryIsOpenNamesTheStepThatOpensIt) {
   EXPECT_NE(game->main_line_step().find("秘密渡口·白天"), std::string::npos) << game->main_line_step();
 
   set_flag("jiang_route", 1);
-  EXPECT_EQ(game->region_opening_gate("江南"), "") << "once the flag is set the story is open";
-  EXPECT_EQ(game->opening_hint("jiang_dock"), "");
-  EXPECT_EQ(game->opening_hint("jiang_city"), "") << "only the place of the opening event says it";
+  EXPECT_EQ(game->travel().region_opening_gate("江南"), "") << "once the flag is set the story is open";
+  EXPECT_EQ(game->travel().opening_hint("jiang_dock"), "");
+  EXPECT_EQ(game->travel().opening_hint("jiang_city"), "") << "only the place of the opening event says it";
 }
 
 TEST_F(Travel, ExploringChargesTheFirstSearchMoreAndCountsEachOne) {
   tutorial_over();
   place("mine", "night");
-  EXPECT_EQ(game->explore_cost(), 2);
-  const OpResult first = game->explore();
+  EXPECT_EQ(game->travel().explore_cost(), 2);
+  const OpResult first = game->travel().explore();
   ASSERT_TRUE(op_succeeded(first));
   EXPECT_TRUE(util::get_map(first, "event").empty());
   EXPECT_EQ(last_log(), "你在废弃矿洞四处转了转，并无异闻。");
   EXPECT_EQ(ap(), 28);
-  EXPECT_EQ(game->explore_cost(), 1);
-  game->explore();
+  EXPECT_EQ(game->travel().explore_cost(), 1);
+  game->travel().explore();
   EXPECT_EQ(ap(), 27);
-  EXPECT_EQ(game->node_probed("mine"), 2);
+  EXPECT_EQ(game->travel().node_probed("mine"), 2);
   EXPECT_EQ(counter("explore"), 2);
   EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "quest_credit"), "explore:mine"), 1);
 
   game->run_state()["ap"] = 0;
-  const OpResult refused = game->explore();
+  const OpResult refused = game->travel().explore();
   EXPECT_EQ(util::get_str(refused, "reason"), "行动力不足");
   EXPECT_EQ(util::get_str(refused, "hint"), game->ap_hint());
-  EXPECT_EQ(game->node_probed("mine"), 2);
+  EXPECT_EQ(game->travel().node_probed("mine"), 2);
 }
 
 TEST_F(Travel, ExploringHandsBackTheDueEventAndFallsBackToTheOneOpenedToday) {
   place("ferry", "mid");
-  const OpResult r = game->explore();
+  const OpResult r = game->travel().explore();
   EXPECT_EQ(phase(), "day") << "the search is paid before the place is searched";
   EXPECT_EQ(util::get_str(util::get_map(r, "event"), "id"), "s17_ferry_road");
   EXPECT_TRUE(opened.empty()) << "the caller opens it";
   game->open_event(shipped().event("s17_ferry_road"));
-  EXPECT_EQ(game->explore_cost(), 0) << "a second search is free in the tutorial";
-  EXPECT_EQ(util::get_str(util::get_map(game->explore(), "event"), "id"), "s17_ferry_road");
+  EXPECT_EQ(game->travel().explore_cost(), 0) << "a second search is free in the tutorial";
+  EXPECT_EQ(util::get_str(util::get_map(game->travel().explore(), "event"), "id"), "s17_ferry_road");
 }
 
 TEST_F(Travel, TheSpiritPetFindsThingsOnlyOnJourneysAndSearchesThatWentAhead) {
@@ -233,9 +234,9 @@ TEST_F(Travel, TheSpiritPetFindsThingsOnlyOnJourneysAndSearchesThatWentAhead) {
   for (int i = 0; i < 60; ++i) {
     place("qingzhou");
     game->run_state()["ap"] = 0;
-    game->travel("inn");
-    game->explore();
-    game->travel("mine");
+    game->travel().travel("inn");
+    game->travel().explore();
+    game->travel().travel("mine");
   }
   EXPECT_TRUE(util::get_map(game->run_state(), "inventory").empty()) << "a refused act finds nothing";
   int finds = 0;
@@ -254,19 +255,19 @@ TEST_F(Travel, RestingNeedsItsPointAndTheInnRestoresEverything) {
   game->run_state()["player"]["mp"] = 0;
   game->run_state()["ap"] = 0;
   const size_t log_size = util::get_list(game->run_state(), "log").size();
-  game->rest();
+  game->travel().rest();
   EXPECT_EQ(game->hp(), 10);
   EXPECT_EQ(util::get_list(game->run_state(), "log").size(), log_size);
 
   game->run_state()["ap"] = 5;
-  game->rest();
+  game->travel().rest();
   EXPECT_EQ(ap(), 4);
   EXPECT_EQ(game->hp(), 10 + game->max_hp() * 30 / 100);
   EXPECT_EQ(game->mp(), game->max_mp() * 30 / 100);
   EXPECT_EQ(last_log(), "你寻了处背风处打坐，略作调息。");
   EXPECT_EQ(counter("rest"), 1);
 
-  game->inn_rest();
+  game->travel().inn_rest();
   EXPECT_EQ(ap(), 3);
   EXPECT_EQ(game->hp(), game->max_hp());
   EXPECT_EQ(game->mp(), game->max_mp());

@@ -13,6 +13,7 @@
 
 #include "rules_fixture.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_travel.h"
 #include "run_fixture.h"
 #include "chapter_fixture.h"
 
@@ -58,7 +59,7 @@ class ZhongyuanLine : public ChapterWorld {
 
   // Acts one to four; `page` pockets page seventeen, `follow` trails the cargo on 邙山.
   void play_to_finale(bool page, bool follow) {
-    ASSERT_TRUE(op_succeeded(game->travel("luoshui")));
+    ASSERT_TRUE(op_succeeded(game->travel().travel("luoshui")));
     EXPECT_EQ(phase(), "day");
     EXPECT_TRUE(game->quest_taken("zq1_shore"));
     const Json z1 = opened_event("z1_shore");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_travel.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
 #include "chapter_fixture.h"
@@ -53,13 +54,13 @@ TEST_F(Zhongyuan, TheCrossingFromTheDockOpensWithItsSecretAndCostsAFarRoad) {
     fresh();
     Json patch = c.patch;
     game->run_state().merge_patch(patch);
-    EXPECT_EQ(game->travel_cost(c.dest), c.cost) << c.what;
+    EXPECT_EQ(game->travel().travel_cost(c.dest), c.cost) << c.what;
   }
   fresh();
   game->run_state().merge_patch(Json{{"pos", "jiang_dock"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"zhongyuan_route", true}}}});
   const int64_t money = game->player_money();
   util::LogCapture quiet;
-  EXPECT_TRUE(op_succeeded(game->travel("luoshui")));
+  EXPECT_TRUE(op_succeeded(game->travel().travel("luoshui")));
   EXPECT_EQ(pos(), "luoshui");
   EXPECT_EQ(game->ap(), 28);
   EXPECT_EQ(game->player_money(), money) << "no fare on the region's water roads";

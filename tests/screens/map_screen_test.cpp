@@ -17,6 +17,7 @@
 #include <set>
 
 #include "kit/widgets.h"
+#include "game/game_state_travel.h"
 #include "root_fixture.h"
 #include "screens/map_graph.h"
 #include "screens/map_screen.h"
@@ -189,7 +190,7 @@ TEST(MapScreen, TravelToANeighbourSpendsItsPriceAndMoves) {
   EXPECT_FALSE(m->go()->isEnabled());
   s.tap(m->region_graph()->node_btns.at("inn"));
   EXPECT_EQ(m->selected_node(), "inn");
-  const int64_t cost = s.game->travel_cost("inn");
+  const int64_t cost = s.game->travel().travel_cost("inn");
   ASSERT_GT(cost, 0);
   EXPECT_EQ(m->go()->text(), QStringLiteral("前 往（行动力 %1）").arg(cost));
   s.tap(m->go());
@@ -200,7 +201,7 @@ TEST(MapScreen, TravelToANeighbourSpendsItsPriceAndMoves) {
   s.view->open_map();
   kit::settle();
   m->select_node("road");
-  const int64_t road_cost = s.game->travel_cost("road");
+  const int64_t road_cost = s.game->travel().travel_cost("road");
   const int64_t ap = s.game->ap();
   m->go()->click();
   kit::settle();

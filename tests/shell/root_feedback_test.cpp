@@ -2,6 +2,7 @@
 // splashes and the quick mute.
 #include <gtest/gtest.h>
 
+#include "game/game_state_travel.h"
 #include "root_fixture.h"
 #include <QDir>
 #include <QFile>
@@ -335,7 +336,7 @@ TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
     s.game->run_state()["tutorial_done"] = true;
     s.view->refresh_all();
     kit::wait_ms(300);
-    s.game->rest();
+    s.game->travel().rest();
     kit::wait_ms(800);
     s.view->status_w()->setText(s.view->status_w()->text() + QStringLiteral("（储备 3）"));
     kit::wait_ms(200);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_travel.h"
 #include "story_fixture.h"
 
 namespace yc::test {
@@ -94,7 +95,7 @@ class ChapterWorld : public StoryWorld {
     for (const std::string& hop : route) {
       game->run_state()["ap"] = 60;
       opened.clear();
-      const OpResult r = game->travel(hop);
+      const OpResult r = game->travel().travel(hop);
       ASSERT_TRUE(op_succeeded(r)) << hop << ": " << util::get_str(r, "reason");
     }
     ASSERT_EQ(pos(), dest);

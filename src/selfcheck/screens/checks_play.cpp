@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "catalogue/data.h"
+#include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "screens/combat_screen.h"
 #include "selfcheck/screens/screen_checks.h"
@@ -254,7 +255,7 @@ void check_third_act(RootView& root, Findings& out) {
   game.run_state()["ap"] = 3;
   game.quest_accept("m3_ledger", true);
   if (!game.quest_taken("m3_ledger")) out.emplace_back("主线任务「山道账本」应可接取");
-  game.travel("road");
+  game.travel().travel("road");
   const std::string last = util::get_str(game.run_state(), "last_event");
   if (last != "m3_blade_evidence") out.push_back(util::fmt("夜里抵达城郊山道，应触发主线事件「山道账本」，实际是「%s」", last));
   root.close_event();
@@ -274,7 +275,7 @@ void check_temple_by_day(GameState& game, Findings& out) {
   game.run_state()["weather"] = "sunny";
   game.run_state()["day"] = 5;
   game.run_state()["ap"] = 3;
-  game.travel("temple");
+  game.travel().travel("temple");
   bool hinted = false;
   for (const Json& line : game.run_state().value("log", Json::array()))
     if ((line.is_string() ? line.get<std::string>() : line.dump()).find("夜晚") != std::string::npos) hinted = true;

@@ -1,6 +1,7 @@
 // The timed demonstration run for recording (--reel) and the timed tour of every screen
 // (--autoplay).
 #include "catalogue/data.h"
+#include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "screens/combat_screen.h"
 #include "selfcheck/screens/dev_steps.h"
@@ -55,7 +56,7 @@ void add_reel(DevScript& s, RootView& v) {
     v.show_tab(QStringLiteral("character"));
   });
   s.wait(3.0).then([&v] { v.open_map(); }).wait(2.2);
-  s.then([&v] { v.game().travel("qingzhou"); }).wait(2.8);
+  s.then([&v] { v.game().travel().travel("qingzhou"); }).wait(2.8);
   s.then([&v] {
     if (showing(v, "event")) v.close_event();
   });
