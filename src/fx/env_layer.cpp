@@ -315,14 +315,20 @@ void EnvLayer::step(double dt) {
   const bool drawn = scene() && isVisible();
   ui::CanvasView* view = drawn ? canvas_of(scene()) : nullptr;
   const QTransform to_device = view ? deviceTransform(view->viewportTransform()) : sceneTransform();
-  _placed_ok = false;
+  // Where the particles land is worked out again only once a sprite lands on another pixel (a
+  // band of mist is placed by its exact edges, so with one it is worked out every step).
+  bool moved = !drawn;
   for (EnvParticle& q : _parts) {
     const EnvParticle before = q;
     move_particle(q, _t, d, l);
     // A particle that moved less than a device pixel looks the same: nothing to repaint.
-    if (drawn && _mine(q) && device_spot(before, to_device) != device_spot(q, to_device))
+    if (drawn && _mine(q) && device_spot(before, to_device) != device_spot(q, to_device)) {
       _mark_moved(before, q, view, to_device);
+      moved = true;
+    }
+    moved = moved || (q.kind == EnvParticle::BAND && _mine(q));
   }
+  if (moved) _placed_ok = false;
 }
 
 QRectF EnvLayer::_rect_of(const EnvParticle& q) const {
