@@ -244,6 +244,7 @@ void EnvLayer::_rebuild() {
   _tint = tint_for(_phase, _weather);
   _tint.a *= _back ? BACK_SHARE : FRONT_SHARE;
   _parts = particles_for(_weather, _layout());
+  _sprite_of.clear();
   _placed_ok = false;
   ++_revision;
   update();
@@ -314,14 +315,20 @@ void EnvLayer::step(double dt) {
   const bool drawn = scene() && isVisible();
   ui::CanvasView* view = drawn ? canvas_of(scene()) : nullptr;
   const QTransform to_device = view ? deviceTransform(view->viewportTransform()) : sceneTransform();
-  _placed_ok = false;
+  // Where the particles land is worked out again only once a sprite lands on another pixel (a
+  // band of mist is placed by its exact edges, so with one it is worked out every step).
+  bool moved = !drawn;
   for (EnvParticle& q : _parts) {
     const EnvParticle before = q;
     move_particle(q, _t, d, l);
     // A particle that moved less than a device pixel looks the same: nothing to repaint.
-    if (drawn && _mine(q) && device_spot(before, to_device) != device_spot(q, to_device))
+    if (drawn && _mine(q) && device_spot(before, to_device) != device_spot(q, to_device)) {
       _mark_moved(before, q, view, to_device);
+      moved = true;
+    }
+    moved = moved || (q.kind == EnvParticle::BAND && _mine(q));
   }
+  if (moved) _placed_ok = false;
 }
 
 QRectF EnvLayer::_rect_of(const EnvParticle& q) const {
@@ -399,6 +406,7 @@ EnvLayer::Sprite EnvLayer::render_sprite(const EnvParticle& q, double k) {
 const EnvLayer::Sprite& EnvLayer::_sprite(const EnvParticle& q, double k) {
   if (k != _sprite_k) {
     _sprites.clear();
+    _sprite_of.clear();
     _sprite_k = k;
   }
   const QPointF dir = q.kind == EnvParticle::LINE ? line_dir(q) : QPointF();
@@ -407,6 +415,17 @@ const EnvLayer::Sprite& EnvLayer::_sprite(const EnvParticle& q, double k) {
   auto it = _sprites.find(key);
   if (it != _sprites.end()) return it->second;
   return _sprites.emplace(key, render_sprite(q, k)).first->second;
+}
+
+// A particle's shape and colour never change as it moves: its sprite is looked up once.
+const EnvLayer::Sprite& EnvLayer::_sprite_at(size_t i, double k) {
+  if (k != _sprite_k || _sprite_of.size() != _parts.size()) {
+    const Sprite& first = _sprite(_parts[i], k);
+    _sprite_of.assign(_parts.size(), nullptr);
+    _sprite_of[i] = &first;
+  }
+  if (!_sprite_of[i]) _sprite_of[i] = &_sprite(_parts[i], k);
+  return *_sprite_of[i];
 }
 
 // The tint and the darkened edge, laid only over the parts of the window being repainted: a
@@ -521,7 +540,7 @@ void EnvLayer::_place(const QTransform& t) {
       _placed.push_back({t.mapRect(QRectF(q.x, q.y, _layout().width(), q.len)).toAlignedRect(), i, nullptr});
       continue;
     }
-    const Sprite& sp = _sprite(q, k);
+    const Sprite& sp = _sprite_at(size_t(i), k);
     _placed.push_back({QRect(t.map(QPointF(q.x, q.y)).toPoint() - sp.origin, sp.pm.size()), i, &sp});
   }
   const QRect dev = t.mapRect(boundingRect()).toAlignedRect();
@@ -557,21 +576,27 @@ void EnvLayer::paint_moving(QPainter& p, const QRect& clip, const QTransform& t)
       }
   if (todo.empty()) return;
   std::sort(todo.begin(), todo.end());
-  p.save();
-  p.setClipRect(area, Qt::IntersectClip);
+  // A sprite is drawn only over its part inside the area, which spares the painter a clip and the
+  // saving of its state; a band of mist is drawn under a clip.
+  const qreal opacity = p.opacity();
   for (int n : todo) {
     const Placed& pl = _placed[size_t(n)];
     const EnvParticle& q = _parts[size_t(pl.index)];
     if (!pl.sprite) {
+      p.save();
+      p.setClipRect(area, Qt::IntersectClip);
       _paint_particle(p, q, t, std::sqrt(std::abs(t.determinant())));
+      p.restore();
       continue;
     }
     p.setOpacity(std::min(q.a, FRONT_MAX_ALPHA));
-    const QPixmap& pm = pl.sprite->pm;
-    for (int y = 0; y < pm.height(); y += FILL_ROWS)
-      p.drawPixmap(pl.device.topLeft() + QPoint(0, y), pm, QRect(0, y, pm.width(), std::min(FILL_ROWS, pm.height() - y)));
+    const QRect part = pl.device & area;
+    for (int y = part.top(); y <= part.bottom(); y += FILL_ROWS) {
+      const QRect rows(part.left(), y, part.width(), std::min(FILL_ROWS, part.bottom() + 1 - y));
+      p.drawPixmap(rows.topLeft(), pl.sprite->pm, rows.translated(-pl.device.topLeft()));
+    }
   }
-  p.restore();
+  p.setOpacity(opacity);
 }
 
 void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {

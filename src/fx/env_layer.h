@@ -120,6 +120,8 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   void _place(const QTransform& to_device);
   // A pre-rendered particle and the pixel of it where the particle's point lies.
   const Sprite& _sprite(const EnvParticle& q, double k);
+  // The sprite of particle i of the set, kept for it until the set or the scale changes.
+  const Sprite& _sprite_at(size_t i, double k);
   // The tint and the darkened edge of the layer at `device`, over `area` only.
   void _paint_shade(QPainter* p, const QRectF& device, const QRegion& area) const;
   double _edge_depth(const QRectF& device) const;
@@ -137,6 +139,7 @@ class EnvLayer : public QGraphicsObject, public ui::MovingLayer {
   // Sprites by shape and colour, rendered at the device scale they were made for.
   double _sprite_k = 0;
   std::map<std::tuple<int, int, int, int, QRgb>, Sprite> _sprites;
+  std::vector<const Sprite*> _sprite_of;
   struct Placed {
     QRect device;
     int index;

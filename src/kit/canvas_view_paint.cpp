@@ -371,10 +371,21 @@ void CanvasView::_draw_still(QPainter& p, const QRect& r, const QImage& still) c
   });
 }
 
+// The pictures are blitted and the layers' moving parts drawn only over `r` itself, without a
+// clip; the painter is clipped to `r` only for the items that reach into it.
 void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between,
                           const QList<QGraphicsItem*>& tops) {
   const QTransform vt = viewportTransform();
-  p.setClipRect(r);
+  if (p.hasClipping()) p.setClipping(false);
+  const auto items = [&](const QList<QGraphicsItem*>& list) {
+    for (QGraphicsItem* it : list) {
+      if (!p.hasClipping()) {
+        if (!it->deviceTransform(vt).mapRect(it->boundingRect() | it->childrenBoundingRect()).intersects(r)) continue;
+        p.setClipRect(r);
+      }
+      paint_tree(p, it, vt, r, viewport());
+    }
+  };
   p.setCompositionMode(QPainter::CompositionMode_Source);
   if (_two_pictures) {
     p.drawImage(r.topLeft(), _below, r);
@@ -385,9 +396,9 @@ void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem
     _draw_still(p, r, _whole);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  for (QGraphicsItem* it : between) paint_tree(p, it, vt, r, viewport());
+  items(between);
   _front_layer->paint_moving(p, r, _front_item->deviceTransform(vt));
-  for (QGraphicsItem* it : tops) paint_tree(p, it, vt, r, viewport());
+  items(tops);
 }
 
 void CanvasView::paintEvent(QPaintEvent* e) {

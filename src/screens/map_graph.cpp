@@ -151,11 +151,15 @@ void Graph::_on_frame() {
   if (!isVisible() || ++_frames % 2) return;
   // The timer stands by while the frames come, and takes over when they stop.
   _tick.start(PULSE_STANDBY_MS);
-  _step_pulse();
+  _pulse_now();
 }
 
 void Graph::_step_pulse() {
   if (_tick.interval() != PULSE_MS) _tick.start(PULSE_MS);
+  _pulse_now();
+}
+
+void Graph::_pulse_now() {
   // 0 → 1 in one second and back in the next, eased like a sine.
   const double t = std::fmod(double(_clock.elapsed()) / 1000.0, 2.0);
   const double u = t < 1.0 ? t : 2.0 - t;

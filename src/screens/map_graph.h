@@ -70,6 +70,8 @@ class Graph : public QWidget {
   // The pulse's own step, and how long its timer waits while the canvas's frames step it.
   static constexpr int PULSE_MS = 33;
   static constexpr int PULSE_STANDBY_MS = 100;
+  // Whether the pulse's own timer stands by (the canvas's frames step the pulse).
+  bool pulse_standing_by() const { return _tick.isActive() && _tick.interval() == PULSE_STANDBY_MS; }
   struct Fit {
     double scale = 1.0;
     double sx = 1.0;  // across: the scale, or wider on the world view where the width lies idle
@@ -156,8 +158,11 @@ class Graph : public QWidget {
   // The pulse steps at 30 Hz: on every other frame of the canvas while its frames run (so that
   // it is painted with them), else by its own timer; it repaints only when the dot's radius
   // moves by an eighth of a device pixel.
+  // The pulse timer's step, which takes the pulse back from the frames when they stopped.
   void _step_pulse();
   void _on_frame();
+  // Moves the pulse to the present moment and repaints the dot when its picture changed.
+  void _pulse_now();
   // The scene item that carries the pulse while the graph stands uncovered in a canvas view.
   void _place_dot();
   bool _dot_in_scene() const;

@@ -432,6 +432,8 @@ TEST(MapScreen, ThePulseStepsOnEveryOtherFrameOfTheCanvas) {
     last = g->pulse;
   }
   EXPECT_EQ(changed, 10);
+  // Meanwhile its own timer waits, to take over only once the frames stop.
+  EXPECT_TRUE(g->pulse_standing_by());
   s.view->release_frames(&holder);
 }
 
