@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 
+#include "kit/widget_clip.h"
 #include "platform/platform.h"
 #include "util/text.h"
 
@@ -35,6 +36,11 @@ class LayerProxy : public QGraphicsProxyWidget {
   void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override {
     QStyleOptionGraphicsItem wider(*option);
     wider.exposedRect = option->exposedRect.adjusted(-SPARE, -SPARE, SPARE, SPARE);
+    const QRect asked = (wider.exposedRect & rect()).toAlignedRect();
+    p->save();
+    p->setClipRect(asked, Qt::IntersectClip);
+    const WidgetClip::Scope scope(this->widget(), *p);
+    p->restore();
     QGraphicsProxyWidget::paint(p, &wider, widget);
   }
 };

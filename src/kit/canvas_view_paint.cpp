@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "kit/canvas_view.h"
+#include "kit/widget_clip.h"
 
 namespace yc::ui {
 namespace {
@@ -205,6 +206,22 @@ void CanvasView::_refresh_still() {
   _stale = QRegion();
 }
 
+namespace {
+// Whether a widget shows anything over `rows` (in its parent's coordinates). A plain container
+// that paints nothing of its own (the frame holding the top bar and the navigation over the whole
+// canvas) shows only its children.
+bool shows_over(const QWidget* w, const QRect& rows) {
+  if (!w->isVisible() || w->isWindow() || !w->geometry().intersects(rows)) return false;
+  const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground() &&
+                    !w->testAttribute(Qt::WA_StyledBackground);
+  if (!bare) return true;
+  const QRect inner = rows.translated(-w->pos());
+  for (QObject* o : w->children())
+    if (auto* kid = qobject_cast<QWidget*>(o); kid && shows_over(kid, inner)) return true;
+  return false;
+}
+}  // namespace
+
 QRect CanvasView::_port_rect() const {
   QAbstractScrollArea* area = _scroll_area;
   if (!area || !area->isVisible() || !_root->isAncestorOf(area)) return {};
@@ -223,7 +240,7 @@ QRect CanvasView::_port_rect() const {
         continue;
       }
       auto* sib = qobject_cast<QWidget*>(o);
-      if (above && sib && sib->isVisible() && !sib->isWindow() && sib->geometry().intersects(rows)) return {};
+      if (above && sib && shows_over(sib, rows)) return {};
     }
   }
   // The device pixels the list's rows cover whole.
@@ -270,6 +287,7 @@ void CanvasView::_paint_list(const QRegion& where) {
   if (src.isEmpty()) return;
   p.setClipRegion(where.translated(-at));
   p.setTransform(viewportTransform() * QTransform::fromTranslate(-at.x(), -at.y()));
+  const WidgetClip::Scope scope(_root, p);
   _root->render(&p, src.boundingRect().topLeft(), src);
 }
 
