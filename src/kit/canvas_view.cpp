@@ -217,9 +217,13 @@ void CanvasView::set_scrolling(bool on, QAbstractScrollArea* area) {
   _scroll_from = -1;
   _slid_frames = 0;
   if (now) {
-    // Each move of the list asks for its area to be painted again: the scene's report of it may
-    // come after the frame.
-    _scroll_moved = connect(now->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewport()->update(_area_rect()); });
+    // Each move of the list asks for its area to be painted again (the scene's report of it may
+    // come after the frame), and for the band the slide paints afresh, so that what changed there
+    // shows.
+    _scroll_moved = connect(now->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+      viewport()->update(_area_rect());
+      if (_sliding) viewport()->update(_next_band());
+    });
     viewport()->update(_area_rect());
   }
   if (!ended) return;

@@ -342,13 +342,19 @@ QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
   QRegion kept;
   for (const QRect& r : QRegion(port) - flat)
     kept += slide_rows(_list, r.translated(-_list_at), dy).translated(_list_at);
-  const int band_h = (whole.height() + SLIDES_PER_REFRESH - 1) / SLIDES_PER_REFRESH;
-  const QRect band = QRect(0, (_slid_frames++ % SLIDES_PER_REFRESH) * band_h, whole.width(), band_h) & whole;
+  const QRect band = _next_band();
+  ++_slid_frames;
   const QRegion lay = (QRegion(span) - slid) + (band & span);
   _paint_list(lay - (kept - band));
   _stale += band;
   _stale -= span;
   return lay;
+}
+
+QRect CanvasView::_next_band() const {
+  const QRect whole(QPoint(), viewport()->size());
+  const int band_h = (whole.height() + SLIDES_PER_REFRESH - 1) / SLIDES_PER_REFRESH;
+  return QRect(0, (_slid_frames % SLIDES_PER_REFRESH) * band_h, whole.width(), band_h) & whole;
 }
 
 // The list's area laid from the layers as the scene stacks them: the ground, the content, the

@@ -153,6 +153,17 @@ TEST(ListDrag, AChangeInsideTheListShowsWhenTheDragEnds) {
   EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING);
 }
 
+// A change outside the list while it is dragged (the title above it) shows within the frames
+// over which the view paints its whole picture afresh, without waiting for the drag to end.
+TEST(ListDrag, AChangeOutsideTheListShowsDuringTheDrag) {
+  DragScene s = drag_scene(540, 960, "rain", false, true);
+  drag_steps(s, {12, 12});
+  for (yc::ui::Label* l : s.view->root()->findChildren<yc::ui::Label*>())
+    if (l->text() == QStringLiteral("江湖传闻")) l->setText(QStringLiteral("渡口新闻"));
+  drag_steps(s, std::vector<int>(40, 6));
+  EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING);
+}
+
 // A list between a header and a line under it, under a bare frame over the whole canvas that holds
 // a bar at the top and one at the bottom: the frame shows nothing over the rows, so they slide
 // (a step asks for less than the window to be painted again, where a paint of the content would
