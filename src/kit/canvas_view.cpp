@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 
+#include "kit/widget_clip.h"
 #include "platform/platform.h"
 #include "util/text.h"
 
@@ -35,6 +36,11 @@ class LayerProxy : public QGraphicsProxyWidget {
   void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override {
     QStyleOptionGraphicsItem wider(*option);
     wider.exposedRect = option->exposedRect.adjusted(-SPARE, -SPARE, SPARE, SPARE);
+    const QRect asked = (wider.exposedRect & rect()).toAlignedRect();
+    p->save();
+    p->setClipRect(asked, Qt::IntersectClip);
+    const WidgetClip::Scope scope(this->widget(), *p);
+    p->restore();
     QGraphicsProxyWidget::paint(p, &wider, widget);
   }
 };
@@ -211,9 +217,13 @@ void CanvasView::set_scrolling(bool on, QAbstractScrollArea* area) {
   _scroll_from = -1;
   _slid_frames = 0;
   if (now) {
-    // Each move of the list asks for its area to be painted again: the scene's report of it may
-    // come after the frame.
-    _scroll_moved = connect(now->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewport()->update(_area_rect()); });
+    // Each move of the list asks for its area to be painted again (the scene's report of it may
+    // come after the frame), and for the band the slide paints afresh, so that what changed there
+    // shows.
+    _scroll_moved = connect(now->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+      viewport()->update(_area_rect());
+      if (_sliding) viewport()->update(_next_band());
+    });
     viewport()->update(_area_rect());
   }
   if (!ended) return;

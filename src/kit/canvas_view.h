@@ -190,6 +190,8 @@ class CanvasView : public QGraphicsView {
   QRect _port_rect() const;
   // The dragged list's whole rectangle on the window (its bar included), in device pixels.
   QRect _area_rect() const;
+  // The band of the window the next slide paints afresh.
+  QRect _next_band() const;
   // The still picture over `r` (at most a band of rows), from the ring where it stands.
   void _draw_still(QPainter& p, const QRect& r, const QImage& still) const;
   void _compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between, const QList<QGraphicsItem*>& tops);

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "kit/canvas_view.h"
+#include "kit/widget_clip.h"
 
 namespace yc::ui {
 namespace {
@@ -205,6 +206,22 @@ void CanvasView::_refresh_still() {
   _stale = QRegion();
 }
 
+namespace {
+// Whether a widget shows anything over `rows` (in its parent's coordinates). A plain container
+// that paints nothing of its own (the frame holding the top bar and the navigation over the whole
+// canvas) shows only its children.
+bool shows_over(const QWidget* w, const QRect& rows) {
+  if (!w->isVisible() || w->isWindow() || !w->geometry().intersects(rows)) return false;
+  const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground() &&
+                    !w->testAttribute(Qt::WA_StyledBackground);
+  if (!bare) return true;
+  const QRect inner = rows.translated(-w->pos());
+  for (QObject* o : w->children())
+    if (auto* kid = qobject_cast<QWidget*>(o); kid && shows_over(kid, inner)) return true;
+  return false;
+}
+}  // namespace
+
 QRect CanvasView::_port_rect() const {
   QAbstractScrollArea* area = _scroll_area;
   if (!area || !area->isVisible() || !_root->isAncestorOf(area)) return {};
@@ -223,7 +240,7 @@ QRect CanvasView::_port_rect() const {
         continue;
       }
       auto* sib = qobject_cast<QWidget*>(o);
-      if (above && sib && sib->isVisible() && !sib->isWindow() && sib->geometry().intersects(rows)) return {};
+      if (above && sib && shows_over(sib, rows)) return {};
     }
   }
   // The device pixels the list's rows cover whole.
@@ -270,6 +287,7 @@ void CanvasView::_paint_list(const QRegion& where) {
   if (src.isEmpty()) return;
   p.setClipRegion(where.translated(-at));
   p.setTransform(viewportTransform() * QTransform::fromTranslate(-at.x(), -at.y()));
+  const WidgetClip::Scope scope(_root, p);
   _root->render(&p, src.boundingRect().topLeft(), src);
 }
 
@@ -324,13 +342,19 @@ QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
   QRegion kept;
   for (const QRect& r : QRegion(port) - flat)
     kept += slide_rows(_list, r.translated(-_list_at), dy).translated(_list_at);
-  const int band_h = (whole.height() + SLIDES_PER_REFRESH - 1) / SLIDES_PER_REFRESH;
-  const QRect band = QRect(0, (_slid_frames++ % SLIDES_PER_REFRESH) * band_h, whole.width(), band_h) & whole;
+  const QRect band = _next_band();
+  ++_slid_frames;
   const QRegion lay = (QRegion(span) - slid) + (band & span);
   _paint_list(lay - (kept - band));
   _stale += band;
   _stale -= span;
   return lay;
+}
+
+QRect CanvasView::_next_band() const {
+  const QRect whole(QPoint(), viewport()->size());
+  const int band_h = (whole.height() + SLIDES_PER_REFRESH - 1) / SLIDES_PER_REFRESH;
+  return QRect(0, (_slid_frames % SLIDES_PER_REFRESH) * band_h, whole.width(), band_h) & whole;
 }
 
 // The list's area laid from the layers as the scene stacks them: the ground, the content, the

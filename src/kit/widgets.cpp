@@ -72,6 +72,9 @@ void Label::paintEvent(QPaintEvent* e) {
     return;
   }
   QPainter p(this);
+  // Rendered through a scaled painter, a label whose part at a list's edge is thinner than a
+  // device pixel may be handed no clip at all; its text keeps to its part.
+  p.setClipRegion(e->region());
   p.setOpacity(_alpha);
   p.setFont(font());
   QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());

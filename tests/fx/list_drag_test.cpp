@@ -10,7 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 
 #include "fx/env_layer.h"
 #include "kit.h"
@@ -38,8 +38,10 @@ class WashedPage : public QWidget {
 };
 
 // A page of 40 cards in a list with a title above it, under frozen layers of that weather by
-// night; on a washed page that says so when asked.
-DragScene drag_scene(int w, int h, const char* weather, bool washed = false) {
+// night; on a washed page that says so when asked; framed, between a bar at the top and one at
+// the bottom held by a bare frame over the whole canvas (as the root view's chrome holds its top
+// bar and navigation), with a line under the list.
+DragScene drag_scene(int w, int h, const char* weather, bool washed = false, bool framed = false) {
   DragScene s;
   s.view = kit::view(w, h);
   yc::Ui& ui = kit::ui();
@@ -54,7 +56,7 @@ DragScene drag_scene(int w, int h, const char* weather, bool washed = false) {
   }
   QWidget* page = ui.vbox(12);
   page->setParent(host);
-  page->setGeometry(host->rect());
+  page->setGeometry(framed ? host->rect().adjusted(0, 120, 0, -160) : host->rect());
   page->layout()->addWidget(ui.label(QStringLiteral("江湖传闻"), 40, "primary", true));
   s.list = ui.scroll();
   QWidget* rows = ui.vbox(10);
@@ -67,7 +69,18 @@ DragScene drag_scene(int w, int h, const char* weather, bool washed = false) {
   }
   s.list->setWidget(rows);
   page->layout()->addWidget(s.list);
+  if (framed) page->layout()->addWidget(ui.label(QStringLiteral("渡口之外，另有人家"), 26, "text"));
   page->show();
+  if (framed) {
+    auto* frame = new QWidget(s.view->root());
+    frame->setGeometry(s.view->root()->rect());
+    for (const QRect& r : {QRect(0, 0, 1080, 110), QRect(0, frame->height() - 150, 1080, 150)}) {
+      QFrame* bar = ui.card();
+      bar->setParent(frame);
+      bar->setGeometry(r);
+    }
+    frame->show();
+  }
   s.back = new EnvLayer(true, true);
   s.front = new EnvLayer(false, true);
   s.view->add_layer(s.back, yc::ui::CanvasView::Z_ENV_BACK);
@@ -138,6 +151,46 @@ TEST(ListDrag, AChangeInsideTheListShowsWhenTheDragEnds) {
   s.view->set_scrolling(false);
   kit::settle();
   EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING);
+}
+
+// A change outside the list while it is dragged (the title above it) shows within the frames
+// over which the view paints its whole picture afresh, without waiting for the drag to end.
+TEST(ListDrag, AChangeOutsideTheListShowsDuringTheDrag) {
+  DragScene s = drag_scene(540, 960, "rain", false, true);
+  drag_steps(s, {12, 12});
+  for (yc::ui::Label* l : s.view->root()->findChildren<yc::ui::Label*>())
+    if (l->text() == QStringLiteral("江湖传闻")) l->setText(QStringLiteral("渡口新闻"));
+  drag_steps(s, std::vector<int>(40, 6));
+  EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING);
+}
+
+// A list between a header and a line under it, under a bare frame over the whole canvas that holds
+// a bar at the top and one at the bottom: the frame shows nothing over the rows, so they slide
+// (a step asks for less than the window to be painted again, where a paint of the content would
+// ask for all of it), and every frame shows what a fresh paint shows. A row cut by the list's
+// edge to less than a device pixel (the last row at the top of the list at one half) stays
+// inside the list: painted unclipped, its text would show over the line under the list.
+TEST(ListDrag, AListUnderABareFrameOfBarsSlides) {
+  for (const QSize size : {QSize(540, 960), QSize(1080, 1920)}) {
+    DragScene s = drag_scene(size.width(), size.height(), "rain", false, true);
+    ASSERT_GT(s.list->verticalScrollBar()->maximum(), 400);
+    const QRectF area = yc::ui::CanvasView::canvas_rect(s.list);
+    const double k = s.view->scale_k();
+    const QImage still = s.view->capture();
+    int spilt = 0;
+    for (int y = int(std::ceil(area.bottom() * k)) + 1; y < int((area.bottom() + 12) * k); ++y)
+      for (int x = 0; x < still.width(); ++x) spilt += qGray(still.pixel(x, y)) > 60;
+    EXPECT_EQ(spilt, 0) << size.width();
+    drag_steps(s, {12});
+    s.view->take_painted_area();
+    drag_steps(s, {12});
+    EXPECT_LT(s.view->take_painted_area(), int64_t(size.width()) * size.height()) << size.width();
+    for (size_t n : {size_t(1), size_t(4), size_t(9), DRAG_MOVES.size()}) {
+      DragScene t = drag_scene(size.width(), size.height(), "rain", false, true);
+      drag_steps(t, std::vector<int>(DRAG_MOVES.begin(), DRAG_MOVES.begin() + long(n)));
+      EXPECT_LE(kit::drift_from_scene(*t.view), DRAG_ROUNDING) << size.width() << "x" << size.height() << " after " << n;
+    }
+  }
 }
 
 }  // namespace
