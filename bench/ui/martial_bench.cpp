@@ -55,9 +55,9 @@ void open_martial(benchmark::State& state) {
 void drag_martial_rain(benchmark::State& state) {
   bench::Root r(int(state.range(0)), int(state.range(1)));
   yc::RootView& view = *r.view;
-  r.game.state["custom_arts"] = custom_arts(60);
-  r.game.state["weather"] = "rain";
-  r.game.state["phase"] = "night";
+  r.game.run_state()["custom_arts"] = custom_arts(60);
+  r.game.run_state()["weather"] = "rain";
+  r.game.run_state()["phase"] = "night";
   view.enter_game(true);
   view.show_tab(QStringLiteral("martial"));
   bench::settle();
