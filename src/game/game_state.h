@@ -254,6 +254,16 @@ class GameState : public QObject {
   bool tutorial_done() const;
   void advance_tutorial();
   void skip_tutorial();
+  // What ending the tutorial pays, once, whether finished or skipped.
+  struct TutorialReward {
+    int64_t money;
+    std::string_view item;
+    int64_t count;
+  };
+  static constexpr TutorialReward TUTORIAL_REWARD{100, "huiqi", 3};
+  // The line of the tutorial's end that names the reward `r`, with the item's catalogue name:
+  // "新手引导完成：银两 +100、回气丹 ×3。", or the skip's line. The log and the toast show it.
+  std::string tutorial_end_line(bool skipped, const TutorialReward& r = TUTORIAL_REWARD) const;
 
   // Counts an activity of the player, and pays the achievements that have been met: the daily
   // topic's upkeep, which every topic calls after its operations.
@@ -539,8 +549,8 @@ class GameState : public QObject {
   // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
   bool _quest_open() const;
   bool _quest_need_ok(const Json& row) const;
-  // Ends the tutorial: marks it done, pays its reward and logs `line`.
-  void _finish_tutorial(std::string_view line);
+  // Ends the tutorial: marks it done, pays TUTORIAL_REWARD and logs its end line.
+  void _finish_tutorial(bool skipped);
 
   // An action's upkeep: each report's credit (kind "" none) and the guide's step it completes
   // ("tab" for the tab `target`), then, outermost only, the tick, ending, autosave.
