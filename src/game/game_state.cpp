@@ -8,6 +8,7 @@
 #include "game/game_state_trials.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_hints.h"
 
 #include "catalogue/data.h"
 #include "game/profile.h"
@@ -26,7 +27,8 @@ GameState::GameState(const Data& data, QObject* parent)
       _daily(std::make_unique<topic::Daily>(*this, state)),
       _trials(std::make_unique<topic::Trials>(*this, state)),
       _sects(std::make_unique<topic::Sects>(*this, state)),
-      _companions(std::make_unique<topic::Companions>(*this, state)) {
+      _companions(std::make_unique<topic::Companions>(*this, state)),
+      _hints(std::make_unique<topic::Hints>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);

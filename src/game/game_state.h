@@ -43,6 +43,7 @@ class Trials;
 class Sects;
 class Companions;
 class Pet;
+class Hints;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -254,6 +255,16 @@ class GameState : public QObject {
   bool tutorial_done() const;
   void advance_tutorial();
   void skip_tutorial();
+  // What ending the tutorial pays, once, whether finished or skipped.
+  struct TutorialReward {
+    int64_t money;
+    std::string_view item;
+    int64_t count;
+  };
+  static constexpr TutorialReward TUTORIAL_REWARD{100, "huiqi", 3};
+  // The line of the tutorial's end that names the reward `r`, with the item's catalogue name:
+  // "新手引导完成：银两 +100、回气丹 ×3。", or the skip's line. The log and the toast show it.
+  std::string tutorial_end_line(bool skipped, const TutorialReward& r = TUTORIAL_REWARD) const;
 
   // Counts an activity of the player, and pays the achievements that have been met: the daily
   // topic's upkeep, which every topic calls after its operations.
@@ -292,31 +303,13 @@ class GameState : public QObject {
   // for as long as `ctx` lives (this service when none is given).
   QMetaObject::Connection wire_quest_upkeep(QObject* ctx = nullptr);
 
-  // Guidance: the next-step hint of a quest, and what the hint engine finds on the way. The
-  // flag maps below are built from the catalogue once, on first use.
-  std::string quest_stage_hint(std::string_view quest_id, int64_t max_items = 4) const;
-  std::string gate_of(const Json& ev, int depth = 0) const { return _gate_of(ev, depth); }
-  // The event through which a flag should be set, or an empty map.
-  const Json& setter_of(std::string_view flag_name, int depth = 0) const { return _setter_of(flag_name, depth); }
-  std::string plot_hint(int64_t cur) const { return _plot_hint(cur); }
-  // Where a foe can be fought: rows {r: rank, nearer to hand first; t: the text}.
-  Json enemy_source_rows(std::string_view enemy_id) const { return _enemy_source_rows(enemy_id); }
-  std::vector<std::string> enemy_sources(std::string_view enemy_id) const { return _enemy_sources(enemy_id); }
-  // "（place·phase·weather）" of an event, "" when it names none of them.
-  std::string cond_suffix(const Json& ev) const { return _cond_suffix(ev); }
-  // The flag maps of the hints, built on first use: flag name to the id of its first setter
-  // event; to its value texts and the text of the first option writing each; to the name and
-  // to the id of the first quest waiting on the flag.
-  const Json& flag_first_setters() const { return _flag_maps().setter; }
-  const Json& flag_option_texts() const { return _flag_maps().opt; }
-  const Json& flag_owner_names() const { return _flag_maps().owner; }
-  const Json& flag_owner_ids() const { return _flag_maps().owner_id; }
-
   // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
   topic::Pet& pet() { return *_pet; }
   const topic::Pet& pet() const { return *_pet; }
   topic::Travel& travel() { return *_travel; }
   const topic::Travel& travel() const { return *_travel; }
+  // The hint engine only reads the run, so it is reached const.
+  const topic::Hints& hints() const { return *_hints; }
   topic::Home& home() { return *_home; }
   const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
@@ -521,26 +514,16 @@ class GameState : public QObject {
   core::PassiveSources _passive_sources() const;
   core::Passives _passives() const;
 
-  // Steps of the breakthrough, the hint engine, loading and travel that only this service calls.
+  // Steps of the breakthrough, loading and travel that only this service calls.
   void _complete_breakthrough();
-  std::string _or_label(const Json& clause) const;
-  std::string _clause_hint(const Json& clause, const std::string& kind, const std::string& quest_name) const;
-  std::string _pending_step(std::string_view quest_id, int depth = 0) const;
-  const Json& _stage_of(std::string_view quest_id) const;
-  std::string _stage_action(const Json& stage) const;
-  std::string _node_label(std::string_view node_id) const;
-  std::string _npc_label(std::string_view npc_id) const;
-  std::string _enemy_label(std::string_view enemy_id) const;
   // Answers true when a value of the wrong kind had to be replaced.
   bool _deep_fill(Json& target, const Json& defaults);
-  // Flag name to every setter's id (built on first use).
-  mutable Json _flag_setters = Json::object();
 
   // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
   bool _quest_open() const;
   bool _quest_need_ok(const Json& row) const;
-  // Ends the tutorial: marks it done, pays its reward and logs `line`.
-  void _finish_tutorial(std::string_view line);
+  // Ends the tutorial: marks it done, pays TUTORIAL_REWARD and logs its end line.
+  void _finish_tutorial(bool skipped);
 
   // An action's upkeep: each report's credit (kind "" none) and the guide's step it completes
   // ("tab" for the tab `target`), then, outermost only, the tick, ending, autosave.
@@ -568,35 +551,12 @@ class GameState : public QObject {
   // The action's own `changed` is out: the quest upkeep wired to it has run.
   bool _act_emitting = false;
   const char* _act_save_tag = "";
-  // The public forwards above and the steps only this service calls: arts, quests, the hint
-  // engine, loading, effects and travel.
+  // The public forwards above and the steps only this service calls: arts, quests, loading,
+  // effects and travel.
   Json _vemo_of(std::string_view chars) const;
   bool _obj_credited(std::string_view kind, std::string_view target) const;
-  std::string _gate_of(const Json& ev, int depth = 0) const;
-  const Json& _setter_of(std::string_view flag_name, int depth = 0) const;
-  std::string _plot_hint(int64_t cur) const;
-  Json _enemy_source_rows(std::string_view enemy_id) const;
-  std::vector<std::string> _enemy_sources(std::string_view enemy_id) const;
-  std::string _cond_suffix(const Json& ev) const;
-  void _build_flag_maps() const;
   Json _migrate(Json& data, bool* damaged = nullptr);
   bool _effect_valid(std::string_view verb, const Json& entry) const;
-  // Flag name to: the id of its first setter event; value text to the text of the first option
-  // writing it; the name and the id of the first quest waiting on the flag.
-  mutable Json _flag_setter = Json::object();
-  mutable Json _flag_opt = Json::object();
-  mutable Json _flag_owner = Json::object();
-  mutable Json _flag_owner_id = Json::object();
-  struct FlagMaps {
-    const Json& setter;
-    const Json& opt;
-    const Json& owner;
-    const Json& owner_id;
-  };
-  FlagMaps _flag_maps() const {
-    _build_flag_maps();
-    return {_flag_setter, _flag_opt, _flag_owner, _flag_owner_id};
-  }
   Json _settings = default_settings();
   std::string _last_load_error;
   bool _last_load_recovered = false;
@@ -615,6 +575,7 @@ class GameState : public QObject {
   std::unique_ptr<topic::Trials> _trials;
   std::unique_ptr<topic::Sects> _sects;
   std::unique_ptr<topic::Companions> _companions;
+  std::unique_ptr<topic::Hints> _hints;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;

@@ -2,6 +2,8 @@
 // and where; a stage waiting on a story flag names the event that sets the flag and which of that
 // event's own prerequisites are missing, followed back through the events that set those (three
 // events deep at most). Everything here only reads the run.
+#include "game/game_state_hints.h"
+
 #include <algorithm>
 
 #include "catalogue/data.h"
@@ -11,7 +13,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc {
+namespace yc::topic {
 using util::fmt;
 using util::get_int;
 using util::get_list;
@@ -45,7 +47,7 @@ void add_unique(std::vector<std::string>& items, std::string text) {
 
 }  // namespace
 
-void GameState::_build_flag_maps() const {
+void Hints::_build_flag_maps() const {
   if (!_flag_setter.empty()) return;
   for (const Json& ev : _data.table("EVENTS")) {
     const std::string ev_id = get_str(ev, "id");
@@ -76,18 +78,18 @@ void GameState::_build_flag_maps() const {
   }
 }
 
-std::string GameState::_node_label(std::string_view node_id) const {
+std::string Hints::_node_label(std::string_view node_id) const {
   if (node_id.empty()) return "";
   return core::name_or_id(_data.node(node_id), node_id);
 }
 
-std::string GameState::_npc_label(std::string_view npc_id) const { return core::name_or_id(_data.npc(npc_id), npc_id); }
+std::string Hints::_npc_label(std::string_view npc_id) const { return core::name_or_id(_data.npc(npc_id), npc_id); }
 
-std::string GameState::_enemy_label(std::string_view enemy_id) const {
+std::string Hints::_enemy_label(std::string_view enemy_id) const {
   return core::name_or_id(_data.enemy(enemy_id), enemy_id);
 }
 
-std::string GameState::_cond_suffix(const Json& ev) const {
+std::string Hints::cond_suffix(const Json& ev) const {
   std::vector<std::string> parts;
   const std::string node = get_str(ev, "node");
   if (!node.empty()) parts.push_back(_node_label(node));
@@ -99,20 +101,20 @@ std::string GameState::_cond_suffix(const Json& ev) const {
   return "（" + util::join(parts, "·") + "）";
 }
 
-const Json& GameState::_setter_of(std::string_view flag_name, int depth) const {
+const Json& Hints::setter_of(std::string_view flag_name, int depth) const {
   _build_flag_maps();
   const Json& all = get_list(_flag_setters, flag_name);
   if (depth < HINT_DEPTH) {
     for (const Json& id : all) {
       const Json& ev = _data.event(util::to_text(id));
-      if (!ev.empty() && _gate_of(ev, depth + 1).empty()) return ev;
+      if (!ev.empty() && gate_of(ev, depth + 1).empty()) return ev;
     }
   }
   if (!all.empty()) return _data.event(util::to_text(all.front()));
   return _data.event(get_str(_flag_setter, flag_name));
 }
 
-std::string GameState::_gate_of(const Json& ev, int depth) const {
+std::string Hints::gate_of(const Json& ev, int depth) const {
   if (!ev.is_object() || ev.empty() || depth >= HINT_DEPTH) return "";
   _build_flag_maps();
   const std::string self = get_str(ev, "id");
@@ -120,17 +122,17 @@ std::string GameState::_gate_of(const Json& ev, int depth) const {
     const Json& clause = *c;
     const std::string kind = kind_of(clause);
     if (kind == "plot") {
-      if (clause.size() > 1 && get_int(state, "plot") < util::as_int(clause[1]))
-        return _plot_hint(get_int(state, "plot"));
+      if (clause.size() > 1 && get_int(state(), "plot") < util::as_int(clause[1]))
+        return plot_hint(get_int(state(), "plot"));
     } else if (kind == "or") {
-      if (cond_ok_single(clause)) continue;
+      if (_game.cond_ok_single(clause)) continue;
       std::string label = _or_label(clause);
       if (!label.empty()) return label;
     } else if (kind == "flag") {
-      if (cond_ok_single(clause)) continue;
+      if (_game.cond_ok_single(clause)) continue;
       const std::string name = arg_text(clause, 1);
       const std::string wanted = arg_text(clause, 2);
-      if (!wanted.empty() && flag_val(name) != 0) {
+      if (!wanted.empty() && _game.flag_val(name) != 0) {
         const std::string opt = get_str(get_map(_flag_opt, name), wanted);
         if (!opt.empty()) return fmt("（已选它途）须在剧情分叉处选「%s」", opt);
       }
@@ -139,7 +141,7 @@ std::string GameState::_gate_of(const Json& ev, int depth) const {
       for (const Json& id : all) {
         const Json& cand = _data.event(util::to_text(id));
         if (cand.empty() || get_str(cand, "id") == self) continue;
-        if (_gate_of(cand, depth + 1).empty()) {
+        if (gate_of(cand, depth + 1).empty()) {
           setter = &cand;
           break;
         }
@@ -153,15 +155,15 @@ std::string GameState::_gate_of(const Json& ev, int depth) const {
         if (first.empty() || get_str(first, "id") == self) continue;
         setter = &first;
       }
-      const std::string gate = _gate_of(*setter, depth + 1);
+      const std::string gate = gate_of(*setter, depth + 1);
       if (!gate.empty()) return gate;
-      return fmt("完成「%s」%s", core::name_or_id(*setter, name), _cond_suffix(*setter));
+      return fmt("完成「%s」%s", core::name_or_id(*setter, name), cond_suffix(*setter));
     }
   }
   return "";
 }
 
-std::string GameState::_plot_hint(int64_t cur) const {
+std::string Hints::plot_hint(int64_t cur) const {
   const std::string want = fmt("m%d_done", cur + 1);
   for (const Json& ev : _data.table("EVENTS")) {
     const Json& nots = get_list(ev, "flag_not");
@@ -173,20 +175,20 @@ std::string GameState::_plot_hint(int64_t cur) const {
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
       continue;
     if (digits.size() > 15 || std::stoll(digits) != cur + 1) continue;
-    return fmt("完成「%s」%s", get_str(ev, "name"), _cond_suffix(ev));
+    return fmt("完成「%s」%s", get_str(ev, "name"), cond_suffix(ev));
   }
   return "推进主线剧情";
 }
 
-std::string GameState::_or_label(const Json& clause) const {
+std::string Hints::_or_label(const Json& clause) const {
   std::vector<std::string> texts;
   for (size_t i = 1; i < clause.size(); ++i) {
     const Json& alt = clause[i];
     if (!alt.is_array() || alt.size() < 2 || !alt.front().is_string()) continue;
     const std::string kind = alt.front().get<std::string>();
     if (kind == "flag") {
-      const Json& setter = _setter_of(arg_text(alt, 1));
-      if (!setter.empty()) texts.push_back(fmt("完成「%s」%s", get_str(setter, "name"), _cond_suffix(setter)));
+      const Json& setter = setter_of(arg_text(alt, 1));
+      if (!setter.empty()) texts.push_back(fmt("完成「%s」%s", get_str(setter, "name"), cond_suffix(setter)));
     } else if (kind == "favor" && alt.size() > 2) {
       texts.push_back(fmt("与「%s」交好至 %d", _npc_label(arg_text(alt, 1)), util::as_int(alt[2])));
     }
@@ -196,16 +198,16 @@ std::string GameState::_or_label(const Json& clause) const {
   return fmt("%s（或 %s）", texts[0], texts[1]);
 }
 
-const Json& GameState::_stage_of(std::string_view quest_id) const {
+const Json& Hints::_stage_of(std::string_view quest_id) const {
   const Json& stages = get_list(_data.quest(quest_id), "stages");
-  const int64_t at = quest_stage(quest_id);
+  const int64_t at = _game.quest_stage(quest_id);
   if (at >= static_cast<int64_t>(stages.size())) return util::empty_map();
   return stages[static_cast<size_t>(at)].is_object() ? stages[static_cast<size_t>(at)] : util::empty_map();
 }
 
-std::string GameState::_pending_step(std::string_view quest_id, int depth) const {
+std::string Hints::_pending_step(std::string_view quest_id, int depth) const {
   const Json& q = _data.quest(quest_id);
-  if (q.empty() || quest_done(quest_id)) return "";
+  if (q.empty() || _game.quest_done(quest_id)) return "";
   const std::string before = get_str(get_map(q, "need"), "quest_done");
   if (!before.empty() && depth < HINT_DEPTH) {
     std::string first = _pending_step(before, depth + 1);
@@ -215,10 +217,10 @@ std::string GameState::_pending_step(std::string_view quest_id, int depth) const
   std::string suffix;
   const Json& stage = _stage_of(quest_id);
   if (get_str(stage, "kind") == "flag") {
-    const Json& setter = _setter_of(get_str(stage, "target"));
+    const Json& setter = setter_of(get_str(stage, "target"));
     if (!setter.empty()) {
-      suffix = _cond_suffix(setter);
-      std::string gate = _gate_of(setter);
+      suffix = cond_suffix(setter);
+      std::string gate = gate_of(setter);
       if (!gate.empty()) return gate;
     }
   }
@@ -229,7 +231,7 @@ std::string GameState::_pending_step(std::string_view quest_id, int depth) const
   return fmt("完成「%s」%s", get_str(q, "name"), suffix);
 }
 
-Json GameState::_enemy_source_rows(std::string_view enemy_id) const {
+Json Hints::enemy_source_rows(std::string_view enemy_id) const {
   Json rows = Json::array();
   bool event_found = false;
   for (const Json& ev : _data.table("EVENTS")) {
@@ -241,11 +243,11 @@ Json GameState::_enemy_source_rows(std::string_view enemy_id) const {
     if (event_found) {
       rows.push_back(Json{
           {"r", 0},
-          {"t", fmt("在「%s」触发「%s」%s", _node_label(get_str(ev, "node")), get_str(ev, "name"), _cond_suffix(ev))}});
+          {"t", fmt("在「%s」触发「%s」%s", _node_label(get_str(ev, "node")), get_str(ev, "name"), cond_suffix(ev))}});
       break;
     }
   }
-  const std::string own = get_str(state, "sect");
+  const std::string own = get_str(state(), "sect");
   for (const Json& sect : _data.table("SECTS")) {
     const std::string sect_id = get_str(sect, "id");
     const std::string sect_name = get_str(sect, "name");
@@ -271,20 +273,20 @@ Json GameState::_enemy_source_rows(std::string_view enemy_id) const {
   return rows;
 }
 
-std::vector<std::string> GameState::_enemy_sources(std::string_view enemy_id) const {
+std::vector<std::string> Hints::enemy_sources(std::string_view enemy_id) const {
   std::vector<std::string> out;
-  for (const Json& row : _enemy_source_rows(enemy_id)) out.push_back(get_str(row, "t"));
+  for (const Json& row : enemy_source_rows(enemy_id)) out.push_back(get_str(row, "t"));
   return out;
 }
 
-std::string GameState::_stage_action(const Json& stage) const {
+std::string Hints::_stage_action(const Json& stage) const {
   const std::string kind = get_str(stage, "kind");
   const std::string target = get_str(stage, "target");
   const std::string fallback = fmt("下一步：%s", get_str(stage, "text"));
   if (kind == "win") {
     if (target == "any") return fallback;
     std::string hint = fmt("下一步：打赢「%s」", _enemy_label(target));
-    std::vector<std::string> sources = _enemy_sources(target);
+    std::vector<std::string> sources = enemy_sources(target);
     if (sources.empty()) return hint + "（留意各地探索与门派差事）";
     if (sources.size() > 2) sources.resize(2);
     return hint + "——" + util::join(sources, "／");
@@ -301,25 +303,25 @@ std::string GameState::_stage_action(const Json& stage) const {
 
 // The step still missing for one unmet clause of a flag's setter ("plot", "or" or "flag"),
 // or "" when the hint engine has nothing to say of it.
-std::string GameState::_clause_hint(const Json& clause, const std::string& kind, const std::string& quest_name) const {
-  if (kind == "plot") return _plot_hint(get_int(state, "plot"));
+std::string Hints::_clause_hint(const Json& clause, const std::string& kind, const std::string& quest_name) const {
+  if (kind == "plot") return plot_hint(get_int(state(), "plot"));
   if (kind == "or") return _or_label(clause);
   const std::string name = arg_text(clause, 1);
   const std::string wanted = arg_text(clause, 2);
-  if (!wanted.empty() && flag_val(name) != 0) {
+  if (!wanted.empty() && _game.flag_val(name) != 0) {
     const std::string opt = get_str(get_map(_flag_opt, name), wanted);
     if (!opt.empty()) return fmt("（已选它途）须在剧情分叉处选「%s」", opt);
   }
   const std::string owner = get_str(_flag_owner, name);
-  const Json& by = _setter_of(name);
+  const Json& by = setter_of(name);
   if (!owner.empty() && owner != quest_name) {
     std::string label = _pending_step(get_str(_flag_owner_id, name));
-    if (label.empty()) label = fmt("完成「%s」%s", owner, by.empty() ? std::string() : _cond_suffix(by));
-    std::string gate = by.empty() ? std::string() : _gate_of(by);
+    if (label.empty()) label = fmt("完成「%s」%s", owner, by.empty() ? std::string() : cond_suffix(by));
+    std::string gate = by.empty() ? std::string() : gate_of(by);
     return gate.empty() ? label : gate;
   }
   if (by.empty()) return "";
-  const std::string gate = _gate_of(by);
+  const std::string gate = gate_of(by);
   if (!gate.empty()) return gate;
   const std::string chain = get_str(by, "chain");
   std::string label;
@@ -329,19 +331,19 @@ std::string GameState::_clause_hint(const Json& clause, const std::string& kind,
     label = fmt("走完「%s」线", chain);
   else
     label = fmt("推进「%s」", chain);
-  return label + _cond_suffix(by);
+  return label + cond_suffix(by);
 }
 
-std::string GameState::quest_stage_hint(std::string_view quest_id, int64_t max_items) const {
+std::string Hints::quest_stage_hint(std::string_view quest_id, int64_t max_items) const {
   const Json& q = _data.quest(quest_id);
-  if (q.empty() || !quest_taken(quest_id) || quest_done(quest_id)) return "";
+  if (q.empty() || !_game.quest_taken(quest_id) || _game.quest_done(quest_id)) return "";
   const Json& stage = _stage_of(quest_id);
   if (stage.empty()) return "";
   if (get_str(stage, "kind") != "flag") return _stage_action(stage);
 
   const std::string target = get_str(stage, "target");
-  if (target.empty() || flag_val(target) > 0) return "";
-  const Json& setter = _setter_of(target);
+  if (target.empty() || _game.flag_val(target) > 0) return "";
+  const Json& setter = setter_of(target);
   if (setter.empty()) return "";
 
   const std::string quest_name = get_str(q, "name");
@@ -352,14 +354,14 @@ std::string GameState::quest_stage_hint(std::string_view quest_id, int64_t max_i
     const std::string kind = kind_of(clause);
     if (kind != "plot" && kind != "or" && kind != "flag") continue;
     ++total;
-    if (cond_ok_single(clause)) {
+    if (_game.cond_ok_single(clause)) {
       ++met;
       continue;
     }
     add_unique(items, _clause_hint(clause, kind, quest_name));
   }
 
-  if (items.empty()) return fmt("下一步：办「%s」%s", get_str(setter, "name"), _cond_suffix(setter));
+  if (items.empty()) return fmt("下一步：办「%s」%s", get_str(setter, "name"), cond_suffix(setter));
   const size_t shown = static_cast<size_t>(std::max<int64_t>(0, max_items));
   std::vector<std::string> head(items.begin(),
                                 items.begin() + static_cast<std::ptrdiff_t>(std::min(shown, items.size())));
@@ -369,4 +371,4 @@ std::string GameState::quest_stage_hint(std::string_view quest_id, int64_t max_i
   return lead + text;
 }
 
-}  // namespace yc
+}  // namespace yc::topic

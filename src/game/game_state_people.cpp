@@ -69,11 +69,17 @@ int64_t GameState::tutorial_current() const { return util::get_int(state, "tutor
 
 bool GameState::tutorial_done() const { return util::get_bool(state, "tutorial_done"); }
 
-void GameState::_finish_tutorial(std::string_view line) {
+std::string GameState::tutorial_end_line(bool skipped, const TutorialReward& r) const {
+  const std::string item(r.item);
+  return util::fmt("%s银两 +%d、%s ×%d。", skipped ? "你老江湖了：新手引导跳过，" : "新手引导完成：", r.money,
+                   get_str(_data.item(item), "name", item), r.count);
+}
+
+void GameState::_finish_tutorial(bool skipped) {
   state["tutorial_done"] = true;
-  add_money(100);
-  add_item("huiqi", 3);
-  add_log(std::string(line));
+  add_money(TUTORIAL_REWARD.money);
+  add_item(TUTORIAL_REWARD.item, TUTORIAL_REWARD.count);
+  add_log(tutorial_end_line(skipped));
 }
 
 void GameState::advance_tutorial() {
@@ -81,7 +87,7 @@ void GameState::advance_tutorial() {
   const int64_t steps = static_cast<int64_t>(_data.table("TUTORIAL").size());
   const int64_t step = util::sat_add(tutorial_current(), 1);
   state["tutorial"] = step;
-  if (step >= steps) _finish_tutorial("新手引导完成：银两 +100、回气丹 ×3。");
+  if (step >= steps) _finish_tutorial(false);
   Q_EMIT tutorial_step(static_cast<int>(step));
   _changed();
 }
@@ -89,7 +95,7 @@ void GameState::advance_tutorial() {
 void GameState::skip_tutorial() {
   if (!has_run() || tutorial_done()) return;
   state["tutorial"] = static_cast<int64_t>(_data.table("TUTORIAL").size());
-  _finish_tutorial("你老江湖了：新手引导跳过，银两 +100、回气丹 ×3。");
+  _finish_tutorial(true);
   Q_EMIT tutorial_step(-1);
   _changed();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state_hints.h"
 #include "game/game_state_travel.h"
 #include "game/game_state.h"
 #include "rules/run.h"
@@ -248,8 +249,8 @@ Json GameState::quest_list() const {
                         {"stage", stage},
                         {"total", static_cast<int64_t>(stages.size())},
                         {"cur", cur},
-                        {"hint", quest_stage_hint(id, 4)},
-                        {"hint_short", quest_stage_hint(id, 2)},
+                        {"hint", _hints->quest_stage_hint(id, 4)},
+                        {"hint_short", _hints->quest_stage_hint(id, 2)},
                         {"tracked", !id.empty() && id == tracked},
                         {"taken", taken},
                         {"done", done}});

@@ -187,20 +187,22 @@ OpResult Sects::inn_stay(bool full) {
   return op_ok();
 }
 
-bool Sects::buy_from_sect(std::string_view item_id) {
-  if (!has_run()) return false;
-  const std::string sect = get_str(state(), "sect");
-  if (sect.empty()) return false;
-  const Json* entry = nullptr;
+OpResult Sects::sect_buy_gate(std::string_view item_id) const {
+  const std::string sect = has_run() ? get_str(state(), "sect") : std::string();
+  if (sect.empty()) return op_refuse("尚未投入门派。");
   for (const Json& row : get_list(_data.sect(sect), "shop")) {
-    if (get_str(row, "item") == item_id) {
-      entry = &row;
-      break;
-    }
+    if (get_str(row, "item") != item_id) continue;
+    const int64_t price = get_int(row, "contrib");
+    if (get_int(state(), "contrib") < price) return op_refuse("贡献不足。");
+    return op_ok({{"price", price}});
   }
-  if (!entry) return false;
-  const int64_t price = get_int(*entry, "contrib");
-  if (get_int(state(), "contrib") < price) return false;
+  return op_refuse("门中不换此物。");
+}
+
+bool Sects::buy_from_sect(std::string_view item_id) {
+  const OpResult gate = sect_buy_gate(item_id);
+  if (!op_succeeded(gate)) return false;
+  const int64_t price = get_int(gate, "price");
   state()["contrib"] = get_int(state(), "contrib") - price;
   _game.add_item(item_id, 1);
   _game.add_log(util::fmt("以 %d 贡献换得「%s」。", price, get_str(_data.item(item_id), "name", item_id)));

@@ -45,6 +45,10 @@ class Sects : public Topic {
   int64_t inn_money() const;
   // A refusal names what fell short as "short": "money" or "ap" (the home page's inn shows it).
   OpResult inn_stay(bool full);
+  // Whether the joined sect's shop lets the player take `item_id` now: op_ok with its "price"
+  // in contribution, or a refusal whose reason the sect page shows ("贡献不足。" when short).
+  OpResult sect_buy_gate(std::string_view item_id) const;
+  // Takes `item_id` for its contribution when sect_buy_gate allows it.
   bool buy_from_sect(std::string_view item_id);
 
  private:

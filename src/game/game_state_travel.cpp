@@ -10,6 +10,7 @@
 #include "game/game_state_companions.h"
 #include "game/game_state_home.h"
 #include "game/game_state.h"
+#include "game/game_state_hints.h"
 #include "game/game_state_pet.h"
 #include "rules/labels.h"
 #include "rules/run.h"
@@ -194,7 +195,7 @@ std::string Travel::region_opening_gate(std::string_view region) const {
     if (!is_main_line(ev) || _game.node_region(get_str(ev, "node")) != region) continue;
     if (util::get_bool(ev, "once") && _game.flag_val("_once_" + get_str(ev, "id")) != 0) return {};
     if (!_game.flag_not_ok(util::at(ev, "flag_not")) || _game.cond_ok(util::at(ev, "flag_req"))) return {};
-    return _game.gate_of(ev);
+    return _game.hints().gate_of(ev);
   }
   return {};
 }
@@ -218,7 +219,7 @@ std::string Travel::idle_hint(std::string_view node_id) const {
     if (_game.opened_today(ev)) continue;
     if (util::get_bool(ev, "once") && _game.flag_val("_once_" + get_str(ev, "id")) != 0) continue;
     if (!_game.cond_ok(util::at(ev, "flag_req"))) {
-      if (gate.empty()) gate = _game.gate_of(ev);
+      if (gate.empty()) gate = _game.hints().gate_of(ev);
       continue;
     }
     if (!_game.flag_not_ok(util::at(ev, "flag_not"))) continue;

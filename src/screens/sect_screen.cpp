@@ -177,7 +177,7 @@ void SectScreen::_add_gossip(const Json& told) {
 void SectScreen::_add_shop(const Json& sect) {
   Ui& k = main->kit();
   const Data& d = main->data();
-  const int64_t contrib = get_int(main->game().run_state(), "contrib");
+  const topic::Sects& sects = main->game().sects();
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("SectShop"));
   QWidget* col = k.margin(14);
@@ -195,7 +195,7 @@ void SectScreen::_add_shop(const Json& sect) {
     ui::add(row, k.label(qs(util::fmt("贡献 %d", price)), 22, "gold", true));
     ui::Button* buy = k.button(QStringLiteral("兑换"), [this, id] { _on_buy(id); }, "ink", 22);
     buy->setObjectName(QStringLiteral("SectBuy_") + qs(id));
-    buy->setEnabled(contrib >= price);
+    buy->setEnabled(op_succeeded(sects.sect_buy_gate(id)));
     ui::add(row, buy);
     ui::add(col, row);
   }
@@ -272,8 +272,9 @@ void SectScreen::_on_leave() {
 void SectScreen::_on_buy(const std::string& item_id) {
   Ui& k = main->kit();
   k.play("money");
-  if (!main->game().sects().buy_from_sect(item_id)) {
-    main->show_toast(QStringLiteral("贡献不足。"), ERR);
+  const OpResult gate = main->game().sects().sect_buy_gate(item_id);
+  if (!op_succeeded(gate) || !main->game().sects().buy_from_sect(item_id)) {
+    main->show_toast(qs(get_str(gate, "reason")), ERR);
     k.play("error");
     return;
   }

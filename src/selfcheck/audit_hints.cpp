@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_hints.h"
 #include "rules/run.h"
 #include "selfcheck/audit_hints.h"
 #include "selfcheck/audits.h"
@@ -35,7 +36,7 @@ void put_at_stage(GameState& game, Json base, const std::string& quest, int64_t 
 
 // The event whose option first writes the flag, or an empty map.
 const Json& setter_event(const GameState& game, std::string_view flag) {
-  return game.data().event(get_str(game.flag_first_setters(), flag));
+  return game.data().event(get_str(game.hints().flag_first_setters(), flag));
 }
 
 bool is_flag_clause(const Json& c) { return c.is_array() && c.size() >= 2 && c[0] == "flag"; }
@@ -67,7 +68,7 @@ void check_last_step(GameState& game, const std::string& quest, const std::strin
   const Json flags = get_map(game.run_state(), "flags");
   for (const Json& c : get_list(setter, "flag_req"))
     if (is_flag_clause(c)) set_flag(game, to_text(c[1]), 1);
-  const std::string second = game.quest_stage_hint(quest);
+  const std::string second = game.hints().quest_stage_hint(quest);
   set_run_field(game, "flags", flags);
   const std::vector<std::string> wanted = wanted_names(game.data(), setter);
   const bool names_one = std::any_of(wanted.begin(), wanted.end(),
@@ -85,7 +86,7 @@ void ask_stage(GameState& game, const Json& kept, const Json& q, size_t index, S
   if (kind.empty()) return;
   const std::string id = get_str(q, "id"), name = get_str(q, "name");
   put_at_stage(game, kept, id, static_cast<int64_t>(index));
-  const std::string hint = game.quest_stage_hint(id);
+  const std::string hint = game.hints().quest_stage_hint(id);
   ++h.asked;
   const Json& setter = kind == "flag" ? setter_event(game, get_str(st, "target")) : util::empty_map();
   if (hint.empty()) {
@@ -117,7 +118,7 @@ void fight_targets(const GameState& game, Findings& out) {
       if (get_str(st, "kind") != "win" || target == "any") continue;
       const Json foe = d.enemy(target);
       if (foe.empty()) continue;
-      const Json rows = game.enemy_source_rows(target);
+      const Json rows = game.hints().enemy_source_rows(target);
       if (audit_near_source(rows)) continue;
       out.push_back(fmt("战斗任务「%s」要打的「%s」只有他门差事这一条路（%s），玩家到不了", get_str(q, "name"),
                         get_str(foe, "name"), to_text(rows)));
@@ -129,7 +130,7 @@ void demonstrations(GameState& game, const Json& kept) {
     const Json& q = game.data().quest(id);
     if (q.empty()) continue;
     put_at_stage(game, kept, id, 0);
-    util::report_line("[HINT-DEMO] " + get_str(q, "name") + " → " + game.quest_stage_hint(id));
+    util::report_line("[HINT-DEMO] " + get_str(q, "name") + " → " + game.hints().quest_stage_hint(id));
   }
 }
 
@@ -163,13 +164,13 @@ void every_stage(GameState& game, const Json& kept) {
       set_run_field(game, "flags", Json::object());
       set_run_field(game, "plot", 0);
       core::obj_member(game.run_state(), "quests")[id] = open_record(i - 1);
-      const std::string first = game.quest_stage_hint(id);
+      const std::string first = game.hints().quest_stage_hint(id);
       lines.push_back(fmt("[HINT-ALL] %s [%d/%d] %s", name, i, n, first));
       const Json& st = stages[static_cast<size_t>(i - 1)];
       std::string next = first;
       if (get_str(st, "kind") == "flag") {
         grant_setter(game, setter_event(game, get_str(st, "target")));
-        next = game.quest_stage_hint(id);
+        next = game.hints().quest_stage_hint(id);
       }
       lines.push_back(fmt("[HINT-NEXT] %s [%d/%d] %s", name, i, n, next));
     }

@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_hints.h"
 #include "rules/labels.h"
 #include "rules/run.h"
 #include "selfcheck/audit_hints.h"
@@ -55,7 +56,7 @@ void value_forks(const GameState& game) {
     for (const Json& c : get_list(ev, "flag_req")) {
       if (!valued_flag(c)) continue;
       const std::string flag = to_text(c[1]), value = to_text(c[2]);
-      const std::string opt = get_str(get_map(game.flag_option_texts(), flag), value);
+      const std::string opt = get_str(get_map(game.hints().flag_option_texts(), flag), value);
       const std::string where = opt.empty() ? std::string("（无对应选项，需人工确认）") : fmt("（选项「%s」）", opt);
       items.push_back(fmt("%s 要求 %s=%s%s", event_label(ev), flag, value, where));
     }
@@ -152,7 +153,7 @@ void tie_branches(GameState& game, Findings& out) {
     set_run_field(game, "plot", TIE_PLOT);
     if (!value.empty()) set_flag(game, "c1", value);
     core::obj_member(game.run_state(), "quests")[TIE_QUEST] = Json{{"stage", 0}, {"done", false}};
-    const std::string hint = game.quest_stage_hint(TIE_QUEST);
+    const std::string hint = game.hints().quest_stage_hint(TIE_QUEST);
     util::report_line(fmt("[HINT-BRANCH] c1=%s → %s", value.empty() ? std::string("（未选）") : value, hint));
     const bool lacking = hint.find("还差") != std::string::npos;
     if (value.empty()) {

@@ -8,6 +8,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_hints.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/selfcheck.h"
 #include "util/fmt.h"
@@ -144,7 +145,7 @@ void stage_findings(const GameState& game, const Reach& r, Findings& out) {
       } else if ((kind == "arrive" || kind == "explore") && !r.places.count(target)) {
         out.push_back(fmt("任务 %s 的阶段地点「%s」走不到", id, target));
       } else if (kind == "win" && target != "any") {
-        const Json rows = game.enemy_source_rows(target);
+        const Json rows = game.hints().enemy_source_rows(target);
         if (rows.empty())
           out.push_back(fmt("任务 %s 要打的敌人「%s」没有任何来路", id, target));
         else if (!audit_near_source(rows))

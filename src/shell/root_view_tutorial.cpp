@@ -113,7 +113,7 @@ void RootView::_tut_update(int step) {
   if (step >= steps) {
     _hide_tut();
     _update_nav_marks();
-    show_toast(QStringLiteral("新手引导完成：银两 +100、回气丹 ×3。"), QStringLiteral("success"));
+    show_toast(QString::fromStdString(_d.game.tutorial_end_line(false)), QStringLiteral("success"));
     return;
   }
   if (_d.game.tutorial_done()) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_hints.h"
 #include "chapter_fixture.h"
 #include "util/text.h"
 
@@ -237,6 +238,6 @@ TEST_F(BondChains, AGatheringsQuestIsTakenEarlyAndItsHintCountsTheGatesHeld) {
   ASSERT_TRUE(game->quest_taken("cq_jiang3"));
   EXPECT_FALSE(game->quest_done("cq_jiang3"));
   EXPECT_FALSE(game->event_ok(game->data().event("ccf_jiang3")));
-  EXPECT_EQ(game->quest_stage_hint("cq_jiang3").rfind("前置 3 项 · 已了 2 · 还差：", 0), 0u)
-      << game->quest_stage_hint("cq_jiang3");
+  EXPECT_EQ(game->hints().quest_stage_hint("cq_jiang3").rfind("前置 3 项 · 已了 2 · 还差：", 0), 0u)
+      << game->hints().quest_stage_hint("cq_jiang3");
 }

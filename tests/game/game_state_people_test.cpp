@@ -174,6 +174,31 @@ TEST_F(People, SkippingTheTutorialPaysTheSameOnce) {
   EXPECT_EQ(changed, 0);
 }
 
+// The tutorial's end line names what it pays: the amounts given and the item's catalogue name.
+// The shipped reward is the one the two end tests above see paid.
+TEST_F(People, TheTutorialsEndLineNamesItsReward) {
+  start_run(true);
+  using R = GameState::TutorialReward;
+  struct Case {
+    bool skipped;
+    R reward;
+    const char* line;
+  };
+  const Case cases[] = {
+      {false, GameState::TUTORIAL_REWARD, "新手引导完成：银两 +100、回气丹 ×3。"},
+      {true, GameState::TUTORIAL_REWARD, "你老江湖了：新手引导跳过，银两 +100、回气丹 ×3。"},
+      {false, R{250, "huiqi", 1}, "新手引导完成：银两 +250、回气丹 ×1。"},
+      {true, R{0, "huiqi", 7}, "你老江湖了：新手引导跳过，银两 +0、回气丹 ×7。"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(game->tutorial_end_line(c.skipped, c.reward), c.line) << c.line;
+  const int64_t money = player("money");
+  const int64_t item = game->count_item(GameState::TUTORIAL_REWARD.item);
+  game->skip_tutorial();
+  EXPECT_EQ(player("money"), money + GameState::TUTORIAL_REWARD.money);
+  EXPECT_EQ(game->count_item(GameState::TUTORIAL_REWARD.item), item + GameState::TUTORIAL_REWARD.count);
+  EXPECT_EQ(last_log(), game->tutorial_end_line(true));
+}
+
 namespace {
 
 // A person's secret: told outright at favour 60 (and written into the chronicle), as hearsay

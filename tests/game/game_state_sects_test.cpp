@@ -221,6 +221,40 @@ TEST_F(Sects, TheSectShopTradesContribution) {
   EXPECT_EQ(game->daily().counter("shop"), 0);
 }
 
+// The sect shop's one rule, which the sect page greys its buttons by and shows the refusal of:
+// the gate and the purchase agree on every case, and a refusal pays and takes nothing.
+TEST_F(Sects, TheSectShopsGateIsWhatTheBuyingHolds) {
+  struct Case {
+    const char* what;
+    const char* sect;  // "" not joined
+    int64_t contrib;
+    const char* item;
+    const char* reason;  // "" the gate lets it through
+  };
+  const Case cases[] = {
+      {"no sect", "", 500, "huiqi", "尚未投入门派。"},
+      {"a point short", "sword", 59, "huiqi", "贡献不足。"},
+      {"the price exactly", "sword", 60, "huiqi", ""},
+      {"another sect's goods", "sword", 500, "jinchuang", "门中不换此物。"},
+      {"goods no sect trades", "sword", 500, "xuming", "门中不换此物。"},
+      {"the other sect's own", "blade", 40, "jinchuang", ""},
+      {"the other sect, short", "blade", 39, "jinchuang", "贡献不足。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->sects().leave_sect();
+    if (*c.sect) ASSERT_TRUE(game->sects().join_sect(c.sect));
+    game->run_state()["contrib"] = c.contrib;
+    const int64_t had = game->count_item(c.item);
+    const OpResult gate = game->sects().sect_buy_gate(c.item);
+    EXPECT_EQ(util::get_str(gate, "reason"), c.reason);
+    EXPECT_EQ(game->sects().buy_from_sect(c.item), op_succeeded(gate));
+    const bool paid = !*c.reason;
+    EXPECT_EQ(game->count_item(c.item), had + (paid ? 1 : 0));
+    EXPECT_EQ(util::get_int(game->run_state(), "contrib"), paid ? c.contrib - util::get_int(gate, "price") : c.contrib);
+  }
+}
+
 TEST_F(Sects, TakingTheTaskChecksEverythingBeforeItChargesAPoint) {
   std::vector<Json> fights;
   QObject::connect(game.get(), &GameState::combat_started,

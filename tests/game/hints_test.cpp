@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_hints.h"
 #include "side_rules_fixture.h"
 
 using namespace yc;
@@ -103,7 +104,7 @@ class Hints : public SideRules {
   }
   std::string hint(const std::string& quest_id, int64_t n = 4) {
     if (!game->quest_taken(quest_id)) game->run_state()["quests"][quest_id] = Json{{"stage", 0}, {"done", false}};
-    return game->quest_stage_hint(quest_id, n);
+    return game->hints().quest_stage_hint(quest_id, n);
   }
 };
 
@@ -149,13 +150,13 @@ TEST_F(Hints, MetPrerequisitesAreCountedAndAnotherBranchNamesTheOptionToTake) {
 }
 
 TEST_F(Hints, NoHintForQuestsNotInPlayOrFlagsAlreadySet) {
-  EXPECT_EQ(game->quest_stage_hint("q_f_free"), "") << "not taken";
-  EXPECT_EQ(game->quest_stage_hint("no_such_quest"), "");
+  EXPECT_EQ(game->hints().quest_stage_hint("q_f_free"), "") << "not taken";
+  EXPECT_EQ(game->hints().quest_stage_hint("no_such_quest"), "");
   EXPECT_EQ(hint("q_f_free"), "下一步：办「无门之事」（悦来客栈·夜晚）");
   set_flag("f_free", "done");
   EXPECT_EQ(hint("q_f_free"), "") << "the upkeep passes it";
   game->run_state()["quests"]["q_f_two"] = Json{{"stage", 1}, {"done", true}};
-  EXPECT_EQ(game->quest_stage_hint("q_f_two"), "") << "finished";
+  EXPECT_EQ(game->hints().quest_stage_hint("q_f_two"), "") << "finished";
 }
 
 TEST_F(Hints, EveryActionStageSaysWhatToDoAndWhere) {
@@ -201,8 +202,8 @@ TEST_F(Hints, AFoeIsFoundByEventThenOwnSectThenOpenSectsThenChallengesThenClosed
       "在「城郊山道」触发「夜路」（城郊山道·夜晚）", "门派「清风剑派」的差事「巡山」（5 级起）",
       "门派「铁刀门」的差事「护矿」（0 级起）", "每日挑战「蟒出」（每日轮换，未必今天有）",
       "门派「雪门」的差事「雪夜清障」（10 级起）——需先入「雪门」"};
-  EXPECT_EQ(game->enemy_sources("beast"), open_world);
-  EXPECT_EQ(util::get_int(game->enemy_source_rows("beast").back(), "r"), 4);
+  EXPECT_EQ(game->hints().enemy_sources("beast"), open_world);
+  EXPECT_EQ(util::get_int(game->hints().enemy_source_rows("beast").back(), "r"), 4);
   EXPECT_EQ(hint("q"),
             "下一步：打赢「赤鳞妖蟒」——在「城郊山道」触发「夜路」（城郊山道·夜晚）／门派「清风剑派」的差事「巡山」（5 "
             "级起）");
@@ -212,7 +213,7 @@ TEST_F(Hints, AFoeIsFoundByEventThenOwnSectThenOpenSectsThenChallengesThenClosed
       "在「城郊山道」触发「夜路」（城郊山道·夜晚）", "本门差事「雪夜清障」（10 级起）",
       "门派「清风剑派」的差事「巡山」（5 级起）", "门派「铁刀门」的差事「护矿」（0 级起）",
       "每日挑战「蟒出」（每日轮换，未必今天有）"};
-  EXPECT_EQ(game->enemy_sources("beast"), member);
+  EXPECT_EQ(game->hints().enemy_sources("beast"), member);
 
   // A foe met only in a closed sect's task says which sect to join first.
   const Json only = Json::parse(
@@ -226,17 +227,17 @@ TEST_F(Hints, AFoeIsFoundByEventThenOwnSectThenOpenSectsThenChallengesThenClosed
 
 TEST_F(Hints, TheGateFinderNamesTheFirstMissingStepOfAnEvent) {
   game->run_state()["plot"] = 1;
-  EXPECT_EQ(game->gate_of(game->data().event("e_free")), "");
-  EXPECT_EQ(game->gate_of(game->data().event("e_two")), "完成「山道旧约」（城郊山道·白天）");
-  EXPECT_EQ(game->gate_of(game->data().event("e_plot")), "完成「第二幕」（破庙·夜晚）");
+  EXPECT_EQ(game->hints().gate_of(game->data().event("e_free")), "");
+  EXPECT_EQ(game->hints().gate_of(game->data().event("e_two")), "完成「山道旧约」（城郊山道·白天）");
+  EXPECT_EQ(game->hints().gate_of(game->data().event("e_plot")), "完成「第二幕」（破庙·夜晚）");
   // e_deep needs 第1层, which needs 第2层, which needs 第3层: three levels down the finder stops.
-  EXPECT_EQ(game->gate_of(game->data().event("e_deep")), "完成「第3层」（废弃矿洞）");
-  EXPECT_EQ(game->gate_of(game->data().event("e_deep"), 3), "") << "no deeper than three";
-  EXPECT_EQ(game->plot_hint(8), "推进主线剧情");
-  EXPECT_EQ(game->cond_suffix(Json::object()), "");
-  EXPECT_EQ(util::get_str(game->setter_of("d3"), "id"), "e_d3");
-  EXPECT_TRUE(game->setter_of("nobody_sets_this").empty());
-  EXPECT_EQ(util::get_map(game->flag_option_texts(), "c9"), (Json{{"a", "向东走"}, {"b", "向西走"}}));
-  EXPECT_EQ(util::get_str(game->flag_owner_ids(), "fo"), "q_other");
-  EXPECT_EQ(util::get_str(game->flag_owner_names(), "fo"), "他人之事");
+  EXPECT_EQ(game->hints().gate_of(game->data().event("e_deep")), "完成「第3层」（废弃矿洞）");
+  EXPECT_EQ(game->hints().gate_of(game->data().event("e_deep"), 3), "") << "no deeper than three";
+  EXPECT_EQ(game->hints().plot_hint(8), "推进主线剧情");
+  EXPECT_EQ(game->hints().cond_suffix(Json::object()), "");
+  EXPECT_EQ(util::get_str(game->hints().setter_of("d3"), "id"), "e_d3");
+  EXPECT_TRUE(game->hints().setter_of("nobody_sets_this").empty());
+  EXPECT_EQ(util::get_map(game->hints().flag_option_texts(), "c9"), (Json{{"a", "向东走"}, {"b", "向西走"}}));
+  EXPECT_EQ(util::get_str(game->hints().flag_owner_ids(), "fo"), "q_other");
+  EXPECT_EQ(util::get_str(game->hints().flag_owner_names(), "fo"), "他人之事");
 }
