@@ -243,7 +243,9 @@ TEST_F(Sects, TheSectShopsGateIsWhatTheBuyingHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     game->sects().leave_sect();
-    if (*c.sect) ASSERT_TRUE(game->sects().join_sect(c.sect));
+    if (*c.sect) {
+      ASSERT_TRUE(game->sects().join_sect(c.sect));
+    }
     game->run_state()["contrib"] = c.contrib;
     const int64_t had = game->count_item(c.item);
     const OpResult gate = game->sects().sect_buy_gate(c.item);
