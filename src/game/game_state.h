@@ -345,6 +345,9 @@ class GameState : public QObject {
   // Writes the autosave that the throttle held back, once its window has passed.
   void flush_pending_autosave();
   bool autosave_pending() const { return _autosave_pending; }
+  // While a list is dragged the held-back autosave waits: its flush to disk can stall one frame
+  // by tens of milliseconds. It is written once the drag ends (at once if its window has passed).
+  void defer_autosave(bool on);
   Json default_state() const;
   // Keys that operations add to a run when first needed; a save may hold them though the
   // schema leaves them out.
@@ -583,6 +586,7 @@ class GameState : public QObject {
   bool _autosave_pending = false;
   // Set while an operation that ends in a full save runs its upkeep: autosaves are not needed then.
   bool _autosave_held = false;
+  bool _autosave_deferred = false;
   // The main save could not be read at the last load: the next save must not rotate it into the backup.
   bool _main_damaged = false;
   // The last save of the run failed.

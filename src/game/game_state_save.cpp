@@ -299,8 +299,14 @@ void GameState::autosave(const std::string& tag) {
   if (save()) util::report_line(fmt("[AUTOSAVE] %s", tag));
 }
 
+void GameState::defer_autosave(bool on) {
+  if (on == _autosave_deferred) return;
+  _autosave_deferred = on;
+  if (!on) flush_pending_autosave();
+}
+
 void GameState::flush_pending_autosave() {
-  if (!_autosave_pending) return;
+  if (!_autosave_pending || _autosave_deferred) return;
   if (!started) {
     _autosave_pending = false;
     return;

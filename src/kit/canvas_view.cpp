@@ -208,7 +208,7 @@ void CanvasView::release_frames(QObject* who) {
 // (bench/ui/frame_bench.cpp compares the two). While frames are composed, the view's still
 // picture is that cache, and the slide of the dragged rows spares most of the painting.
 void CanvasView::set_scrolling(bool on, QAbstractScrollArea* area) {
-  _scrolling = on;
+  if (std::exchange(_scrolling, on) != on) Q_EMIT scrolling_changed(on);
   QAbstractScrollArea* now = on ? area : nullptr;
   if (now == _scroll_area.data()) return;
   const bool ended = !_scroll_area.isNull();

@@ -166,6 +166,8 @@ class CanvasView : public QGraphicsView {
 
  Q_SIGNALS:
   void frame(double dt);
+  // A list began or stopped being dragged.
+  void scrolling_changed(bool on);
   void canvas_resized(QSizeF size);
 
  protected:

@@ -165,6 +165,7 @@ void RootView::_wire() {
   connect(&g, &GameState::realm_broken, this, [this](const QString& name) { on_realm_broken(name); });
   connect(&g, &GameState::changed, this, [this] { _on_state_changed_fx(); });
   g.wire_quest_upkeep(this);
+  connect(this, &CanvasView::scrolling_changed, &g, &GameState::defer_autosave);
   connect(&g, &GameState::ap_changed, this, [this](int d_ap, int d_res) { _on_ap_changed(d_ap, d_res); });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
     if (st == Qt::ApplicationSuspended || st == Qt::ApplicationHidden) {

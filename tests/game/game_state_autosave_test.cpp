@@ -66,6 +66,26 @@ TEST_F(Autosave, TheTrailingSaveRunsFromTheEventLoop) {
   EXPECT_EQ(saved_name(), "迟到");
 }
 
+// A list dragged holds the trailing save back past its window; the end of the drag writes it.
+TEST_F(Autosave, TheTrailingSaveWaitsForADragToEnd) {
+  game->new_game("林照", "剑客");
+  util::game_clock().pin_mono(1'000'000);
+  game->autosave("a");
+  game->run_state()["player"]["name"] = "拖动中";
+  game->autosave("b");
+  game->defer_autosave(true);
+  util::game_clock().advance_ms(5000);
+  game->flush_pending_autosave();
+  EXPECT_TRUE(game->autosave_pending());
+  EXPECT_NE(saved_name(), "拖动中");
+
+  testing::internal::CaptureStdout();
+  game->defer_autosave(false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[AUTOSAVE] b\n");
+  EXPECT_FALSE(game->autosave_pending());
+  EXPECT_EQ(saved_name(), "拖动中");
+}
+
 TEST_F(Autosave, AWipeOrADirectSaveCancelsThePendingWrite) {
   game->new_game("林照", "剑客");
   game->autosave("a");
