@@ -8,7 +8,7 @@
 namespace {
 
 using yc::Json;
-using namespace yc::core;
+using namespace yc::rules;
 
 class BenchRules : public FightRules {
  public:

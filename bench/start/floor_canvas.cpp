@@ -101,7 +101,7 @@ void StillCanvas::resizeEvent(QResizeEvent*) { _layout(); }
 
 // The canvas and its particles as the game's view lays them out for this window size.
 void StillCanvas::_layout() {
-  _canvas = ui::CanvasView::canvas_for(size(), &_k);
+  _canvas = kit::CanvasView::canvas_for(size(), &_k);
   const double left = std::max(0.0, (width() - _canvas.width() * _k) / 2);
   _dev = QRectF(left, 0, _canvas.width() * _k, _canvas.height() * _k);
   _parts = EnvLayer::particles_for(_weather, _canvas);

@@ -42,7 +42,7 @@ class DragFloor : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     resize(window);
-    _canvas = yc::ui::CanvasView::canvas_for(window, &_k);
+    _canvas = yc::kit::CanvasView::canvas_for(window, &_k);
     const QRectF dev(0, 0, _canvas.width() * _k, _canvas.height() * _k);
     _parts = yc::EnvLayer::particles_for("rain", _canvas);
     for (const yc::EnvParticle& q : _parts) _sprites.push_back(yc::floor::particle_sprite(q, _k));

@@ -69,20 +69,20 @@ class Rain : public QGraphicsObject {
 void frame(benchmark::State& state, bool scrolling, bool rain = true, bool drop_cache = false) {
   static yc::Ui ui(QStringList{});
   const QSize window(int(state.range(0)), int(state.range(1)));
-  yc::ui::CanvasView view;
+  yc::kit::CanvasView view;
   ui.attach(&view);
   view.resize(window);
   view.show();
   view.set_background(ui.c("bg"));
-  QWidget* page = yc::ui::build_gallery(ui);
+  QWidget* page = yc::kit::build_gallery(ui);
   page->setParent(view.root());
   page->setGeometry(view.root()->rect());
   page->show();
   QCoreApplication::processEvents();
   auto* back = new Rain(110, view.canvas_size(), view.scale_k(), 7);
   auto* front = new Rain(50, view.canvas_size(), view.scale_k(), 11);
-  view.add_layer(back, yc::ui::CanvasView::Z_ENV_BACK);
-  view.add_layer(front, yc::ui::CanvasView::Z_ENV_FRONT);
+  view.add_layer(back, yc::kit::CanvasView::Z_ENV_BACK);
+  view.add_layer(front, yc::kit::CanvasView::Z_ENV_FRONT);
   // Animated layers hold the frame timer, as the weather layers do.
   QObject weather;
   if (rain) view.hold_frames(&weather);
@@ -121,7 +121,7 @@ void frame(benchmark::State& state, bool scrolling, bool rain = true, bool drop_
 // The 50-row list over the whole canvas under the game's own rain layers by night, both layers
 // stepping as the root view steps them.
 struct RainyList {
-  yc::ui::CanvasView view;
+  yc::kit::CanvasView view;
   QWidget* page = nullptr;
   yc::EnvLayer* layers[2] = {new yc::EnvLayer(true, true), new yc::EnvLayer(false, true)};
 
@@ -135,14 +135,14 @@ struct RainyList {
     page->setGeometry(view.root()->rect());
     page->show();
     QCoreApplication::processEvents();
-    view.add_layer(layers[0], yc::ui::CanvasView::Z_ENV_BACK);
-    view.add_layer(layers[1], yc::ui::CanvasView::Z_ENV_FRONT);
+    view.add_layer(layers[0], yc::kit::CanvasView::Z_ENV_BACK);
+    view.add_layer(layers[1], yc::kit::CanvasView::Z_ENV_FRONT);
     for (yc::EnvLayer* l : layers) {
       l->set_layout_size(view.canvas_size());
       l->set_env("rain", "night");
     }
     view.set_moving_layers(layers[0], layers[0], layers[1], layers[1]);
-    QObject::connect(&view, &yc::ui::CanvasView::frame, &view, [this](double dt) {
+    QObject::connect(&view, &yc::kit::CanvasView::frame, &view, [this](double dt) {
       for (yc::EnvLayer* l : layers) l->step(dt);
     });
   }
@@ -183,7 +183,7 @@ void drag_list_rain(benchmark::State& state) {
 void label_changing_rain(benchmark::State& state) {
   static yc::Ui ui(QStringList{});
   RainyList r(ui, QSize(int(state.range(0)), int(state.range(1))));
-  auto* label = r.page->findChild<yc::ui::Label*>();
+  auto* label = r.page->findChild<yc::kit::Label*>();
   for (int i = 0; i < 5; ++i) r.view.viewport()->repaint();
   const QString text = QStringLiteral("渡口的老艄公说，昨夜有人踏水而过，衣不沾湿");
   int n = 0;

@@ -47,16 +47,16 @@ bool dev_view_needs_scratch(const QStringList& qargs) {
 #ifdef YC_GATE_DEMO
   if (yc::GateDemo::asked(qargs)) return true;
 #endif
-  return yc::verify::screens::dev_mode_starts_run(qargs);
+  return yc::selfcheck::screens::dev_mode_starts_run(qargs);
 }
 
 // A self-check run, a developer mode that plays a run of its own and the gates' view work in a
 // fresh scratch folder, chosen before any service reads a file. Answers false when the folder
 // cannot be made (the check or the mode then does not run at all).
 bool enter_scratch_folder(const std::vector<std::string>& args, const QStringList& qargs, QString& scratch) {
-  const bool check = yc::verify::choose_mode(args) != nullptr;
+  const bool check = yc::selfcheck::choose_mode(args) != nullptr;
   if (!check && !dev_view_needs_scratch(qargs)) return true;
-  scratch = yc::verify::make_scratch_dir();
+  scratch = yc::selfcheck::make_scratch_dir();
   if (scratch.isEmpty()) {
     yc::util::log_line(check ? "[VERIFY] 无法创建自检用的临时数据目录，自检未运行"
                              : "[SHOT] 无法创建临时数据目录，开发模式未运行");
@@ -136,7 +136,7 @@ bool choose_display(int argc, char** argv) {
   }
   // A platform named on the command line is Qt's to open.
   if (qargs.contains(QStringLiteral("-platform"))) return true;
-  if (yc::verify::choose_mode(args) || yc::verify::screens::dev_mode_ends_by_itself(qargs)) {
+  if (yc::selfcheck::choose_mode(args) || yc::selfcheck::screens::dev_mode_ends_by_itself(qargs)) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return true;
   }
@@ -151,7 +151,7 @@ bool choose_display(int argc, char** argv) {
 
 QStringList check_options() {
   QStringList out;
-  for (const yc::verify::Mode& m : yc::verify::modes()) out << QString::fromUtf8(m.option);
+  for (const yc::selfcheck::Mode& m : yc::selfcheck::modes()) out << QString::fromUtf8(m.option);
   return out;
 }
 
@@ -208,15 +208,15 @@ int main(int argc, char** argv) {
   yc::CloudClient cloud(platform, *game, *profile);
   if (cloud.available()) yc::Services::install_cloud(&cloud);
 
-  yc::verify::SelfCheck selfcheck(args);
-  yc::verify::register_core_checks(selfcheck, *data, *game, *profile);
-  yc::verify::screens::register_arts_combat(selfcheck, *game);
-  yc::verify::screens::register_screen_checks(selfcheck);
+  yc::selfcheck::SelfCheck selfcheck(args);
+  yc::selfcheck::register_core_checks(selfcheck, *data, *game, *profile);
+  yc::selfcheck::screens::register_arts_combat(selfcheck, *game);
+  yc::selfcheck::screens::register_screen_checks(selfcheck);
 
   int rc = 0;
   {
     yc::RootView view({*data, *game, *profile, ui, audio, platform, qargs, yc::screen_entries(), check_options(),
-                       yc::verify::screens::dev_modes()});
+                       yc::selfcheck::screens::dev_modes()});
     watch.attach(&view, ui, [](int code) { QCoreApplication::exit(code); });
     selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
     view.start();
@@ -226,12 +226,12 @@ int main(int argc, char** argv) {
 #endif
     // The screen modes drive the window as a finger does, through its handle; the other
     // modes never show it.
-    if (!selfcheck.active() || selfcheck.mode()->root != yc::verify::RootNeed::None) view.show();
+    if (!selfcheck.active() || selfcheck.mode()->root != yc::selfcheck::RootNeed::None) view.show();
     selfcheck.start();
     rc = app.exec();
   }
 
   unwire_services(*game, ui);
-  if (!scratch.isEmpty()) yc::verify::remove_scratch_dir(scratch);
+  if (!scratch.isEmpty()) yc::selfcheck::remove_scratch_dir(scratch);
   return rc;
 }

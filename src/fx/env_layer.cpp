@@ -289,10 +289,10 @@ namespace {
 // a band spans whole rows.
 QPoint device_spot(const EnvParticle& q, const QTransform& to_device) { return to_device.map(QPointF(q.x, q.y)).toPoint(); }
 
-ui::CanvasView* canvas_of(const QGraphicsScene* s) {
+kit::CanvasView* canvas_of(const QGraphicsScene* s) {
   if (!s) return nullptr;
   for (QGraphicsView* v : s->views())
-    if (auto* cv = qobject_cast<ui::CanvasView*>(v)) return cv;
+    if (auto* cv = qobject_cast<kit::CanvasView*>(v)) return cv;
   return nullptr;
 }
 }  // namespace
@@ -313,7 +313,7 @@ void EnvLayer::step(double dt) {
   _t += d;
   const QSizeF l = _layout();
   const bool drawn = scene() && isVisible();
-  ui::CanvasView* view = drawn ? canvas_of(scene()) : nullptr;
+  kit::CanvasView* view = drawn ? canvas_of(scene()) : nullptr;
   const QTransform to_device = view ? deviceTransform(view->viewportTransform()) : sceneTransform();
   // Where the particles land is worked out again only once a sprite lands on another pixel (a
   // band of mist is placed by its exact edges, so with one it is worked out every step).
@@ -349,7 +349,7 @@ QRectF EnvLayer::_rect_of(const EnvParticle& q) const {
 // Only what a particle covered before or covers now is painted again; a band that slid
 // sideways changed only at its two ends. On the game's canvas the rectangles go to the view
 // with the frame; elsewhere to the scene.
-void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after, ui::CanvasView* view,
+void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after, kit::CanvasView* view,
                            const QTransform& to_device) {
   const QRectF a = _rect_of(before), b = _rect_of(after);
   QRectF parts[2];
@@ -600,8 +600,8 @@ void EnvLayer::paint_moving(QPainter& p, const QRect& clip, const QTransform& t)
 }
 
 void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
-  const ui::CanvasView::StillPass pass = ui::CanvasView::still_pass();
-  if (pass == ui::CanvasView::StillPass::Above && _back) return;
+  const kit::CanvasView::StillPass pass = kit::CanvasView::still_pass();
+  if (pass == kit::CanvasView::StillPass::Above && _back) return;
   const QTransform t = p->worldTransform();
   const QRectF dev = t.mapRect(boundingRect());
   const double k = std::sqrt(std::abs(t.determinant()));
@@ -615,7 +615,7 @@ void EnvLayer::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   if (area.isEmpty() && p->hasClipping()) area = QRegion(p->clipBoundingRect().toAlignedRect());
   area = area.isEmpty() ? QRegion(whole) : area.intersected(whole);
   _paint_shade(p, dev, area);
-  if (pass == ui::CanvasView::StillPass::None)
+  if (pass == kit::CanvasView::StillPass::None)
     for (const EnvParticle& q : _parts)
       if (_mine(q)) _paint_particle(*p, q, t, k);
   p->restore();

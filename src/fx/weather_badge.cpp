@@ -25,7 +25,7 @@ void WeatherMark::set_size(QSizeF s) {
 
 void WeatherMark::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   // Over the weather the view draws the mark itself, after the still scene.
-  if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
+  if (kit::CanvasView::still_pass() != kit::CanvasView::StillPass::None) return;
   p->save();
   p->setClipRect(boundingRect());
   _badge.paint_mark(*p);
@@ -33,7 +33,7 @@ void WeatherMark::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) 
 }
 
 WeatherBadge::WeatherBadge(Ui& kit, bool frozen, QWidget* parent)
-    : QWidget(parent), _kit(kit), _frozen(frozen), _glyph_font(kit.font_med()), _cover(new ui::CoverProbe(this)) {
+    : QWidget(parent), _kit(kit), _frozen(frozen), _glyph_font(kit.font_med()), _cover(new kit::CoverProbe(this)) {
   setObjectName(QStringLiteral("WeatherBadge"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setMinimumSize(34, 44);
@@ -71,13 +71,13 @@ void WeatherBadge::step(double dt) {
   _t += std::clamp(dt, 0.0, MAX_STEP);
   const bool was_in_scene = mark_in_scene();
   _place_mark();
-  const auto* view = ui::CanvasView::of(this);
+  const auto* view = kit::CanvasView::of(this);
   const std::array<int, 8> look = _look(_t, view ? view->scale_k() : 1.0);
   if (look == _shown && mark_in_scene() == was_in_scene) return;
   _shown = look;
   _shown_t = _t;
   if (mark_in_scene())
-    ui::CanvasView::repaint_moving(_item);
+    kit::CanvasView::repaint_moving(_item);
   else
     update();
 }
@@ -115,11 +115,11 @@ std::array<int, 8> WeatherBadge::_look(double t, double k) const {
 // widget at the mark is the badge's own bar (the badge lets taps through, so the bar answers);
 // the widget at the mark is looked up again only when something changed there.
 void WeatherBadge::_place_mark() {
-  auto* view = ui::CanvasView::of(this);
+  auto* view = kit::CanvasView::of(this);
   bool clear = view && isVisible();
   QPointF at;
   if (clear) {
-    at = ui::CanvasView::canvas_pos(this);
+    at = kit::CanvasView::canvas_pos(this);
     const QPoint probe = (at + _mark_origin()).toPoint();
     QWidget* top = _cover->top_at(*view, probe);
     clear = top && (top == this || top->isAncestorOf(this));

@@ -16,7 +16,7 @@ namespace yc {
 
 class Ui;
 class WeatherBadge;
-namespace ui {
+namespace kit {
 class CoverProbe;
 }
 
@@ -89,7 +89,7 @@ class WeatherBadge : public QWidget {
   // The glyph's face at its size, and the glyph's width in it.
   QFont _glyph_font;
   double _glyph_w = 0;
-  ui::CoverProbe* _cover = nullptr;
+  kit::CoverProbe* _cover = nullptr;
 };
 
 }  // namespace yc

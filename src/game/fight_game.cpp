@@ -5,7 +5,7 @@
 #include "game/game_state.h"
 #include "rules/run.h"
 
-namespace yc::core {
+namespace yc::rules {
 using util::get_int;
 using util::get_list;
 using util::get_map;
@@ -97,4 +97,4 @@ void GameFightRules::set_run_hp(int64_t hp) {
   if (_g.has_run()) set_player(_g.run_state(), "hp", hp);
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

@@ -7,7 +7,7 @@
 namespace yc {
 class GameState;
 
-namespace core {
+namespace rules {
 
 class GameFightRules : public FightRules {
  public:
@@ -42,5 +42,5 @@ class GameFightRules : public FightRules {
   GameState& _g;
 };
 
-}  // namespace core
+}  // namespace rules
 }  // namespace yc

@@ -52,9 +52,9 @@ class GameState : public QObject {
   friend class topic::Topic;
  public:
   static constexpr int SAVE_VERSION = 4;
-  static constexpr int64_t MONEY_MAX = core::MONEY_MAX;
+  static constexpr int64_t MONEY_MAX = rules::MONEY_MAX;
   // Bound for a read number without a range of its own: far above any run, far from overflow.
-  static constexpr int64_t NUMBER_MAX = core::COUNT_MAX;
+  static constexpr int64_t NUMBER_MAX = rules::COUNT_MAX;
   // Bound for every number of a read run, whatever its field (time stamps in milliseconds fit).
   static constexpr int64_t ANY_NUMBER_MAX = 1'000'000'000'000'000;
   static constexpr int64_t AUTOSAVE_GAP_MS = 800;
@@ -62,8 +62,8 @@ class GameState : public QObject {
   static constexpr int64_t ART_LEVEL_MAX = 1;
   static constexpr int64_t ART_PRO_MAX = 100;
   static constexpr int64_t FAVOR_MAX = 100;
-  static constexpr int LOG_CAP = static_cast<int>(core::LOG_CAP);
-  static constexpr int CHRON_CAP = static_cast<int>(core::CHRON_CAP);
+  static constexpr int LOG_CAP = static_cast<int>(rules::LOG_CAP);
+  static constexpr int CHRON_CAP = static_cast<int>(rules::CHRON_CAP);
   // A save file larger than this, or nested deeper, is damaged or foreign and is not read.
   static constexpr qint64 SAVE_MAX_BYTES = 16 * 1024 * 1024;
   static constexpr int SAVE_MAX_DEPTH = 64;
@@ -513,9 +513,9 @@ class GameState : public QObject {
   void _arm_autosave_timer(int64_t since_ms);
   const Json& _ap_rules() const;
   // The context the rules work in, over this service's run, catalogue, engine and notifications.
-  core::Run _rules();
-  core::PassiveSources _passive_sources() const;
-  core::Passives _passives() const;
+  rules::Run _rules();
+  rules::PassiveSources _passive_sources() const;
+  rules::Passives _passives() const;
 
   // Steps of the breakthrough, loading and travel that only this service calls.
   void _complete_breakthrough();
@@ -594,9 +594,9 @@ class GameState : public QObject {
   std::string _autosave_tag;
   QTimer _autosave_timer;
   std::function<bool(util::WriteStep)> _save_step_hook;
-  mutable core::FlagMemo _flag_warned;
-  core::Notifier _notify;
-  core::Seams _seams;
+  mutable rules::FlagMemo _flag_warned;
+  rules::Notifier _notify;
+  rules::Seams _seams;
   // Events opened on the day `_played_day`: none of them comes back as a follow-on beat.
   std::set<std::string> _played_today;
   int64_t _played_day = 0;

@@ -13,79 +13,79 @@ namespace {
 int64_t now() { return util::game_clock().unix_now(); }
 }  // namespace
 
-int64_t GameState::ap() const { return core::ap(state); }
-int64_t GameState::ap_max() const { return core::ap_max(_data); }
-int64_t GameState::ap_cap() const { return core::ap_max(_data); }
-int64_t GameState::ap_reserve() const { return core::ap_reserve(state); }
-int64_t GameState::ap_price(std::string_view action) const { return core::ap_price(state, _data, action); }
-double GameState::ap_discount() const { return core::ap_discount(state); }
-bool GameState::ap_use_reserve(std::string_view action) const { return core::ap_use_reserve(_data, action); }
+int64_t GameState::ap() const { return rules::ap(state); }
+int64_t GameState::ap_max() const { return rules::ap_max(_data); }
+int64_t GameState::ap_cap() const { return rules::ap_max(_data); }
+int64_t GameState::ap_reserve() const { return rules::ap_reserve(state); }
+int64_t GameState::ap_price(std::string_view action) const { return rules::ap_price(state, _data, action); }
+double GameState::ap_discount() const { return rules::ap_discount(state); }
+bool GameState::ap_use_reserve(std::string_view action) const { return rules::ap_use_reserve(_data, action); }
 
-bool GameState::ap_can(std::string_view action) const { return core::ap_can(state, _data, action); }
-bool GameState::ap_ok(int64_t n) const { return core::ap_ok(state, n); }
+bool GameState::ap_can(std::string_view action) const { return rules::ap_can(state, _data, action); }
+bool GameState::ap_ok(int64_t n) const { return rules::ap_ok(state, n); }
 
 bool GameState::ap_pay(std::string_view action) {
   auto run = _rules();
-  return core::ap_pay(run, action);
+  return rules::ap_pay(run, action);
 }
 
 void GameState::spend_ap(int64_t n) {
   auto run = _rules();
-  core::spend_ap(run, n);
+  rules::spend_ap(run, n);
 }
 
 int64_t GameState::ap_gain(int64_t n, std::string_view why) {
   auto run = _rules();
-  return core::ap_gain(run, n, why);
+  return rules::ap_gain(run, n, why);
 }
 
 void GameState::refresh_ap() {
   auto run = _rules();
-  core::refresh_ap(run, now(), Profile::today_key());
+  rules::refresh_ap(run, now(), Profile::today_key());
 }
 
-int64_t GameState::ap_next_minutes() const { return core::ap_next_minutes(state, _data, now()); }
-bool GameState::early_days() const { return core::early_days(state, _data, Profile::today_key()); }
-std::string GameState::ap_hint() const { return core::ap_hint(state, _data, now()); }
+int64_t GameState::ap_next_minutes() const { return rules::ap_next_minutes(state, _data, now()); }
+bool GameState::early_days() const { return rules::early_days(state, _data, Profile::today_key()); }
+std::string GameState::ap_hint() const { return rules::ap_hint(state, _data, now()); }
 
 int64_t GameState::combat_price(const Json& ctx, std::string_view enemy_id) const {
-  return core::combat_price(state, _data, ctx, enemy_id);
+  return rules::combat_price(state, _data, ctx, enemy_id);
 }
 
 bool GameState::pay_combat(const Json& ctx, std::string_view enemy_id) {
   auto run = _rules();
-  return core::pay_combat(run, ctx, enemy_id);
+  return rules::pay_combat(run, ctx, enemy_id);
 }
 
 OpResult GameState::rumor() {
   auto run = _rules();
-  return core::rumor(run, now());
+  return rules::rumor(run, now());
 }
 
 OpResult GameState::sect_welfare() {
   auto run = _rules();
-  return core::sect_welfare(run, Profile::today_key());
+  return rules::sect_welfare(run, Profile::today_key());
 }
 
 OpResult GameState::meditate() {
   auto run = _rules();
-  return core::meditate(run, now());
+  return rules::meditate(run, now());
 }
 
-std::string GameState::phase_next(std::string_view phase) { return core::phase_next(phase); }
+std::string GameState::phase_next(std::string_view phase) { return rules::phase_next(phase); }
 
 void GameState::roll_weather() {
   auto run = _rules();
-  core::roll_weather(run);
+  rules::roll_weather(run);
 }
 
 void GameState::update_term() {
   auto run = _rules();
-  core::update_term(run);
+  rules::update_term(run);
 }
 
-std::string GameState::weather_name() const { return core::weather_name(state, _data); }
-std::string GameState::term_name() const { return core::term_name(state, _data); }
-std::string GameState::phase_name() const { return core::phase_name(state, _data); }
+std::string GameState::weather_name() const { return rules::weather_name(state, _data); }
+std::string GameState::term_name() const { return rules::term_name(state, _data); }
+std::string GameState::phase_name() const { return rules::phase_name(state, _data); }
 
 }  // namespace yc

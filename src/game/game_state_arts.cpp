@@ -28,23 +28,23 @@ Json GameState::resolve_combo(std::string_view chars) const {
   const Json* art = art_with_chars(_data.table("ARTS"), chars);
   if (!art) art = art_with_chars(get_list(state, "custom_arts"), chars);
   if (art) return Json{{"known", true}, {"art", wrap_vemo(*art)}};
-  return core::improvised_move(_data, chars);
+  return rules::improvised_move(_data, chars);
 }
 
-Json GameState::wrap_vemo(const Json& art) const { return core::wrap_vemo(_data, art); }
+Json GameState::wrap_vemo(const Json& art) const { return rules::wrap_vemo(_data, art); }
 
-Json GameState::_vemo_of(std::string_view chars) const { return core::vemo_of(_data, chars); }
+Json GameState::_vemo_of(std::string_view chars) const { return rules::vemo_of(_data, chars); }
 
 std::string GameState::zi_fx_text(std::string_view chars) const {
   if (util::cp_len(chars) < 2) return "";
   const Json move = resolve_combo(chars);
   if (util::get_bool(move, "known")) return "";
-  return core::improvised_text(move);
+  return rules::improvised_text(move);
 }
 
-std::string GameState::zi_desc(std::string_view ch) { return core::zi_desc(ch); }
+std::string GameState::zi_desc(std::string_view ch) { return rules::zi_desc(ch); }
 
-std::string GameState::fx_brief(const Json& fx) { return core::fx_brief(fx); }
+std::string GameState::fx_brief(const Json& fx) { return rules::fx_brief(fx); }
 
 bool GameState::combo_unlocked(int64_t len) const {
   if (len < 2 || len > 4) return false;
@@ -54,11 +54,11 @@ bool GameState::combo_unlocked(int64_t len) const {
 bool GameState::create_custom(std::string_view chars, const std::string& given_name) {
   if (!has_run()) return false;
   std::string name = given_name;
-  core::hold_player_text(name, core::ART_NAME_CHARS);
+  rules::hold_player_text(name, rules::ART_NAME_CHARS);
   const auto len = static_cast<int64_t>(util::cp_len(chars));
   if (len < 2 || len > 4) return false;
   for (const auto& ch : util::cp_split(chars))
-    if (core::char_kind(_data, ch).empty()) return false;
+    if (rules::char_kind(_data, ch).empty()) return false;
   const int64_t price = ap_price("create_art");
   if (!ap_can("create_art")) {
     _toast(util::fmt("自创武学需 %d 点行动点，眼下不够。", price), "error");
@@ -68,8 +68,8 @@ bool GameState::create_custom(std::string_view chars, const std::string& given_n
   if (art_with_chars(get_list(state, "custom_arts"), chars)) return false;
   if (art_with_chars(_data.table("ARTS"), chars)) return false;
 
-  const Json move = core::improvised_move(_data, chars);
-  const std::string preview = core::improvised_text(move);
+  const Json move = rules::improvised_move(_data, chars);
+  const std::string preview = rules::improvised_text(move);
   if (!ap_pay("create_art")) return false;
 
   Json art = Json::object();
@@ -88,7 +88,7 @@ bool GameState::create_custom(std::string_view chars, const std::string& given_n
   art["unlock"] = "自创";
   art["level"] = 1;
   art["pro"] = 0;
-  core::list_member(state, "custom_arts").push_back(std::move(art));
+  rules::list_member(state, "custom_arts").push_back(std::move(art));
 
   add_log(util::fmt("你创出属于自己的招式：「%s」！（耗行动点 %d）", util::isolate(name), price));
   track("custom");

@@ -22,10 +22,10 @@ constexpr const char* MASKED = "？？？";
 
 void GameState::codex_note(std::string_view section, std::string_view id) {
   if (!has_run() || id.empty()) return;
-  Json& codex = core::obj_member(state, "codex");
-  core::obj_member(codex, "item");
-  core::obj_member(codex, "enemy");
-  Json& sec = core::obj_member(codex, section);
+  Json& codex = rules::obj_member(state, "codex");
+  rules::obj_member(codex, "item");
+  rules::obj_member(codex, "enemy");
+  Json& sec = rules::obj_member(codex, section);
   const std::string key(id);
   sec[key] = util::sat_add(get_int(sec, key), 1);
 }

@@ -44,7 +44,7 @@ constexpr int64_t TRIAL_VITALS_DIVISOR = 2;
 constexpr const char* RESCUE_NODE = "qingzhou";
 }  // namespace
 
-Json GameState::enemy_for(std::string_view enemy_id) const { return core::scale_foe(_data.enemy(enemy_id), level()); }
+Json GameState::enemy_for(std::string_view enemy_id) const { return rules::scale_foe(_data.enemy(enemy_id), level()); }
 
 void GameState::start_combat(const Json& enemies, const Json& ctx) {
   resolve_downed();
@@ -62,7 +62,7 @@ void GameState::start_combat(const Json& enemies, const Json& ctx) {
   if (foes.empty()) return;
 
   if (has_run()) {
-    Json& stats = core::obj_member(state, "stats");
+    Json& stats = rules::obj_member(state, "stats");
     stats["fights"] = util::sat_add(get_int(stats, "fights"), 1);
   }
   std::vector<std::string> names;
@@ -77,7 +77,7 @@ void GameState::on_combat_win(const Json& ctx) {
   const std::string foe_id = get_str(ctx, "enemy_id");
   const Json foe = foe_id.empty() ? Json::object() : enemy_for(foe_id);
   if (!foe.empty()) {
-    Json& stats = core::obj_member(state, "stats");
+    Json& stats = rules::obj_member(state, "stats");
     stats["kills"] = util::sat_add(get_int(stats, "kills"), 1);
     codex_note("enemy", foe_id);
     track("win");
@@ -103,13 +103,13 @@ void GameState::on_combat_win(const Json& ctx) {
 GameState::Defeat GameState::settle_defeat(const Json& ctx) {
   const int64_t mhp = max_hp(), mmp = max_mp();
   if (get_str(ctx, "type") == "trial") {
-    core::set_player(state, "hp", std::max<int64_t>(1, mhp / TRIAL_VITALS_DIVISOR));
-    core::set_player(state, "mp", mmp / TRIAL_VITALS_DIVISOR);
+    rules::set_player(state, "hp", std::max<int64_t>(1, mhp / TRIAL_VITALS_DIVISOR));
+    rules::set_player(state, "mp", mmp / TRIAL_VITALS_DIVISOR);
     add_log("心魔一散，你还站在原地，只是气息乱了——调息之后可再试。");
     return Defeat::trial_failed;
   }
-  core::set_player(state, "hp", util::clamp_trunc(static_cast<double>(mhp) * DEFEAT_VITALS_SHARE));
-  core::set_player(state, "mp", util::clamp_trunc(static_cast<double>(mmp) * DEFEAT_VITALS_SHARE));
+  rules::set_player(state, "hp", util::clamp_trunc(static_cast<double>(mhp) * DEFEAT_VITALS_SHARE));
+  rules::set_player(state, "mp", util::clamp_trunc(static_cast<double>(mmp) * DEFEAT_VITALS_SHARE));
   state["pos"] = RESCUE_NODE;
   add_log("你力竭倒下，被过路商队救回青州城。");
   return Defeat::carried_back;
@@ -126,7 +126,7 @@ void GameState::_roll_drops(std::string_view enemy_id) {
 }
 
 void GameState::_settle_context(const std::string& type, const Json& ctx) {
-  auto set_flag = [this](const char* name, Json value) { core::obj_member(state, "flags")[name] = std::move(value); };
+  auto set_flag = [this](const char* name, Json value) { rules::obj_member(state, "flags")[name] = std::move(value); };
   if (type == "sect_task") {
     _pay_sect_task(ctx);
   } else if (type == "jiang_boss") {
@@ -142,7 +142,7 @@ void GameState::_settle_context(const std::string& type, const Json& ctx) {
     set_flag("z5_open", 1);
     add_log("谈无涯半跪在佛前，笑了一声：「价，我开错了。」");
   } else if (type == "saibei_boss") {
-    const std::string intent = core::flag_text(flag("s_end_intent"));
+    const std::string intent = rules::flag_text(flag("s_end_intent"));
     set_flag("s_end", intent.empty() ? "open" : intent);
     set_flag("s5_open", 1);
     add_log("风停了。墙上那些名字，终于有人念完。");
@@ -170,9 +170,9 @@ void GameState::_pay_sect_task(const Json& ctx) {
   const std::string drop = get_str(task, "drop");
   if (!drop.empty() && _rng.randf_incl() <= m) {
     add_item(drop, 1);
-    add_log(fmt("门中另给「%s」×1 作盘缠——破境材料多从这里来。", core::name_or_id(_data.item(drop), drop)));
+    add_log(fmt("门中另给「%s」×1 作盘缠——破境材料多从这里来。", rules::name_or_id(_data.item(drop), drop)));
   }
-  if (!sect.empty()) core::obj_member(state, "flags")[sect + "_task_done"] = 1;
+  if (!sect.empty()) rules::obj_member(state, "flags")[sect + "_task_done"] = 1;
 }
 
 void GameState::_pay_challenge(const Json& ctx) {

@@ -81,9 +81,9 @@ OpResult Companions::companion_recruit(std::string_view cid) {
   if (companion_lv(cid) > 0) return op_refuse("已在身边");
   if (!companion_cond_ok(cid)) return op_refuse("交情未到", get_str(row, "recruit"));
   const std::string id(cid);
-  core::obj_member(state(), "companions")[id] = Json{{"lv", 1}, {"pro", 0}};
+  rules::obj_member(state(), "companions")[id] = Json{{"lv", 1}, {"pro", 0}};
   if (get_str(state(), "companion").empty()) state()["companion"] = id;
-  const std::string name = core::name_or_id(row, id);
+  const std::string name = rules::name_or_id(row, id);
   side_done(fmt("「%s」与你同行。", name), fmt("%s 加入随行", name));
   return op_ok();
 }
@@ -95,8 +95,8 @@ OpResult Companions::companion_upgrade(std::string_view cid) {
   if (lv >= get_int(cost, "max")) return op_refuse("已是极限");
   if (OpResult short_of = pay_cost(cost); !short_of.empty()) return short_of;
   const std::string id(cid);
-  core::obj_member(state(), "companions")[id]["lv"] = util::sat_add(lv, 1);
-  const std::string name = core::name_or_id(companion_row(cid), id);
+  rules::obj_member(state(), "companions")[id]["lv"] = util::sat_add(lv, 1);
+  const std::string name = rules::name_or_id(companion_row(cid), id);
   side_done(fmt("「%s」的道行更进一层。", name), fmt("%s 助战精进", name));
   return op_ok();
 }
@@ -161,7 +161,7 @@ Json Companions::companion_line(std::string_view cid) const {
       late = true;
     }
   }
-  return Json{{"label", label}, {"line", line}, {"late", late}, {"name", core::name_or_id(companion_row(cid), cid)}};
+  return Json{{"label", label}, {"line", line}, {"late", late}, {"name", rules::name_or_id(companion_row(cid), cid)}};
 }
 
 }  // namespace yc::topic

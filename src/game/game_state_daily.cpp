@@ -28,7 +28,7 @@ using util::size_of;
 
 void Daily::track(std::string_view kind, int64_t n) {
   if (!has_run()) return;
-  Json& counters = core::obj_member(state(), "counters");
+  Json& counters = rules::obj_member(state(), "counters");
   counters[std::string(kind)] = util::sat_add(get_int(counters, kind), n);
   daily_progress(kind);
   achv_check();
@@ -36,7 +36,7 @@ void Daily::track(std::string_view kind, int64_t n) {
 
 void Daily::track_max(std::string_view kind, int64_t n) {
   if (!has_run()) return;
-  if (n > counter(kind)) core::obj_member(state(), "counters")[std::string(kind)] = n;
+  if (n > counter(kind)) rules::obj_member(state(), "counters")[std::string(kind)] = n;
   achv_check();
 }
 
@@ -109,7 +109,7 @@ void Daily::daily_progress(std::string_view kind) {
     const Json& row = _data.daily(id);
     if (row.empty() || get_str(row, "kind") != kind) continue;
     if (counter(kind) - get_int(get_map(daily, "base"), kind) < get_int(row, "target", 1)) continue;
-    core::obj_member(core::obj_member(state(), "daily"), "done")[id] = true;
+    rules::obj_member(rules::obj_member(state(), "daily"), "done")[id] = true;
     grant_daily(row);
     any = true;
   }
@@ -122,7 +122,7 @@ void Daily::grant_daily(const Json& row) {
   const int64_t exp_gain = get_int(row, "exp");
   if (money > 0) _game.add_money(money);
   if (exp_gain > 0) _game.gain_exp(exp_gain);
-  core::obj_member(state(), "counters")["daily"] = util::sat_add(counter("daily"), 1);
+  rules::obj_member(state(), "counters")["daily"] = util::sat_add(counter("daily"), 1);
   const std::string name = get_str(row, "name");
   _game.add_log(util::fmt("每日任务完成：「%s」（银两 +%d、修为 +%d）。", name, money, exp_gain));
   if (get_int(row, "ap") > 0) _game.ap_gain(get_int(row, "ap"), "每日任务");

@@ -29,7 +29,7 @@ Json GameState::apply_effects(const Json& effects) {
   if (!effects.is_array()) return result;
   std::vector<Json> kept;
   for (const Json& e : effects) {
-    if (!core::effect_shaped(e)) {
+    if (!rules::effect_shaped(e)) {
       util::log_line(fmt("[EFFECT] 效果写法非法，已跳过：%s", to_text(e)));
       continue;
     }
@@ -40,11 +40,11 @@ Json GameState::apply_effects(const Json& effects) {
 }
 
 bool GameState::_effect_valid(std::string_view verb, const Json& entry) const {
-  if (!core::effect_shaped(entry) || entry[0].get_ref<const std::string&>() != verb) {
+  if (!rules::effect_shaped(entry) || entry[0].get_ref<const std::string&>() != verb) {
     util::log_line(fmt("[EFFECT] 效果写法非法，已跳过：%s", to_text(entry)));
     return false;
   }
-  const std::string problem = core::effect_problem(_data, entry);
+  const std::string problem = rules::effect_problem(_data, entry);
   if (problem.empty()) return true;
   util::log_line(problem);
   return false;
@@ -93,7 +93,7 @@ void GameState::_effect_purse(const std::string& verb, const Json& e, const std:
     else if (moved < 0) lines.push_back(fmt("银两 %+d。", moved));
   } else if (verb == "item") {
     const int64_t n = as_int(e[2]);
-    const std::string name = core::name_or_id(_data.item(ref), ref);
+    const std::string name = rules::name_or_id(_data.item(ref), ref);
     if (n >= 0) {
       add_item(ref, n);
       lines.push_back(fmt("获得「%s」×%d。", name, n));
@@ -155,7 +155,7 @@ void GameState::_effect_story(const std::string& verb, const Json& e, const std:
   Json& lines = result["lines"];
   if (verb == "flag" || verb == "choice") {
     if (!has_run()) return;
-    core::obj_member(state, "flags")[ref] = e[2];
+    rules::obj_member(state, "flags")[ref] = e[2];
     if (verb == "flag" && !_data.clue_of(ref).empty()) _note_clue(ref);
   } else if (verb == "plot") {
     if (has_run()) state["plot"] = std::max(get_int(state, "plot"), as_int(e[1]));
@@ -173,17 +173,17 @@ void GameState::_effect_story(const std::string& verb, const Json& e, const std:
     quest_accept(ref, true);
     for (int i = 0; i < QUEST_DONE_STEPS && !quest_done(ref); ++i) quest_advance(ref);
   } else if (verb == "unlock4") {
-    if (has_run()) core::obj_member(state, "combo_unlock")["len4"] = true;
+    if (has_run()) rules::obj_member(state, "combo_unlock")["len4"] = true;
     lines.push_back("四字绝学之门，已然开启。");
   } else if (verb == "unlock_map") {
-    if (has_run()) core::obj_member(state, "map_secrets")[ref] = true;
+    if (has_run()) rules::obj_member(state, "map_secrets")[ref] = true;
     lines.push_back("舆图上浮现出一条新的路径。");
   }
 }
 
 void GameState::_note_clue(std::string_view clue_id) {
   const Json& clue = _data.clue_of(clue_id);
-  const std::string name = core::name_or_id(clue, clue_id);
+  const std::string name = rules::name_or_id(clue, clue_id);
   chron_add("clue", name, fmt("%s（%s）", get_str(clue, "text"), get_str(clue, "note")));
   _toast(fmt("得到线索：%s（%d/%d）", name, clues_count(), static_cast<int64_t>(_data.table("CLUES").size())), "success");
   case_check();
@@ -193,8 +193,8 @@ void GameState::learn_art(std::string_view art_id) {
   const Json& art = _data.art(art_id);
   if (art.empty() || !has_run()) return;
   const std::string id(art_id);
-  const std::string name = core::name_or_id(art, id);
-  Json& arts = core::obj_member(state, "arts");
+  const std::string name = rules::name_or_id(art, id);
+  Json& arts = rules::obj_member(state, "arts");
   if (arts.contains(id) && arts[id].is_object()) {
     arts[id]["pro"] = std::min<int64_t>(100, get_int(arts[id], "pro") + 25);
     add_log(fmt("「%s」熟练度提升。", name));
@@ -209,14 +209,14 @@ void GameState::learn_art(std::string_view art_id) {
 void GameState::boost_random_art(int64_t n) {
   if (!has_run()) return;
   n = util::round_half_away(static_cast<double>(n) * (1.0 + _home->home_bonus("art")));
-  Json& arts = core::obj_member(state, "arts");
+  Json& arts = rules::obj_member(state, "arts");
   if (arts.empty()) return;
   auto it = arts.begin();
   std::advance(it, _rng.below(static_cast<uint32_t>(arts.size())));
   Json& art = it.value();
   if (!art.is_object()) art = Json{{"level", 1}, {"pro", 0}};
   art["pro"] = std::min<int64_t>(100, util::sat_add(get_int(art, "pro"), n));
-  add_log(fmt("「%s」熟练度提升。", core::name_or_id(_data.art(it.key()), it.key())));
+  add_log(fmt("「%s」熟练度提升。", rules::name_or_id(_data.art(it.key()), it.key())));
 }
 
 }  // namespace yc

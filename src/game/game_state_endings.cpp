@@ -19,29 +19,29 @@ using util::get_map;
 using util::get_str;
 
 namespace {
-bool aman_together(const GameState& gs) { return core::flag_text(gs.flag("s_aman_way")) == "together"; }
+bool aman_together(const GameState& gs) { return rules::flag_text(gs.flag("s_aman_way")) == "together"; }
 }  // namespace
 
 void GameState::check_ending() {
   if (!has_run() || util::get_bool(state, "ended")) return;
-  for (const core::OutcomeFlag& of : core::OUTCOME_FLAGS) {
+  for (const rules::OutcomeFlag& of : rules::OUTCOME_FLAGS) {
     const Json value = flag(of.flag);
     if (value.is_null() || util::as_bool(flag(of.shown))) continue;
     const std::string id =
-        core::ending_for(of.flag, core::flag_text(value), world("demon"), aman_together(*this));
+        rules::ending_for(of.flag, rules::flag_text(value), world("demon"), aman_together(*this));
     const Json& row = _data.ending(id);
     if (row.empty()) {
       if (_ending_warned.insert(id).second)
-        util::log_line(fmt("[ENDING] 结局「%s」不在结局表里，暂不展示（%s = %s）", id, of.flag, core::flag_text(value)));
+        util::log_line(fmt("[ENDING] 结局「%s」不在结局表里，暂不展示（%s = %s）", id, of.flag, rules::flag_text(value)));
       continue;
     }
-    core::obj_member(state, "flags")[std::string(of.shown)] = true;
+    rules::obj_member(state, "flags")[std::string(of.shown)] = true;
     state["ended"] = true;
     state["ending_id"] = id;
     if (_profile) _profile->unlock_ending(id);
     std::string text = get_str(row, "text");
     if (text.empty()) text = get_str(row, "desc");
-    chron_add("ending", core::name_or_id(row, id), util::cp_slice(text, 0, 80));
+    chron_add("ending", rules::name_or_id(row, id), util::cp_slice(text, 0, 80));
     achv_check();
     save();
     Q_EMIT ending_reached(row);
@@ -61,12 +61,12 @@ void GameState::continue_after_ending() {
 }
 
 std::string GameState::ending_next_hint() const {
-  core::ShownRegions shown;
+  rules::ShownRegions shown;
   shown.q = util::as_bool(flag("_end_q_shown"));
   shown.j = util::as_bool(flag("_end_j_shown"));
   shown.l = util::as_bool(flag("_end_l_shown"));
   shown.s = util::as_bool(flag("_end_s_shown"));
-  return core::next_story_hint(shown, aman_together(*this));
+  return rules::next_story_hint(shown, aman_together(*this));
 }
 
 Json GameState::_stored_run() {
@@ -82,7 +82,7 @@ Json GameState::_stored_run() {
 void GameState::new_game_plus(const std::string& pname, const std::string& origin) {
   const Json& rules = _data.table("NGPLUS");
   const Json previous = has_run() ? state : _stored_run();
-  const auto kept = core::inherited_arts(get_map(previous, "arts"), _data, get_int(rules, "arts_max", 3));
+  const auto kept = rules::inherited_arts(get_map(previous, "arts"), _data, get_int(rules, "arts_max", 3));
 
   if (_profile) _profile->ngplus_enter();
   new_game(pname, origin);
@@ -91,7 +91,7 @@ void GameState::new_game_plus(const std::string& pname, const std::string& origi
   std::vector<std::string> names;
   for (const auto& [id, progress] : kept) {
     arts[id] = progress;
-    names.push_back(core::name_or_id(_data.art(id), id));
+    names.push_back(rules::name_or_id(_data.art(id), id));
   }
   state["arts"] = std::move(arts);
   const int64_t money = get_int(rules, "money", 200);

@@ -18,7 +18,7 @@ using util::get_int;
 using util::get_list;
 using util::get_map;
 using util::get_str;
-using core::text_or;
+using rules::text_or;
 
 namespace {
 bool is_chance(const Json& ev) { return !util::at(ev, "chance").is_null(); }
@@ -126,7 +126,7 @@ bool GameState::try_auto_event(std::string_view node_id) {
   return false;
 }
 
-int64_t GameState::count_item(std::string_view item_id) const { return core::count_item(state, item_id); }
+int64_t GameState::count_item(std::string_view item_id) const { return rules::count_item(state, item_id); }
 
 bool GameState::has_item(std::string_view item_id) const { return count_item(item_id) > 0; }
 
@@ -135,10 +135,10 @@ void GameState::add_item(std::string_view item_id, int64_t n) {
   if (n > 0) codex_note("item", item_id);
   if (item_id.empty() || n == 0) return;
   if (n < 0) {
-    core::take_item(state, item_id, n == INT64_MIN ? INT64_MAX : -n);
+    rules::take_item(state, item_id, n == INT64_MIN ? INT64_MAX : -n);
     return;
   }
-  Json& inv = core::obj_member(state, "inventory");
+  Json& inv = rules::obj_member(state, "inventory");
   const int64_t have = count_item(item_id);
   // Held where the loader holds a read count, so what is written always loads.
   inv[std::string(item_id)] = std::min(util::sat_add(have, n), NUMBER_MAX);
@@ -184,7 +184,7 @@ GameState::OptionGate GameState::option_gate(const Json& option) const {
     return gate;
   }
   // A fight the action points cannot pay for is shut before its rewards are taken.
-  const core::AskedFight fight = core::asked_fight(_data, get_list(option, "effects"));
+  const rules::AskedFight fight = rules::asked_fight(_data, get_list(option, "effects"));
   if (fight.enemy.empty()) return gate;
   const int64_t price = combat_price(Json{{"type", fight.type}}, fight.enemy);
   if (price <= 0 || ap() >= price) return gate;
@@ -204,17 +204,17 @@ OpResult GameState::choose_option(const Json& ev, size_t index) {
 
   // A once-only event is spent when the player answers it, not when it opens: one left for
   // later stays due at its place.
-  if (util::get_bool(ev, "once")) core::obj_member(state, "flags")["_once_" + get_str(ev, "id")] = 1;
+  if (util::get_bool(ev, "once")) rules::obj_member(state, "flags")["_once_" + get_str(ev, "id")] = 1;
   // An option that pays once gives its gains with its first answer of the run; answered again
   // (its fight lost and offered anew, or the scene put off once more) it moves only the story.
   bool paid_before = false;
   if (util::get_bool(option, "pays_once")) {
     const std::string mark = paid_mark(ev, index);
     paid_before = flag_val(mark) != 0;
-    core::obj_member(state, "flags")[mark] = 1;
+    rules::obj_member(state, "flags")[mark] = 1;
   }
-  const Json effects = paid_before ? core::story_entries(get_list(option, "effects")) : get_list(option, "effects");
-  Json& stats = core::obj_member(state, "stats");
+  const Json effects = paid_before ? rules::story_entries(get_list(option, "effects")) : get_list(option, "effects");
+  Json& stats = rules::obj_member(state, "stats");
   stats["choices"] = util::sat_add(get_int(stats, "choices"), 1);
   track("choice");
   Json result = apply_effects(effects);
@@ -230,13 +230,13 @@ OpResult GameState::choose_option(const Json& ev, size_t index) {
   const std::string move = get_str(result, "move");
   if (!move.empty()) {
     state["pos"] = move;
-    core::obj_member(state, "explored")[move] = true;
-    add_log(fmt("你动身前往%s。", core::name_or_id(_data.node(move), move)));
+    rules::obj_member(state, "explored")[move] = true;
+    add_log(fmt("你动身前往%s。", rules::name_or_id(_data.node(move), move)));
     echoes_check();
   }
   if (util::get_bool(result, "abort") && !journey_origin().empty()) {
     state["pos"] = journey_origin();
-    add_log(fmt("你原地折返，退回%s。", core::name_or_id(_data.node(journey_origin()), journey_origin())));
+    add_log(fmt("你原地折返，退回%s。", rules::name_or_id(_data.node(journey_origin()), journey_origin())));
   }
   _changed();
   result["ok"] = true;

@@ -7,93 +7,93 @@
 
 namespace yc {
 
-int64_t GameState::level() const { return core::level(state); }
-int64_t GameState::exp() const { return core::exp(state); }
-int64_t GameState::exp_next() const { return core::exp_next(state); }
+int64_t GameState::level() const { return rules::level(state); }
+int64_t GameState::exp() const { return rules::exp(state); }
+int64_t GameState::exp_next() const { return rules::exp_next(state); }
 
 void GameState::gain_exp(int64_t n) {
   auto run = _rules();
-  core::gain_exp(run, n);
+  rules::gain_exp(run, n);
 }
 
-int64_t GameState::realm_idx() const { return core::realm_idx(state, _data); }
-int64_t GameState::realm_of_level(int64_t lv) const { return core::realm_of_level(_data, lv); }
-const Json& GameState::realm() const { return core::realm(state, _data); }
-const Json& GameState::realm_next() const { return core::realm_next(state, _data); }
-std::string GameState::realm_name() const { return core::realm_name(state, _data); }
-int64_t GameState::realm_cap() const { return core::realm_cap(state, _data); }
-double GameState::realm_bonus(std::string_view kind) const { return core::realm_bonus(state, _data, kind); }
-Json GameState::realm_progress() const { return core::realm_progress(state, _data); }
-Json GameState::can_break_through() const { return core::can_break_through(state, _data); }
+int64_t GameState::realm_idx() const { return rules::realm_idx(state, _data); }
+int64_t GameState::realm_of_level(int64_t lv) const { return rules::realm_of_level(_data, lv); }
+const Json& GameState::realm() const { return rules::realm(state, _data); }
+const Json& GameState::realm_next() const { return rules::realm_next(state, _data); }
+std::string GameState::realm_name() const { return rules::realm_name(state, _data); }
+int64_t GameState::realm_cap() const { return rules::realm_cap(state, _data); }
+double GameState::realm_bonus(std::string_view kind) const { return rules::realm_bonus(state, _data, kind); }
+Json GameState::realm_progress() const { return rules::realm_progress(state, _data); }
+Json GameState::can_break_through() const { return rules::can_break_through(state, _data); }
 
 OpResult GameState::start_breakthrough() {
   if (!has_run()) return op_refuse("尚未开局");
   auto run = _rules();
-  return core::start_breakthrough(run);
+  return rules::start_breakthrough(run);
 }
 
-Json GameState::mirror_enemy() const { return core::mirror_enemy(state, _data, _passive_sources()); }
+Json GameState::mirror_enemy() const { return rules::mirror_enemy(state, _data, _passive_sources()); }
 
 void GameState::_complete_breakthrough() {
   auto run = _rules();
-  core::complete_breakthrough(run);
+  rules::complete_breakthrough(run);
 }
 
 void GameState::breakthrough_won() {
   auto run = _rules();
-  core::breakthrough_won(run);
+  rules::breakthrough_won(run);
 }
 
-core::Passives GameState::_passives() const { return core::passives(state, _data, _passive_sources()); }
+rules::Passives GameState::_passives() const { return rules::passives(state, _data, _passive_sources()); }
 Json GameState::passives() const { return _passives().to_json(); }
-int64_t GameState::max_hp() const { return core::max_hp(state, _data); }
-int64_t GameState::max_mp() const { return core::max_mp(state, _data, _passives()); }
-int64_t GameState::atk() const { return core::atk(state, _data, _passives()); }
-int64_t GameState::def_val() const { return core::def_val(state, _data); }
-int64_t GameState::spd() const { return core::spd(state, _passives()); }
-double GameState::dodge_pct() const { return core::dodge_pct(state, _passives()); }
-int64_t GameState::art_travel_saving() const { return core::art_travel_saving(state, _data); }
-int64_t GameState::hp() const { return core::hp(state); }
-int64_t GameState::mp() const { return core::mp(state); }
-int64_t GameState::player_money() const { return core::player_money(state); }
+int64_t GameState::max_hp() const { return rules::max_hp(state, _data); }
+int64_t GameState::max_mp() const { return rules::max_mp(state, _data, _passives()); }
+int64_t GameState::atk() const { return rules::atk(state, _data, _passives()); }
+int64_t GameState::def_val() const { return rules::def_val(state, _data); }
+int64_t GameState::spd() const { return rules::spd(state, _passives()); }
+double GameState::dodge_pct() const { return rules::dodge_pct(state, _passives()); }
+int64_t GameState::art_travel_saving() const { return rules::art_travel_saving(state, _data); }
+int64_t GameState::hp() const { return rules::hp(state); }
+int64_t GameState::mp() const { return rules::mp(state); }
+int64_t GameState::player_money() const { return rules::player_money(state); }
 
 void GameState::add_money(int64_t n) {
-  if (has_run()) core::add_money(state, n);
+  if (has_run()) rules::add_money(state, n);
 }
 
 void GameState::restore_hp(int64_t n) {
   if (!has_run()) return;
   auto run = _rules();
-  core::restore_hp(run, n);
+  rules::restore_hp(run, n);
 }
 
 void GameState::restore_mp(int64_t n) {
   if (!has_run()) return;
   auto run = _rules();
-  core::restore_mp(run, n);
+  rules::restore_mp(run, n);
 }
 
 void GameState::heal_pct(double pct) {
   if (!has_run()) return;
   auto run = _rules();
-  core::heal_pct(run, pct);
+  rules::heal_pct(run, pct);
 }
 
 void GameState::clamp_vitals() {
   if (!has_run()) return;
   auto run = _rules();
-  core::clamp_vitals(run);
+  rules::clamp_vitals(run);
 }
 
 bool GameState::resolve_downed() {
   auto run = _rules();
-  return core::resolve_downed(run);
+  return rules::resolve_downed(run);
 }
 
 void GameState::on_flee_cost() {
   if (!has_run()) return;
   auto run = _rules();
-  core::on_flee_cost(run);
+  rules::on_flee_cost(run);
 }
 
 }  // namespace yc

@@ -39,7 +39,7 @@ std::vector<const Json*> clauses_of(const Json& cond) {
 
 std::string kind_of(const Json& clause) { return clause.front().get<std::string>(); }
 
-std::string arg_text(const Json& clause, size_t i) { return i < clause.size() ? core::flag_text(clause[i]) : ""; }
+std::string arg_text(const Json& clause, size_t i) { return i < clause.size() ? rules::flag_text(clause[i]) : ""; }
 
 void add_unique(std::vector<std::string>& items, std::string text) {
   if (!text.empty() && std::find(items.begin(), items.end(), text) == items.end()) items.push_back(std::move(text));
@@ -60,7 +60,7 @@ void Hints::_build_flag_maps() const {
         Json& all = _flag_setters[name];
         if (!all.is_array()) all = Json::array();
         if (std::find(all.begin(), all.end(), Json(ev_id)) == all.end()) all.push_back(ev_id);
-        const std::string value = fx.size() > 2 ? core::flag_text(fx[2]) : "";
+        const std::string value = fx.size() > 2 ? rules::flag_text(fx[2]) : "";
         if (value.empty()) continue;
         Json& by_value = _flag_opt[name];
         if (!by_value.is_object()) by_value = Json::object();
@@ -80,13 +80,13 @@ void Hints::_build_flag_maps() const {
 
 std::string Hints::_node_label(std::string_view node_id) const {
   if (node_id.empty()) return "";
-  return core::name_or_id(_data.node(node_id), node_id);
+  return rules::name_or_id(_data.node(node_id), node_id);
 }
 
-std::string Hints::_npc_label(std::string_view npc_id) const { return core::name_or_id(_data.npc(npc_id), npc_id); }
+std::string Hints::_npc_label(std::string_view npc_id) const { return rules::name_or_id(_data.npc(npc_id), npc_id); }
 
 std::string Hints::_enemy_label(std::string_view enemy_id) const {
-  return core::name_or_id(_data.enemy(enemy_id), enemy_id);
+  return rules::name_or_id(_data.enemy(enemy_id), enemy_id);
 }
 
 std::string Hints::cond_suffix(const Json& ev) const {
@@ -157,7 +157,7 @@ std::string Hints::gate_of(const Json& ev, int depth) const {
       }
       const std::string gate = gate_of(*setter, depth + 1);
       if (!gate.empty()) return gate;
-      return fmt("完成「%s」%s", core::name_or_id(*setter, name), cond_suffix(*setter));
+      return fmt("完成「%s」%s", rules::name_or_id(*setter, name), cond_suffix(*setter));
     }
   }
   return "";

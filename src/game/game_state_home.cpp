@@ -57,8 +57,8 @@ OpResult Home::home_build(std::string_view room_id) {
   if (get_bool(cost, "full")) return op_refuse("已经建到顶了");
   if (OpResult short_of = pay_cost(cost); !short_of.empty()) return short_of;
   const std::string id(room_id);
-  core::obj_member(state(), "home")[id] = util::sat_add(get_int(cost, "lv"), 1);
-  const std::string name = core::name_or_id(room, id);
+  rules::obj_member(state(), "home")[id] = util::sat_add(get_int(cost, "lv"), 1);
+  const std::string name = rules::name_or_id(room, id);
   side_done(fmt("别院「%s」又添了几分样子。", name), fmt("%s 已建成", name));
   return op_ok();
 }
@@ -111,9 +111,9 @@ OpResult Home::home_lodge(std::string_view cid) {
   if (static_cast<int64_t>(home_lodged().size()) >= slots)
     return op_refuse("别院住不下了", fmt("名额 %d 个；把别院营建到总级 6 / 12 各添一个位置", slots));
   const std::string id(cid);
-  core::obj_member(core::obj_member(state(), "home"), "lodge")[id] = true;
-  core::obj_member(state(), "flags")["lodge_" + id] = 1;
-  const std::string name = core::name_or_id(_game.companions().companion_row(cid), id);
+  rules::obj_member(rules::obj_member(state(), "home"), "lodge")[id] = true;
+  rules::obj_member(state(), "flags")["lodge_" + id] = 1;
+  const std::string name = rules::name_or_id(_game.companions().companion_row(cid), id);
   side_done(fmt("%s 把行李搬进了别院。", name), fmt("%s 住进了别院", name), false);
   return op_ok();
 }
@@ -121,8 +121,8 @@ OpResult Home::home_lodge(std::string_view cid) {
 OpResult Home::home_unlodge(std::string_view cid) {
   if (!home_is_lodged(cid)) return op_refuse("本来就没住这儿");
   const std::string id(cid);
-  core::obj_member(core::obj_member(state(), "home"), "lodge").erase(id);
-  _game.add_log(fmt("%s 收拾了行李，说改日再来。", core::name_or_id(_game.companions().companion_row(cid), id)));
+  rules::obj_member(rules::obj_member(state(), "home"), "lodge").erase(id);
+  _game.add_log(fmt("%s 收拾了行李，说改日再来。", rules::name_or_id(_game.companions().companion_row(cid), id)));
   changed();
   _game.save();
   return op_ok();
@@ -149,7 +149,7 @@ OpResult Home::home_event_begin(std::string_view cid) {
   if (!home_event_ready(cid)) return op_refuse("今日没有这一出");
   const Json& ev = home_event_of(cid);
   if (ev.empty()) return op_refuse("找不到这一出");
-  core::obj_member(core::obj_member(state(), "home"), "home_ev")[std::string(cid)] = true;
+  rules::obj_member(rules::obj_member(state(), "home"), "home_ev")[std::string(cid)] = true;
   return op_ok(Json{{"event", ev}});
 }
 
@@ -167,7 +167,7 @@ OpResult Home::home_daily() {
   const int64_t money = get_int(daily, "money") + get_int(get_map(daily, "per"), "money") * n;
   _game.gain_exp(exp);
   _game.add_money(money);
-  core::obj_member(state(), "home")["daily_date"] = Profile::today_key();
+  rules::obj_member(state(), "home")["daily_date"] = Profile::today_key();
   std::string want;
   for (const Json& id : lodged)
     if (home_event_ready(util::to_text(id))) {
@@ -188,7 +188,7 @@ OpResult Home::home_rest() {
   const Json& rest = get_map(home_lodge_rules(), "rest");
   _game.restore_hp(util::round_half_away(static_cast<double>(_game.max_hp()) * get_num(rest, "hp")));
   _game.restore_mp(util::round_half_away(static_cast<double>(_game.max_mp()) * get_num(rest, "mp")));
-  core::obj_member(state(), "home")["rest_date"] = Profile::today_key();
+  rules::obj_member(state(), "home")["rest_date"] = Profile::today_key();
   changed();
   _game.save();
   return op_ok();

@@ -67,7 +67,7 @@ bool Items::equip_item(std::string_view item_id) {
 
   const std::string id(item_id);
   const std::string old = get_str(get_map(state(), "equip"), slot);
-  core::obj_member(state(), "equip")[slot] = id;
+  rules::obj_member(state(), "equip")[slot] = id;
   _game.add_item(id, -1);
   const std::string name = get_str(row, "name", id);
   if (!old.empty()) {
@@ -92,13 +92,13 @@ std::string Items::_use_clause(const Json& clause) {
   } else if (key == "mp") {
     _game.restore_mp(n);
   } else if (key == "revive") {
-    core::obj_member(state(), "flags")["revive_ready"] = true;
+    rules::obj_member(state(), "flags")["revive_ready"] = true;
     return "「续命丹」已备于怀中，倒下时自行起效。";
   } else if (key == "atk_perm") {
-    core::set_player(state(), "atk_perm", util::sat_add(atk_perm(), n));
+    rules::set_player(state(), "atk_perm", util::sat_add(atk_perm(), n));
     return util::fmt("攻击永久 +%d。", n);
   } else if (key == "mp_max_perm") {
-    core::set_player(state(), "mp_max_perm", util::sat_add(mp_max_perm(), n));
+    rules::set_player(state(), "mp_max_perm", util::sat_add(mp_max_perm(), n));
     _game.clamp_vitals();
     return util::fmt("内力上限永久 +%d。", n);
   } else if (key == "exp") {
@@ -108,7 +108,7 @@ std::string Items::_use_clause(const Json& clause) {
   } else if (key == "learn") {
     _game.learn_art(value.is_string() ? value.get<std::string>() : std::string());
   } else if (key == "unlock4") {
-    core::obj_member(state(), "combo_unlock")["len4"] = true;
+    rules::obj_member(state(), "combo_unlock")["len4"] = true;
     return "四字自创武学已解锁。";
   } else if (key == "contrib_material") {
     const int64_t gain = n * CONTRIB_PER_MATERIAL;

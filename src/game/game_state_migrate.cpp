@@ -38,10 +38,10 @@ bool hold_number(Json& holder, const std::string& key, int64_t lo, int64_t hi, c
 // when one was.
 bool trim_lists(Json& run) {
   bool over_cap = false;
-  for (const auto& [key, cap] : {std::pair<const char*, size_t>{"log", core::LOG_CAP}, {"chron", core::CHRON_CAP}}) {
+  for (const auto& [key, cap] : {std::pair<const char*, size_t>{"log", rules::LOG_CAP}, {"chron", rules::CHRON_CAP}}) {
     auto list = run.find(key);
     if (list == run.end()) continue;
-    const size_t cut_off = core::trim_oldest(*list, cap);
+    const size_t cut_off = rules::trim_oldest(*list, cap);
     if (cut_off == 0) continue;
     over_cap = true;
     util::log_line(fmt("[SAVE] 字段「%s」超出上限 %d 条，已去掉最早的 %d 条", key, static_cast<int64_t>(cap),
@@ -78,11 +78,11 @@ bool GameState::_hold_refs(Json& run) const {
   };
   held |= hold_ref(run, "pos", known_in("NODES", &Data::node, false), "qingzhou", "pos");
   held |= hold_ref(run, "sect", known_in("SECTS", &Data::sect, true), "", "sect");
-  Json& equip = core::obj_member(run, "equip");
+  Json& equip = rules::obj_member(run, "equip");
   for (const char* slot : {"weapon", "armor", "trinket", "manual"})
     held |= hold_ref(equip, slot, known_in("ITEMS", &Data::item, true), "", std::string("equip.") + slot);
 
-  Json& companions = core::obj_member(run, "companions");
+  Json& companions = rules::obj_member(run, "companions");
   const int64_t top = util::get_int(_data.table("COMPANION_UP"), "max", 5);
   for (auto it = companions.begin(); it != companions.end();) {
     if ((!_data.table("COMPANIONS").empty() && _data.companion(it.key()).empty()) || !it->is_object()) {
@@ -97,16 +97,16 @@ bool GameState::_hold_refs(Json& run) const {
   held |= hold_ref(run, "companion", [&companions](const std::string& id) { return id.empty() || companions.contains(id); },
                    "", "companion");
 
-  Json& arts = core::obj_member(run, "arts");
+  Json& arts = rules::obj_member(run, "arts");
   for (auto it = arts.begin(); it != arts.end(); ++it) {
     if (!it->is_object()) continue;
     held |= hold_number(*it, "level", 1, ART_LEVEL_MAX, "arts." + it.key() + ".level");
     held |= hold_number(*it, "pro", 0, ART_PRO_MAX, "arts." + it.key() + ".pro");
   }
-  Json& npcs = core::obj_member(run, "npc");
+  Json& npcs = rules::obj_member(run, "npc");
   for (auto it = npcs.begin(); it != npcs.end(); ++it)
     if (it->is_object()) held |= hold_number(*it, "favor", -FAVOR_MAX, FAVOR_MAX, "npc." + it.key() + ".favor");
-  Json& quests = core::obj_member(run, "quests");
+  Json& quests = rules::obj_member(run, "quests");
   for (auto it = quests.begin(); it != quests.end(); ++it) {
     const Json& row = _data.quest(it.key());
     if (row.empty() || !it->is_object()) continue;
@@ -186,7 +186,7 @@ Json GameState::_migrate(Json& data, bool* damaged) {
   const bool clamped = _clamp_ranges(run);
   const bool unknown_refs = _hold_refs(run);
   const bool over_cap = trim_lists(run);
-  const bool cut = core::hold_run_texts(run);
+  const bool cut = rules::hold_run_texts(run);
   if (damaged) *damaged = heroless || reset || clamped || unknown_refs || over_cap || cut;
 
   Json& flags = run["flags"];

@@ -71,7 +71,7 @@ OpResult Pet::pet_get(std::string_view pet_id) {
                       {"full", PET_ADOPT_FULL},
                       {"exp", 0},
                       {"last_day", util::game_clock().unix_now() / 86400}};
-  const std::string name = core::name_or_id(_data.pet(pet_id), pet_id);
+  const std::string name = rules::name_or_id(_data.pet(pet_id), pet_id);
   side_done(fmt("「%s」跟上了你。", name), fmt("%s 随你同行", name));
   return op_ok();
 }
@@ -80,14 +80,14 @@ OpResult Pet::pet_feed(std::string_view item_id) {
   if (!pet_owned()) return op_refuse("身边还没有灵兽");
   const Json& row = pet_row();
   const std::string food = get_str(row, "feed");
-  const std::string food_name = core::name_or_id(_data.item(food), food);
+  const std::string food_name = rules::name_or_id(_data.item(food), food);
   if (item_id != food) return op_refuse("它不吃这个", fmt("它爱吃「%s」", food_name));
   if (!_game.has_item(item_id)) return op_refuse("没有这东西", fmt("先去弄一份「%s」", food_name));
   _game.add_item(item_id, -1);
 
   const Json& up = _data.table("PET_UP");
   const int64_t top = get_int(up, "max", 9);
-  Json& pet = core::obj_member(state(), "pet");
+  Json& pet = rules::obj_member(state(), "pet");
   int64_t lv = std::max<int64_t>(1, get_int(pet, "lv", 1));
   int64_t exp = get_int(pet, "exp") + FEED_EXP;
   bool grew = false;
@@ -108,7 +108,7 @@ OpResult Pet::pet_feed(std::string_view item_id) {
 void Pet::pet_decay(int64_t days) {
   if (days <= 0 || !pet_owned()) return;
   const int64_t step = get_int(_data.table("PET_UP"), "full_decay", 10);
-  Json& pet = core::obj_member(state(), "pet");
+  Json& pet = rules::obj_member(state(), "pet");
   pet["full"] = std::max<int64_t>(0, get_int(pet, "full") - step * std::min(days, DECAY_DAYS_MAX));
 }
 
@@ -117,7 +117,7 @@ Json Pet::pet_travel() {
   if (_game.rng().randf() > ROAD_FIND_CHANCE) return Json::object();
   const std::string item = ROAD_FINDS[_game.rng().below(3)];
   _game.add_item(item, 1);
-  const std::string line = fmt("灵兽窜进路边草丛，叼回一份「%s」。", core::name_or_id(_data.item(item), item));
+  const std::string line = fmt("灵兽窜进路边草丛，叼回一份「%s」。", rules::name_or_id(_data.item(item), item));
   _game.add_log(line);
   return Json{{"item", item}, {"line", line}};
 }

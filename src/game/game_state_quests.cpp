@@ -75,8 +75,8 @@ bool GameState::quest_accept(std::string_view quest_id, bool silent) {
   const Json& q = _data.quest(quest_id);
   if (q.empty() || !started || !has_run() || quest_taken(quest_id)) return false;
   const std::string id(quest_id);
-  core::obj_member(state, "quests")[id] = Json{{"stage", 0}, {"done", false}};
-  core::obj_member(state, "flags")["qstage_" + id] = 0;
+  rules::obj_member(state, "quests")[id] = Json{{"stage", 0}, {"done", false}};
+  rules::obj_member(state, "flags")["qstage_" + id] = 0;
   if (get_str(state, "tracked").empty()) state["tracked"] = id;
   const std::string name = get_str(q, "name");
   add_log(fmt("接下任务「%s」：%s", name, get_str(q, "brief")));
@@ -94,8 +94,8 @@ void GameState::quest_advance(std::string_view quest_id) {
   const int64_t n = stage_count(q);
   int64_t stage = util::sat_add(quest_stage(id), 1);
   while (stage < n && quest_stage_met(stages[static_cast<size_t>(stage)])) ++stage;
-  core::obj_member(state, "quests")[id]["stage"] = stage;
-  core::obj_member(state, "flags")["qstage_" + id] = stage;
+  rules::obj_member(state, "quests")[id]["stage"] = stage;
+  rules::obj_member(state, "flags")["qstage_" + id] = stage;
 
   const std::string name = get_str(q, "name");
   if (stage < n) {
@@ -105,8 +105,8 @@ void GameState::quest_advance(std::string_view quest_id) {
     return;
   }
 
-  core::obj_member(state, "quests")[id]["done"] = true;
-  core::obj_member(state, "flags")["qdone_" + id] = 1;
+  rules::obj_member(state, "quests")[id]["done"] = true;
+  rules::obj_member(state, "flags")["qdone_" + id] = 1;
   add_log(fmt("任务完成「%s」。", name));
   _toast(fmt("任务完成：「%s」", name), "success");
   if (!get_list(q, "rewards").empty()) apply_effects(get_list(q, "rewards"));
@@ -125,7 +125,7 @@ void GameState::quest_check(std::string_view kind, std::string_view target) {
 
 void GameState::_quest_credit(std::string_view kind, std::string_view target) {
   if (quest_busy || !started || !has_run()) return;
-  if (!kind.empty() && !open_target(target)) core::obj_member(state, "quest_credit")[credit_key(kind, target)] = 1;
+  if (!kind.empty() && !open_target(target)) rules::obj_member(state, "quest_credit")[credit_key(kind, target)] = 1;
   if (!_quest_open()) return;
   quest_busy = true;
   for (const std::string& id : record_ids(state)) {
@@ -157,7 +157,7 @@ void GameState::_quest_tick_now() {
     const Json& q = _data.quest(id);
     if (q.empty()) continue;
     const int64_t n = stage_count(q);
-    Json& flags = core::obj_member(state, "flags");
+    Json& flags = rules::obj_member(state, "flags");
     const Json& mirror = util::at(flags, "qstage_" + id);
     const int64_t shown = mirror.is_number() ? util::as_int(mirror) : -1;
     if (quest_done(id)) {
@@ -167,7 +167,7 @@ void GameState::_quest_tick_now() {
       flags["qstage_" + id] = quest_stage(id);
     }
   }
-  core::obj_member(state, "quests");
+  rules::obj_member(state, "quests");
 
   // Offers and advances until a pass changes nothing, so that a quest taken or a stage reached
   // on the way is looked at in the same upkeep; each pass takes or moves at least one quest.

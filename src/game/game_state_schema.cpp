@@ -114,7 +114,7 @@ Json GameState::_new_run(const std::string& pname, const std::string& origin) co
   run.erase("quest_credit");
   Json& player = run["player"];
   std::string name = pname;
-  core::hold_player_text(name, core::HERO_NAME_CHARS);
+  rules::hold_player_text(name, rules::HERO_NAME_CHARS);
   if (!name.empty()) player["name"] = name;
   player["origin"] = origin;
 

@@ -10,10 +10,10 @@
 
 namespace yc {
 
-core::Run GameState::_rules() { return core::Run{state, _data, _rng, _notify, _seams, _flag_warned, pending_downed}; }
+rules::Run GameState::_rules() { return rules::Run{state, _data, _rng, _notify, _seams, _flag_warned, pending_downed}; }
 
-core::PassiveSources GameState::_passive_sources() const {
-  core::PassiveSources src;
+rules::PassiveSources GameState::_passive_sources() const {
+  rules::PassiveSources src;
   src.companion_passive = util::get_map(_companions->companion_active(), "passive");
   src.lodged = static_cast<int64_t>(_home->home_lodged().size());
   src.lodge_perk = util::get_map(_home->home_lodge_rules(), "perk");
@@ -26,60 +26,60 @@ core::PassiveSources GameState::_passive_sources() const {
   return src;
 }
 
-bool GameState::cond_ok(const Json& cond) const { return core::cond_ok(state, _flag_warned, cond); }
-bool GameState::cond_ok_single(const Json& clause) const { return core::cond_ok_single(state, _flag_warned, clause); }
-Json GameState::flag(std::string_view name) const { return core::flag(state, name); }
+bool GameState::cond_ok(const Json& cond) const { return rules::cond_ok(state, _flag_warned, cond); }
+bool GameState::cond_ok_single(const Json& clause) const { return rules::cond_ok_single(state, _flag_warned, clause); }
+Json GameState::flag(std::string_view name) const { return rules::flag(state, name); }
 int64_t GameState::flag_val(std::string_view name, int64_t def) const {
-  return core::flag_val(state, _flag_warned, name, def);
+  return rules::flag_val(state, _flag_warned, name, def);
 }
-bool GameState::flag_not_ok(const Json& list) const { return core::flag_not_ok(state, _flag_warned, list); }
-int64_t GameState::favor(std::string_view id) const { return core::favor(state, id); }
-int64_t GameState::hate(std::string_view id) const { return core::hate(state, id); }
-bool GameState::npc_known(std::string_view id) const { return core::npc_known(state, id); }
+bool GameState::flag_not_ok(const Json& list) const { return rules::flag_not_ok(state, _flag_warned, list); }
+int64_t GameState::favor(std::string_view id) const { return rules::favor(state, id); }
+int64_t GameState::hate(std::string_view id) const { return rules::hate(state, id); }
+bool GameState::npc_known(std::string_view id) const { return rules::npc_known(state, id); }
 void GameState::add_favor(std::string_view id, int64_t n) {
-  if (has_run()) core::add_favor(state, id, n);
+  if (has_run()) rules::add_favor(state, id, n);
 }
 void GameState::mark_known(std::string_view id) {
-  if (has_run()) core::mark_known(state, id);
+  if (has_run()) rules::mark_known(state, id);
 }
 
 void GameState::add_log(const std::string& line) {
   auto run = _rules();
-  core::add_log(run, line);
+  rules::add_log(run, line);
 }
-std::vector<std::string> GameState::recent_log(int64_t n) const { return core::recent_log(state, n); }
+std::vector<std::string> GameState::recent_log(int64_t n) const { return rules::recent_log(state, n); }
 void GameState::chron_add(std::string_view kind, std::string_view title, std::string_view text) {
   auto run = _rules();
-  core::chron_add(run, kind, title, text);
+  rules::chron_add(run, kind, title, text);
 }
-Json GameState::chron_list(std::string_view kind, size_t most) const { return core::chron_list(state, kind, most); }
-int64_t GameState::chron_count(std::string_view kind) const { return core::chron_count(state, kind); }
-std::string GameState::chron_kind_name(std::string_view kind) { return core::chron_kind_name(kind); }
-int64_t GameState::world(std::string_view key) const { return core::world(state, key); }
+Json GameState::chron_list(std::string_view kind, size_t most) const { return rules::chron_list(state, kind, most); }
+int64_t GameState::chron_count(std::string_view kind) const { return rules::chron_count(state, kind); }
+std::string GameState::chron_kind_name(std::string_view kind) { return rules::chron_kind_name(kind); }
+int64_t GameState::world(std::string_view key) const { return rules::world(state, key); }
 void GameState::set_world(std::string_view key, int64_t value) {
-  if (has_run()) core::set_world(state, key, value);
+  if (has_run()) rules::set_world(state, key, value);
 }
-std::string GameState::world_name(std::string_view key) { return core::world_name(key); }
+std::string GameState::world_name(std::string_view key) { return rules::world_name(key); }
 int64_t GameState::world_base(std::string_view key) {
-  return has_run() ? core::world_base(state, key) : core::world(state, key);
+  return has_run() ? rules::world_base(state, key) : rules::world(state, key);
 }
-int64_t GameState::world_delta(std::string_view key) { return has_run() ? core::world_delta(state, key) : 0; }
-std::string GameState::world_band(std::string_view key) const { return core::world_band(state, _data, key); }
-std::vector<std::string> GameState::clues_got() const { return core::clues_got(state, _data); }
-int64_t GameState::clues_count() const { return core::clues_count(state, _data); }
-bool GameState::clue_got(std::string_view id) const { return core::clue_got(state, id); }
+int64_t GameState::world_delta(std::string_view key) { return has_run() ? rules::world_delta(state, key) : 0; }
+std::string GameState::world_band(std::string_view key) const { return rules::world_band(state, _data, key); }
+std::vector<std::string> GameState::clues_got() const { return rules::clues_got(state, _data); }
+int64_t GameState::clues_count() const { return rules::clues_count(state, _data); }
+bool GameState::clue_got(std::string_view id) const { return rules::clue_got(state, id); }
 void GameState::case_check() {
   auto run = _rules();
-  core::case_check(run);
+  rules::case_check(run);
 }
-Json GameState::retold_latest() const { return core::retold_latest(state, _data); }
+Json GameState::retold_latest() const { return rules::retold_latest(state, _data); }
 void GameState::echoes_check() {
   auto run = _rules();
-  core::echoes_check(run);
+  rules::echoes_check(run);
 }
 void GameState::bonds_check() {
   auto run = _rules();
-  core::bonds_check(run);
+  rules::bonds_check(run);
 }
 
 }  // namespace yc

@@ -32,7 +32,7 @@ OpResult Topic::pay_cost(const Json& cost) {
   const int64_t n = get_int(cost, "n");
   if (_game.player_money() < price) return op_refuse("银两不足", fmt("需要 %d 两", price));
   if (_game.count_item(mat) < n)
-    return op_refuse("材料不足", fmt("需要「%s」×%d", core::name_or_id(_data.item(mat), mat), n));
+    return op_refuse("材料不足", fmt("需要「%s」×%d", rules::name_or_id(_data.item(mat), mat), n));
   _game.add_money(-price);
   _game.add_item(mat, -n);
   return Json::object();

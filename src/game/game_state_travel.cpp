@@ -86,9 +86,9 @@ OpResult Travel::travel(std::string_view dest_id) {
   _origin = get_str(state(), "pos");
   _game.spend_ap(cost);
   state()["pos"] = dest;
-  core::obj_member(state(), "explored")[dest] = true;
+  rules::obj_member(state(), "explored")[dest] = true;
   _game.track("travel");
-  _game.add_log(fmt("你动身前往%s。", core::name_or_id(_data.node(dest), dest)));
+  _game.add_log(fmt("你动身前往%s。", rules::name_or_id(_data.node(dest), dest)));
   _game.pet().pet_travel();
 
   _game.echoes_check();
@@ -137,14 +137,14 @@ OpResult Travel::explore() {
   if (!_game.ap_can(action)) return op_refuse("行动力不足", _game.ap_hint());
   _game.ap_pay(action);
   _game.pet().pet_travel();
-  core::obj_member(state(), "probe_count")[pos] = util::sat_add(node_probed(pos), 1);
+  rules::obj_member(state(), "probe_count")[pos] = util::sat_add(node_probed(pos), 1);
   _game.track("explore");
   changed();
   _game.quest_check("explore", pos);
 
   const Json found = _game.eligible_events(pos, true);
   if (found.empty()) {
-    _game.add_log(fmt("你在%s四处转了转，并无异闻。", core::name_or_id(_data.node(pos), pos)));
+    _game.add_log(fmt("你在%s四处转了转，并无异闻。", rules::name_or_id(_data.node(pos), pos)));
     return op_ok({{"event", Json::object()}});
   }
   for (const Json& ev : found) {
@@ -227,13 +227,13 @@ std::string Travel::idle_hint(std::string_view node_id) const {
     if (!want_phase.empty() && want_phase != phase) {
       if (want_phase == "night" && phase == "mid")
         return "（此处要到夜晚才有动静——眼下已是子时，今日夜晚已过，明日早点来。）";
-      return fmt("（此处要到%s才有动静，眼下是%s。）", core::name_or_id(_data.phase(want_phase), want_phase),
-                 core::name_or_id(_data.phase(phase), phase));
+      return fmt("（此处要到%s才有动静，眼下是%s。）", rules::name_or_id(_data.phase(want_phase), want_phase),
+                 rules::name_or_id(_data.phase(phase), phase));
     }
     const std::string want_weather = get_str(ev, "weather");
     if (!want_weather.empty() && want_weather != weather)
-      return fmt("（此处要等%s才有动静，眼下是%s。）", core::name_or_id(_data.weather(want_weather), want_weather),
-                 core::name_or_id(_data.weather(weather), weather));
+      return fmt("（此处要等%s才有动静，眼下是%s。）", rules::name_or_id(_data.weather(want_weather), want_weather),
+                 rules::name_or_id(_data.weather(weather), weather));
   }
   if (!gate.empty()) return fmt("（此地另有旧事没了结，得先%s。）", gate);
   return {};

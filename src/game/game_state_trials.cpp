@@ -107,7 +107,7 @@ OpResult Trials::endless_start() {
 void Trials::endless_advance() {
   if (!has_run()) return;
   const Json& rules = _data.table("ENDLESS");
-  Json& endless = core::obj_member(state(), "endless");
+  Json& endless = rules::obj_member(state(), "endless");
   if (!endless.contains("wave")) endless["wave"] = 1;
   if (!endless.contains("best")) endless["best"] = 0;
   const int64_t wave = endless_wave();
@@ -123,12 +123,12 @@ void Trials::endless_advance() {
     const int64_t n = get_int(every5, "n", 1);
     if (!item.empty() && n > 0) {
       _game.add_item(item, n);
-      line += fmt("另外得「%s」×%d。", core::name_or_id(_data.item(item), item), n);
+      line += fmt("另外得「%s」×%d。", rules::name_or_id(_data.item(item), item), n);
     }
   }
   _game.add_log(line);
   toast(fmt("无尽第 %d 层已过", wave), "ok");
-  Json& after = core::obj_member(state(), "endless");
+  Json& after = rules::obj_member(state(), "endless");
   after["wave"] = util::sat_add(wave, 1);
   after["best"] = std::max(endless_best(), wave);
   _game.daily().track_max("endless_max", wave);

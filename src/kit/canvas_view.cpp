@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "util/text.h"
 
-namespace yc::ui {
+namespace yc::kit {
 namespace {
 
 QWidget* make_root(const char* name) {
@@ -371,4 +371,4 @@ void CanvasView::_update_modal() {
   }
 }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -24,7 +24,7 @@ namespace yc {
 class Platform;
 }
 
-namespace yc::ui {
+namespace yc::kit {
 
 // A full-window layer whose moving parts the view paints itself, straight onto the window over
 // its cached picture of everything that stands still: the weather's particles. Its item paints
@@ -273,4 +273,4 @@ class CanvasView : public QGraphicsView {
   static inline double _clock_rate = 1.0;
 };
 
-}  // namespace yc::ui
+}  // namespace yc::kit

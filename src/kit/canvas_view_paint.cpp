@@ -19,7 +19,7 @@
 #include "kit/canvas_view.h"
 #include "kit/widget_clip.h"
 
-namespace yc::ui {
+namespace yc::kit {
 namespace {
 constexpr int BAND_ROWS = 64;
 // While a list is dragged, the still picture is painted afresh over this many frames, a band a frame.
@@ -454,4 +454,4 @@ void CanvasView::paintEvent(QPaintEvent* e) {
 
 }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -5,7 +5,7 @@
 
 #include "kit/canvas_view.h"
 
-namespace yc::ui {
+namespace yc::kit {
 
 QWidget* CoverProbe::top_at(CanvasView& view, QPoint canvas) {
   if (view.scene() != _scene) {
@@ -33,4 +33,4 @@ void CoverProbe::_on_changed(const QList<QRectF>& rects) {
     }
 }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -11,7 +11,7 @@
 class QGraphicsScene;
 class QWidget;
 
-namespace yc::ui {
+namespace yc::kit {
 
 class CanvasView;
 
@@ -33,4 +33,4 @@ class CoverProbe : public QObject {
   QPointer<QWidget> _top;
 };
 
-}  // namespace yc::ui
+}  // namespace yc::kit

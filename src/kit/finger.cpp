@@ -11,7 +11,7 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
                                       Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                                       Qt::KeyboardModifiers mods, int timestamp);
 
-namespace yc::ui {
+namespace yc::kit {
 namespace {
 
 QPointingDevice* touch_screen() {
@@ -73,4 +73,4 @@ void Finger::click(QPointF canvas) {
   mouse_release(canvas);
 }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -7,7 +7,7 @@
 
 class QPointingDevice;
 
-namespace yc::ui {
+namespace yc::kit {
 
 class CanvasView;
 
@@ -35,4 +35,4 @@ class Finger {
   int _id = 0;
 };
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 
-namespace yc::ui {
+namespace yc::kit {
 
 FlowLayout::FlowLayout(QWidget* parent, int h_spacing, int v_spacing) : QLayout(parent), _h(h_spacing), _v(v_spacing) {
   setContentsMargins(0, 0, 0, 0);
@@ -69,4 +69,4 @@ int FlowLayout::_lay(const QRect& rect, bool apply) const {
   return y - rect.y() + m.bottom();
 }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -4,7 +4,7 @@
 #include <QLayout>
 #include <QList>
 
-namespace yc::ui {
+namespace yc::kit {
 
 class FlowLayout : public QLayout {
   Q_OBJECT
@@ -30,4 +30,4 @@ class FlowLayout : public QLayout {
   int _h, _v;
 };
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -7,7 +7,7 @@
 
 #include "kit/canvas_view.h"
 
-namespace yc::ui {
+namespace yc::kit {
 
 FxItem::FxItem(QSizeF size, QGraphicsItem* parent) : QGraphicsObject(parent), _size(size) {
   setAcceptedMouseButtons(Qt::NoButton);
@@ -129,4 +129,4 @@ void FxCard::draw(QPainter* p) {
   p->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, _text);
 }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -6,7 +6,7 @@
 #include <QGraphicsObject>
 #include <QPointer>
 
-namespace yc::ui {
+namespace yc::kit {
 
 class FxItem : public QGraphicsObject {
   Q_OBJECT
@@ -94,4 +94,4 @@ class FxCard : public FxItem {
   Look _look;
 };
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -7,7 +7,7 @@
 #include "kit/ui.h"
 #include "kit/widgets.h"
 
-namespace yc::ui {
+namespace yc::kit {
 
 namespace {
 
@@ -117,4 +117,4 @@ QWidget* build_gallery(Ui& ui) {
   return page;
 }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -4,10 +4,10 @@ class QWidget;
 
 namespace yc {
 class Ui;
-namespace ui {
+namespace kit {
 
 // Builds the page; the caller places it (it fills whatever it is given).
 QWidget* build_gallery(Ui& ui);
 
-}  // namespace ui
+}  // namespace kit
 }  // namespace yc

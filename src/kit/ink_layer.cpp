@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace yc::ui {
+namespace yc::kit {
 
 InkLayer::InkLayer(QWidget* parent, const QColor& bg, const QColor& ink) : QWidget(parent), _bg(bg), _ink(ink) {
   setObjectName(QStringLiteral("InkLoading"));
@@ -59,4 +59,4 @@ void InkLayer::mousePressEvent(QMouseEvent* e) { e->accept(); }
 void InkLayer::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
 void InkLayer::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

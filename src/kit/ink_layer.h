@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <array>
 
-namespace yc::ui {
+namespace yc::kit {
 
 class InkLayer : public QWidget {
   Q_OBJECT
@@ -37,4 +37,4 @@ class InkLayer : public QWidget {
   std::array<Blot, 3> _blots;
 };
 
-}  // namespace yc::ui
+}  // namespace yc::kit

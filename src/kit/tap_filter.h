@@ -13,7 +13,7 @@
 class QAbstractButton;
 class QMouseEvent;
 
-namespace yc::ui {
+namespace yc::kit {
 
 class CanvasView;
 
@@ -75,4 +75,4 @@ class LeaveWatch : public QObject {
   Ui* _ui;
 };
 
-}  // namespace yc::ui
+}  // namespace yc::kit

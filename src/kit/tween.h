@@ -3,7 +3,7 @@
 #include <QPropertyAnimation>
 #include <algorithm>
 
-namespace yc::ui {
+namespace yc::kit {
 
 inline QPropertyAnimation* tween(QObject* target, const char* prop, const QVariant& from, const QVariant& to, int ms,
                                  QEasingCurve curve = QEasingCurve::InOutSine, QObject* owner = nullptr) {
@@ -15,4 +15,4 @@ inline QPropertyAnimation* tween(QObject* target, const char* prop, const QVaria
   return a;
 }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -20,7 +20,7 @@ const char* HEALTH_TIP_DEFAULT =
     "抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。适度游戏益脑，沉迷游戏伤身。"
     "合理安排时间，享受健康生活。";
 
-QColor hex(std::string_view h) { return QColor(QStringLiteral("#") + ui::qs(h)); }
+QColor hex(std::string_view h) { return QColor(QStringLiteral("#") + kit::qs(h)); }
 
 // A colour darkened by n %: every channel multiplied by (1 - n/100).
 QString darken(std::string_view h, int n) {
@@ -99,8 +99,8 @@ Ui::Ui(const QStringList& args) {
   _font_med = load_face(":/assets/fonts/LXGWWenKai-Medium.ttf", true, _font_reg);
   _dur_scale = (args.contains(QStringLiteral("--verify")) || args.contains(QStringLiteral("--probe"))) ? 0.0 : 1.0;
   _health_tip = QString::fromUtf8(HEALTH_TIP_DEFAULT);
-  if (!qobject_cast<ui::KitStyle*>(QApplication::style())) QApplication::setStyle(new ui::KitStyle);
-  _tap = std::make_unique<ui::TapFilter>(this);
+  if (!qobject_cast<kit::KitStyle*>(QApplication::style())) QApplication::setStyle(new kit::KitStyle);
+  _tap = std::make_unique<kit::TapFilter>(this);
   qApp->installEventFilter(_tap.get());
 }
 
@@ -120,7 +120,7 @@ QColor Ui::c(std::string_view key) const {
 
 QString Ui::name_of(std::string_view id) const {
   const ThemePalette* t = find_theme(id);
-  return t ? ui::qs(t->name) : QString();
+  return t ? kit::qs(t->name) : QString();
 }
 
 int Ui::fs(int size) {
@@ -137,7 +137,7 @@ QFont Ui::font(int size, bool bold) const {
 QString Ui::build_theme(std::string_view id) const {
   const ThemePalette* t = find_theme(id);
   if (!t) return {};
-  auto col = [t](const char* key) { return QStringLiteral("#") + ui::qs(*t->get(key)); };
+  auto col = [t](const char* key) { return QStringLiteral("#") + kit::qs(*t->get(key)); };
   QString s;
   // Labels: the default text colour, then one rule per palette key a label may carry.
   s += QStringLiteral("QLabel { color: %1; }\n").arg(col("text"));
@@ -197,7 +197,7 @@ void Ui::apply_theme(std::string_view id) {
     r->setFont(base);
     r->setStyleSheet(sheet);
   }
-  Q_EMIT theme_changed(ui::qs(id));
+  Q_EMIT theme_changed(kit::qs(id));
 }
 
 void Ui::attach(QWidget* root) {
@@ -209,7 +209,7 @@ void Ui::attach(QWidget* root) {
   root->setStyleSheet(build_theme(_current));
 }
 
-void Ui::attach(ui::CanvasView* view) {
+void Ui::attach(kit::CanvasView* view) {
   if (!view) return;
   attach(view->root());
   attach(view->modal_root());

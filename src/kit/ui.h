@@ -28,7 +28,7 @@ namespace yc {
 class Platform;
 class SoundPort;
 
-namespace ui {
+namespace kit {
 class BarValue;
 class Button;
 class CanvasView;
@@ -36,7 +36,7 @@ class FxItem;
 class FxText;
 class Label;
 class TapFilter;
-}  // namespace ui
+}  // namespace kit
 
 // One colour theme; colours are six-digit hexadecimal RGB texts without "#".
 struct ThemePalette {
@@ -95,14 +95,14 @@ class Ui : public QObject {
   void apply_theme(std::string_view id);
   // Trees that take the theme (a view's widget tree and modal layer).
   void attach(QWidget* root);
-  void attach(ui::CanvasView* view);
+  void attach(kit::CanvasView* view);
 
   // ---- builders; every size is nominal and passes through fs ----
-  ui::Label* label(const QString& text, int size = 24, std::string_view color_key = "text", bool bold = false,
+  kit::Label* label(const QString& text, int size = 24, std::string_view color_key = "text", bool bold = false,
                    Qt::Alignment align = Qt::AlignLeft);
   // A wrapping rich-text label, for prose with inline colour (never for player-entered text).
-  ui::Label* rich(const QString& html, int size = 24, std::string_view color_key = "text");
-  ui::Button* button(const QString& text, std::function<void()> callback, std::string_view kind = "ink",
+  kit::Label* rich(const QString& html, int size = 24, std::string_view color_key = "text");
+  kit::Button* button(const QString& text, std::function<void()> callback, std::string_view kind = "ink",
                      int size = 24);
   QFrame* seal(const QString& text, int size = 44, std::string_view color_key = "accent",
                std::string_view bg_key = "accent");
@@ -114,11 +114,11 @@ class Ui : public QObject {
   QScrollArea* scroll();
   QWidget* spacer(int px = 0, bool vertical = true);
   QWidget* divider();
-  ui::BarValue* bar_value(double v, const QColor& colour, int h = 26, bool rounded = true);
+  kit::BarValue* bar_value(double v, const QColor& colour, int h = 26, bool rounded = true);
   // Replaces a value bar's fill by one of the same form at the new value.
-  void set_bar(ui::BarValue* bar, double v, const QColor& colour);
+  void set_bar(kit::BarValue* bar, double v, const QColor& colour);
   // The stamp's glyph (its only child).
-  static ui::Label* seal_glyph(QFrame* seal);
+  static kit::Label* seal_glyph(QFrame* seal);
 
   // ---- effect scale and tap handling ----
   double dur_scale() const { return _dur_scale; }
@@ -142,18 +142,18 @@ class Ui : public QObject {
   void ink_finish(QWidget* layer);
   // A gained-item card: across the parent in the slot's row below `top`; or, given a `right` edge,
   // a compact card of one line's height at `top` that ends there, at most `max_width` wide.
-  ui::FxItem* item_popup(QWidget* parent, const QString& item_name, int count, int slot = 0, bool sfx = true,
+  kit::FxItem* item_popup(QWidget* parent, const QString& item_name, int count, int slot = 0, bool sfx = true,
                          qreal top = 120, qreal right = -1, qreal max_width = 360);
-  ui::FxItem* fullscreen_break(QWidget* parent, const QString& title, const QString& sub = {});
+  kit::FxItem* fullscreen_break(QWidget* parent, const QString& title, const QString& sub = {});
   void emote(QWidget* text_widget, std::string_view kind);
   // The same emotion on a floating effect text.
-  void emote_fx(ui::FxText* text, std::string_view kind);
+  void emote_fx(kit::FxText* text, std::string_view kind);
   void dissolve(QWidget* rich_view);
   // The visible-character counts a dissolve of n characters steps through.
   static std::vector<int> dissolve_steps(int n);
-  QList<ui::Label*> env_lines(QWidget* parent, const QStringList& lines, double top, double step = 34.0,
+  QList<kit::Label*> env_lines(QWidget* parent, const QStringList& lines, double top, double step = 34.0,
                               bool dim = true);
-  ui::FxText* float_text(QWidget* parent, const QString& text, QPointF point, const QColor& colour, int size = 40,
+  kit::FxText* float_text(QWidget* parent, const QString& text, QPointF point, const QColor& colour, int size = 40,
                          double rise = 70.0);
 
   // ---- neighbours ----
@@ -168,22 +168,22 @@ class Ui : public QObject {
   void theme_changed(const QString& id);
 
  private:
-  friend class ui::TapFilter;
-  ui::Label* _make_label(const QString& text, int size, std::string_view color_key, bool bold);
+  friend class kit::TapFilter;
+  kit::Label* _make_label(const QString& text, int size, std::string_view color_key, bool bold);
   int _ms(double seconds) const;
 
   std::string _current = "shuimo";
   QFont _font_reg, _font_med;
   double _dur_scale = 1.0;
   std::vector<QPointer<QWidget>> _roots;
-  std::unique_ptr<ui::TapFilter> _tap;
+  std::unique_ptr<kit::TapFilter> _tap;
   QObject* _leave_watch = nullptr;
   SoundPort* _sound = nullptr;
   Platform* _platform = nullptr;
   QString _health_tip;
 };
 
-namespace ui {
+namespace kit {
 // Appends a widget to a container's layout (or parents it when the container has none).
 void add(QWidget* container, QWidget* child, int stretch = 0);
 // Sets a property the style sheet reads (a button's "kind", a label's colour key) and styles the
@@ -193,6 +193,6 @@ inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsize
 // A text the player typed or a file carried, as it goes among other words into rich text (a
 // toast, a log): isolated (util::isolate) and escaped, so it shows as the very characters typed.
 inline QString player_html(std::string_view s) { return qs(util::isolate(s)).toHtmlEscaped(); }
-}  // namespace ui
+}  // namespace kit
 
 }  // namespace yc

@@ -25,24 +25,24 @@ Qt::Alignment with_vcenter(Qt::Alignment a) {
 
 }  // namespace
 
-ui::Label* Ui::_make_label(const QString& text, int size, std::string_view color_key, bool bold) {
-  auto* l = new ui::Label(text);
+kit::Label* Ui::_make_label(const QString& text, int size, std::string_view color_key, bool bold) {
+  auto* l = new kit::Label(text);
   l->setFont(font(size, bold));
   if (colors().get(color_key))
-    l->set_color_key(ui::qs(color_key));
+    l->set_color_key(kit::qs(color_key));
   else
     l->set_fixed_color(QColor(QStringLiteral("#") + QString::fromLatin1(FALLBACK_COLOR)));
   return l;
 }
 
-ui::Label* Ui::label(const QString& text, int size, std::string_view color_key, bool bold, Qt::Alignment align) {
-  ui::Label* l = _make_label(text, size, color_key, bold);
+kit::Label* Ui::label(const QString& text, int size, std::string_view color_key, bool bold, Qt::Alignment align) {
+  kit::Label* l = _make_label(text, size, color_key, bold);
   l->setAlignment(with_vcenter(align));
   return l;
 }
 
-ui::Label* Ui::rich(const QString& html, int size, std::string_view color_key) {
-  ui::Label* l = _make_label(QString(), size, color_key, false);
+kit::Label* Ui::rich(const QString& html, int size, std::string_view color_key) {
+  kit::Label* l = _make_label(QString(), size, color_key, false);
   l->setTextFormat(Qt::RichText);
   l->setText(html);
   l->set_wrap(true);
@@ -50,20 +50,20 @@ ui::Label* Ui::rich(const QString& html, int size, std::string_view color_key) {
   return l;
 }
 
-ui::Button* Ui::button(const QString& text, std::function<void()> callback, std::string_view kind, int size) {
-  auto* b = new ui::Button(text);
+kit::Button* Ui::button(const QString& text, std::function<void()> callback, std::string_view kind, int size) {
+  auto* b = new kit::Button(text);
   b->setFont(font(size));
-  b->setProperty("kind", ui::qs(kind));
+  b->setProperty("kind", kit::qs(kind));
   if (callback) QObject::connect(b, &QAbstractButton::clicked, b, [cb = std::move(callback)] { cb(); });
   return b;
 }
 
 QFrame* Ui::seal(const QString& text, int size, std::string_view color_key, std::string_view bg_key) {
-  auto* s = new ui::Fill(c(bg_key), 10);
+  auto* s = new kit::Fill(c(bg_key), 10);
   s->setProperty("yk", QStringLiteral("seal"));
   auto* lay = new QVBoxLayout(s);
   lay->setContentsMargins(0, 0, 0, 0);
-  ui::Label* glyph = label(text, size, color_key, true, Qt::AlignCenter);
+  kit::Label* glyph = label(text, size, color_key, true, Qt::AlignCenter);
   glyph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   if (bg_key == "accent") glyph->set_fixed_color(QColor(0x1a, 0x1a, 0x1a));
   lay->addWidget(glyph);
@@ -73,8 +73,8 @@ QFrame* Ui::seal(const QString& text, int size, std::string_view color_key, std:
   return s;
 }
 
-ui::Label* Ui::seal_glyph(QFrame* seal) {
-  return seal ? seal->findChild<ui::Label*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+kit::Label* Ui::seal_glyph(QFrame* seal) {
+  return seal ? seal->findChild<kit::Label*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 QFrame* Ui::panel() {
@@ -129,26 +129,26 @@ QWidget* Ui::spacer(int px, bool vertical) {
   return w;
 }
 
-QWidget* Ui::divider() { return new ui::Divider(c("border")); }
+QWidget* Ui::divider() { return new kit::Divider(c("border")); }
 
-ui::BarValue* Ui::bar_value(double v, const QColor& colour, int h, bool rounded) {
-  auto* bar = new ui::BarValue(h, rounded);
-  new ui::BarFill(v, colour, bar);
+kit::BarValue* Ui::bar_value(double v, const QColor& colour, int h, bool rounded) {
+  auto* bar = new kit::BarValue(h, rounded);
+  new kit::BarFill(v, colour, bar);
   return bar;
 }
 
-void Ui::set_bar(ui::BarValue* bar, double v, const QColor& colour) {
+void Ui::set_bar(kit::BarValue* bar, double v, const QColor& colour) {
   if (!bar) return;
   // Bars redrawn every frame keep their fill and only move it.
-  if (ui::BarFill* f = bar->fill(); f && f->color() == colour) {
+  if (kit::BarFill* f = bar->fill(); f && f->color() == colour) {
     f->set_fraction(v);
     return;
   }
   delete bar->fill();
-  (new ui::BarFill(v, colour, bar))->show();
+  (new kit::BarFill(v, colour, bar))->show();
 }
 
-namespace ui {
+namespace kit {
 
 bool restyle(QWidget* w, const char* property, const QString& value) {
   if (!w || w->property(property).toString() == value) return false;
@@ -176,5 +176,5 @@ void add(QWidget* container, QWidget* child, int stretch) {
   }
 }
 
-}  // namespace ui
+}  // namespace kit
 }  // namespace yc

@@ -22,7 +22,7 @@
 namespace yc {
 namespace {
 
-using ui::tween;
+using kit::tween;
 
 // The opacity effect of this kit on a widget, made when missing (none when another effect stands).
 QGraphicsOpacityEffect* opacity_effect(QWidget* w) {
@@ -59,7 +59,7 @@ bool is_rich(const QWidget* w) {
 }
 
 void set_text_color(QWidget* w, const QColor& c) {
-  if (auto* kl = qobject_cast<ui::Label*>(w)) {
+  if (auto* kl = qobject_cast<kit::Label*>(w)) {
     kl->set_fixed_color(c);
     return;
   }
@@ -124,11 +124,11 @@ double Ui::opacity_of(const QWidget* w) {
 
 QWidget* Ui::ink_loading(QWidget* parent, const QString& text) {
   if (!parent) return nullptr;
-  auto* layer = new ui::InkLayer(parent, c("bg"), c("accent"));
-  ui::Label* msg = label(text, 28, "text_dim", false, Qt::AlignCenter);
+  auto* layer = new kit::InkLayer(parent, c("bg"), c("accent"));
+  kit::Label* msg = label(text, 28, "text_dim", false, Qt::AlignCenter);
   msg->setObjectName(QStringLiteral("InkText"));
   msg->setParent(layer);
-  ui::Label* tip = label(_health_tip, 16, "text_dim", false, Qt::AlignCenter);
+  kit::Label* tip = label(_health_tip, 16, "text_dim", false, Qt::AlignCenter);
   tip->setObjectName(QStringLiteral("HealthTip"));
   tip->set_wrap(true);
   tip->setParent(layer);
@@ -210,7 +210,7 @@ void Ui::emote(QWidget* w, std::string_view kind) {
   w->setFont(emote_font(w->font(), anger));
 }
 
-void Ui::emote_fx(ui::FxText* t, std::string_view kind) {
+void Ui::emote_fx(kit::FxText* t, std::string_view kind) {
   if (!t || (kind != "anger" && kind != "fear")) return;
   const bool anger = kind == "anger";
   t->set_color(c(anger ? "error" : "secondary"));
@@ -265,11 +265,11 @@ void Ui::dissolve(QWidget* view) {
   timer->start();
 }
 
-QList<ui::Label*> Ui::env_lines(QWidget* parent, const QStringList& lines, double top, double step, bool dim) {
-  QList<ui::Label*> out;
+QList<kit::Label*> Ui::env_lines(QWidget* parent, const QStringList& lines, double top, double step, bool dim) {
+  QList<kit::Label*> out;
   if (!parent) return out;
   for (int k = 0; k < lines.size(); ++k) {
-    ui::Label* l = label(lines[k], 22, dim ? "text_dim" : "text");
+    kit::Label* l = label(lines[k], 22, dim ? "text_dim" : "text");
     l->setObjectName(QStringLiteral("EnvLine"));
     l->setParent(parent);
     l->adjustSize();

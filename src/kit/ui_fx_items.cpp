@@ -19,7 +19,7 @@ namespace {
 
 QPropertyAnimation* linear(QObject* target, const char* prop, const QVariant& from, const QVariant& to, int ms,
                            QEasingCurve curve = QEasingCurve::Linear) {
-  return ui::tween(target, prop, from, to, ms, curve);
+  return kit::tween(target, prop, from, to, ms, curve);
 }
 
 QAbstractAnimation* after(int ms, QAbstractAnimation* a) {
@@ -31,20 +31,20 @@ QAbstractAnimation* after(int ms, QAbstractAnimation* a) {
 
 }  // namespace
 
-ui::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count, int slot, bool sfx, qreal top,
+kit::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count, int slot, bool sfx, qreal top,
                            qreal right, qreal max_width) {
   if (!parent) return nullptr;
   QString text = QStringLiteral("获得「%1」").arg(item_name);
   if (count > 1) text += QStringLiteral("×%1").arg(count);
   const bool compact = right >= 0;
   const int px = compact ? 22 : 26;
-  ui::FxCard::Look look{c("surface"), c("gold"), c("text"), font(px, true), font(px - 2, true),
+  kit::FxCard::Look look{c("surface"), c("gold"), c("text"), font(px, true), font(px - 2, true),
                         std::ceil(fs(px) * 1.6)};
   const qreal pw = parent->width();
   // The stamp, its gaps and the text's own width, with a little room for the shadow.
   const qreal snug = 14 + look.stamp_side + 10 + QFontMetricsF(look.text_font).horizontalAdvance(text) + 14 + 4;
   const qreal width = compact ? std::min({snug, max_width, std::max<qreal>(0, right - 20)}) : std::max<qreal>(0, pw - 40);
-  auto* card = new ui::FxCard(text, width, look);
+  auto* card = new kit::FxCard(text, width, look);
   card->setObjectName(QStringLiteral("ItemPopup"));
   // Cards stand 62 apart, or further when a card is taller, so stacked cards never overlap.
   const qreal pitch = std::max<qreal>(62, card->size().height() + 6);
@@ -70,21 +70,21 @@ ui::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count,
   return card;
 }
 
-ui::FxItem* Ui::fullscreen_break(QWidget* parent, const QString& title, const QString& sub) {
+kit::FxItem* Ui::fullscreen_break(QWidget* parent, const QString& title, const QString& sub) {
   if (!parent) return nullptr;
   const QSizeF ps = parent->size();
   const qreal line = ps.height() * 0.42;
-  auto* layer = new ui::FxItem(ps);
+  auto* layer = new kit::FxItem(ps);
   layer->setObjectName(QStringLiteral("BreakFx"));
   QColor wash_fill = c("accent");
   wash_fill.setAlphaF(0.52f);
-  auto* wash = new ui::FxRound(QSizeF(400, 400), wash_fill, layer);
+  auto* wash = new kit::FxRound(QSizeF(400, 400), wash_fill, layer);
   wash->setObjectName(QStringLiteral("BreakWash"));
   wash->setPos(ps.width() / 2 - 200, line - 200);
-  auto* head = new ui::FxText(title, font(92, true), c("primary"), QSizeF(ps.width(), 120), Qt::AlignCenter, layer);
+  auto* head = new kit::FxText(title, font(92, true), c("primary"), QSizeF(ps.width(), 120), Qt::AlignCenter, layer);
   head->setObjectName(QStringLiteral("BreakTitle"));
   head->setPos(0, line - 60);
-  auto* foot = new ui::FxText(sub, font(30), c("gold"), QSizeF(ps.width(), 44), Qt::AlignCenter, layer);
+  auto* foot = new kit::FxText(sub, font(30), c("gold"), QSizeF(ps.width(), 44), Qt::AlignCenter, layer);
   foot->setObjectName(QStringLiteral("BreakSub"));
   foot->setPos(0, line + 74);
   layer->anchor_to(parent);
@@ -94,7 +94,7 @@ ui::FxItem* Ui::fullscreen_break(QWidget* parent, const QString& title, const QS
   }
   if (_platform) _platform->vibrate(200);
   // The title is scaled as a whole: draw it once at device resolution and scale the picture.
-  const qreal k = ui::CanvasView::of(parent) ? ui::CanvasView::of(parent)->scale_k() : 1.0;
+  const qreal k = kit::CanvasView::of(parent) ? kit::CanvasView::of(parent)->scale_k() : 1.0;
   head->setCacheMode(QGraphicsItem::ItemCoordinateCache, (head->size() * std::max<qreal>(1.0, k * 1.35)).toSize());
   wash->setScale(0.2);
   head->setScale(1.35);
@@ -117,9 +117,9 @@ ui::FxItem* Ui::fullscreen_break(QWidget* parent, const QString& title, const QS
   return layer;
 }
 
-ui::FxText* Ui::float_text(QWidget* parent, const QString& text, QPointF point, const QColor& colour, int size,
+kit::FxText* Ui::float_text(QWidget* parent, const QString& text, QPointF point, const QColor& colour, int size,
                            double rise) {
-  auto* t = new ui::FxText(text, font(size, true), colour);
+  auto* t = new kit::FxText(text, font(size, true), colour);
   t->setObjectName(QStringLiteral("FloatText"));
   t->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
   t->anchor_to(parent, point);

@@ -19,7 +19,7 @@
 #include "kit/widgets.h"
 
 namespace yc {
-namespace ui {
+namespace kit {
 namespace {
 
 bool is_touch(const QMouseEvent* e) {
@@ -201,7 +201,7 @@ bool LeaveWatch::eventFilter(QObject* obj, QEvent* e) {
   return false;
 }
 
-}  // namespace ui
+}  // namespace kit
 
 bool Ui::dragging() const { return _tap->dragging(); }
 
@@ -209,8 +209,8 @@ const DragState& Ui::drag_state() const { return _tap->state(); }
 
 void Ui::tap_card(QWidget* w, std::function<void()> callback) {
   if (!w) return;
-  auto* ts = w->findChild<ui::TapState*>(QStringLiteral("yc_tap"), Qt::FindDirectChildrenOnly);
-  if (!ts) ts = new ui::TapState(w);
+  auto* ts = w->findChild<kit::TapState*>(QStringLiteral("yc_tap"), Qt::FindDirectChildrenOnly);
+  if (!ts) ts = new kit::TapState(w);
   ts->cb = std::move(callback);
   ts->from = QPointF();
   ts->moved = false;
@@ -222,7 +222,7 @@ void Ui::tap_card(QWidget* w, std::function<void()> callback) {
 
 void Ui::wire_button_feedback(QWidget* root) {
   if (!root) return;
-  if (!_leave_watch) _leave_watch = new ui::LeaveWatch(this);
+  if (!_leave_watch) _leave_watch = new kit::LeaveWatch(this);
   QList<QAbstractButton*> buttons = root->findChildren<QAbstractButton*>();
   if (auto* b = qobject_cast<QAbstractButton*>(root)) buttons.prepend(b);
   for (QAbstractButton* b : buttons) {
@@ -235,7 +235,7 @@ void Ui::wire_button_feedback(QWidget* root) {
 }
 
 namespace {
-void squeeze_to(ui::Button* b, qreal to, int ms, QEasingCurve curve) {
+void squeeze_to(kit::Button* b, qreal to, int ms, QEasingCurve curve) {
   if (auto* old = b->findChild<QPropertyAnimation*>(QStringLiteral("yc_squeeze"))) {
     old->stop();
     delete old;
@@ -244,7 +244,7 @@ void squeeze_to(ui::Button* b, qreal to, int ms, QEasingCurve curve) {
     b->set_squeeze(to);
     return;
   }
-  QPropertyAnimation* a = ui::tween(b, "squeeze", b->squeeze(), to, ms, curve, b);
+  QPropertyAnimation* a = kit::tween(b, "squeeze", b->squeeze(), to, ms, curve, b);
   a->setObjectName(QStringLiteral("yc_squeeze"));
   a->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -253,12 +253,12 @@ void squeeze_to(ui::Button* b, qreal to, int ms, QEasingCurve curve) {
 void Ui::press_in(QAbstractButton* b) {
   if (_dur_scale <= 0 || !b) return;
   play("muyu");
-  if (auto* kb = qobject_cast<ui::Button*>(b)) squeeze_to(kb, 0.95, _ms(0.1), QEasingCurve::OutQuad);
+  if (auto* kb = qobject_cast<kit::Button*>(b)) squeeze_to(kb, 0.95, _ms(0.1), QEasingCurve::OutQuad);
 }
 
 void Ui::press_out(QAbstractButton* b) {
   if (_dur_scale <= 0 || !b) return;
-  if (auto* kb = qobject_cast<ui::Button*>(b)) {
+  if (auto* kb = qobject_cast<kit::Button*>(b)) {
     if (kb->squeeze() == 1.0 && !kb->findChild<QPropertyAnimation*>(QStringLiteral("yc_squeeze"))) return;
     QEasingCurve back(QEasingCurve::OutBack);
     back.setOvershoot(1.2);

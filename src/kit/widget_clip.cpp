@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace yc::ui {
+namespace yc::kit {
 namespace {
 
 // Skips the paint of a widget that would spill while a render stands.
@@ -47,4 +47,4 @@ bool WidgetClip::spills(const QWidget* w, const QRegion& region) {
   return s->_clip.isEmpty() ? part.isEmpty() : !part.intersects(s->_clip);
 }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

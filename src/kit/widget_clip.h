@@ -12,7 +12,7 @@
 class QPainter;
 class QWidget;
 
-namespace yc::ui {
+namespace yc::kit {
 
 class WidgetClip {
  public:
@@ -39,4 +39,4 @@ class WidgetClip {
   static inline const Scope* _now = nullptr;
 };
 
-}  // namespace yc::ui
+}  // namespace yc::kit

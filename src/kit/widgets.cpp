@@ -7,7 +7,7 @@
 #include <QStyleFactory>
 #include <QStylePainter>
 
-namespace yc::ui {
+namespace yc::kit {
 
 KitStyle::KitStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
@@ -189,4 +189,4 @@ void BarValue::resizeEvent(QResizeEvent*) {
   for (auto* f : findChildren<BarFill*>(QString(), Qt::FindDirectChildrenOnly)) f->fit();
 }
 
-}  // namespace yc::ui
+}  // namespace yc::kit

@@ -6,7 +6,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
-namespace yc::ui {
+namespace yc::kit {
 
 // The application style under the theme's sheet: the same look on every platform, and sliders
 // that jump to the finger instead of stepping a page.
@@ -136,4 +136,4 @@ class BarValue : public QWidget {
   int _radius;
 };
 
-}  // namespace yc::ui
+}  // namespace yc::kit

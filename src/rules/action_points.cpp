@@ -13,7 +13,7 @@
 #include "util/rng.h"
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 using util::at;
 using util::get_bool;
@@ -350,4 +350,4 @@ std::string weather_name(const Json& state, const Data& data) { return name_or_d
 std::string term_name(const Json& state, const Data& data) { return name_or_dash(data.term(get_str(state, "term"))); }
 std::string phase_name(const Json& state, const Data& data) { return name_or_dash(data.phase(get_str(state, "phase"))); }
 
-}  // namespace yc::core
+}  // namespace yc::rules

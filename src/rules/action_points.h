@@ -11,7 +11,7 @@
 #include "rules/run.h"
 #include "util/json.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 // The pacing constants of `AP`, with their shipped values where the table lacks a key.
 struct ApRules {
@@ -62,4 +62,4 @@ std::string weather_name(const Json& state, const Data& data);
 std::string term_name(const Json& state, const Data& data);
 std::string phase_name(const Json& state, const Data& data);
 
-}  // namespace yc::core
+}  // namespace yc::rules

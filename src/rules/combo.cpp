@@ -8,7 +8,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 using util::get_int;
 using util::get_list;
 using util::get_map;
@@ -232,4 +232,4 @@ std::string improvised_text(const Json& move) {
   return text;
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

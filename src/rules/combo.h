@@ -12,7 +12,7 @@ namespace yc {
 class Data;
 }
 
-namespace yc::core {
+namespace yc::rules {
 
 // Ceiling of a fraction that merging adds up.
 inline constexpr double FX_CAP = 0.6;
@@ -42,4 +42,4 @@ std::string fx_brief(const Json& fx);
 // The preview of an improvised move: its characters with their roles, its links, its effects.
 std::string improvised_text(const Json& move);
 
-}  // namespace yc::core
+}  // namespace yc::rules

@@ -9,7 +9,7 @@
 #include "util/log.h"
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 using util::as_int;
 using util::at;
@@ -172,4 +172,4 @@ void add_favor(Json& state, std::string_view id, int64_t n) {
 
 void mark_known(Json& state, std::string_view id) { npc_record(state, id)["known"] = true; }
 
-}  // namespace yc::core
+}  // namespace yc::rules

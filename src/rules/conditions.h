@@ -11,7 +11,7 @@
 #include "rules/run.h"
 #include "util/json.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 // A condition value: not a list or an empty list holds; a list led by a text is one clause;
 // any other list is a list of clauses that must all hold, in order.
@@ -36,4 +36,4 @@ bool npc_known(const Json& state, std::string_view npc_id);
 void add_favor(Json& state, std::string_view npc_id, int64_t n);
 void mark_known(Json& state, std::string_view npc_id);
 
-}  // namespace yc::core
+}  // namespace yc::rules

@@ -4,7 +4,7 @@
 #include "rules/story_memory.h"
 #include "util/fmt.h"
 
-namespace yc::core {
+namespace yc::rules {
 using util::fmt;
 using util::to_text;
 
@@ -65,4 +65,4 @@ AskedFight asked_fight(const Data& data, const Json& effects) {
   return fight;
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

@@ -10,7 +10,7 @@
 
 namespace yc {
 class Data;
-namespace core {
+namespace rules {
 
 // True for an entry of the right shape: a non-empty list led by a text.
 bool effect_shaped(const Json& entry);
@@ -33,5 +33,5 @@ struct AskedFight {
 };
 AskedFight asked_fight(const Data& data, const Json& effects);
 
-}  // namespace core
+}  // namespace rules
 }  // namespace yc

@@ -4,7 +4,7 @@
 
 #include "catalogue/data.h"
 
-namespace yc::core {
+namespace yc::rules {
 using util::get_int;
 
 std::string ending_for(std::string_view flag, std::string_view value, int64_t demon, bool together) {
@@ -61,4 +61,4 @@ std::vector<std::pair<std::string, Json>> inherited_arts(const Json& arts, const
   return out;
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

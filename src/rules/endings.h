@@ -11,7 +11,7 @@
 
 namespace yc {
 class Data;
-namespace core {
+namespace rules {
 
 // The outcome flags in the order they are tested (the later regions first), each with the
 // marker that records its ending as shown.
@@ -40,5 +40,5 @@ std::string next_story_hint(const ShownRegions& shown, bool together);
 // (ties in map order), proficiency halved, with an outer art among them when the run had one.
 std::vector<std::pair<std::string, Json>> inherited_arts(const Json& arts, const Data& data, int64_t keep);
 
-}  // namespace core
+}  // namespace rules
 }  // namespace yc

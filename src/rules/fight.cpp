@@ -7,7 +7,7 @@
 #include "util/fmt.h"
 #include "util/rng.h"
 
-namespace yc::core {
+namespace yc::rules {
 using util::fmt;
 using util::get_bool;
 using util::get_int;
@@ -379,4 +379,4 @@ void Fight::_enemy_after_wind_up(int i) {
   _busy = false;
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

@@ -23,7 +23,7 @@ namespace util {
 class Rng;
 }
 
-namespace core {
+namespace rules {
 
 // What a move does beyond its raw damage, read once from its `fx` record.
 struct MoveFx {
@@ -327,5 +327,5 @@ class Fight {
   std::vector<Wait> _waits;
 };
 
-}  // namespace core
+}  // namespace rules
 }  // namespace yc

@@ -7,7 +7,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 using util::fmt;
 
 namespace {
@@ -201,4 +201,4 @@ void Fight::finish(bool won) {
   _after(END_HAND_OFF, [this] { _ev->handed_off(HandOff::lost); });
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

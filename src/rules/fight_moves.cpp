@@ -6,7 +6,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 using util::fmt;
 
 // A move under way: its targets (by index), where the hits have got to, and what runs after.
@@ -274,4 +274,4 @@ void Fight::_assist() {
   }
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

@@ -4,7 +4,7 @@
 
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 using util::get_int;
 
 namespace {
@@ -61,4 +61,4 @@ Json scale_foe(Json row, int64_t player_level) {
   return row;
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

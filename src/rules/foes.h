@@ -5,7 +5,7 @@
 
 #include "util/json.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 // The scaling factor as an exact fraction num / den (den > 0).
 struct FoeScale {
@@ -25,4 +25,4 @@ double foe_scale(int64_t foe_level, int64_t player_level);
 // `max_hp` and `scale` added. A row marked `fixed` keeps its figures and only gains `max_hp`.
 Json scale_foe(Json row, int64_t player_level);
 
-}  // namespace yc::core
+}  // namespace yc::rules

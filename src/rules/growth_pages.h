@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-namespace yc::core {
+namespace yc::rules {
 
 inline constexpr std::array<std::string_view, 5> GROWTH_TABS = {"挂机", "每日", "签到", "成就", "传承"};
 
-}  // namespace yc::core
+}  // namespace yc::rules

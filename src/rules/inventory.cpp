@@ -3,7 +3,7 @@
 #include "rules/run.h"
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 int64_t count_item(const Json& state, std::string_view id) {
   return util::get_int(util::get_map(state, "inventory"), id);
@@ -17,4 +17,4 @@ void take_item(Json& state, std::string_view id, int64_t n) {
   else inv[std::string(id)] = left;
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

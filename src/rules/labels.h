@@ -6,7 +6,7 @@
 
 #include "util/json.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 inline std::string text_or(const Json& row, std::string_view key, std::string_view def) {
   std::string s = util::get_str(row, key);
@@ -15,4 +15,4 @@ inline std::string text_or(const Json& row, std::string_view key, std::string_vi
 
 inline std::string name_or_id(const Json& row, std::string_view id) { return text_or(row, "name", id); }
 
-}  // namespace yc::core
+}  // namespace yc::rules

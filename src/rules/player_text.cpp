@@ -6,7 +6,7 @@
 #include "util/log.h"
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 namespace {
 
 // Holds the string at `key` of `row`, naming it `field` in the log.
@@ -45,4 +45,4 @@ bool hold_run_texts(Json& run) {
   return cut;
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

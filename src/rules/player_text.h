@@ -6,7 +6,7 @@
 
 #include "util/json.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 // The longest hero's name the new-game form takes, in characters.
 inline constexpr size_t HERO_NAME_CHARS = 8;
@@ -22,4 +22,4 @@ bool hold_player_text(std::string& text, size_t max_code_points);
 // forms allow, with a "[SAVE]" line for each one cut. True when any was cut.
 bool hold_run_texts(Json& run);
 
-}  // namespace yc::core
+}  // namespace yc::rules

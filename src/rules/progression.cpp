@@ -12,7 +12,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 using util::get_int;
 using util::get_list;
@@ -205,4 +205,4 @@ void breakthrough_won(Run& run) {
   run.notify.request_autosave("破境功成");
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

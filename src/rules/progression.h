@@ -9,7 +9,7 @@
 #include "rules/run.h"
 #include "util/json.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 // Experience that fills level `level`: 60 + 30n + 4n² with n = level - 1 (at least 0).
 int64_t exp_to_fill(int64_t level);
@@ -42,4 +42,4 @@ void complete_breakthrough(Run& run);
 // The victory settlement of a won trial: the realm rises, then banked experience fills levels.
 void breakthrough_won(Run& run);
 
-}  // namespace yc::core
+}  // namespace yc::rules

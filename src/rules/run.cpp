@@ -1,6 +1,6 @@
 #include "rules/run.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 namespace {
 Json& member(Json& j, std::string_view key) {
@@ -25,4 +25,4 @@ Json& player_of(Json& state) { return obj_member(state, "player"); }
 
 void set_player(Json& state, std::string_view key, Json value) { player_of(state)[std::string(key)] = std::move(value); }
 
-}  // namespace yc::core
+}  // namespace yc::rules

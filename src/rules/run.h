@@ -17,7 +17,7 @@ namespace util {
 class Rng;
 }
 
-namespace core {
+namespace rules {
 
 // Notifications a rule raises after it has changed the run; every member may stay empty.
 struct Notifier {
@@ -100,5 +100,5 @@ Json& list_member(Json& j, std::string_view key);
 Json& player_of(Json& state);
 void set_player(Json& state, std::string_view key, Json value);
 
-}  // namespace core
+}  // namespace rules
 }  // namespace yc

@@ -11,7 +11,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 using util::as_int;
 using util::as_num;
@@ -226,4 +226,4 @@ void on_flee_cost(Run& run) {
   run.notify.emit_changed();
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

@@ -9,7 +9,7 @@
 #include "rules/run.h"
 #include "util/json.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 inline constexpr int64_t MONEY_MAX = 99999999;
 // Bound of every other count the rules keep (experience, contribution, tallies …): far above any
@@ -61,4 +61,4 @@ bool is_downed(const Run& run);
 bool resolve_downed(Run& run);
 void on_flee_cost(Run& run);
 
-}  // namespace yc::core
+}  // namespace yc::rules

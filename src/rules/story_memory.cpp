@@ -7,7 +7,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 using util::at;
 using util::get_int;
@@ -215,4 +215,4 @@ void bonds_check(Run& run) {
   }
 }
 
-}  // namespace yc::core
+}  // namespace yc::rules

@@ -11,7 +11,7 @@
 #include "rules/run.h"
 #include "util/json.h"
 
-namespace yc::core {
+namespace yc::rules {
 
 inline constexpr size_t LOG_CAP = 120;
 inline constexpr size_t CHRON_CAP = 240;
@@ -69,4 +69,4 @@ Json retold_latest(const Json& state, const Data& data);
 void echoes_check(Run& run);
 void bonds_check(Run& run);
 
-}  // namespace yc::core
+}  // namespace yc::rules

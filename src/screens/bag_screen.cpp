@@ -14,7 +14,7 @@
 #include "util/text.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_int;
 using util::get_map;
 using util::get_str;
@@ -34,13 +34,13 @@ void BagScreen::build() {
   sc->setObjectName(QStringLiteral("BagScroll"));
   lay(card)->addWidget(sc);
   QWidget* pad = k.margin(10);
-  ui::add(sc, pad);
+  kit::add(sc, pad);
   _list = k.vbox(10);
   _list->setObjectName(QStringLiteral("BagList"));
-  ui::add(pad, _list);
+  kit::add(pad, _list);
   _empty = k.label(QStringLiteral("行囊空空，江湖路远。"), 22, "text_dim");
   _empty->hide();
-  ui::add(_list, _empty);
+  kit::add(_list, _empty);
   _rows.attach(_list, 1);
   lay(pad)->addStretch(1);
   outer->addWidget(card, 1);
@@ -80,7 +80,7 @@ void BagScreen::_refresh_list() {
   });
   _empty->setVisible(held.empty());
   _rows.begin(k.current());
-  for (const Held& h : held) _rows.put(h.id, std::to_string(h.count), [&] { ui::add(_list, _card(h)); });
+  for (const Held& h : held) _rows.put(h.id, std::to_string(h.count), [&] { kit::add(_list, _card(h)); });
   _rows.end();
 }
 
@@ -94,18 +94,18 @@ QWidget* BagScreen::_card(const Held& h) {
   QWidget* r = k.hbox(14);
   r->layout()->setContentsMargins(12, 12, 12, 12);
   lay(card)->addWidget(r);
-  ui::add(r, k.seal(qs(util::cp_slice(name, 0, 1)), 28));
+  kit::add(r, k.seal(qs(util::cp_slice(name, 0, 1)), 28));
   QWidget* mid = k.vbox(4);
   QWidget* top = k.hbox(8);
-  ui::add(top, plain_text(k.label(qs(name), 26, "text", true)));
-  ui::add(top, k.label(qs(q), 18, quality_key(q)));
+  kit::add(top, plain_text(k.label(qs(name), 26, "text", true)));
+  kit::add(top, k.label(qs(q), 18, quality_key(q)));
   lay(top)->addStretch(1);
-  ui::add(mid, top);
-  ui::add(mid, plain_text(k.label(qs(util::fmt("【%s】%s", get_str(row, "type"), get_str(row, "source"))), 18,
+  kit::add(mid, top);
+  kit::add(mid, plain_text(k.label(qs(util::fmt("【%s】%s", get_str(row, "type"), get_str(row, "source"))), 18,
                                   "text_dim"),
                           true));
-  ui::add(r, mid, 1);
-  ui::add(r, k.label(qs(util::fmt("×%d", h.count)), 24, "gold", true, Qt::AlignRight | Qt::AlignVCenter));
+  kit::add(r, mid, 1);
+  kit::add(r, k.label(qs(util::fmt("×%d", h.count)), 24, "gold", true, Qt::AlignRight | Qt::AlignVCenter));
   const std::string id = h.id;
   k.tap_card(card, [this, id] { select(id); });
   return card;
@@ -118,7 +118,7 @@ void BagScreen::_refresh_detail() {
   _detail_rows.begin(k.current());
   if (_selected.empty() || !g.has_item(_selected)) {
     _detail_rows.put("", std::string(), [&] {
-      ui::add(_detail, k.label(QStringLiteral("点击物品查看详情。"), 22, "text_dim"));
+      kit::add(_detail, k.label(QStringLiteral("点击物品查看详情。"), 22, "text_dim"));
     });
     _detail_rows.end();
     return;
@@ -133,7 +133,7 @@ void BagScreen::_refresh_detail() {
       src += "\n可在：" + joined;
     }
   }
-  _detail_rows.put(_selected, src, [&] { ui::add(_detail, _detail_card(row, src)); });
+  _detail_rows.put(_selected, src, [&] { kit::add(_detail, _detail_card(row, src)); });
   _detail_rows.end();
 }
 
@@ -146,23 +146,23 @@ QWidget* BagScreen::_detail_card(const Json& row, const std::string& src) {
   lay(col)->setSpacing(6);
   lay(card)->addWidget(col);
   QWidget* head = k.hbox(10);
-  ui::add(head, plain_text(k.label(qs(get_str(row, "name", _selected)), 28, "text", true)));
-  ui::add(head, k.label(qs(q), 20, quality_key(q)));
+  kit::add(head, plain_text(k.label(qs(get_str(row, "name", _selected)), 28, "text", true)));
+  kit::add(head, k.label(qs(q), 20, quality_key(q)));
   lay(head)->addStretch(1);
-  ui::add(col, head);
-  ui::add(col, plain_text(k.label(qs(get_str(row, "desc")), 22, "text_dim"), true));
-  ui::Label* src_line = plain_text(k.label(qs(src), 20, "text_dim"), true);
+  kit::add(col, head);
+  kit::add(col, plain_text(k.label(qs(get_str(row, "desc")), 22, "text_dim"), true));
+  kit::Label* src_line = plain_text(k.label(qs(src), 20, "text_dim"), true);
   src_line->setObjectName(QStringLiteral("BagSource"));
-  ui::add(col, src_line);
+  kit::add(col, src_line);
   QWidget* btns = k.hbox(14);
   const bool gear = get_str(row, "type") == "装备";
-  ui::Button* use = k.button(gear ? QStringLiteral("装 备") : QStringLiteral("使 用"), [this] { _on_use(); }, "accent", 24);
+  kit::Button* use = k.button(gear ? QStringLiteral("装 备") : QStringLiteral("使 用"), [this] { _on_use(); }, "accent", 24);
   use->setObjectName(QStringLiteral("BagUse"));
-  ui::Button* sell = k.button(QStringLiteral("售 出"), [this] { _on_sell(); }, "ink", 24);
+  kit::Button* sell = k.button(QStringLiteral("售 出"), [this] { _on_sell(); }, "ink", 24);
   sell->setObjectName(QStringLiteral("BagSell"));
-  ui::add(btns, use, 1);
-  ui::add(btns, sell, 1);
-  ui::add(col, btns);
+  kit::add(btns, use, 1);
+  kit::add(btns, sell, 1);
+  kit::add(col, btns);
   k.wire_button_feedback(card);
   return card;
 }

@@ -6,7 +6,7 @@
 #include "shell/screen_view.h"
 
 namespace yc {
-namespace ui {
+namespace kit {
 class Label;
 }
 
@@ -38,7 +38,7 @@ class BagScreen : public ScreenView {
   std::string _selected;
   QWidget* _list = nullptr;
   QWidget* _detail = nullptr;
-  ui::Label* _empty = nullptr;
+  kit::Label* _empty = nullptr;
   KeptRows _rows;
   KeptRows _detail_rows;
 };

@@ -14,7 +14,7 @@
 #include "util/text.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_bool;
 using util::get_int;
 using util::get_list;
@@ -64,10 +64,10 @@ void CharacterScreen::build() {
   page->setObjectName(QStringLiteral("CharPage"));
   outer->addWidget(page);
   QWidget* inner = k.margin(16);
-  ui::add(page, inner);
+  kit::add(page, inner);
   QWidget* v = k.vbox(12);
   v->setObjectName(QStringLiteral("CharCol"));
-  ui::add(inner, v);
+  kit::add(inner, v);
   static_cast<QBoxLayout*>(inner->layout())->addStretch(1);
 
   _build_head(v);
@@ -87,16 +87,16 @@ void CharacterScreen::_build_head(QWidget* v) {
   QFrame* seal = k.seal(seal_char(name), 36);
   seal->setObjectName(QStringLiteral("CharSeal"));
   Ui::seal_glyph(seal)->setTextFormat(Qt::PlainText);
-  ui::add(head, seal);
+  kit::add(head, seal);
   QWidget* lines = k.vbox(4);
   _name = plain_text(k.label(QString(), 32, "text", true));
   _name->setObjectName(QStringLiteral("CharName"));
   _realm = plain_text(k.label(QString(), 22, "secondary"), true);
   _realm->setObjectName(QStringLiteral("CharRealm"));
-  ui::add(lines, _name);
-  ui::add(lines, _realm);
-  ui::add(head, lines, 1);
-  ui::add(v, head);
+  kit::add(lines, _name);
+  kit::add(lines, _realm);
+  kit::add(head, lines, 1);
+  kit::add(v, head);
 }
 
 void CharacterScreen::_build_exp(QWidget* v) {
@@ -106,17 +106,17 @@ void CharacterScreen::_build_exp(QWidget* v) {
   QWidget* col = k.margin(14);
   static_cast<QBoxLayout*>(card->layout())->addWidget(col);
   QWidget* row = k.hbox(10);
-  ui::add(row, k.label(QStringLiteral("修为"), 24, "text", true));
-  ui::add(row, k.spacer(0, false), 1);
+  kit::add(row, k.label(QStringLiteral("修为"), 24, "text", true));
+  kit::add(row, k.spacer(0, false), 1);
   _exp_nums = plain_text(k.label(QString(), 20, "text_dim"));
   _exp_nums->setObjectName(QStringLiteral("ExpNums"));
-  ui::add(row, _exp_nums);
-  ui::add(col, row);
+  kit::add(row, _exp_nums);
+  kit::add(col, row);
   _exp_bar = k.bar_value(0.0, k.c("gold"), 22);
   _exp_bar->setObjectName(QStringLiteral("ExpBar"));
-  ui::add(col, k.spacer(6));
-  ui::add(col, _exp_bar);
-  ui::add(v, card);
+  kit::add(col, k.spacer(6));
+  kit::add(col, _exp_bar);
+  kit::add(v, card);
 }
 
 void CharacterScreen::_build_break(QWidget* v) {
@@ -133,9 +133,9 @@ void CharacterScreen::_build_break(QWidget* v) {
   _break_text->setObjectName(QStringLiteral("BreakText"));
   _break_where = plain_text(k.label(QString(), 20, "text_dim"), true);
   _break_where->setObjectName(QStringLiteral("BreakWhere"));
-  ui::add(col, _break_head);
-  ui::add(col, _break_text);
-  ui::add(col, _break_where);
+  kit::add(col, _break_head);
+  kit::add(col, _break_text);
+  kit::add(col, _break_where);
   QWidget* row = k.hbox(14);
   _break_btn = k.button(QStringLiteral("破 境"), [this] { _on_break(); }, "accent", 26);
   _break_btn->setObjectName(QStringLiteral("BreakBtn"));
@@ -143,34 +143,34 @@ void CharacterScreen::_build_break(QWidget* v) {
   _seclude_btn = k.button(QStringLiteral("闭 关"), [this] { _on_seclude(); }, "ink", 26);
   _seclude_btn->setObjectName(QStringLiteral("SecludeBtn"));
   _seclude_btn->setToolTip(qs(util::fmt("耗 %d 点行动点，静坐一日，修为与气血内力皆有回补", g.ap_price("seclude"))));
-  ui::add(row, _break_btn, 1);
-  ui::add(row, _seclude_btn, 1);
-  ui::add(col, k.spacer(4));
-  ui::add(col, row);
-  ui::add(v, card);
+  kit::add(row, _break_btn, 1);
+  kit::add(row, _seclude_btn, 1);
+  kit::add(col, k.spacer(4));
+  kit::add(col, row);
+  kit::add(v, card);
 }
 
 // Attributes, passives and the worn pieces.
 void CharacterScreen::_build_sheet(QWidget* v) {
   Ui& k = main->kit();
-  ui::add(v, k.label(QStringLiteral("属性"), 26, "text", true));
+  kit::add(v, k.label(QStringLiteral("属性"), 26, "text", true));
   _attrs = new QWidget;
   _attrs->setObjectName(QStringLiteral("Attrs"));
   auto* grid = new QGridLayout(_attrs);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(16);
   grid->setVerticalSpacing(10);
-  ui::add(v, _attrs);
+  kit::add(v, _attrs);
   _passives = plain_text(k.label(QString(), 21, "secondary"), true);
   _passives->setObjectName(QStringLiteral("Passives"));
-  ui::add(v, _passives);
-  ui::add(v, k.divider());
-  ui::add(v, k.label(QStringLiteral("装备"), 26, "text", true));
+  kit::add(v, _passives);
+  kit::add(v, k.divider());
+  kit::add(v, k.label(QStringLiteral("装备"), 26, "text", true));
   _equip = k.hbox(10);
   _equip->setObjectName(QStringLiteral("EquipRow"));
   _equip_rows.attach(_equip);
-  ui::add(v, _equip);
-  ui::add(v, plain_text(k.label(QStringLiteral("点击装备栏可在背包中更换。"), 20, "text_dim"), true));
+  kit::add(v, _equip);
+  kit::add(v, plain_text(k.label(QStringLiteral("点击装备栏可在背包中更换。"), 20, "text_dim"), true));
 }
 
 void CharacterScreen::refresh() {
@@ -256,7 +256,7 @@ void CharacterScreen::_refresh_attrs() {
       row->setContentsMargins(14, 10, 14, 10);
       row->addWidget(k.label(QString::fromUtf8(a.name), 22, "text_dim"));
       row->addStretch(1);
-      ui::Label* val = k.label(QString(), 24, a.key, true);
+      kit::Label* val = k.label(QString(), 24, a.key, true);
       val->setObjectName(QStringLiteral("Attr_") + QString::fromUtf8(a.name));
       row->addWidget(val);
       grid->addWidget(cell, i / 2, i % 2);
@@ -295,17 +295,17 @@ void CharacterScreen::_refresh_equip() {
       QWidget* col = k.margin(12);
       static_cast<QBoxLayout*>(col->layout())->setSpacing(4);
       static_cast<QBoxLayout*>(card->layout())->addWidget(col);
-      ui::add(col, k.label(QString::fromUtf8(s.name), 20, "text_dim"));
+      kit::add(col, k.label(QString::fromUtf8(s.name), 20, "text_dim"));
       const Json& row = main->data().item(id);
       if (id.empty() || row.empty()) {
-        ui::add(col, k.label(QStringLiteral("（空）"), 22, "text_dim"));
+        kit::add(col, k.label(QStringLiteral("（空）"), 22, "text_dim"));
       } else {
         const std::string q = get_str(row, "quality");
-        ui::add(col, plain_text(k.label(qs(get_str(row, "name", id)), 24, quality_key(q), true), true));
-        ui::add(col, plain_text(k.label(qs(q), 18, quality_key(q))));
+        kit::add(col, plain_text(k.label(qs(get_str(row, "name", id)), 24, quality_key(q), true), true));
+        kit::add(col, plain_text(k.label(qs(q), 18, quality_key(q))));
       }
       k.tap_card(card, [this] { main->show_tab(QStringLiteral("bag")); });
-      ui::add(_equip, card, 1);
+      kit::add(_equip, card, 1);
     });
   }
   _equip_rows.end();

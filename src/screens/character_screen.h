@@ -10,11 +10,11 @@
 class QGridLayout;
 
 namespace yc {
-namespace ui {
+namespace kit {
 class BarValue;
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
 class CharacterScreen : public ScreenView {
   Q_OBJECT
@@ -24,8 +24,8 @@ class CharacterScreen : public ScreenView {
   bool offers_refresh() const override { return true; }
   void refresh() override;
 
-  ui::Button* break_btn() const { return _break_btn; }
-  ui::Button* seclude_btn() const { return _seclude_btn; }
+  kit::Button* break_btn() const { return _break_btn; }
+  kit::Button* seclude_btn() const { return _seclude_btn; }
 
  private:
   void _build_head(QWidget* v);
@@ -40,19 +40,19 @@ class CharacterScreen : public ScreenView {
   void _on_break();
   void _on_seclude();
 
-  ui::Label* _name = nullptr;
-  ui::Label* _realm = nullptr;
-  ui::BarValue* _exp_bar = nullptr;
-  ui::Label* _exp_nums = nullptr;
-  ui::Label* _break_head = nullptr;
-  ui::Label* _break_text = nullptr;
-  ui::Label* _break_where = nullptr;
-  ui::Button* _break_btn = nullptr;
-  ui::Button* _seclude_btn = nullptr;
+  kit::Label* _name = nullptr;
+  kit::Label* _realm = nullptr;
+  kit::BarValue* _exp_bar = nullptr;
+  kit::Label* _exp_nums = nullptr;
+  kit::Label* _break_head = nullptr;
+  kit::Label* _break_text = nullptr;
+  kit::Label* _break_where = nullptr;
+  kit::Button* _break_btn = nullptr;
+  kit::Button* _seclude_btn = nullptr;
   QWidget* _attrs = nullptr;
-  ui::Label* _passives = nullptr;
+  kit::Label* _passives = nullptr;
   QWidget* _equip = nullptr;
-  std::vector<ui::Label*> _attr_vals;
+  std::vector<kit::Label*> _attr_vals;
   KeptRows _equip_rows;
 };
 

@@ -18,7 +18,7 @@
 #include "util/text.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::fmt;
 using util::get_int;
 using util::get_str;
@@ -49,7 +49,7 @@ void ChronicleScreen::build() {
   outer->setContentsMargins(0, 0, 0, 0);
   QColor bg = k.c("bg");
   bg.setAlphaF(0.985);
-  auto* back = new ui::Fill(bg, 0);
+  auto* back = new kit::Fill(bg, 0);
   back->setObjectName(QStringLiteral("ChronBg"));
   outer->addWidget(back);
   auto* col = new QVBoxLayout(back);
@@ -67,7 +67,7 @@ void ChronicleScreen::build() {
   lay(_list)->addStretch(1);
   _rows = KeptRows();
   _rows.attach(_list);
-  ui::add(_scroll, _list);
+  kit::add(_scroll, _list);
   col->addWidget(_scroll, 1);
   _entries_made = ENTRIES_AHEAD;
   QScrollBar* bar = _scroll->verticalScrollBar();
@@ -80,20 +80,20 @@ void ChronicleScreen::build() {
 // The seal, the title over the state line, and the way back.
 void ChronicleScreen::_build_head() {
   Ui& k = main->kit();
-  auto* col = static_cast<QBoxLayout*>(findChild<ui::Fill*>(QStringLiteral("ChronBg"))->layout());
+  auto* col = static_cast<QBoxLayout*>(findChild<kit::Fill*>(QStringLiteral("ChronBg"))->layout());
   QWidget* head = k.hbox(12);
   head->setObjectName(QStringLiteral("Head"));
-  ui::add(head, k.seal(QStringLiteral("录"), 36));
+  kit::add(head, k.seal(QStringLiteral("录"), 36));
   QWidget* titles = k.vbox(2);
-  ui::add(titles, k.label(QStringLiteral("江湖见闻录"), 34, "text", true));
+  kit::add(titles, k.label(QStringLiteral("江湖见闻录"), 34, "text", true));
   _state_line = k.label(QString(), 20, "text_dim");
   _state_line->setObjectName(QStringLiteral("StateLine"));
-  ui::add(titles, _state_line);
-  ui::add(head, titles, 1);
-  ui::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "accent", 22);
+  kit::add(titles, _state_line);
+  kit::add(head, titles, 1);
+  kit::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "accent", 22);
   back->setObjectName(QStringLiteral("Back"));
   back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  ui::add(head, back);
+  kit::add(head, back);
   col->addWidget(head);
 }
 
@@ -101,7 +101,7 @@ void ChronicleScreen::_build_head() {
 void ChronicleScreen::_build_tabs() {
   Ui& k = main->kit();
   GameState& g = main->game();
-  auto* col = static_cast<QBoxLayout*>(findChild<ui::Fill*>(QStringLiteral("ChronBg"))->layout());
+  auto* col = static_cast<QBoxLayout*>(findChild<kit::Fill*>(QStringLiteral("ChronBg"))->layout());
   QWidget* rows = k.vbox(8);
   rows->setObjectName(QStringLiteral("Tabs"));
   QWidget* row = nullptr;
@@ -109,7 +109,7 @@ void ChronicleScreen::_build_tabs() {
   for (const Tab& t : TABS) {
     if (i++ % 4 == 0) {
       row = k.hbox(8);
-      ui::add(rows, row);
+      kit::add(rows, row);
     }
     const std::string kind = t.kind;
     std::string label = t.name;
@@ -118,10 +118,10 @@ void ChronicleScreen::_build_tabs() {
     else if (kind != "all" && g.chron_count(kind) > 0)
       label += fmt(" %d", g.chron_count(kind));
     const QString id = qs(kind);
-    ui::Button* b = k.button(qs(label), [this, id] { _on_tab(id); }, id == _filter ? "accent" : "ink", 22);
+    kit::Button* b = k.button(qs(label), [this, id] { _on_tab(id); }, id == _filter ? "accent" : "ink", 22);
     b->setObjectName(QStringLiteral("ChronTab_") + id);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    ui::add(row, b, 1);
+    kit::add(row, b, 1);
   }
   col->addWidget(rows);
 }
@@ -131,8 +131,8 @@ void ChronicleScreen::_on_tab(const QString& kind) {
   _entries_made = ENTRIES_AHEAD;
   main->kit().play("page");
   for (const Tab& t : TABS) {
-    if (auto* b = findChild<ui::Button*>(QStringLiteral("ChronTab_") + QLatin1String(t.kind)))
-      ui::restyle(b, "kind", kind == QLatin1String(t.kind) ? QStringLiteral("accent") : QStringLiteral("ink"));
+    if (auto* b = findChild<kit::Button*>(QStringLiteral("ChronTab_") + QLatin1String(t.kind)))
+      kit::restyle(b, "kind", kind == QLatin1String(t.kind) ? QStringLiteral("accent") : QStringLiteral("ink"));
   }
   refresh();
 }
@@ -193,26 +193,26 @@ void ChronicleScreen::_add_world() {
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _list, 10, &card);
   card->setObjectName(QStringLiteral("WorldBlock"));
-  ui::add(body, k.label(QStringLiteral("天下大势"), 26, "text", true));
+  kit::add(body, k.label(QStringLiteral("天下大势"), 26, "text", true));
   for (const char* key : WORLD_KEYS) {
     const int64_t v = g.world(key);
     const int64_t d = g.world_delta(key);
     QWidget* row = k.hbox(10);
-    ui::Label* name = k.label(qs(GameState::world_name(key)), 22, "text_dim");
+    kit::Label* name = k.label(qs(GameState::world_name(key)), 22, "text_dim");
     name->setMinimumWidth(Ui::fs(22) * 5);
-    ui::add(row, name);
-    ui::Label* val = k.label(QString::number(v), 22, d > 0 ? "accent" : d < 0 ? "success" : "text", true);
+    kit::add(row, name);
+    kit::Label* val = k.label(QString::number(v), 22, d > 0 ? "accent" : d < 0 ? "success" : "text", true);
     val->setObjectName(QStringLiteral("World_") + QLatin1String(key));
     val->setMinimumWidth(Ui::fs(22) * 2);
-    ui::add(row, val);
-    ui::Label* delta = k.label(d > 0 ? qs(fmt("↑%d", d)) : d < 0 ? qs(fmt("↓%d", -d)) : QString(), 20,
+    kit::add(row, val);
+    kit::Label* delta = k.label(d > 0 ? qs(fmt("↑%d", d)) : d < 0 ? qs(fmt("↓%d", -d)) : QString(), 20,
                                d > 0 ? "accent" : "success");
     delta->setObjectName(QStringLiteral("Delta_") + QLatin1String(key));
     delta->setMinimumWidth(Ui::fs(20) * 2);
-    ui::add(row, delta);
-    ui::BarValue* bar = k.bar_value(std::clamp(static_cast<double>(v) / 100.0, 0.0, 1.0), k.c(d > 0 ? "accent" : "border"), 16);
-    ui::add(row, bar, 1);
-    ui::add(body, row);
+    kit::add(row, delta);
+    kit::BarValue* bar = k.bar_value(std::clamp(static_cast<double>(v) / 100.0, 0.0, 1.0), k.c(d > 0 ? "accent" : "border"), 16);
+    kit::add(row, bar, 1);
+    kit::add(body, row);
     if (const std::string band = g.world_band(key); !band.empty()) side::para(k, body, qs(band), "text", 20);
   }
   side::para(k, body, QStringLiteral("与你开局时相比的涨落。江湖不会告诉你哪样最好——只看你想留下什么。"), "text_dim", 20);
@@ -223,12 +223,12 @@ void ChronicleScreen::_add_clues() {
   GameState& g = main->game();
   const Json& clues = main->data().table("CLUES");
   const int64_t held = g.clues_count();
-  const int64_t need = core::case_need(main->data());
+  const int64_t need = rules::case_need(main->data());
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _list, 10, &card);
   card->setObjectName(QStringLiteral("ClueBlock"));
-  ui::add(body, k.label(qs(fmt("白菊旧案 · 碎片 %d / %d", held, static_cast<int64_t>(clues.size()))), 26, "text", true));
-  ui::Label* st = held >= need ? side::para(k, body, qs(fmt("已够 %d 片，找张客栈的桌子摊开看看。", need)), "success")
+  kit::add(body, k.label(qs(fmt("白菊旧案 · 碎片 %d / %d", held, static_cast<int64_t>(clues.size()))), 26, "text", true));
+  kit::Label* st = held >= need ? side::para(k, body, qs(fmt("已够 %d 片，找张客栈的桌子摊开看看。", need)), "success")
                                : side::para(k, body, qs(fmt("还差 %d 片，才拼得出那件事的全貌。", need - held)));
   st->setObjectName(QStringLiteral("CaseLine"));
   if (clues.empty())
@@ -239,21 +239,21 @@ void ChronicleScreen::_add_clues() {
     QFrame* seal = k.seal(first_char(get_str(c, "name")), 22, "text", "surface");
     lay(row)->addWidget(seal, 0, Qt::AlignTop);
     QWidget* txt = k.vbox(4);
-    ui::add(txt, plain_text(k.label(qs(get_str(c, "name") + " · " + get_str(c, "region")), 22, got ? "text" : "text_dim", true)));
+    kit::add(txt, plain_text(k.label(qs(get_str(c, "name") + " · " + get_str(c, "region")), 22, got ? "text" : "text_dim", true)));
     if (got)
       side::para(k, txt, qs(get_str(c, "text")), "text", 20);
     else
       side::para(k, txt, QStringLiteral("尚无下落。（线索散在四境的岔路上：主线必得一半，另一半得自己找。）"), "text_dim", 20);
-    ui::add(row, txt, 1);
-    ui::add(body, row);
+    kit::add(row, txt, 1);
+    kit::add(body, row);
   }
   if (!g.flag("baiju_done").is_null()) {
-    ui::add(body, k.label(QStringLiteral("并案 · 白菊旧案"), 24, "accent", true));
+    kit::add(body, k.label(QStringLiteral("并案 · 白菊旧案"), 24, "accent", true));
     const Json& lines = main->data().table("CASE_TEXT");
     if (lines.is_array())
       for (const Json& line : lines) side::para(k, body, qs(util::to_text(line)), "text");
   }
-  ui::add(_list, k.divider());
+  kit::add(_list, k.divider());
 }
 
 void ChronicleScreen::_add_entry(const Json& e) {
@@ -267,13 +267,13 @@ void ChronicleScreen::_add_entry(const Json& e) {
   const bool loud = kind == "choice" || kind == "ending";
   lay(row)->addWidget(k.seal(first_char(kind_name), 22, loud ? "accent" : "text", loud ? "accent" : "surface"), 0, Qt::AlignTop);
   QWidget* txt = k.vbox(4);
-  ui::add(txt, plain_text(k.label(qs(get_str(e, "t")), 24, "text", true), true));
+  kit::add(txt, plain_text(k.label(qs(get_str(e, "t")), 24, "text", true), true));
   std::string reg = get_str(e, "reg");
   if (reg.empty()) reg = "江湖";
-  ui::add(txt, plain_text(k.label(qs(fmt("第 %d 日 · 记于%s · %s", get_int(e, "d", 1), reg, kind_name)), 20, "text_dim")));
+  kit::add(txt, plain_text(k.label(qs(fmt("第 %d 日 · 记于%s · %s", get_int(e, "d", 1), reg, kind_name)), 20, "text_dim")));
   side::para(k, txt, qs(get_str(e, "x")), "text", 22);
-  ui::add(row, txt, 1);
-  ui::add(body, row);
+  kit::add(row, txt, 1);
+  kit::add(body, row);
 }
 
 }  // namespace yc

@@ -8,10 +8,10 @@
 class QScrollArea;
 
 namespace yc {
-namespace ui {
+namespace kit {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
 class ChronicleScreen : public ScreenView {
   Q_OBJECT
@@ -42,7 +42,7 @@ class ChronicleScreen : public ScreenView {
   bool _entries_left = false;
   KeptRows _rows;
   QScrollArea* _scroll = nullptr;
-  ui::Label* _state_line = nullptr;
+  kit::Label* _state_line = nullptr;
   QString _filter = QStringLiteral("all");
 };
 

@@ -17,9 +17,9 @@
 #include "util/text.h"
 
 namespace yc {
-using ui::qs;
-using core::Fighter;
-using core::PLAYER;
+using kit::qs;
+using rules::Fighter;
+using rules::PLAYER;
 
 namespace {
 
@@ -30,9 +30,9 @@ QString caption(const QString& s) {
   return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-ui::Label* plain(Ui& k, const QString& text, int size, std::string_view key, bool bold = false,
+kit::Label* plain(Ui& k, const QString& text, int size, std::string_view key, bool bold = false,
                  Qt::Alignment align = Qt::AlignLeft) {
-  ui::Label* l = k.label(QString(), size, key, bold, align);
+  kit::Label* l = k.label(QString(), size, key, bold, align);
   l->setTextFormat(Qt::PlainText);
   l->setText(text);
   return l;
@@ -61,7 +61,7 @@ CombatScreen::CombatScreen(RootView* m)
       _look_rng(util::game_clock().mono_ms() ^ 0x9e3779b97f4a7c15ULL),
       _dice(m->game().rng()),
       _fight(_rules, _dice, this) {
-  connect(m, &ui::CanvasView::frame, this, &CombatScreen::_on_frame);
+  connect(m, &kit::CanvasView::frame, this, &CombatScreen::_on_frame);
   connect(&m->kit(), &Ui::theme_changed, this, [this] {
     _redraw_bars();
     speed();
@@ -124,7 +124,7 @@ QWidget* CombatScreen::_build_foes() {
   for (const Fighter& e : _fight.enemies()) {
     QFrame* card = nullptr;
     QBoxLayout* lay = named_card(k, "FoeCard", 14, 12, 6, &card);
-    ui::Label* name = plain(k, qs(e.name), 24, "primary", true, Qt::AlignCenter);
+    kit::Label* name = plain(k, qs(e.name), 24, "primary", true, Qt::AlignCenter);
     name->set_wrap(true);
     lay->addWidget(name);
     FoeView v;
@@ -136,7 +136,7 @@ QWidget* CombatScreen::_build_foes() {
     v.chips->setMinimumHeight(30);
     lay->addWidget(v.chips);
     lay->addWidget(k.label(qs(util::fmt("攻%d 防%d 速%d", e.atk, e.def, e.spd)), 18, "text_dim", false, Qt::AlignCenter));
-    ui::add(row, card, 1);
+    kit::add(row, card, 1);
     _foes.push_back(v);
   }
   return row;
@@ -148,11 +148,11 @@ QWidget* CombatScreen::_build_speed() {
   QBoxLayout* lay = named_card(k, "CombatSpeed", 18, 12, 8, &card);
   auto line = [&](const QString& name, std::string_view key, const QColor& colour) {
     QWidget* row = k.hbox(14);
-    ui::Label* l = plain(k, name, 20, key);
+    kit::Label* l = plain(k, name, 20, key);
     l->setFixedWidth(240);
-    ui::add(row, l);
-    ui::BarValue* bar = k.bar_value(0.0, colour, 14);
-    ui::add(row, bar, 1);
+    kit::add(row, l);
+    kit::BarValue* bar = k.bar_value(0.0, colour, 14);
+    kit::add(row, bar, 1);
     lay->addWidget(row);
     return bar;
   };
@@ -169,7 +169,7 @@ QWidget* CombatScreen::_build_log() {
   _log_scroll = k.scroll();
   _log = k.rich(QString(), 22, "text");
   _log->setObjectName(QStringLiteral("CombatLog"));
-  ui::add(_log_scroll, _log);
+  kit::add(_log_scroll, _log);
   lay->addWidget(_log_scroll);
   return card;
 }
@@ -181,21 +181,21 @@ QWidget* CombatScreen::_build_player() {
   _player_card = card;
   QWidget* head = k.hbox(12);
   const Fighter& p = _fight.player();
-  ui::add(head, plain(k, qs(util::fmt("%s（%s）", util::isolate(p.name), main->game().realm_name())), 26, "primary", true));
+  kit::add(head, plain(k, qs(util::fmt("%s（%s）", util::isolate(p.name), main->game().realm_name())), 26, "primary", true));
   _me.chips = k.hbox(6);
   _me.chips->setMinimumHeight(30);
-  ui::add(head, _me.chips, 1);
+  kit::add(head, _me.chips, 1);
   lay->addWidget(head);
-  auto vital = [&](const QString& label, const QColor& colour, QPointer<ui::BarValue>& bar, QPointer<ui::Label>& text) {
+  auto vital = [&](const QString& label, const QColor& colour, QPointer<kit::BarValue>& bar, QPointer<kit::Label>& text) {
     QWidget* row = k.hbox(14);
-    ui::Label* l = k.label(label, 22, "text");
+    kit::Label* l = k.label(label, 22, "text");
     l->setFixedWidth(90);
-    ui::add(row, l);
+    kit::add(row, l);
     bar = k.bar_value(1.0, colour, 22);
-    ui::add(row, bar, 1);
+    kit::add(row, bar, 1);
     text = k.label(QString(), 20, "text_dim", false, Qt::AlignRight);
     text->setFixedWidth(200);
-    ui::add(row, text);
+    kit::add(row, text);
     lay->addWidget(row);
   };
   vital(QStringLiteral("气血"), k.c("error"), _me.hp_bar, _me.hp_text);
@@ -211,7 +211,7 @@ QWidget* CombatScreen::_build_buttons() {
   _moves_grid = new QGridLayout(_moves_box);
   _moves_grid->setContentsMargins(0, 0, 0, 0);
   _moves_grid->setSpacing(MOVE_GAP);
-  ui::add(box, _moves_box);
+  kit::add(box, _moves_box);
   QWidget* row = k.hbox(16);
   _auto_btn = k.button(QStringLiteral("自动战斗"), [this] { _toggle_auto(); }, "ink", 24);
   _auto_btn->setObjectName(QStringLiteral("CombatAuto"));
@@ -221,17 +221,17 @@ QWidget* CombatScreen::_build_buttons() {
   _med_btn = k.button(QStringLiteral("调息"), [this] { _on_meditate(); }, "ink", 24);
   _med_btn->setObjectName(QStringLiteral("CombatMeditate"));
   _med_btn->setToolTip(QStringLiteral("凝神调息：耗 30% 内力换回气血，但这一轮不再出手"));
-  for (ui::Button* b : {_auto_btn.data(), _flee_btn.data(), _med_btn.data()}) {
+  for (kit::Button* b : {_auto_btn.data(), _flee_btn.data(), _med_btn.data()}) {
     b->setMinimumHeight(84);
     b->setEnabled(false);
-    ui::add(row, b, 1);
+    kit::add(row, b, 1);
   }
-  ui::add(box, row);
+  kit::add(box, row);
   return box;
 }
 
 // A move's caption: its name and cost, and its cooldown while one runs.
-std::string CombatScreen::_move_caption(const core::Move& m, int64_t cd) {
+std::string CombatScreen::_move_caption(const rules::Move& m, int64_t cd) {
   std::string text = util::fmt("%s·%d", util::isolate(m.label), m.cost);
   if (cd > 0) text += util::fmt("(CD%d)", cd);
   return text;
@@ -242,7 +242,7 @@ std::string CombatScreen::_move_caption(const core::Move& m, int64_t cd) {
 int CombatScreen::_columns_for_moves() const {
   const QFontMetrics fm(main->kit().font(24));
   int need = fm.horizontalAdvance(QStringLiteral("平砍"));
-  for (const core::Move& m : _fight.move_list())
+  for (const rules::Move& m : _fight.move_list())
     need = std::max(need, fm.horizontalAdvance(qs(_move_caption(m, std::max<int64_t>(m.cd, 0)))));
   need += MOVE_PAD;
   // The canvas is 1080 wide at every window size; the column has the overlay's side margins off it.
@@ -255,7 +255,7 @@ void CombatScreen::refresh_actions() {
   if (!_moves_grid) return;
   Ui& k = main->kit();
   // A button may be the one whose press is being answered: it goes once that press is over.
-  for (QPointer<ui::Button>& b : _move_btns)
+  for (QPointer<kit::Button>& b : _move_btns)
     if (b) {
       _moves_grid->removeWidget(b);
       b->hide();
@@ -264,8 +264,8 @@ void CombatScreen::refresh_actions() {
   _move_btns.clear();
   if (_move_cols <= 0) _move_cols = _columns_for_moves();
   for (int c = 0; c < _move_cols; ++c) _moves_grid->setColumnStretch(c, 1);
-  auto add = [&](const QString& text, const core::Move& m, bool enabled) {
-    ui::Button* b = k.button(caption(text), [this, m] { _on_move(m); }, "ink", 24);
+  auto add = [&](const QString& text, const rules::Move& m, bool enabled) {
+    kit::Button* b = k.button(caption(text), [this, m] { _on_move(m); }, "ink", 24);
     b->setObjectName(QStringLiteral("Move_") + qs(m.id));
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setFixedHeight(84);
@@ -274,8 +274,8 @@ void CombatScreen::refresh_actions() {
     _moves_grid->addWidget(b, i / _move_cols, i % _move_cols);
     _move_btns.emplace_back(b);
   };
-  add(QStringLiteral("平砍"), core::Move::basic(0.85), _fight.manual_turn());
-  for (const core::Move& m : _fight.move_list()) {
+  add(QStringLiteral("平砍"), rules::Move::basic(0.85), _fight.manual_turn());
+  for (const rules::Move& m : _fight.move_list()) {
     const auto it = _fight.cd().find(m.id);
     add(qs(_move_caption(m, it == _fight.cd().end() ? 0 : it->second)), m, _fight.move_ready(m));
   }
@@ -293,8 +293,8 @@ void CombatScreen::refresh_actions() {
   k.wire_button_feedback(this);
 }
 
-void CombatScreen::_on_move(const core::Move& m) { _fight.on_move(m); }
-void CombatScreen::_do_move(const core::Move& m, std::function<void()> done) { _fight.do_move(m, std::move(done)); }
+void CombatScreen::_on_move(const rules::Move& m) { _fight.on_move(m); }
+void CombatScreen::_do_move(const rules::Move& m, std::function<void()> done) { _fight.do_move(m, std::move(done)); }
 void CombatScreen::_toggle_auto() { _fight.toggle_auto(); }
 void CombatScreen::_on_flee() { _fight.on_flee(); }
 void CombatScreen::_on_meditate() { _fight.on_meditate(); }
@@ -306,7 +306,7 @@ bool CombatScreen::take_cancel() {
   return _fight.on_cancel();
 }
 
-ui::BarValue* CombatScreen::_hp_bar_of(int who) const {
+kit::BarValue* CombatScreen::_hp_bar_of(int who) const {
   if (who == PLAYER) return _me.hp_bar;
   if (who < 0 || size_t(who) >= _foes.size()) return nullptr;
   return _foes[size_t(who)].hp_bar;
@@ -374,10 +374,10 @@ void CombatScreen::_chips(QWidget* row, QString& sig, const Fighter& f) {
     const Chip* c = nullptr;
     for (const Chip& cand : CHIPS)
       if (key == cand.key) c = &cand;
-    ui::Label* chip = plain(k, c ? QString::fromUtf8(c->text) : qs(key), 18, c ? c->colour : "text");
+    kit::Label* chip = plain(k, c ? QString::fromUtf8(c->text) : qs(key), 18, c ? c->colour : "text");
     chip->setObjectName(QStringLiteral("Chip_") + qs(key));
     if (c && *c->tip) chip->setToolTip(QString::fromUtf8(c->tip));
-    ui::add(row, chip);
+    kit::add(row, chip);
   }
   if (auto* lay = qobject_cast<QBoxLayout*>(row->layout())) lay->addStretch(1);
 }
@@ -389,14 +389,14 @@ void CombatScreen::bars() { _redraw_bars(); }
 void CombatScreen::speed() {
   Ui& k = main->kit();
   for (size_t i = 0; i < _foes.size() && i < _fight.enemies().size(); ++i)
-    k.set_bar(_foes[i].speed_bar, _fight.enemies()[i].bar / core::Fight::BAR_FULL, k.c("text_dim"));
+    k.set_bar(_foes[i].speed_bar, _fight.enemies()[i].bar / rules::Fight::BAR_FULL, k.c("text_dim"));
   k.set_bar(_me.speed_bar, player_speed_shown(), k.c("gold"));
 }
 
 // The player's bar is spent as the turn begins; while the fight waits on the player it shows
 // full, the mark of the player's own turn.
 double CombatScreen::player_speed_shown() const {
-  return _fight.awaiting_player() ? 1.0 : _fight.player().bar / core::Fight::BAR_FULL;
+  return _fight.awaiting_player() ? 1.0 : _fight.player().bar / rules::Fight::BAR_FULL;
 }
 
 QString CombatScreen::player_hp_shown() const { return _me.hp_text ? _me.hp_text->text() : QString(); }
@@ -408,17 +408,17 @@ void CombatScreen::actions() {
 
 void CombatScreen::sfx(std::string_view id) { main->kit().play(id); }
 
-void CombatScreen::handed_off(core::HandOff outcome) {
+void CombatScreen::handed_off(rules::HandOff outcome) {
   const Json ctx = _fight.ctx();
   switch (outcome) {
-    case core::HandOff::won:
-    case core::HandOff::lost:
-      main->on_combat_closed(outcome == core::HandOff::won, ctx);
+    case rules::HandOff::won:
+    case rules::HandOff::lost:
+      main->on_combat_closed(outcome == rules::HandOff::won, ctx);
       break;
-    case core::HandOff::fled:
+    case rules::HandOff::fled:
       main->on_combat_fled(ctx);
       break;
-    case core::HandOff::released:
+    case rules::HandOff::released:
       hide();
       main->close_overlay();
       main->game().fight_dropped();

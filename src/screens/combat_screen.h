@@ -21,15 +21,15 @@ class QScrollArea;
 class QGridLayout;
 
 namespace yc {
-namespace ui {
+namespace kit {
 class BarValue;
 class Button;
 class FxItem;
 class FxText;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
-class CombatScreen : public CombatView, private core::FightEvents {
+class CombatScreen : public CombatView, private rules::FightEvents {
   Q_OBJECT
 
  public:
@@ -47,10 +47,10 @@ class CombatScreen : public CombatView, private core::FightEvents {
   bool take_cancel() override;
 
   // ---- what the self-check and the tests read and drive ----
-  core::Fight& fight() { return _fight; }
-  const core::Fight& fight() const { return _fight; }
-  std::vector<core::Fighter>& enemies() { return _fight.enemies(); }
-  core::Fighter& player() { return _fight.player(); }
+  rules::Fight& fight() { return _fight; }
+  const rules::Fight& fight() const { return _fight; }
+  std::vector<rules::Fighter>& enemies() { return _fight.enemies(); }
+  rules::Fighter& player() { return _fight.player(); }
   bool active() const { return _fight.active(); }
   bool busy() const { return _fight.busy(); }
   bool awaiting_player() const { return _fight.awaiting_player(); }
@@ -70,21 +70,21 @@ class CombatScreen : public CombatView, private core::FightEvents {
   // The player's vitals as the card shows them.
   QString player_hp_shown() const;
   // The battle log as shown (rich text).
-  ui::Label* log_rt() const { return _log; }
-  ui::Button* auto_btn() const { return _auto_btn; }
-  ui::Button* flee_btn() const { return _flee_btn; }
-  ui::Button* meditate_btn() const { return _med_btn; }
+  kit::Label* log_rt() const { return _log; }
+  kit::Button* auto_btn() const { return _auto_btn; }
+  kit::Button* flee_btn() const { return _flee_btn; }
+  kit::Button* meditate_btn() const { return _med_btn; }
   // The move buttons, "平砍" first.
-  const std::vector<QPointer<ui::Button>>& move_btns() const { return _move_btns; }
+  const std::vector<QPointer<kit::Button>>& move_btns() const { return _move_btns; }
 
-  std::vector<core::Move> _move_list() const { return _fight.move_list(); }
+  std::vector<rules::Move> _move_list() const { return _fight.move_list(); }
   void refresh_actions();
-  static std::string _move_caption(const core::Move& m, int64_t cd);
+  static std::string _move_caption(const rules::Move& m, int64_t cd);
   int _columns_for_moves() const;
   static constexpr int MOVE_GAP = 12;
   static constexpr int MOVE_PAD = 56;
-  void _on_move(const core::Move& m);
-  void _do_move(const core::Move& m, std::function<void()> done = {});
+  void _on_move(const rules::Move& m);
+  void _do_move(const rules::Move& m, std::function<void()> done = {});
   void _toggle_auto();
   void _on_flee();
   void _on_meditate();
@@ -93,16 +93,16 @@ class CombatScreen : public CombatView, private core::FightEvents {
   void _update_bars();
   void refresh_status_row(int who);
   void add_log(const std::string& line);
-  // A floating number over a fighter's HP bar (core::PLAYER or a foe's index); none without a bar.
-  ui::FxText* _float_damage(int who, int64_t amount, bool crit, bool heavy = false);
-  ui::FxText* _float_heal(int who, int64_t amount);
-  ui::FxItem* _move_burst(const QString& label);
+  // A floating number over a fighter's HP bar (rules::PLAYER or a foe's index); none without a bar.
+  kit::FxText* _float_damage(int who, int64_t amount, bool crit, bool heavy = false);
+  kit::FxText* _float_heal(int who, int64_t amount);
+  kit::FxItem* _move_burst(const QString& label);
   void _check_dying() { _fight.check_dying(); }
 
  private:
   struct FoeView {
-    QPointer<ui::BarValue> hp_bar, speed_bar;
-    QPointer<ui::Label> hp_text;
+    QPointer<kit::BarValue> hp_bar, speed_bar;
+    QPointer<kit::Label> hp_text;
     QPointer<QWidget> chips;
     QString chip_sig;
   };
@@ -111,12 +111,12 @@ class CombatScreen : public CombatView, private core::FightEvents {
   void log(const std::string& line) override;
   void bars() override;
   void speed() override;
-  void floated(int who, int64_t amount, core::FloatKind kind) override;
+  void floated(int who, int64_t amount, rules::FloatKind kind) override;
   void burst(const std::string& label) override;
   void sfx(std::string_view id) override;
   void actions() override;
   void dying() override;
-  void handed_off(core::HandOff outcome) override;
+  void handed_off(rules::HandOff outcome) override;
 
   void _clear();
   void _redraw_bars();
@@ -127,31 +127,31 @@ class CombatScreen : public CombatView, private core::FightEvents {
   QWidget* _build_buttons();
   void _on_frame(double dt);
   void _hold_clock();
-  ui::BarValue* _hp_bar_of(int who) const;
-  void _chips(QWidget* row, QString& sig, const core::Fighter& f);
+  kit::BarValue* _hp_bar_of(int who) const;
+  void _chips(QWidget* row, QString& sig, const rules::Fighter& f);
   void _scroll_log_later();
 
-  core::GameFightRules _rules;
+  rules::GameFightRules _rules;
   util::Rng _look_rng;
-  core::RngDice _dice;
-  core::Fight _fight;
+  rules::RngDice _dice;
+  rules::Fight _fight;
   bool _holding = false;
   int _log_token = 0;
   QStringList _log_lines;
 
   std::vector<FoeView> _foes;
   FoeView _me;
-  QPointer<ui::BarValue> _mp_bar;
+  QPointer<kit::BarValue> _mp_bar;
   QPointer<QWidget> _player_card;
-  QPointer<ui::Label> _mp_text;
-  QPointer<ui::Label> _log;
+  QPointer<kit::Label> _mp_text;
+  QPointer<kit::Label> _log;
   QPointer<QScrollArea> _log_scroll;
   QPointer<QWidget> _moves_box;
   QGridLayout* _moves_grid = nullptr;
   // Columns of the move grid, chosen once a fight so that every move's longest caption fits.
   int _move_cols = 0;
-  std::vector<QPointer<ui::Button>> _move_btns;
-  QPointer<ui::Button> _auto_btn, _flee_btn, _med_btn;
+  std::vector<QPointer<kit::Button>> _move_btns;
+  QPointer<kit::Button> _auto_btn, _flee_btn, _med_btn;
 };
 
 }  // namespace yc

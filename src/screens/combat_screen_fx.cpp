@@ -21,7 +21,7 @@
 namespace yc {
 
 namespace {
-using core::PLAYER;
+using rules::PLAYER;
 using screen::ms;
 }  // namespace
 
@@ -45,18 +45,18 @@ void CombatScreen::_scroll_log_later() {
   });
 }
 
-void CombatScreen::floated(int who, int64_t amount, core::FloatKind kind) {
+void CombatScreen::floated(int who, int64_t amount, rules::FloatKind kind) {
   switch (kind) {
-    case core::FloatKind::crit:
+    case rules::FloatKind::crit:
       _float_damage(who, amount, true);
       break;
-    case core::FloatKind::heavy:
+    case rules::FloatKind::heavy:
       _float_damage(who, amount, false, true);
       break;
-    case core::FloatKind::normal:
+    case rules::FloatKind::normal:
       _float_damage(who, amount, false);
       break;
-    case core::FloatKind::heal:
+    case rules::FloatKind::heal:
       _float_heal(who, amount);
       break;
   }
@@ -66,7 +66,7 @@ namespace {
 // A floating text centred over a bar, its foot 10 units above the bar's top edge. Given a card
 // to keep within (the player's, with the battle log right above it), the text starts on the bar
 // and rises no higher than the card's top, so the log's lines stay readable.
-ui::FxText* float_over(Ui& k, ui::BarValue* bar, const QString& text, std::string_view key, int size, double rise,
+kit::FxText* float_over(Ui& k, kit::BarValue* bar, const QString& text, std::string_view key, int size, double rise,
                        const QWidget* keep_in = nullptr) {
   QFontMetricsF m(k.font(size, true));
   QPointF at(bar->width() / 2.0 - (m.horizontalAdvance(text) + 4) / 2.0, -10.0 - (m.height() + 2));
@@ -79,22 +79,22 @@ ui::FxText* float_over(Ui& k, ui::BarValue* bar, const QString& text, std::strin
 }
 }  // namespace
 
-ui::FxText* CombatScreen::_float_damage(int who, int64_t amount, bool crit, bool heavy) {
-  ui::BarValue* bar = _hp_bar_of(who);
+kit::FxText* CombatScreen::_float_damage(int who, int64_t amount, bool crit, bool heavy) {
+  kit::BarValue* bar = _hp_bar_of(who);
   if (!bar) return nullptr;
   Ui& k = main->kit();
   const QWidget* keep = who == PLAYER ? _player_card.data() : nullptr;
   if (crit) return float_over(k, bar, QString::fromStdString(util::fmt("暴击 %d", amount)), "gold", 56, 82, keep);
   if (heavy) {
-    ui::FxText* t = float_over(k, bar, QString::number(amount), "error", 46, 78, keep);
+    kit::FxText* t = float_over(k, bar, QString::number(amount), "error", 46, 78, keep);
     k.emote_fx(t, "anger");
     return t;
   }
   return float_over(k, bar, QString::number(amount), "text", 40, 70, keep);
 }
 
-ui::FxText* CombatScreen::_float_heal(int who, int64_t amount) {
-  ui::BarValue* bar = _hp_bar_of(who);
+kit::FxText* CombatScreen::_float_heal(int who, int64_t amount) {
+  kit::BarValue* bar = _hp_bar_of(who);
   if (!bar) return nullptr;
   Ui& k = main->kit();
   k.play("heal");
@@ -104,17 +104,17 @@ ui::FxText* CombatScreen::_float_heal(int who, int64_t amount) {
 
 void CombatScreen::burst(const std::string& label) { _move_burst(QString::fromStdString(label)); }
 
-ui::FxItem* CombatScreen::_move_burst(const QString& label) {
+kit::FxItem* CombatScreen::_move_burst(const QString& label) {
   Ui& k = main->kit();
-  auto* layer = new ui::FxItem(QSizeF(size()));
+  auto* layer = new kit::FxItem(QSizeF(size()));
   layer->setObjectName(QStringLiteral("MoveBurst"));
   layer->anchor_to(this);
   const std::vector<std::string> chars = util::cp_split(label.toStdString());
   const double n = double(chars.size());
   const QPointF centre(width() / 2.0, height() * 0.42);
-  std::vector<ui::FxText*> glyphs;
+  std::vector<kit::FxText*> glyphs;
   for (size_t i = 0; i < chars.size(); ++i) {
-    auto* t = new ui::FxText(QString::fromStdString(chars[i]), k.font(72, true), k.c("accent"), {},
+    auto* t = new kit::FxText(QString::fromStdString(chars[i]), k.font(72, true), k.c("accent"), {},
                              Qt::AlignLeft | Qt::AlignTop, layer);
     t->setObjectName(QStringLiteral("BurstChar"));
     t->setPos(centre.x() + (double(i) - (n - 1) / 2.0) * 52.0 - 26.0, centre.y() - 40.0);
@@ -127,18 +127,18 @@ ui::FxItem* CombatScreen::_move_burst(const QString& label) {
     layer->deleteLater();
     return layer;
   }
-  for (ui::FxText* t : glyphs) {
+  for (kit::FxText* t : glyphs) {
     const QPointF home = t->pos();
     const QPointF away = home + QPointF(_look_rng.randf_range(-160.0, 160.0), _look_rng.randf_range(-90.0, 90.0));
     auto* in = new QParallelAnimationGroup;
-    in->addAnimation(ui::tween(t, "opacity", 0.0, 1.0, ms(k.fx(0.08))));
+    in->addAnimation(kit::tween(t, "opacity", 0.0, 1.0, ms(k.fx(0.08))));
     QEasingCurve back(QEasingCurve::OutBack);
-    in->addAnimation(ui::tween(t, "scale", 1.5, 1.0, ms(k.fx(0.16)), back));
+    in->addAnimation(kit::tween(t, "scale", 1.5, 1.0, ms(k.fx(0.16)), back));
     auto* seq = new QSequentialAnimationGroup(t);
     seq->addAnimation(in);
-    seq->addAnimation(ui::tween(t, "pos", home, away, ms(k.fx(0.22)), QEasingCurve::OutQuad));
-    seq->addAnimation(ui::tween(t, "pos", away, home, ms(k.fx(0.2)), QEasingCurve::InQuad));
-    seq->addAnimation(ui::tween(t, "opacity", 1.0, 0.0, ms(k.fx(0.1))));
+    seq->addAnimation(kit::tween(t, "pos", home, away, ms(k.fx(0.22)), QEasingCurve::OutQuad));
+    seq->addAnimation(kit::tween(t, "pos", away, home, ms(k.fx(0.2)), QEasingCurve::InQuad));
+    seq->addAnimation(kit::tween(t, "opacity", 1.0, 0.0, ms(k.fx(0.1))));
     seq->start(QAbstractAnimation::DeleteWhenStopped);
   }
   QTimer::singleShot(ms(k.fx(0.75)), layer, &QObject::deleteLater);

@@ -15,7 +15,7 @@
 #include "util/fmt.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_int;
 using util::get_list;
 using util::get_map;
@@ -26,8 +26,8 @@ namespace {
 constexpr const char* NGPLUS_NOTE =
     "★ 新游戏+已解锁：回标题可选「重 墨 · 新游戏+」，继承上一世武学重入江湖。";
 
-ui::Label* centred(Ui& k, const QString& text, int size, std::string_view key, bool bold = false) {
-  ui::Label* l = k.label(text, size, key, bold, Qt::AlignCenter);
+kit::Label* centred(Ui& k, const QString& text, int size, std::string_view key, bool bold = false) {
+  kit::Label* l = k.label(text, size, key, bold, Qt::AlignCenter);
   l->setTextFormat(Qt::PlainText);
   return l;
 }
@@ -36,7 +36,7 @@ ui::Label* centred(Ui& k, const QString& text, int size, std::string_view key, b
 
 EndingScreen::EndingScreen(RootView* m) : EndingView(m, QStringLiteral("ending"), true) {
   // The ink wash behind the page changes down the window: a dragged page is painted afresh.
-  setProperty(ui::CanvasView::VARIED_BACKDROP, true);
+  setProperty(kit::CanvasView::VARIED_BACKDROP, true);
   _typer.setSingleShot(true);
   connect(&_typer, &QTimer::timeout, this, &EndingScreen::_type_next);
 }
@@ -69,7 +69,7 @@ void EndingScreen::build() {
   sc->setObjectName(QStringLiteral("EndingScroll"));
   outer->addWidget(sc);
   QWidget* page = k.vbox(0);
-  ui::add(sc, page);
+  kit::add(sc, page);
   auto* col = static_cast<QBoxLayout*>(page->layout());
   col->setContentsMargins(60, 40, 60, 40);
   col->setSpacing(14);
@@ -95,10 +95,10 @@ void EndingScreen::_build_head(QBoxLayout* col) {
   stamp_row->addStretch(1);
   col->addLayout(stamp_row);
   _wash_anchor = stamp;
-  ui::Label* title = centred(k, name, 88, "accent", true);
+  kit::Label* title = centred(k, name, 88, "accent", true);
   title->setObjectName(QStringLiteral("EndingName"));
   col->addWidget(title);
-  ui::Label* sub = centred(k, qs(util::fmt("—— %s ——", get_str(_ending, "sub"))), 30, "text");
+  kit::Label* sub = centred(k, qs(util::fmt("—— %s ——", get_str(_ending, "sub"))), 30, "text");
   sub->setObjectName(QStringLiteral("EndingSub"));
   col->addWidget(sub);
 }
@@ -123,7 +123,7 @@ void EndingScreen::_build_epilogue(QBoxLayout* col) {
   _epilogue->setMinimumHeight(std::max(EPILOGUE_MIN_H, need.height() + 8));
   col->addWidget(_epilogue, 0, Qt::AlignHCenter);
 
-  ui::Label* stats = centred(k, stats_line(main->game().run_state()), 24, "gold");
+  kit::Label* stats = centred(k, stats_line(main->game().run_state()), 24, "gold");
   stats->setObjectName(QStringLiteral("EndingStats"));
   stats->set_wrap(true);
   col->addWidget(stats);
@@ -140,7 +140,7 @@ void EndingScreen::_build_buttons(QBoxLayout* col) {
       {"归 隐 山 林", [this] { main->back_to_title(); }},
   };
   for (const auto& [text, cb] : buttons) {
-    ui::Button* b = k.button(QString::fromUtf8(text), cb, text == buttons[0].first ? "accent" : "ink", 26);
+    kit::Button* b = k.button(QString::fromUtf8(text), cb, text == buttons[0].first ? "accent" : "ink", 26);
     b->setMinimumSize(250, 92);
     row->addWidget(b);
   }
@@ -152,7 +152,7 @@ void EndingScreen::_build_buttons(QBoxLayout* col) {
 void EndingScreen::_build_notes(QBoxLayout* col) {
   Ui& k = main->kit();
   auto note = [&](const QString& text, std::string_view key, const char* obj) {
-    ui::Label* l = centred(k, text, 22, key);
+    kit::Label* l = centred(k, text, 22, key);
     l->setObjectName(QString::fromLatin1(obj));
     l->set_wrap(true);
     // A fixed width and the height its wrapped text needs, so the layout reserves what is drawn.

@@ -12,7 +12,7 @@
 class QBoxLayout;
 
 namespace yc {
-namespace ui {
+namespace kit {
 class Label;
 }
 
@@ -39,7 +39,7 @@ class EndingScreen : public EndingView {
   static QString stats_line(const Json& state);
   // The pause after a character before the next one appears.
   static double gap_after(char32_t ch);
-  ui::Label* ngplus_note() const { return _ngplus; }
+  kit::Label* ngplus_note() const { return _ngplus; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -57,8 +57,8 @@ class EndingScreen : public EndingView {
   std::vector<char32_t> _chars;
   size_t _pos = 0;
   QTimer _typer;
-  ui::Label* _epilogue = nullptr;
-  ui::Label* _ngplus = nullptr;
+  kit::Label* _epilogue = nullptr;
+  kit::Label* _ngplus = nullptr;
   QWidget* _wash_anchor = nullptr;
 };
 

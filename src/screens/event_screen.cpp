@@ -19,7 +19,7 @@
 #include "util/text.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_list;
 using util::get_str;
 
@@ -98,19 +98,19 @@ void EventScreen::build() {
   QWidget* head = k.hbox(24);
   QFrame* stamp = k.seal(name.isEmpty() ? QStringLiteral("事") : name.left(1), 44);
   stamp->setObjectName(QStringLiteral("EventSeal"));
-  ui::add(head, stamp);
+  kit::add(head, stamp);
   QWidget* titles = k.vbox(6);
-  ui::Label* title = k.label(QString(), 36, "primary", true);
+  kit::Label* title = k.label(QString(), 36, "primary", true);
   title->setTextFormat(Qt::PlainText);
   title->setText(name);
   title->setObjectName(QStringLiteral("EventName"));
-  ui::add(titles, title);
-  ui::Label* chain = k.label(QString(), 22, "text_dim");
+  kit::add(titles, title);
+  kit::Label* chain = k.label(QString(), 22, "text_dim");
   chain->setTextFormat(Qt::PlainText);
   chain->setText(qs(get_str(_ev, "chain")));
   chain->setObjectName(QStringLiteral("EventChain"));
-  ui::add(titles, chain);
-  ui::add(head, titles, 1);
+  kit::add(titles, chain);
+  kit::add(head, titles, 1);
   col->addWidget(head);
   col->addWidget(k.divider());
 
@@ -191,7 +191,7 @@ void EventScreen::_show_options() {
     const GameState::OptionGate g = main->game().option_gate(opt);
     const QString gate = g.ok ? QString() : qs(g.note);
     const QString shown = gate.isEmpty() ? text : text + QStringLiteral("（%1）").arg(gate);
-    ui::Button* b = k.button(QString(), [this, opt, i] { _on_option(opt, int(i)); }, "ink", 26);
+    kit::Button* b = k.button(QString(), [this, opt, i] { _on_option(opt, int(i)); }, "ink", 26);
     b->setText(fit_caption(shown, b->font(), width));
     b->setProperty("option_text", shown);
     b->setObjectName(QStringLiteral("Option_%1").arg(i));
@@ -200,7 +200,7 @@ void EventScreen::_show_options() {
       b->setEnabled(false);
       b->setToolTip(QStringLiteral("尚未满足：") + gate);
     }
-    ui::add(_options_box, b);
+    kit::add(_options_box, b);
     _options.emplace_back(b);
     if (k.dur_scale() > 0) {
       auto* eff = new QGraphicsOpacityEffect(b);
@@ -208,7 +208,7 @@ void EventScreen::_show_options() {
       b->setGraphicsEffect(eff);
       auto* seq = new QSequentialAnimationGroup(b);
       seq->addPause(ms(k.fx(0.2 * double(i))));
-      seq->addAnimation(ui::tween(eff, "opacity", 0.0, 1.0, ms(k.fx(0.25))));
+      seq->addAnimation(kit::tween(eff, "opacity", 0.0, 1.0, ms(k.fx(0.25))));
       // The faded-in button paints directly again, once the animation has let go of the effect.
       connect(seq, &QAbstractAnimation::finished, b, [b, eff] {
         QTimer::singleShot(0, b, [b, eff = QPointer<QGraphicsOpacityEffect>(eff)] {
@@ -240,7 +240,7 @@ void EventScreen::_on_option(const Json& option, int index) {
   _chosen = true;
   // The tapped button is still answering its press: the options are shut once it is done.
   QTimer::singleShot(0, this, [this] {
-    for (QPointer<ui::Button>& b : _options)
+    for (QPointer<kit::Button>& b : _options)
       if (b) b->setEnabled(false);
   });
   _show_result(r, qs(get_str(option, "text")));
@@ -264,7 +264,7 @@ bool EventScreen::is_loss(const QString& line) {
   static const QRegularExpression minus(QStringLiteral("(^|\\s)-\\d"));
   static const QRegularExpression plus(QStringLiteral("\\s\\+\\d"));
   // The demon sect's standing grows against the player: its fall is good news, its rise a loss.
-  for (const core::WorldKey& w : core::WORLD_KEYS)
+  for (const rules::WorldKey& w : rules::WORLD_KEYS)
     if (w.key == "demon" && line.startsWith(QString::fromUtf8(w.name.data(), int(w.name.size())) + QLatin1Char(' ')))
       return plus.match(line).hasMatch();
   return line.startsWith(QStringLiteral("失去")) || line.contains(QStringLiteral("输了")) || minus.match(line).hasMatch();
@@ -308,11 +308,11 @@ void EventScreen::_show_hold() {
   const bool more = !_next.empty();
   _hold_row = k.hbox(20);
   _hold_row->setObjectName(QStringLiteral("EventHold"));
-  ui::add(_hold_row, k.label(more ? QStringLiteral("接着往下说。") : QStringLiteral("此事到此为止。"), 22, "text_dim"), 1);
+  kit::add(_hold_row, k.label(more ? QStringLiteral("接着往下说。") : QStringLiteral("此事到此为止。"), 22, "text_dim"), 1);
   _hold = k.button(more ? QStringLiteral("继 续") : QStringLiteral("了 然"), [this] { _advance(); }, "accent", 26);
   _hold->setObjectName(QStringLiteral("EventHoldBtn"));
   _hold->setMinimumSize(220, 84);
-  ui::add(_hold_row, _hold);
+  kit::add(_hold_row, _hold);
   static_cast<QBoxLayout*>(_card->layout())->addWidget(_hold_row);
   k.wire_button_feedback(_hold_row);
 }

@@ -15,10 +15,10 @@
 class QFrame;
 
 namespace yc {
-namespace ui {
+namespace kit {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
 class EventScreen : public EventView {
   Q_OBJECT
@@ -38,7 +38,7 @@ class EventScreen : public EventView {
 
   // ---- what the self-check and the tests read and set ----
   const Json& ev() const { return _ev; }
-  ui::Button* _hold_btn() const { return _hold; }
+  kit::Button* _hold_btn() const { return _hold; }
   const Json& _next_ev() const { return _next; }
   void set_next_ev(const Json& next) { _next = next; }
   int chain_depth() const { return _depth; }
@@ -47,13 +47,13 @@ class EventScreen : public EventView {
   bool chosen() const { return _chosen; }
   // The prose as typed so far (plain text) and the result card's text.
   const QString& prose_typed() const { return _typed; }
-  ui::Label* prose() const { return _prose; }
-  ui::Label* result() const { return _result; }
+  kit::Label* prose() const { return _prose; }
+  kit::Label* result() const { return _result; }
   // A result line that takes something away (a fall in a number, a thing lost, a wager lost);
   // the result card draws it in the error colour, the rest in the card's own.
   static bool is_loss(const QString& line);
   QFrame* result_card() const { return _card; }
-  const std::vector<QPointer<ui::Button>>& option_btns() const { return _options; }
+  const std::vector<QPointer<kit::Button>>& option_btns() const { return _options; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -81,13 +81,13 @@ class EventScreen : public EventView {
   QString _typed;
   int _pos = 0;
 
-  QPointer<ui::Label> _prose;
+  QPointer<kit::Label> _prose;
   QPointer<QWidget> _options_box;
-  std::vector<QPointer<ui::Button>> _options;
+  std::vector<QPointer<kit::Button>> _options;
   QPointer<QFrame> _card;
-  QPointer<ui::Label> _result;
+  QPointer<kit::Label> _result;
   QPointer<QWidget> _hold_row;
-  QPointer<ui::Button> _hold;
+  QPointer<kit::Button> _hold;
 };
 
 }  // namespace yc

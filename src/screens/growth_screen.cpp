@@ -15,7 +15,7 @@
 #include "util/fmt.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::fmt;
 using util::get_bool;
 using util::get_int;
@@ -95,22 +95,22 @@ void GrowthScreen::_page_idle() {
   side::para(k, _f.list, qs(get_str(rules, "desc")), "secondary");
   QWidget* body = side::row_card(k, _f.list, 10);
   const double hours = get_num(p, "hours");
-  ui::Label* acc = k.label(qs(fmt("已累计 %.1f 个时辰（上限 %d）", hours, cap)), 24, "text", true);
+  kit::Label* acc = k.label(qs(fmt("已累计 %.1f 个时辰（上限 %d）", hours, cap)), 24, "text", true);
   acc->setObjectName(QStringLiteral("IdleHours"));
-  ui::add(body, acc);
-  ui::Label* pay = k.label(qs(fmt("修为 +%d\u3000\u3000银两 +%d", get_int(p, "exp"), get_int(p, "money"))), 24, "gold");
+  kit::add(body, acc);
+  kit::Label* pay = k.label(qs(fmt("修为 +%d\u3000\u3000银两 +%d", get_int(p, "exp"), get_int(p, "money"))), 24, "gold");
   pay->setObjectName(QStringLiteral("IdlePay"));
-  ui::add(body, pay);
+  kit::add(body, pay);
   const double frac = cap > 0 ? std::clamp(hours / static_cast<double>(cap), 0.0, 1.0) : 0.0;
-  ui::add(body, k.bar_value(frac, k.c("accent"), 18));
+  kit::add(body, k.bar_value(frac, k.c("accent"), 18));
   QWidget* row = k.hbox(14);
-  ui::Button* claim = side::fixed_button(k, QStringLiteral("一键领取"), [this] { _on_idle_claim(); }, "accent", 24);
+  kit::Button* claim = side::fixed_button(k, QStringLiteral("一键领取"), [this] { _on_idle_claim(); }, "accent", 24);
   claim->setObjectName(QStringLiteral("IdleClaim"));
   claim->setEnabled(get_bool(p, "claimable"));
   lay(row)->addWidget(claim, 0, Qt::AlignTop);
   side::para(k, row, qs(fmt("满了就停：离开 %d 个时辰后不再增长，回来记得领。", cap)), "text_dim", 20);
   lay(row)->setStretch(1, 1);
-  ui::add(body, row);
+  kit::add(body, row);
 }
 
 void GrowthScreen::_on_idle_claim() {
@@ -136,7 +136,7 @@ void GrowthScreen::_page_daily() {
     card->setObjectName(QStringLiteral("Daily_") + qs(get_str(d, "id")));
     const bool done = get_bool(d, "done");
     const int64_t cur = get_int(d, "cur"), target = get_int(d, "target", 1);
-    ui::Label* right = done ? k.label(QStringLiteral("已完成"), 22, "success", true)
+    kit::Label* right = done ? k.label(QStringLiteral("已完成"), 22, "success", true)
                             : k.label(qs(fmt("%d/%d", cur, target)), 22, "gold");
     right->setObjectName(QStringLiteral("DailyMark"));
     side::head_row(k, body, k.label(qs(get_str(d, "name")), 26, "text", true), right);
@@ -144,9 +144,9 @@ void GrowthScreen::_page_daily() {
     std::string reward = "奖励：";
     if (get_int(d, "money") > 0) reward += fmt("银两 %d", get_int(d, "money")) + SP;
     if (get_int(d, "exp") > 0) reward += fmt("修为 %d", get_int(d, "exp"));
-    ui::add(body, k.label(qs(reward), 20, "success"));
+    kit::add(body, k.label(qs(reward), 20, "success"));
     const double frac = done ? 1.0 : static_cast<double>(cur) / static_cast<double>(std::max<int64_t>(1, target));
-    ui::add(body, k.bar_value(std::clamp(frac, 0.0, 1.0), k.c(done ? "success" : "accent"), 14));
+    kit::add(body, k.bar_value(std::clamp(frac, 0.0, 1.0), k.c(done ? "success" : "accent"), 14));
   }
   side::para(k, _f.list,
              qs(g.daily().daily_tip() + "行动点每 20 分钟自回 1 点（离线最多结算 20 小时）；每日首次登录 +10，开局前 3 天每天再 +20。"));
@@ -160,26 +160,26 @@ void GrowthScreen::_page_signin() {
   side::section(k, _f.list, QStringLiteral("七日之约"));
   side::para(k, _f.list, QStringLiteral("连续签到七日得稀有物「陨铁」。断一天，从第一日重来。"));
   QWidget* body = side::row_card(k, _f.list, 10);
-  ui::Label* streak = k.label(qs(fmt("已连续签到 %d 天\u3000·\u3000累计 %d 天", get_int(st, "streak"), get_int(st, "total"))),
+  kit::Label* streak = k.label(qs(fmt("已连续签到 %d 天\u3000·\u3000累计 %d 天", get_int(st, "streak"), get_int(st, "total"))),
                               24, "text", true);
   streak->setObjectName(QStringLiteral("SigninStreak"));
-  ui::add(body, streak);
+  kit::add(body, streak);
   for (const Json& row : main->data().table("SIGNIN")) {
     const int64_t day = get_int(row, "day");
     const bool mark = !claimed && day == today;
     QWidget* line = k.hbox(14);
     line->setObjectName(QStringLiteral("Signin_%1").arg(day));
-    ui::Label* d = k.label(qs(fmt("第 %d 日", day)), 22, mark ? "gold" : "text_dim", mark);
+    kit::Label* d = k.label(qs(fmt("第 %d 日", day)), 22, mark ? "gold" : "text_dim", mark);
     d->setMinimumWidth(Ui::fs(22) * 4);
-    ui::add(line, d);
-    ui::add(line, plain_text(k.label(qs(get_str(row, "label")), 22, mark ? "text" : "text_dim"), true), 1);
-    if (mark) ui::add(line, k.label(QStringLiteral("← 今日"), 22, "accent", true));
-    ui::add(body, line);
+    kit::add(line, d);
+    kit::add(line, plain_text(k.label(qs(get_str(row, "label")), 22, mark ? "text" : "text_dim"), true), 1);
+    if (mark) kit::add(line, k.label(QStringLiteral("← 今日"), 22, "accent", true));
+    kit::add(body, line);
   }
-  ui::Button* claim = k.button(QStringLiteral("领取今日签到"), [this] { _on_signin_claim(); }, "accent", 24);
+  kit::Button* claim = k.button(QStringLiteral("领取今日签到"), [this] { _on_signin_claim(); }, "accent", 24);
   claim->setObjectName(QStringLiteral("SigninClaim"));
   claim->setEnabled(!claimed);
-  ui::add(_f.list, claim);
+  kit::add(_f.list, claim);
 }
 
 void GrowthScreen::_on_signin_claim() {
@@ -205,7 +205,7 @@ void GrowthScreen::_page_achv() {
     const bool has = prof.achv_has(get_str(a, "id"));
     QWidget* body = side::row_card(k, _f.list, 6);
     const int64_t target = get_int(a, "target", 1);
-    ui::Label* right = has ? k.label(QStringLiteral("已达成"), 22, "success", true)
+    kit::Label* right = has ? k.label(QStringLiteral("已达成"), 22, "success", true)
                            : k.label(qs(fmt("%d/%d", std::min(g.daily().achv_progress(a), target), target)), 22, "text_dim");
     side::head_row(k, body, k.label(qs(get_str(a, "name")), 24, has ? "gold" : "text", true), right);
     side::para(k, body, qs(get_str(a, "desc")), "text_dim", 20);
@@ -213,7 +213,7 @@ void GrowthScreen::_page_achv() {
     if (get_int(a, "money") > 0) reward += fmt("银两 %d", get_int(a, "money")) + SP;
     if (get_int(a, "exp") > 0) reward += fmt("修为 %d", get_int(a, "exp")) + SP;
     if (const std::string item = get_str(a, "item"); !item.empty()) reward += "「" + item_name(data, item) + "」";
-    ui::add(body, k.label(qs(reward), 20, "success"));
+    kit::add(body, k.label(qs(reward), 20, "success"));
   }
   const Json& arts = data.table("ARTS");
   const Json& learned = get_map(g.run_state(), "arts");
@@ -222,10 +222,10 @@ void GrowthScreen::_page_achv() {
   for (const Json& art : arts) {
     const bool got = learned.contains(get_str(art, "id"));
     QWidget* row = k.hbox(10);
-    ui::add(row, k.label(qs(get_str(art, "name")), 22, got ? "text" : "text_dim"));
-    ui::add(row, k.label(qs("· " + get_str(art, "chars") + " · " + get_str(art, "type")), 20, "text_dim"), 1);
-    ui::add(row, got ? k.label(QStringLiteral("已习得"), 20, "success") : k.label(QStringLiteral("未习得"), 20, "text_dim"));
-    ui::add(body, row);
+    kit::add(row, k.label(qs(get_str(art, "name")), 22, got ? "text" : "text_dim"));
+    kit::add(row, k.label(qs("· " + get_str(art, "chars") + " · " + get_str(art, "type")), 20, "text_dim"), 1);
+    kit::add(row, got ? k.label(QStringLiteral("已习得"), 20, "success") : k.label(QStringLiteral("未习得"), 20, "text_dim"));
+    kit::add(body, row);
   }
 }
 
@@ -241,21 +241,21 @@ void GrowthScreen::_page_legacy() {
   for (const Json& e : endings) {
     const bool got = prof.ending_unlocked(get_str(e, "id"));
     QWidget* row = k.hbox(10);
-    ui::add(row, k.label(got ? QStringLiteral("◆") : QStringLiteral("◇"), 22, got ? "accent" : "text_dim", true));
-    ui::add(row, k.label(got ? qs(get_str(e, "name")) : QStringLiteral("？？？"), 22, got ? "text" : "text_dim"));
-    ui::add(row, plain_text(k.label(qs("· " + get_str(e, "sub")), 20, "text_dim"), true), 1);
-    ui::add(body, row);
+    kit::add(row, k.label(got ? QStringLiteral("◆") : QStringLiteral("◇"), 22, got ? "accent" : "text_dim", true));
+    kit::add(row, k.label(got ? qs(get_str(e, "name")) : QStringLiteral("？？？"), 22, got ? "text" : "text_dim"));
+    kit::add(row, plain_text(k.label(qs("· " + get_str(e, "sub")), 20, "text_dim"), true), 1);
+    kit::add(body, row);
   }
   side::section(k, _f.list, QStringLiteral("薪火"));
   QWidget* card = side::row_card(k, _f.list, 8);
   side::para(k, card, qs(get_str(data.table("NGPLUS"), "desc")), "secondary");
-  ui::Label* state = prof.ngplus_available()
+  kit::Label* state = prof.ngplus_available()
                          ? k.label(QStringLiteral("已解锁：回主标题可选「重 墨 · 新游戏+」"), 22, "success", true)
                          : k.label(QStringLiteral("尚未解锁：通关任意一个结局即可开启"), 22, "text_dim", true);
   state->setObjectName(QStringLiteral("NgplusState"));
   state->set_wrap(true);
-  ui::add(card, state);
-  ui::add(card, k.label(qs(fmt("已通关 %d 次", get_int(prof.data, "ngplus"))), 20, "text_dim"));
+  kit::add(card, state);
+  kit::add(card, k.label(qs(fmt("已通关 %d 次", get_int(prof.data, "ngplus"))), 20, "text_dim"));
 }
 
 }  // namespace yc

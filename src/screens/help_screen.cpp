@@ -10,7 +10,7 @@
 #include "util/fmt.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_num;
 using util::get_str;
 
@@ -38,8 +38,8 @@ constexpr const char* CHAINS[] = {
 
 const QString INDENT = QStringLiteral("\u3000\u3000");
 
-ui::Label* text_line(Ui& k, const QString& text, std::string_view key = "text_dim", int size = 22) {
-  ui::Label* l = k.label(text, size, key);
+kit::Label* text_line(Ui& k, const QString& text, std::string_view key = "text_dim", int size = 22) {
+  kit::Label* l = k.label(text, size, key);
   l->setTextFormat(Qt::PlainText);
   l->set_wrap(true);
   return l;
@@ -80,7 +80,7 @@ void HelpScreen::build() {
   auto* head = new QHBoxLayout;
   head->addWidget(k.label(QStringLiteral("江湖图鉴"), 40, "primary", true));
   head->addStretch(1);
-  ui::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "ink", 24);
+  kit::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "ink", 24);
   back->setObjectName(QStringLiteral("HelpBack"));
   back->setMinimumSize(160, 76);
   head->addWidget(back);
@@ -92,7 +92,7 @@ void HelpScreen::build() {
   QWidget* page = k.vbox(8);
   page->setObjectName(QStringLiteral("HelpContent"));
   page->setMinimumWidth(std::min(CONTENT_MIN_W, int(main->canvas_size().width()) - 84));
-  ui::add(sc, page);
+  kit::add(sc, page);
   _col = static_cast<QBoxLayout*>(page->layout());
   _col->setContentsMargins(4, 0, 12, 24);
   build_content();
@@ -116,7 +116,7 @@ void HelpScreen::_chars() {
   for (const Json& c : main->data().table("CHARS")) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    ui::Label* glyph = k.label(qs(get_str(c, "ch")), 30, "accent", true, Qt::AlignCenter);
+    kit::Label* glyph = k.label(qs(get_str(c, "ch")), 30, "accent", true, Qt::AlignCenter);
     glyph->setFixedSize(Ui::fs(48), Ui::fs(40));
     row->addWidget(glyph, 0, Qt::AlignTop);
     row->addWidget(text_line(k, qs(util::fmt("【%s】%s —— %s", get_str(c, "kind"), get_str(c, "desc"),
@@ -131,15 +131,15 @@ void HelpScreen::_arts() {
   for (const Json& a : main->data().table("ARTS")) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    ui::Label* name = k.label(qs(get_str(a, "name")), 24, "text", true);
+    kit::Label* name = k.label(qs(get_str(a, "name")), 24, "text", true);
     name->setTextFormat(Qt::PlainText);
     row->addWidget(name);
-    ui::Label* chars = k.label(qs(get_str(a, "chars")), 24, "accent");
+    kit::Label* chars = k.label(qs(get_str(a, "chars")), 24, "accent");
     chars->setTextFormat(Qt::PlainText);
     row->addWidget(chars);
     row->addStretch(1);
     const std::string quality = get_str(a, "quality");
-    ui::Label* tag = k.label(qs(util::fmt("【%s】%s", get_str(a, "type"), quality)), 22, quality_key(quality));
+    kit::Label* tag = k.label(qs(util::fmt("【%s】%s", get_str(a, "type"), quality)), 22, quality_key(quality));
     tag->setTextFormat(Qt::PlainText);
     tag->setObjectName(QStringLiteral("ArtTag"));
     row->addWidget(tag);
@@ -150,7 +150,7 @@ void HelpScreen::_arts() {
 
 void HelpScreen::_list(const char* table, const std::function<QString(const Json&)>& line) {
   for (const Json& r : main->data().table(table)) {
-    ui::Label* l = text_line(main->kit(), line(r));
+    kit::Label* l = text_line(main->kit(), line(r));
     l->setObjectName(QStringLiteral("HelpLine_") + QString::fromLatin1(table));
     _col->addWidget(l);
   }
@@ -159,7 +159,7 @@ void HelpScreen::_list(const char* table, const std::function<QString(const Json
 void HelpScreen::_endings() {
   Ui& k = main->kit();
   for (const Json& e : main->data().table("ENDINGS")) {
-    ui::Label* head = k.label(qs(util::fmt("【%s】%s", get_str(e, "name"), get_str(e, "sub"))), 24, "accent", true);
+    kit::Label* head = k.label(qs(util::fmt("【%s】%s", get_str(e, "name"), get_str(e, "sub"))), 24, "accent", true);
     head->setTextFormat(Qt::PlainText);
     _col->addWidget(head);
     _col->addWidget(text_line(k, INDENT + qs(get_str(e, "cond"))));

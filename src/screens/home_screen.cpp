@@ -19,7 +19,7 @@
 #include "util/fmt.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_int;
 using util::get_list;
 using util::get_map;
@@ -96,22 +96,22 @@ void HomeScreen::build() {
   // column and the log takes what is left.
   QScrollArea* page = k.scroll();
   page->setObjectName(QStringLiteral("HomePage"));
-  ui::add(col, page, 1);
+  kit::add(col, page, 1);
   QWidget* inner = k.margin(16);
   inner->setObjectName(QStringLiteral("Inner"));
-  ui::add(page, inner);
+  kit::add(page, inner);
   QWidget* v = k.vbox(12);
   v->setObjectName(QStringLiteral("V"));
-  ui::add(inner, v, 1);
+  kit::add(inner, v, 1);
 
   _build_place_card(v);
   _build_actions(v);
   _build_lines(v);
   _build_log(v);
-  ui::add(v, k.label(QStringLiteral("天下大势"), 26, "text", true));
+  kit::add(v, k.label(QStringLiteral("天下大势"), 26, "text", true));
   _meters = k.vbox(6);
   _meters->setObjectName(QStringLiteral("Meters"));
-  ui::add(v, _meters);
+  kit::add(v, _meters);
   k.wire_button_feedback(this);
 }
 
@@ -128,11 +128,11 @@ void HomeScreen::_build_place_card(QWidget* v) {
   _seal_holder->setFixedSize(Ui::fs(72), Ui::fs(72));
   new QVBoxLayout(_seal_holder);
   _seal_holder->layout()->setContentsMargins(0, 0, 0, 0);
-  ui::add(head, _seal_holder);
+  kit::add(head, _seal_holder);
   _title = plain_text(k.label(QString(), 34, "text", true));
-  ui::add(head, _title, 1);
+  kit::add(head, _title, 1);
   _danger = plain_text(k.label(QString(), 22, "accent"));
-  ui::add(head, _danger);
+  kit::add(head, _danger);
   nl->addWidget(head);
   _desc = plain_text(k.label(QString(), 24, "text_dim"), true);
   nl->addWidget(_desc);
@@ -140,7 +140,7 @@ void HomeScreen::_build_place_card(QWidget* v) {
   nl->addWidget(_weather);
   _term = plain_text(k.label(QString(), 22, "gold"), true);
   nl->addWidget(_term);
-  ui::add(v, node);
+  kit::add(v, node);
   _card = node;
   _card->installEventFilter(this);
 
@@ -154,13 +154,13 @@ void HomeScreen::_build_actions(QWidget* v) {
   acts->setObjectName(QStringLiteral("Actions"));
   QWidget* row = nullptr;
   auto act = [&](const char* text, std::function<void()> cb) {
-    ui::Button* b = k.button(QString::fromUtf8(text), std::move(cb), "ink", 24);
+    kit::Button* b = k.button(QString::fromUtf8(text), std::move(cb), "ink", 24);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    ui::add(row, b, 1);
+    kit::add(row, b, 1);
     return b;
   };
   row = k.hbox(10);
-  ui::Button* map = act("舆图", [this] { main->open_map(); });
+  kit::Button* map = act("舆图", [this] { main->open_map(); });
   map->setObjectName(QStringLiteral("MapBtn"));
   _map_btn = map;
   act("任务", [this] { main->open_quest(); });
@@ -170,14 +170,14 @@ void HomeScreen::_build_actions(QWidget* v) {
   _badge_btn->setMinimumWidth(_badge_btn->sizeHint().width());
   _badge_btn->setText(QStringLiteral("江湖志"));
   act("随身", [this] { main->SuitScreen_open(); });
-  ui::add(acts, row);
+  kit::add(acts, row);
   row = k.hbox(10);
   act("探索", [this] { _on_explore(); });
   act("休憩", [this] { _on_rest(); });
   _inn_btn = act("住店", [this] { _on_inn(); });
   _inn_btn->hide();
-  ui::add(acts, row);
-  ui::add(v, acts);
+  kit::add(acts, row);
+  kit::add(v, acts);
 }
 
 // The people present, the quest line, the clue line and the ambience box.
@@ -189,19 +189,19 @@ void HomeScreen::_build_lines(QWidget* v) {
   lay(_people)->addStretch(1);
   _people_rows.attach(_people);
   _people->hide();
-  ui::add(v, _people);
+  kit::add(v, _people);
   _quest = plain_text(k.label(QString(), 22, "gold"), true);
   _quest->setObjectName(QStringLiteral("QuestLine"));
-  ui::add(v, _quest);
+  kit::add(v, _quest);
   _clue = plain_text(k.label(QString(), 22, "accent"), true);
   _clue->setObjectName(QStringLiteral("ClueLine"));
-  ui::add(v, _clue);
+  kit::add(v, _clue);
 
   _env = new QWidget;
   _env->setObjectName(QStringLiteral("EnvLines"));
   _env->setMinimumHeight(78);
   _env->setAttribute(Qt::WA_TransparentForMouseEvents);
-  ui::add(v, _env);
+  kit::add(v, _env);
 
 }
 
@@ -209,12 +209,12 @@ void HomeScreen::_build_lines(QWidget* v) {
 void HomeScreen::_build_log(QWidget* v) {
   Ui& k = main->kit();
   QWidget* lh = k.hbox(12);
-  ui::add(lh, k.label(QStringLiteral("江湖日志"), 26, "text", true));
+  kit::add(lh, k.label(QStringLiteral("江湖日志"), 26, "text", true));
   _day = plain_text(k.label(QString(), 20, "text_dim"));
   _day->setObjectName(QStringLiteral("DayLabel"));
-  ui::add(lh, _day);
-  ui::add(lh, k.spacer(0, false), 1);
-  ui::add(v, lh);
+  kit::add(lh, _day);
+  kit::add(lh, k.spacer(0, false), 1);
+  kit::add(v, lh);
   QFrame* logp = k.card();
   logp->setObjectName(QStringLiteral("LogPanel"));
   logp->layout()->setContentsMargins(14, 14, 14, 14);
@@ -232,7 +232,7 @@ void HomeScreen::_build_log(QWidget* v) {
     if (_log_at_end) bar->setValue(max);
   });
   logp->setMinimumHeight(LOG_MIN_H);
-  ui::add(v, logp, 1);
+  kit::add(v, logp, 1);
 
 }
 
@@ -315,14 +315,14 @@ void HomeScreen::_refresh_people() {
     const std::string id = get_str(npc, "id");
     if (!g.npc_at_node(id)) continue;
     _people_rows.put(id, std::string(), [&] {
-      ui::Button* b = k.button(qs(get_str(npc, "name")), [this, id] {
+      kit::Button* b = k.button(qs(get_str(npc, "name")), [this, id] {
         GameState& gs = main->game();
         QStringList lines;
         for (const std::string& l : gs.talk(id)) lines << qs(l);
         main->show_talk(main->data().npc(id), lines);
       }, "ink", 22);
       b->setObjectName(QStringLiteral("Npc_") + qs(id));
-      ui::add(_people, b);
+      kit::add(_people, b);
     });
   }
   if (_people_rows.end()) k.wire_button_feedback(_people);
@@ -366,12 +366,12 @@ void HomeScreen::refresh_world() {
   if (_meter_rows.empty()) {
     for (const Meter& m : METERS) {
       QWidget* row = k.hbox(10);
-      ui::Label* l = k.label(QString(), 20, m.colour);
+      kit::Label* l = k.label(QString(), 20, m.colour);
       l->setMinimumWidth(200);
-      ui::add(row, l);
-      ui::BarValue* bar = k.bar_value(0.0, k.c(m.colour), 18);
-      ui::add(row, bar, 1);
-      ui::add(_meters, row);
+      kit::add(row, l);
+      kit::BarValue* bar = k.bar_value(0.0, k.c(m.colour), 18);
+      kit::add(row, bar, 1);
+      kit::add(_meters, row);
       _meter_rows.push_back({l, bar});
     }
   }

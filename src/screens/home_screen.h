@@ -12,11 +12,11 @@ class QScrollArea;
 
 namespace yc {
 class Data;
-namespace ui {
+namespace kit {
 class BarValue;
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
 class HomeScreen : public HomeView {
   Q_OBJECT
@@ -56,27 +56,27 @@ class HomeScreen : public HomeView {
   void _on_inn();
 
   QPointer<QAbstractButton> _map_btn;
-  ui::Button* _badge_btn = nullptr;
-  ui::Button* _inn_btn = nullptr;
+  kit::Button* _badge_btn = nullptr;
+  kit::Button* _inn_btn = nullptr;
   QWidget* _card = nullptr;
   QWidget* _seal_holder = nullptr;
-  ui::Label* _title = nullptr;
-  ui::Label* _danger = nullptr;
-  ui::Label* _desc = nullptr;
-  ui::Label* _weather = nullptr;
-  ui::Label* _term = nullptr;
+  kit::Label* _title = nullptr;
+  kit::Label* _danger = nullptr;
+  kit::Label* _desc = nullptr;
+  kit::Label* _weather = nullptr;
+  kit::Label* _term = nullptr;
   QWidget* _people = nullptr;
-  ui::Label* _quest = nullptr;
-  ui::Label* _clue = nullptr;
+  kit::Label* _quest = nullptr;
+  kit::Label* _clue = nullptr;
   QWidget* _env = nullptr;
-  ui::Label* _day = nullptr;
+  kit::Label* _day = nullptr;
   QScrollArea* _log_scroll = nullptr;
   bool _log_at_end = true;
-  ui::Label* _log = nullptr;
+  kit::Label* _log = nullptr;
   QWidget* _meters = nullptr;
   struct MeterRow {
-    ui::Label* label;
-    ui::BarValue* bar;
+    kit::Label* label;
+    kit::BarValue* bar;
   };
   std::vector<MeterRow> _meter_rows;
   KeptRows _people_rows;

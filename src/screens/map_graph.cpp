@@ -49,7 +49,7 @@ constexpr Border BORDERS[] = {{497, "青 江", "江 南", 34}, {915, "函 关", 
 
 Graph::Graph(Ui& kit, const Data& data, const GameState& game, std::function<void(const std::string&)> on_select,
              QWidget* parent)
-    : QWidget(parent), _kit(kit), _data(data), _game(game), _on_select(std::move(on_select)), _cover(new ui::CoverProbe(this)) {
+    : QWidget(parent), _kit(kit), _data(data), _game(game), _on_select(std::move(on_select)), _cover(new kit::CoverProbe(this)) {
   _tick.setInterval(PULSE_MS);
   connect(&_tick, &QTimer::timeout, this, &Graph::_step_pulse);
   _clock.start();
@@ -61,7 +61,7 @@ Graph::~Graph() { delete _dot.data(); }
 void Graph::_make_buttons() {
   for (const Json& n : _data.table("NODES")) {
     const std::string id = get_str(n, "id");
-    ui::Button* b = _kit.button(QString::fromStdString(get_str(n, "name")), [this, id] { _on_select(id); }, "flat", 26);
+    kit::Button* b = _kit.button(QString::fromStdString(get_str(n, "name")), [this, id] { _on_select(id); }, "flat", 26);
     b->setParent(this);
     b->setFlat(true);
     b->setProperty("ck", QStringLiteral("text"));
@@ -166,16 +166,16 @@ void Graph::_pulse_now() {
   pulse = (1.0 - std::cos(M_PI * u)) / 2.0;
   const bool was_in_scene = _dot_in_scene();
   _place_dot();
-  auto* view = ui::CanvasView::of(this);
+  auto* view = kit::CanvasView::of(this);
   if (view && _framed_by != view) {
-    connect(view, &ui::CanvasView::frame, this, &Graph::_on_frame, Qt::UniqueConnection);
+    connect(view, &kit::CanvasView::frame, this, &Graph::_on_frame, Qt::UniqueConnection);
     _framed_by = view;
   }
   const int key = pulse_step(pulse, view ? view->scale_k() : 1.0);
   if (key == _pulse_key && _dot_in_scene() == was_in_scene) return;
   _pulse_key = key;
   if (_dot_in_scene()) {
-    ui::CanvasView::repaint_moving(_dot);
+    kit::CanvasView::repaint_moving(_dot);
     return;
   }
   // Only the current place's dot moves: the rest of the graph stays as drawn.
@@ -190,12 +190,12 @@ bool Graph::_dot_in_scene() const { return _dot && _dot->isVisible(); }
 // The dot stands in the scene while the graph is shown in a canvas view and nothing of the
 // content lies over the current place; otherwise the graph draws it itself.
 void Graph::_place_dot() {
-  auto* view = ui::CanvasView::of(this);
+  auto* view = kit::CanvasView::of(this);
   const QRect r = _pulse_rect();
   bool clear = view && isVisible() && !r.isEmpty();
   QPointF at;
   if (clear) {
-    at = ui::CanvasView::canvas_pos(this, _here.at);
+    at = kit::CanvasView::canvas_pos(this, _here.at);
     QWidget* top = _cover->top_at(*view, at.toPoint());
     // Half out of a scrolled port, the graph draws the dot itself, clipped with the rest.
     const QWidget* port = parentWidget();
@@ -370,7 +370,7 @@ void Graph::_place_names(const std::vector<std::string>& ids) {
   for (const auto& [a, b] : _shown_routes(std::set<std::string>(ids.begin(), ids.end())))
     lengths.push_back(_length_box(a, b, 0.5));
   for (const std::string& id : ids) {
-    ui::Button* b = node_btns.at(id);
+    kit::Button* b = node_btns.at(id);
     const double w = b->width(), h = b->height();
     const QPointF c = drawn(id);
     const NameSpots spots = name_spots(c, QSizeF(w, h), lift, rb + 12);
@@ -412,7 +412,7 @@ void Graph::update_quest_marks(const std::set<std::string>& targets) {
       b->setText(text);
       retext = true;
     }
-    ui::restyle(b, "ck", mark ? QStringLiteral("gold") : QStringLiteral("text"));
+    kit::restyle(b, "ck", mark ? QStringLiteral("gold") : QStringLiteral("text"));
   }
   // A mark widens its button: the buttons are sized and centred again.
   if (retext) {
@@ -427,9 +427,9 @@ void Graph::moveEvent(QMoveEvent* e) {
     _place_dot();
     return;
   }
-  ui::CanvasView::repaint_moving(_dot);
+  kit::CanvasView::repaint_moving(_dot);
   _place_dot();
-  ui::CanvasView::repaint_moving(_dot);
+  kit::CanvasView::repaint_moving(_dot);
 }
 
 void Graph::resizeEvent(QResizeEvent* e) {
@@ -628,7 +628,7 @@ void PulseDot::drop_pictures() {
 
 void PulseDot::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   // Over the weather the view draws the pulse itself, after the still scene.
-  if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
+  if (kit::CanvasView::still_pass() != kit::CanvasView::StillPass::None) return;
   const QTransform t = p->worldTransform();
   if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22()) {
     p->setRenderHint(QPainter::Antialiasing);

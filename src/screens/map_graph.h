@@ -24,7 +24,7 @@ namespace yc {
 class Data;
 class GameState;
 class Ui;
-namespace ui {
+namespace kit {
 class Button;
 class CoverProbe;
 }
@@ -87,7 +87,7 @@ class Graph : public QWidget {
   void set_region(const QString& region);
   const QString& region() const { return _region; }
   std::string selected;
-  std::map<std::string, ui::Button*> node_btns;
+  std::map<std::string, kit::Button*> node_btns;
   double pulse = 0.0;
 
   std::vector<std::string> shown_ids() const;
@@ -201,7 +201,7 @@ class Graph : public QWidget {
   std::string _press_place;
   QPointF _press_at;
   Here _here;
-  ui::CoverProbe* _cover = nullptr;
+  kit::CoverProbe* _cover = nullptr;
   QPointer<QObject> _framed_by;
 };
 

@@ -20,7 +20,7 @@
 #include "util/fmt.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_bool;
 using util::get_int;
 using util::get_list;
@@ -58,12 +58,12 @@ void MapScreen::build() {
 void MapScreen::_build_head(QVBoxLayout* outer) {
   Ui& k = main->kit();
   QWidget* head = k.hbox(8);
-  ui::add(head, k.label(QStringLiteral("舆图"), 34, "text", true));
-  ui::add(head, k.spacer(0, false), 1);
-  ui::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "accent", 22);
+  kit::add(head, k.label(QStringLiteral("舆图"), 34, "text", true));
+  kit::add(head, k.spacer(0, false), 1);
+  kit::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "accent", 22);
   back->setObjectName(QStringLiteral("MapBack"));
   back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  ui::add(head, back);
+  kit::add(head, back);
   outer->addWidget(head);
 
   QWidget* tab_row = k.hbox(8);
@@ -72,7 +72,7 @@ void MapScreen::_build_head(QVBoxLayout* outer) {
     const QString id = QString::fromLatin1(names[i][1]);
     tabs[i] = k.button(QString::fromUtf8(names[i][0]), [this, id] { _on_tab(id); }, i == 0 ? "accent" : "ink", 22);
     tabs[i]->setObjectName(QStringLiteral("MapTab_") + id);
-    ui::add(tab_row, tabs[i], 1);
+    kit::add(tab_row, tabs[i], 1);
   }
   outer->addWidget(tab_row);
   outer->addWidget(k.divider());
@@ -94,11 +94,11 @@ void MapScreen::_build_views(QVBoxLayout* outer) {
   world_view->setMinimumHeight(WORLD_MIN_H);
   _world_scroll = k.scroll();
   _world_scroll->setObjectName(QStringLiteral("WorldScroll"));
-  ui::add(_world_scroll, world_view);
+  kit::add(_world_scroll, world_view);
   scene = k.margin(18);
   scene->setObjectName(QStringLiteral("ScenePanel"));
   scene_col = k.vbox(10);
-  ui::add(scene, scene_col);
+  kit::add(scene, scene_col);
   static_cast<QBoxLayout*>(scene->layout())->addStretch(1);
   for (QWidget* w : {static_cast<QWidget*>(graph), static_cast<QWidget*>(_world_scroll), scene}) {
     w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -125,7 +125,7 @@ void MapScreen::_build_info_card(QVBoxLayout* outer) {
   sc->setObjectName(QStringLiteral("InfoScroll"));
   frame->addWidget(sc);
   QWidget* body = k.vbox(6);
-  ui::add(sc, body);
+  kit::add(sc, body);
   auto* cl = static_cast<QBoxLayout*>(body->layout());
   cl->setContentsMargins(14, 14, 14, 14);
   cl->setSpacing(6);
@@ -133,9 +133,9 @@ void MapScreen::_build_info_card(QVBoxLayout* outer) {
   _name = plain_text(k.label(QString(), 28, "text", true));
   _name->setObjectName(QStringLiteral("InfoName"));
   _tag = plain_text(k.label(QString(), 20, "accent"));
-  ui::add(nrow, _name);
-  ui::add(nrow, _tag);
-  ui::add(nrow, k.spacer(0, false), 1);
+  kit::add(nrow, _name);
+  kit::add(nrow, _tag);
+  kit::add(nrow, k.spacer(0, false), 1);
   cl->addWidget(nrow);
   _desc = plain_text(k.label(QString(), 22, "text_dim"), true);
   cl->addWidget(_desc);
@@ -147,8 +147,8 @@ void MapScreen::_build_info_card(QVBoxLayout* outer) {
   go_btn->setObjectName(QStringLiteral("MapGo"));
   _explore_btn = k.button(QStringLiteral("探索此地"), [this] { _on_explore(); }, "ink", 26);
   _explore_btn->setObjectName(QStringLiteral("MapExplore"));
-  ui::add(grow, go_btn, 1);
-  ui::add(grow, _explore_btn, 1);
+  kit::add(grow, go_btn, 1);
+  kit::add(grow, _explore_btn, 1);
   cl->addWidget(grow);
   _actions = k.vbox(8);
   _actions->setObjectName(QStringLiteral("MapActions"));
@@ -190,8 +190,8 @@ void MapScreen::refresh() {
 
 void MapScreen::_on_tab(const QString& tab) {
   _tab = tab;
-  for (ui::Button* b : tabs)
-    ui::restyle(b, "kind", b->objectName() == QStringLiteral("MapTab_") + tab ? QStringLiteral("accent") : QStringLiteral("ink"));
+  for (kit::Button* b : tabs)
+    kit::restyle(b, "kind", b->objectName() == QStringLiteral("MapTab_") + tab ? QStringLiteral("accent") : QStringLiteral("ink"));
   graph->setVisible(tab == QLatin1String("region"));
   _world_scroll->setVisible(tab == QLatin1String("world"));
   scene->setVisible(tab == QLatin1String("scene"));
@@ -282,7 +282,7 @@ void MapScreen::_refresh_actions() {
 
 QWidget* MapScreen::_action_row() {
   QWidget* r = main->kit().hbox(10);
-  ui::add(_actions, r);
+  kit::add(_actions, r);
   return r;
 }
 
@@ -300,20 +300,20 @@ void MapScreen::_add_place_actions(const std::string& cur) {
     _action_rows.put("inn", util::fmt("%s|%s|%d|%d", short_text.toStdString(), full_text.toStdString(), short_ok, full_ok),
                      [&] {
                        QWidget* r = _action_row();
-                       ui::Button* a = k.button(short_text, [this] { _on_inn(false); }, "ink", 22);
+                       kit::Button* a = k.button(short_text, [this] { _on_inn(false); }, "ink", 22);
                        a->setEnabled(short_ok);
                        a->setObjectName(QStringLiteral("InnShort"));
-                       ui::Button* b = k.button(full_text, [this] { _on_inn(true); }, "ink", 22);
+                       kit::Button* b = k.button(full_text, [this] { _on_inn(true); }, "ink", 22);
                        b->setEnabled(full_ok);
                        b->setObjectName(QStringLiteral("InnFull"));
-                       ui::add(r, a, 1);
-                       ui::add(r, b, 1);
+                       kit::add(r, a, 1);
+                       kit::add(r, b, 1);
                      });
   } else if (cur == "qingzhou") {
     _add_stall(money);
   } else if (cur == "ferry") {
     _action_rows.put("ferry", std::string(), [&] {
-      ui::add(_actions, k.label(QStringLiteral("雇船渡水，往返船资各五文。"), 20, "secondary"));
+      kit::add(_actions, k.label(QStringLiteral("雇船渡水，往返船资各五文。"), 20, "secondary"));
     });
   }
 }
@@ -321,12 +321,12 @@ void MapScreen::_add_place_actions(const std::string& cur) {
 void MapScreen::_add_stall(int64_t money) {
   Ui& k = main->kit();
   _action_rows.put("stall", _shop_open ? "open" : "shut", [&] {
-    ui::Button* t = k.button(_shop_open ? QStringLiteral("收 起 摊 子") : QStringLiteral("逛 逛 南 市 杂 货 铺"), [this] {
+    kit::Button* t = k.button(_shop_open ? QStringLiteral("收 起 摊 子") : QStringLiteral("逛 逛 南 市 杂 货 铺"), [this] {
       _shop_open = !_shop_open;
       refresh();
     }, "ink", 22);
     t->setObjectName(QStringLiteral("StallToggle"));
-    ui::add(_actions, t);
+    kit::add(_actions, t);
   });
   if (!_shop_open) return;
   for (const Json& good : main->game().sects().shop_items("market")) {
@@ -336,14 +336,14 @@ void MapScreen::_add_stall(int64_t money) {
     const bool can = money >= price;
     _action_rows.put("good_" + id, util::fmt("%s|%d", text, can), [&] {
       QWidget* r = _action_row();
-      ui::add(r, plain_text(k.label(qs(text), 20, can ? "text" : "text_dim")), 1);
-      ui::Button* b = k.button(QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
+      kit::add(r, plain_text(k.label(qs(text), 20, can ? "text" : "text_dim")), 1);
+      kit::Button* b = k.button(QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
       b->setEnabled(can);
-      ui::add(r, b);
+      kit::add(r, b);
     });
   }
   _action_rows.put("stall_note", std::string(), [&] {
-    ui::add(_actions, k.label(QStringLiteral("（此处也收洗髓丹——银两再多也有去处）"), 18, "secondary"));
+    kit::add(_actions, k.label(QStringLiteral("（此处也收洗髓丹——银两再多也有去处）"), 18, "secondary"));
   });
 }
 
@@ -363,7 +363,7 @@ void MapScreen::_add_crossings(const std::string& cur) {
     const std::string text = util::fmt("渡江 · 往%s（行动力 %d）", get_str(d.node(other), "name"), g.travel().travel_cost(other));
     const bool can = g.travel().can_travel(other);
     _action_rows.put("cross_" + other, util::fmt("%s|%d", text, can), [&] {
-      ui::Button* c = k.button(qs(text),
+      kit::Button* c = k.button(qs(text),
                                [this, other] {
                                  select_node(other);
                                  _travel_to(other);
@@ -371,7 +371,7 @@ void MapScreen::_add_crossings(const std::string& cur) {
                                "accent", 22);
       c->setObjectName(QStringLiteral("Cross_") + qs(other));
       c->setEnabled(can);
-      ui::add(_actions, c);
+      kit::add(_actions, c);
     });
   }
 }
@@ -384,20 +384,20 @@ void MapScreen::_add_time_actions() {
   const int64_t price = g.ap_price("meditate");
   _action_rows.put("meditate", util::fmt("%d|%d", can, price), [&] {
     QWidget* r = _action_row();
-    ui::Button* m = k.button(can ? qs(util::fmt("打 坐 · 一 个 时 辰（耗 %d）", price)) : QStringLiteral("静 候 · 一 个 时 辰"),
+    kit::Button* m = k.button(can ? qs(util::fmt("打 坐 · 一 个 时 辰（耗 %d）", price)) : QStringLiteral("静 候 · 一 个 时 辰"),
                              [this] { _on_meditate(); }, "ink", 22);
     m->setObjectName(QStringLiteral("MapMeditate"));
-    ui::add(r, m, 1);
-    ui::add(r, k.label(can ? QStringLiteral("气血内力略复") : QStringLiteral("天色向前一个时辰"), 20, "secondary"));
+    kit::add(r, m, 1);
+    kit::add(r, k.label(can ? QStringLiteral("气血内力略复") : QStringLiteral("天色向前一个时辰"), 20, "secondary"));
   });
   const int64_t rumor = g.ap_price("rumor");
   const int64_t reserve = g.ap_reserve();
   _action_rows.put("rumor", util::fmt("%d|%d", rumor, reserve), [&] {
     QWidget* r = _action_row();
-    ui::Button* m = k.button(qs(util::fmt("打 听 消 息（耗 %d）", rumor)), [this] { _on_rumor(); }, "ink", 22);
+    kit::Button* m = k.button(qs(util::fmt("打 听 消 息（耗 %d）", rumor)), [this] { _on_rumor(); }, "ink", 22);
     m->setObjectName(QStringLiteral("MapRumor"));
-    ui::add(r, m, 1);
-    ui::add(r, plain_text(k.label(qs(util::fmt("储备点 %d", reserve)), 20, "secondary")));
+    kit::add(r, m, 1);
+    kit::add(r, plain_text(k.label(qs(util::fmt("储备点 %d", reserve)), 20, "secondary")));
   });
 }
 
@@ -512,8 +512,8 @@ void MapScreen::refresh_scene() {
   if (_scene_lines.empty()) {
     for (const Line& l : LINES) {
       _scene_lines.push_back(plain_text(k.label(QString(), l.size, l.key, l.bold), true));
-      ui::add(scene_col, _scene_lines.back());
-      if (_scene_lines.size() == 5) ui::add(scene_col, k.spacer(10));
+      kit::add(scene_col, _scene_lines.back());
+      if (_scene_lines.size() == 5) kit::add(scene_col, k.spacer(10));
     }
   }
   const std::string cur = get_str(g.run_state(), "pos");

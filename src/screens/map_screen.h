@@ -15,10 +15,10 @@ class QVBoxLayout;
 
 namespace yc {
 class Graph;
-namespace ui {
+namespace kit {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
 class MapScreen : public ScreenView {
   Q_OBJECT
@@ -41,7 +41,7 @@ class MapScreen : public ScreenView {
   Graph* region_graph() const { return graph; }
   Graph* world_graph() const { return world_view; }
   QScrollArea* world_scroll() const { return _world_scroll; }
-  ui::Button* go() const { return go_btn; }
+  kit::Button* go() const { return go_btn; }
   // The rumour text of a place: the names of its pool's events that may open now.
   QString _pool_text(const std::string& node_id) const;
 
@@ -88,17 +88,17 @@ class MapScreen : public ScreenView {
   QScrollArea* _world_scroll = nullptr;
   QWidget* scene = nullptr;
   QWidget* scene_col = nullptr;
-  ui::Button* tabs[3] = {nullptr, nullptr, nullptr};
-  ui::Label* _name = nullptr;
-  ui::Label* _tag = nullptr;
-  ui::Label* _desc = nullptr;
-  ui::Label* _rumor = nullptr;
-  ui::Button* go_btn = nullptr;
-  ui::Button* _explore_btn = nullptr;
+  kit::Button* tabs[3] = {nullptr, nullptr, nullptr};
+  kit::Label* _name = nullptr;
+  kit::Label* _tag = nullptr;
+  kit::Label* _desc = nullptr;
+  kit::Label* _rumor = nullptr;
+  kit::Button* go_btn = nullptr;
+  kit::Button* _explore_btn = nullptr;
   QWidget* _actions = nullptr;
   QFrame* _card = nullptr;
   KeptRows _action_rows;
-  std::vector<ui::Label*> _scene_lines;
+  std::vector<kit::Label*> _scene_lines;
   std::string _graph_key;
 };
 

@@ -18,7 +18,7 @@
 #include "util/text.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_bool;
 using util::get_int;
 using util::get_list;
@@ -34,7 +34,7 @@ constexpr int COMBO_MAX = 4;
 constexpr int PREVIEW_LINES = 4;
 using screen::ERR;
 
-void set_kind(QAbstractButton* b, const char* kind) { ui::restyle(b, "kind", QString::fromLatin1(kind)); }
+void set_kind(QAbstractButton* b, const char* kind) { kit::restyle(b, "kind", QString::fromLatin1(kind)); }
 
 }  // namespace
 
@@ -49,10 +49,10 @@ void MartialScreen::build() {
   QWidget* types = k.hbox(10);
   for (const char* t : TYPES) {
     const QString type = QString::fromUtf8(t);
-    ui::Button* b = k.button(type, [this, type] { set_type(type); }, "ink", 22);
+    kit::Button* b = k.button(type, [this, type] { set_type(type); }, "ink", 22);
     b->setObjectName(QStringLiteral("ArtType_") + type);
     _type_btns.insert(type, b);
-    ui::add(types, b, 1);
+    kit::add(types, b, 1);
   }
   outer->addWidget(types);
   outer->addWidget(k.divider());
@@ -66,13 +66,13 @@ void MartialScreen::build() {
   connect(sc->verticalScrollBar(), &QScrollBar::rangeChanged, this, &MartialScreen::_on_scrolled);
   lay(card)->addWidget(sc);
   QWidget* pad = k.margin(10);
-  ui::add(sc, pad);
+  kit::add(sc, pad);
   _list = k.vbox(10);
   _list->setObjectName(QStringLiteral("ArtList"));
-  ui::add(pad, _list);
+  kit::add(pad, _list);
   _empty = k.label(QStringLiteral("此门暂无武学，去江湖中寻觅吧。"), 22, "text_dim");
   _empty->hide();
-  ui::add(_list, _empty);
+  kit::add(_list, _empty);
   _rows.attach(_list, 1);
   lay(pad)->addStretch(1);
   outer->addWidget(card, 1);
@@ -81,7 +81,7 @@ void MartialScreen::build() {
   _detail->setObjectName(QStringLiteral("ArtDetail"));
   _detail_rows.attach(_detail);
   outer->addWidget(_detail);
-  ui::Button* create = k.button(QStringLiteral("＋ 自创招式 · 字为武"), [this] { _on_create(); }, "accent", 26);
+  kit::Button* create = k.button(QStringLiteral("＋ 自创招式 · 字为武"), [this] { _on_create(); }, "accent", 26);
   create->setObjectName(QStringLiteral("CreateArtBtn"));
   outer->addWidget(create, 0, Qt::AlignHCenter);
   k.wire_button_feedback(this);
@@ -133,7 +133,7 @@ void MartialScreen::refresh() {
   const size_t made = std::min(entries.size(), size_t(_cards_made));
   _cards_left = made < entries.size();
   for (size_t i = 0; i < made; ++i)
-    _rows.put(get_str(*entries[i].art, "id"), _look(entries[i]), [&] { ui::add(_list, _art_card(entries[i])); });
+    _rows.put(get_str(*entries[i].art, "id"), _look(entries[i]), [&] { kit::add(_list, _art_card(entries[i])); });
   for (const Entry& e : entries) kept |= get_str(*e.art, "id") == _selected;
   if (_rows.end()) main->kit().wire_button_feedback(_list);
   _empty->setVisible(entries.empty());
@@ -162,44 +162,44 @@ QWidget* MartialScreen::_art_card(const Entry& e) {
   QWidget* row = k.hbox(14);
   row->layout()->setContentsMargins(12, 12, 12, 12);
   lay(card)->addWidget(row);
-  ui::add(row, k.seal(e.learned ? qs(util::cp_slice(chars, 0, 1)) : QStringLiteral("？"), 30));
+  kit::add(row, k.seal(e.learned ? qs(util::cp_slice(chars, 0, 1)) : QStringLiteral("？"), 30));
 
   QWidget* mid = k.vbox(6);
   QWidget* name_row = k.hbox(8);
-  if (e.learned) ui::add(name_row, plain_text(k.label(qs(get_str(a, "name")), 26, "text", true)));
-  else ui::add(name_row, k.label(QStringLiteral("未识之招"), 26, "text_dim", true));
-  ui::add(name_row, k.label(QStringLiteral("·"), 18, "text_dim"));
-  ui::add(name_row, k.label(qs(q), 18, quality_key(q)));
+  if (e.learned) kit::add(name_row, plain_text(k.label(qs(get_str(a, "name")), 26, "text", true)));
+  else kit::add(name_row, k.label(QStringLiteral("未识之招"), 26, "text_dim", true));
+  kit::add(name_row, k.label(QStringLiteral("·"), 18, "text_dim"));
+  kit::add(name_row, k.label(qs(q), 18, quality_key(q)));
   lay(name_row)->addStretch(1);
-  ui::add(mid, name_row);
+  kit::add(mid, name_row);
   if (e.learned) {
     QWidget* chips = k.hbox(6);
     bool first = true;
     for (const std::string& ch : util::cp_split(chars)) {
-      if (!first) ui::add(chips, k.label(QStringLiteral("+"), 18, "text_dim"));
+      if (!first) kit::add(chips, k.label(QStringLiteral("+"), 18, "text_dim"));
       first = false;
-      ui::Label* chip = k.label(qs(ch), 22, "accent", true, Qt::AlignCenter);
+      kit::Label* chip = k.label(qs(ch), 22, "accent", true, Qt::AlignCenter);
       chip->setFixedSize(Ui::fs(40), Ui::fs(40));
-      ui::add(chips, chip);
+      kit::add(chips, chip);
     }
     lay(chips)->addStretch(1);
-    ui::add(mid, chips);
+    kit::add(mid, chips);
   } else {
-    ui::add(mid, k.label(qs(util::fmt("%d 字成招 · 字合未明，须自江湖中寻得传承", util::cp_len(chars))), 18,
+    kit::add(mid, k.label(qs(util::fmt("%d 字成招 · 字合未明，须自江湖中寻得传承", util::cp_len(chars))), 18,
                          "text_dim"));
   }
-  ui::add(row, mid, 1);
+  kit::add(row, mid, 1);
 
   QWidget* right = k.vbox(4);
   if (e.learned) {
     const Json& prog = e.custom ? a : get_map(get_map(main->game().run_state(), "arts"), id);
-    ui::add(right, k.label(qs(util::fmt("等级 %d", get_int(prog, "level", 1))), 20, "gold", true, Qt::AlignRight));
-    ui::add(right, k.label(qs(util::fmt("熟练 %d/100", get_int(prog, "pro", 0))), 16, "text_dim", false,
+    kit::add(right, k.label(qs(util::fmt("等级 %d", get_int(prog, "level", 1))), 20, "gold", true, Qt::AlignRight));
+    kit::add(right, k.label(qs(util::fmt("熟练 %d/100", get_int(prog, "pro", 0))), 16, "text_dim", false,
                            Qt::AlignRight));
   } else {
-    ui::add(right, k.label(QStringLiteral("未识"), 20, "text_dim", true, Qt::AlignRight));
+    kit::add(right, k.label(QStringLiteral("未识"), 20, "text_dim", true, Qt::AlignRight));
   }
-  ui::add(row, right);
+  kit::add(row, right);
   k.tap_card(card, [this, id] {
     _selected = id;
     _refresh_detail();
@@ -222,7 +222,7 @@ void MartialScreen::_refresh_detail() {
   if (!art.empty()) {
     const bool learned = custom || get_map(g.run_state(), "arts").contains(_selected);
     _detail_rows.put(_selected, util::fmt("%d|", learned) + (custom ? art.dump() : std::string()),
-                     [&] { ui::add(_detail, _detail_card(art, learned)); });
+                     [&] { kit::add(_detail, _detail_card(art, learned)); });
   }
   _detail_rows.end();
 }
@@ -240,12 +240,12 @@ QWidget* MartialScreen::_detail_card(const Json& art, bool learned) {
   lay(card)->addWidget(col);
   QWidget* head = k.hbox(10);
   const std::string title = learned ? util::isolate(get_str(art, "name")) : std::string("未识之招");
-  ui::add(head, plain_text(k.label(qs(util::fmt("%s · %s", title, type)), 26, learned ? "text" : "text_dim", true)));
-  ui::add(head, k.label(qs(q), 20, quality_key(q)));
+  kit::add(head, plain_text(k.label(qs(util::fmt("%s · %s", title, type)), 26, learned ? "text" : "text_dim", true)));
+  kit::add(head, k.label(qs(q), 20, quality_key(q)));
   lay(head)->addStretch(1);
-  ui::add(col, head);
+  kit::add(col, head);
   auto line = [&](const std::string& text, int size, const char* key) {
-    ui::add(col, plain_text(k.label(qs(text), size, key), true));
+    kit::add(col, plain_text(k.label(qs(text), size, key), true));
   };
   if (learned) {
     std::string joined;
@@ -285,12 +285,12 @@ void MartialScreen::_on_create() {
   QFrame* card = k.card();
   card->setObjectName(QStringLiteral("CreatePanel"));
   card->setMinimumWidth(880);
-  ui::add(holder, card);
+  kit::add(holder, card);
   lay(holder)->addStretch(1);
   QWidget* pad = k.margin(20);
   lay(card)->addWidget(pad);
   QWidget* col = k.vbox(10);
-  ui::add(pad, col);
+  kit::add(pad, col);
 
   _combo.clear();
   _char_btns.clear();
@@ -311,8 +311,8 @@ void MartialScreen::_on_create() {
 void MartialScreen::_build_create_texts(QWidget* col) {
   Ui& k = main->kit();
   auto centred = [&](const QString& text, int size, const char* key, bool bold = false) {
-    ui::Label* l = plain_text(k.label(text, size, key, bold, Qt::AlignCenter), true);
-    ui::add(col, l);
+    kit::Label* l = plain_text(k.label(text, size, key, bold, Qt::AlignCenter), true);
+    kit::add(col, l);
     return l;
   };
   centred(QStringLiteral("自创招式 · 字为武，意为招"), 30, "text", true);
@@ -345,7 +345,7 @@ void MartialScreen::_build_char_grid(QWidget* col) {
   for (const Json& c : main->data().table("CHARS")) {
     const QString ch = qs(get_str(c, "ch"));
     if (ch.isEmpty()) continue;
-    ui::Button* b = k.button(ch, [this, ch] { _on_char(ch); }, "ink", 30);
+    kit::Button* b = k.button(ch, [this, ch] { _on_char(ch); }, "ink", 30);
     b->setObjectName(QStringLiteral("Zi_") + ch);
     b->setMinimumSize(110, 90);
     // Equal columns whatever the ticks on a character: the grid never reflows under the finger.
@@ -355,7 +355,7 @@ void MartialScreen::_build_char_grid(QWidget* col) {
     ++i;
   }
   for (int c = 0; c < 6; ++c) grid->setColumnStretch(c, 1);
-  ui::add(col, grid_host);
+  kit::add(col, grid_host);
 }
 
 // The name field, and the buttons that create, take back a character or close.
@@ -364,30 +364,30 @@ void MartialScreen::_build_name_row(QWidget* col) {
   _name_field = new QLineEdit;
   _name_field->setObjectName(QStringLiteral("ArtNameField"));
   _name_field->setPlaceholderText(QStringLiteral("为你的招式命名（可留空，自动取名）"));
-  _name_field->setMaxLength(int(core::ART_NAME_CHARS));
+  _name_field->setMaxLength(int(rules::ART_NAME_CHARS));
   _name_field->setFont(k.font(28));
   _name_field->setMinimumWidth(720);
   _name_field->setMinimumHeight(80);
   QWidget* name_row = k.hbox(0);
   lay(name_row)->addStretch(1);
-  ui::add(name_row, _name_field, 4);
+  kit::add(name_row, _name_field, 4);
   lay(name_row)->addStretch(1);
-  ui::add(col, name_row);
+  kit::add(col, name_row);
 
   QWidget* btns = k.hbox(16);
   lay(btns)->addStretch(1);
-  ui::Button* ok = k.button(QStringLiteral("定 招"), [this] { _on_confirm(); }, "accent", 26);
+  kit::Button* ok = k.button(QStringLiteral("定 招"), [this] { _on_confirm(); }, "accent", 26);
   ok->setObjectName(QStringLiteral("CreateOk"));
-  ui::Button* undo = k.button(QStringLiteral("退 字"), [this] { _on_back_char(); }, "ink", 26);
+  kit::Button* undo = k.button(QStringLiteral("退 字"), [this] { _on_back_char(); }, "ink", 26);
   undo->setObjectName(QStringLiteral("CreateUndo"));
-  ui::Button* cancel = k.button(QStringLiteral("罢了"), [this] { _close_panel(); }, "ink", 26);
+  kit::Button* cancel = k.button(QStringLiteral("罢了"), [this] { _close_panel(); }, "ink", 26);
   cancel->setObjectName(QStringLiteral("CreateCancel"));
-  for (ui::Button* b : {ok, undo, cancel}) {
+  for (kit::Button* b : {ok, undo, cancel}) {
     b->setMinimumSize(200, 84);
-    ui::add(btns, b);
+    kit::add(btns, b);
   }
   lay(btns)->addStretch(1);
-  ui::add(col, btns);
+  kit::add(col, btns);
 
 }
 
@@ -467,13 +467,13 @@ void MartialScreen::_on_confirm() {
   const std::string chars = _combo.toStdString();
   const Json r = g.resolve_combo(chars);
   if (get_bool(r, "known"))
-    return refuse(QStringLiteral("此字合已有传承：「%1」。").arg(ui::player_html(get_str(util::at(r, "art"), "name"))),
+    return refuse(QStringLiteral("此字合已有传承：「%1」。").arg(kit::player_html(get_str(util::at(r, "art"), "name"))),
                   "info");
   QString name = _name_field->text().trimmed();
   if (name.isEmpty()) name = QStringLiteral("无名·") + _combo;
   if (!g.create_custom(chars, name.toStdString())) return refuse(QStringLiteral("未能成招，请重试。"));
   k.play("break");
-  main->show_toast(QStringLiteral("自创武学「%1」成！").arg(ui::player_html(name.toStdString())),
+  main->show_toast(QStringLiteral("自创武学「%1」成！").arg(kit::player_html(name.toStdString())),
                    QStringLiteral("success"));
   _close_panel();
   refresh();

@@ -12,10 +12,10 @@ class QLineEdit;
 class QScrollArea;
 
 namespace yc {
-namespace ui {
+namespace kit {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
 class MartialScreen : public ScreenView {
   Q_OBJECT
@@ -60,8 +60,8 @@ class MartialScreen : public ScreenView {
   QWidget* _list = nullptr;
   QScrollArea* _scroll = nullptr;
   QWidget* _detail = nullptr;
-  QMap<QString, ui::Button*> _type_btns;
-  ui::Label* _empty = nullptr;
+  QMap<QString, kit::Button*> _type_btns;
+  kit::Label* _empty = nullptr;
   KeptRows _rows;
   KeptRows _detail_rows;
   // The cards are made as they come into view: this many at an opening or a change of type, and
@@ -74,11 +74,11 @@ class MartialScreen : public ScreenView {
   // The creation panel of this opening (none while closed).
   QPointer<QWidget> _panel;
   QString _combo;
-  ui::Label* _combo_label = nullptr;
-  ui::Label* _preview = nullptr;
-  ui::Label* _info = nullptr;
+  kit::Label* _combo_label = nullptr;
+  kit::Label* _preview = nullptr;
+  kit::Label* _info = nullptr;
   QLineEdit* _name_field = nullptr;
-  QMap<QString, ui::Button*> _char_btns;
+  QMap<QString, kit::Button*> _char_btns;
 };
 
 }  // namespace yc

@@ -11,7 +11,7 @@
 #include "util/text.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_bool;
 using util::get_int;
 using util::get_str;
@@ -101,27 +101,27 @@ void QuestScreen::_add_card(const Json& row, const std::string& tracked) {
 
   QWidget* top = k.hbox(10);
   top->setObjectName(QStringLiteral("Top"));
-  ui::add(top, plain_text(k.label(qs(get_str(row, "name")), 28, "text", true)));
-  ui::add(top, k.label(qs("· " + get_str(row, "kind")), 20, "accent"));
+  kit::add(top, plain_text(k.label(qs(get_str(row, "name")), 28, "text", true)));
+  kit::add(top, k.label(qs("· " + get_str(row, "kind")), 20, "accent"));
   if (const std::string chain = get_str(row, "chain"); !chain.empty())
-    ui::add(top, plain_text(k.label(qs("· " + chain), 20, "text_dim")));
+    kit::add(top, plain_text(k.label(qs("· " + chain), 20, "text_dim")));
   static_cast<QBoxLayout*>(top->layout())->addStretch(1);
   const bool is_tracked = !id.empty() && id == tracked;
-  ui::Label* mark = is_tracked ? k.label(QStringLiteral("◈ 追踪中"), 20, "gold") : k.label(QStringLiteral("点击追踪"), 20, "text_dim");
+  kit::Label* mark = is_tracked ? k.label(QStringLiteral("◈ 追踪中"), 20, "gold") : k.label(QStringLiteral("点击追踪"), 20, "text_dim");
   mark->setObjectName(QStringLiteral("Mark"));
-  ui::add(top, mark);
-  ui::add(body, top);
+  kit::add(top, mark);
+  kit::add(body, top);
 
   side::para(k, body, qs(get_str(row, "brief")));
   if (get_bool(row, "done")) {
-    ui::add(body, k.label(QStringLiteral("已了结。"), 22, "success"));
+    kit::add(body, k.label(QStringLiteral("已了结。"), 22, "success"));
   } else {
     side::para(k, body,
                qs(util::fmt("当前：%s（阶段 %d/%d）", get_str(row, "cur"), get_int(row, "stage") + 1, get_int(row, "total"))),
                "secondary");
     if (const std::string hint = get_str(row, "hint"); !hint.empty()) side::para(k, body, qs(hint), "gold", 21);
     const Json& node = main->data().node(get_str(row, "node"));
-    if (!node.empty()) ui::add(body, plain_text(k.label(qs("地点：" + get_str(node, "name")), 20, "gold")));
+    if (!node.empty()) kit::add(body, plain_text(k.label(qs("地点：" + get_str(node, "name")), 20, "gold")));
   }
   k.tap_card(card, [this, id] {
     main->game().set_tracked(id);

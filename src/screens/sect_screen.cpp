@@ -17,7 +17,7 @@
 #include "util/text.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_int;
 using util::get_list;
 using util::get_str;
@@ -41,16 +41,16 @@ void SectScreen::build() {
   page->setObjectName(QStringLiteral("SectPage"));
   outer->addWidget(page);
   QWidget* inner = k.margin(16);
-  ui::add(page, inner);
+  kit::add(page, inner);
   QWidget* v = k.vbox(10);
-  ui::add(inner, v);
+  kit::add(inner, v);
   lay(inner)->addStretch(1);
-  ui::add(v, k.label(QStringLiteral("门派"), 34, "text", true));
-  ui::add(v, k.divider());
+  kit::add(v, k.label(QStringLiteral("门派"), 34, "text", true));
+  kit::add(v, k.divider());
   _box = k.vbox(12);
   _box->setObjectName(QStringLiteral("SectBox"));
   _rows.attach(_box);
-  ui::add(v, _box);
+  kit::add(v, _box);
   refresh();
 }
 
@@ -70,7 +70,7 @@ void SectScreen::refresh() {
 void SectScreen::_build_join_page() {
   Ui& k = main->kit();
   const Data& d = main->data();
-  ui::add(_box, k.label(QStringLiteral("你行走江湖，尚未拜入任何门派。"), 22, "text_dim"));
+  kit::add(_box, k.label(QStringLiteral("你行走江湖，尚未拜入任何门派。"), 22, "text_dim"));
   auto* grid_host = new QWidget;
   grid_host->setObjectName(QStringLiteral("SectGrid"));
   auto* grid = new QGridLayout(grid_host);
@@ -85,21 +85,21 @@ void SectScreen::_build_join_page() {
     QWidget* col = k.margin(14);
     lay(col)->setSpacing(6);
     lay(card)->addWidget(col);
-    ui::add(col, plain_text(k.label(qs(get_str(s, "name", id)), 26, "text", true), true));
+    kit::add(col, plain_text(k.label(qs(get_str(s, "name", id)), 26, "text", true), true));
     std::string line = util::fmt("【%s】", stance);
     const std::string foe = get_str(s, "hostile");
     if (!foe.empty()) line += util::fmt(" 敌：%s", get_str(d.sect(foe), "name", foe));
-    ui::add(col, plain_text(k.label(qs(line), 20, stance_key(stance)), true));
+    kit::add(col, plain_text(k.label(qs(line), 20, stance_key(stance)), true));
     lay(col)->addStretch(1);
-    ui::Button* join = k.button(QStringLiteral("拜 入"), [this, id] { _on_join(id); }, "accent", 22);
+    kit::Button* join = k.button(QStringLiteral("拜 入"), [this, id] { _on_join(id); }, "accent", 22);
     join->setObjectName(QStringLiteral("Join_") + qs(id));
-    ui::add(col, join);
+    kit::add(col, join);
     grid->addWidget(card, i / 2, i % 2);
     ++i;
   }
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
-  ui::add(_box, grid_host);
+  kit::add(_box, grid_host);
 }
 
 void SectScreen::_build_member_page(const std::string& sect_id) {
@@ -119,15 +119,15 @@ void SectScreen::_build_member_page(const std::string& sect_id) {
 void SectScreen::_add_head(int64_t points) {
   Ui& k = main->kit();
   QWidget* head = k.hbox(10);
-  ui::Label* contrib = k.label(qs(util::fmt("贡献：%d", points)), 26, "gold", true);
+  kit::Label* contrib = k.label(qs(util::fmt("贡献：%d", points)), 26, "gold", true);
   contrib->setObjectName(QStringLiteral("SectContrib"));
-  ui::add(head, contrib);
-  ui::add(head, k.spacer(0, false), 1);
-  ui::Button* leave = k.button(QStringLiteral("退出门派"), [this] { _on_leave(); }, "ink", 22);
+  kit::add(head, contrib);
+  kit::add(head, k.spacer(0, false), 1);
+  kit::Button* leave = k.button(QStringLiteral("退出门派"), [this] { _on_leave(); }, "ink", 22);
   leave->setObjectName(QStringLiteral("SectLeave"));
   leave->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  ui::add(head, leave);
-  ui::add(_box, head);
+  kit::add(head, leave);
+  kit::add(_box, head);
 }
 
 void SectScreen::_add_info(const Json& s) {
@@ -141,23 +141,23 @@ void SectScreen::_add_info(const Json& s) {
   lay(card)->addWidget(row);
   const std::string name = get_str(s, "name", sect_id);
   QWidget* seal_col = k.vbox(0);
-  ui::add(seal_col, k.seal(qs(util::cp_slice(name, 0, 1)), 34));
+  kit::add(seal_col, k.seal(qs(util::cp_slice(name, 0, 1)), 34));
   lay(seal_col)->addStretch(1);
-  ui::add(row, seal_col);
+  kit::add(row, seal_col);
   QWidget* col = k.vbox(6);
   const std::string stance = get_str(s, "stance");
   QWidget* name_row = k.hbox(10);
-  ui::add(name_row, plain_text(k.label(qs(name), 28, "text", true)));
-  ui::add(name_row, k.label(qs(util::fmt("【%s】", stance)), 20, stance_key(stance)));
+  kit::add(name_row, plain_text(k.label(qs(name), 28, "text", true)));
+  kit::add(name_row, k.label(qs(util::fmt("【%s】", stance)), 20, stance_key(stance)));
   lay(name_row)->addStretch(1);
-  ui::add(col, name_row);
-  ui::add(col, plain_text(k.label(qs(get_str(s, "desc")), 21, "text_dim"), true));
-  ui::add(col, plain_text(k.label(qs(util::fmt("关系：%s", get_str(s, "relations"))), 21, "accent"), true));
+  kit::add(col, name_row);
+  kit::add(col, plain_text(k.label(qs(get_str(s, "desc")), 21, "text_dim"), true));
+  kit::add(col, plain_text(k.label(qs(util::fmt("关系：%s", get_str(s, "relations"))), 21, "accent"), true));
   const std::string foe = get_str(s, "hostile");
   if (!foe.empty())
-    ui::add(col, plain_text(k.label(qs(util::fmt("敌对：%s", get_str(d.sect(foe), "name", foe))), 21, "error"), true));
-  ui::add(row, col, 1);
-  ui::add(_box, card);
+    kit::add(col, plain_text(k.label(qs(util::fmt("敌对：%s", get_str(d.sect(foe), "name", foe))), 21, "error"), true));
+  kit::add(row, col, 1);
+  kit::add(_box, card);
 }
 
 // The steward's retelling of the latest regional outcome; nothing until a region has one.
@@ -169,9 +169,9 @@ void SectScreen::_add_gossip(const Json& told) {
   QWidget* col = k.margin(14);
   lay(col)->setSpacing(6);
   lay(card)->addWidget(col);
-  ui::add(col, plain_text(k.label(qs(util::fmt("执事闲谈 · %s", get_str(told, "region"))), 22, "text_dim", true)));
-  ui::add(col, plain_text(k.label(qs(text), 22, "text"), true));
-  ui::add(_box, card);
+  kit::add(col, plain_text(k.label(qs(util::fmt("执事闲谈 · %s", get_str(told, "region"))), 22, "text_dim", true)));
+  kit::add(col, plain_text(k.label(qs(text), 22, "text"), true));
+  kit::add(_box, card);
 }
 
 void SectScreen::_add_shop(const Json& sect) {
@@ -183,23 +183,23 @@ void SectScreen::_add_shop(const Json& sect) {
   QWidget* col = k.margin(14);
   lay(col)->setSpacing(8);
   lay(card)->addWidget(col);
-  ui::add(col, k.label(QStringLiteral("贡献商店"), 26, "text", true));
+  kit::add(col, k.label(QStringLiteral("贡献商店"), 26, "text", true));
   for (const Json& r : get_list(sect, "shop")) {
     const std::string id = get_str(r, "item");
     const Json& item = d.item(id);
     const std::string q = get_str(item, "quality");
     const int64_t price = get_int(r, "contrib");
     QWidget* row = k.hbox(12);
-    ui::add(row, plain_text(k.label(qs(util::fmt("%s（%s）", get_str(item, "name", id), q)), 22, quality_key(q)), true),
+    kit::add(row, plain_text(k.label(qs(util::fmt("%s（%s）", get_str(item, "name", id), q)), 22, quality_key(q)), true),
             1);
-    ui::add(row, k.label(qs(util::fmt("贡献 %d", price)), 22, "gold", true));
-    ui::Button* buy = k.button(QStringLiteral("兑换"), [this, id] { _on_buy(id); }, "ink", 22);
+    kit::add(row, k.label(qs(util::fmt("贡献 %d", price)), 22, "gold", true));
+    kit::Button* buy = k.button(QStringLiteral("兑换"), [this, id] { _on_buy(id); }, "ink", 22);
     buy->setObjectName(QStringLiteral("SectBuy_") + qs(id));
     buy->setEnabled(op_succeeded(sects.sect_buy_gate(id)));
-    ui::add(row, buy);
-    ui::add(col, row);
+    kit::add(row, buy);
+    kit::add(col, row);
   }
-  ui::add(_box, card);
+  kit::add(_box, card);
 }
 
 void SectScreen::_add_task(const Json& sect) {
@@ -238,18 +238,18 @@ void SectScreen::_add_task(const Json& sect) {
     QWidget* col = k.margin(14);
     lay(col)->setSpacing(8);
     lay(card)->addWidget(col);
-    ui::add(col, k.label(QStringLiteral("门派任务"), 26, "text", true));
+    kit::add(col, k.label(QStringLiteral("门派任务"), 26, "text", true));
     for (size_t i = 0; i < lines.size(); ++i) {
-      ui::Label* l = plain_text(k.label(qs(lines[i].first), 21, lines[i].second), true);
+      kit::Label* l = plain_text(k.label(qs(lines[i].first), 21, lines[i].second), true);
       if (i == hint_at) l->setObjectName(QStringLiteral("SectTaskHint"));
-      ui::add(col, l);
+      kit::add(col, l);
     }
-    ui::Button* go = k.button(again ? QStringLiteral("再 接 此 差 事") : QStringLiteral("接 下 差 事"),
+    kit::Button* go = k.button(again ? QStringLiteral("再 接 此 差 事") : QStringLiteral("接 下 差 事"),
                               [this] { _on_task(); }, "accent", 24);
     go->setObjectName(QStringLiteral("SectTaskBtn"));
     go->setEnabled(ok && !task.empty());
-    ui::add(col, go);
-    ui::add(_box, card);
+    kit::add(col, go);
+    kit::add(_box, card);
   });
 }
 

@@ -17,7 +17,7 @@
 #include "util/fmt.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_int;
 using util::get_map;
 using util::get_num;
@@ -33,8 +33,8 @@ struct VolumeRow {
 };
 constexpr VolumeRow VOLUMES[] = {{"music", "琴箫（音乐）"}, {"sfx", "兵刃（音效）"}, {"ambient", "风吟（环境）"}};
 
-ui::Label* note(Ui& k, const QString& text, std::string_view key = "text_dim", int size = 20) {
-  ui::Label* l = k.label(text, size, key);
+kit::Label* note(Ui& k, const QString& text, std::string_view key = "text_dim", int size = 20) {
+  kit::Label* l = k.label(text, size, key);
   l->setTextFormat(Qt::PlainText);
   l->set_wrap(true);
   return l;
@@ -75,14 +75,14 @@ void SettingsScreen::build() {
   sc->setObjectName(QStringLiteral("SettingsScroll"));
   outer->addWidget(sc);
   QWidget* page = k.vbox(10);
-  ui::add(sc, page);
+  kit::add(sc, page);
   auto* col = static_cast<QBoxLayout*>(page->layout());
   col->setContentsMargins(48, 28, 48, 40);
 
   auto* head = new QHBoxLayout;
   head->addWidget(k.label(QStringLiteral("设置"), 40, "primary", true));
   head->addStretch(1);
-  ui::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "ink", 24);
+  kit::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "ink", 24);
   back->setObjectName(QStringLiteral("SettingsBack"));
   back->setMinimumSize(160, 76);
   head->addWidget(back);
@@ -119,7 +119,7 @@ void SettingsScreen::refresh_themes() {
     const QString id = qs(t.id);
     const bool cur = t.id == k.current();
     const QString text = (cur ? QStringLiteral("✓ ") : QString()) + qs(t.icon + " · " + t.name);
-    ui::Button* b = k.button(text, [this, id] {
+    kit::Button* b = k.button(text, [this, id] {
       main->apply_theme_global(id);
       refresh_themes();
     }, cur ? "accent" : "ink", 22);
@@ -137,7 +137,7 @@ void SettingsScreen::_build_volumes(QBoxLayout* col) {
   for (const VolumeRow& v : VOLUMES) {
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
-    ui::Label* name = k.label(QString::fromUtf8(v.name), 24, "text");
+    kit::Label* name = k.label(QString::fromUtf8(v.name), 24, "text");
     name->setMinimumWidth(230);
     row->addWidget(name);
     auto* s = new QSlider(Qt::Horizontal);
@@ -146,7 +146,7 @@ void SettingsScreen::_build_volumes(QBoxLayout* col) {
     s->setMinimumHeight(64);
     s->setValue(int(std::llround(get_num(main->game().settings(), v.key, 0.7) * SLIDER_STEPS)));
     row->addWidget(s, 1);
-    ui::Label* val = k.label(QString(), 24, "secondary", false, Qt::AlignRight | Qt::AlignVCenter);
+    kit::Label* val = k.label(QString(), 24, "secondary", false, Qt::AlignRight | Qt::AlignVCenter);
     val->setObjectName(QStringLiteral("VolumeValue_") + QString::fromLatin1(v.key));
     val->setMinimumWidth(100);
     row->addWidget(val);
@@ -188,7 +188,7 @@ void SettingsScreen::_build_local(QBoxLayout* col) {
   const std::pair<const char*, void (SettingsScreen::*)()> buttons[] = {
       {"存 档", &SettingsScreen::_on_save}, {"读 档", &SettingsScreen::_on_load}, {"重 置 江 湖", &SettingsScreen::_on_reset}};
   for (const auto& [text, fn] : buttons) {
-    ui::Button* b = k.button(QString::fromUtf8(text), [this, fn = fn] { (this->*fn)(); },
+    kit::Button* b = k.button(QString::fromUtf8(text), [this, fn = fn] { (this->*fn)(); },
                              fn == &SettingsScreen::_on_reset ? "accent" : "ink", 24);
     b->setMinimumHeight(80);
     lay(row)->addWidget(b, 1);
@@ -235,7 +235,7 @@ void SettingsScreen::_build_cloud(QBoxLayout* col) {
   auto button_row = [&](std::vector<std::pair<const char*, std::function<void()>>> items) {
     QWidget* row = k.hbox(12);
     for (auto& [text, cb] : items) {
-      ui::Button* b = k.button(QString::fromUtf8(text), std::move(cb), "ink", 22);
+      kit::Button* b = k.button(QString::fromUtf8(text), std::move(cb), "ink", 22);
       b->setMinimumHeight(76);
       lay(row)->addWidget(b, 1);
     }
@@ -363,15 +363,15 @@ void SettingsScreen::_redraw_list() {
   }
   for (const CloudEntry& e : list) {
     QWidget* row = k.hbox(10);
-    ui::Label* text = note(k, cloud_row_text(e), "text", 20);
+    kit::Label* text = note(k, cloud_row_text(e), "text", 20);
     lay(row)->addWidget(text, 1);
     const bool waiting = _pending == qs(e.uuid);
-    ui::Button* dl = k.button(waiting ? QStringLiteral("确认覆盖") : QStringLiteral("下载"),
+    kit::Button* dl = k.button(waiting ? QStringLiteral("确认覆盖") : QStringLiteral("下载"),
                               [this, e] { _on_download(e); }, waiting ? "accent" : "ink", 20);
     dl->setObjectName(QStringLiteral("CloudDownload_") + qs(e.uuid));
     dl->setMinimumSize(150, 68);
     lay(row)->addWidget(dl);
-    ui::Button* rm = k.button(QStringLiteral("删除"), [this, e] { _on_remove(e); }, "ink", 20);
+    kit::Button* rm = k.button(QStringLiteral("删除"), [this, e] { _on_remove(e); }, "ink", 20);
     rm->setObjectName(QStringLiteral("CloudRemove_") + qs(e.uuid));
     rm->setMinimumSize(110, 68);
     lay(row)->addWidget(rm);

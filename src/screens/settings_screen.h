@@ -13,10 +13,10 @@ class QSlider;
 class QBoxLayout;
 
 namespace yc {
-namespace ui {
+namespace kit {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
 class SettingsScreen : public SettingsView {
   Q_OBJECT
@@ -42,7 +42,7 @@ class SettingsScreen : public SettingsView {
   const QString& pending() const { return _pending; }
   int builds() const { return _builds; }
   bool polling() const { return _poll.isActive(); }
-  ui::Label* status_line() const { return _status; }
+  kit::Label* status_line() const { return _status; }
   QWidget* cloud_list() const { return _list; }
   void poll();
 
@@ -72,13 +72,13 @@ class SettingsScreen : public SettingsView {
   struct Volume {
     const char* key;
     QSlider* slider = nullptr;
-    ui::Label* value = nullptr;
+    kit::Label* value = nullptr;
   };
   std::vector<Volume> _vols;
-  ui::Button* _mute = nullptr;
-  ui::Label* _account = nullptr;
-  ui::Label* _status = nullptr;
-  ui::Label* _diag = nullptr;
+  kit::Button* _mute = nullptr;
+  kit::Label* _account = nullptr;
+  kit::Label* _status = nullptr;
+  kit::Label* _diag = nullptr;
   QWidget* _list = nullptr;
   QString _sig;
   bool _sig_drawn = false;

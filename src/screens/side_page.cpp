@@ -9,7 +9,7 @@
 #include "shell/screen_view.h"
 
 namespace yc::side {
-using ui::qs;
+using kit::qs;
 
 namespace {
 
@@ -24,25 +24,25 @@ Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& titl
 
   f.head = k.hbox(12);
   f.head->setObjectName(QStringLiteral("Head"));
-  ui::add(f.head, k.seal(seal, 36));
+  kit::add(f.head, k.seal(seal, 36));
   f.title = k.label(title, 34, "text", true);
-  ui::add(f.head, f.title);
+  kit::add(f.head, f.title);
   lay(f.head)->addStretch(1);
   f.back = k.button(QStringLiteral("归 来"), std::move(back), "accent", 22);
   f.back->setObjectName(QStringLiteral("Back"));
   f.back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  ui::add(f.head, f.back);
+  kit::add(f.head, f.back);
   outer->addWidget(f.head);
 
   if (!names.isEmpty()) {
     f.tab_row = k.hbox(8);
     f.tab_row->setObjectName(QStringLiteral("Tabs"));
     for (int i = 0; i < names.size(); ++i) {
-      ui::Button* b = k.button(names[i], [on_tab, i] { on_tab(i); }, "ink", 22);
+      kit::Button* b = k.button(names[i], [on_tab, i] { on_tab(i); }, "ink", 22);
       b->setObjectName(QStringLiteral("Tab_") + names[i]);
       b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
       b->setMinimumWidth(b->sizeHint().width());
-      ui::add(f.tab_row, b, 1);
+      kit::add(f.tab_row, b, 1);
       f.tabs.push_back(b);
     }
     outer->addWidget(f.tab_row);
@@ -56,18 +56,18 @@ Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& titl
   lay(card)->addWidget(pad);
   f.scroll = k.scroll();
   f.scroll->setObjectName(QStringLiteral("ListScroll"));
-  ui::add(pad, f.scroll, 1);
+  kit::add(pad, f.scroll, 1);
   f.list = k.vbox(10);
   f.list->setObjectName(QStringLiteral("ListBox"));
   f.list->setMinimumWidth(LIST_MIN_W);
-  ui::add(f.scroll, f.list);
+  kit::add(f.scroll, f.list);
   outer->addWidget(card, 1);
   return f;
 }
 
 void mark_tab(const Frame& f, int index) {
   for (size_t i = 0; i < f.tabs.size(); ++i)
-    ui::restyle(f.tabs[i], "kind", static_cast<int>(i) == index ? QStringLiteral("accent") : QStringLiteral("ink"));
+    kit::restyle(f.tabs[i], "kind", static_cast<int>(i) == index ? QStringLiteral("accent") : QStringLiteral("ink"));
 }
 
 void repaint(QScrollArea* scroll) {
@@ -77,22 +77,22 @@ void repaint(QScrollArea* scroll) {
 QWidget* section(Ui& k, QWidget* list, const QString& text, std::string_view colour, int size) {
   QWidget* row = k.hbox(10);
   row->setObjectName(QStringLiteral("Section"));
-  ui::Label* l = k.label(text, size, colour, true);
+  kit::Label* l = k.label(text, size, colour, true);
   l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-  ui::add(row, l);
+  kit::add(row, l);
   QColor c = k.c(colour);
   c.setAlphaF(0.45);
-  auto* rule = new ui::Fill(c, 1);
+  auto* rule = new kit::Fill(c, 1);
   rule->setFixedHeight(2);
   rule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   lay(row)->addWidget(rule, 1, Qt::AlignVCenter);
-  ui::add(list, row);
+  kit::add(list, row);
   return row;
 }
 
-ui::Label* para(Ui& k, QWidget* into, const QString& text, std::string_view colour, int size) {
-  ui::Label* l = plain_text(k.label(text, size, colour), true);
-  ui::add(into, l);
+kit::Label* para(Ui& k, QWidget* into, const QString& text, std::string_view colour, int size) {
+  kit::Label* l = plain_text(k.label(text, size, colour), true);
+  kit::add(into, l);
   return l;
 }
 
@@ -104,25 +104,25 @@ QWidget* row_card(Ui& k, QWidget* list, int spacing, QFrame** card_out) {
   lay(card)->addWidget(inner);
   QWidget* body = k.vbox(spacing);
   body->setObjectName(QStringLiteral("Body"));
-  ui::add(inner, body);
-  ui::add(list, card);
+  kit::add(inner, body);
+  kit::add(list, card);
   if (card_out) *card_out = card;
   return body;
 }
 
-QWidget* head_row(Ui& k, QWidget* into, ui::Label* left, ui::Label* right) {
+QWidget* head_row(Ui& k, QWidget* into, kit::Label* left, kit::Label* right) {
   QWidget* row = k.hbox(10);
-  ui::add(row, left, 1);
+  kit::add(row, left, 1);
   if (right) {
     right->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     lay(row)->addWidget(right, 0, Qt::AlignRight | Qt::AlignVCenter);
   }
-  ui::add(into, row);
+  kit::add(into, row);
   return row;
 }
 
-ui::Button* fixed_button(Ui& k, const QString& text, std::function<void()> cb, std::string_view kind, int size) {
-  ui::Button* b = k.button(text, std::move(cb), kind, size);
+kit::Button* fixed_button(Ui& k, const QString& text, std::function<void()> cb, std::string_view kind, int size) {
+  kit::Button* b = k.button(text, std::move(cb), kind, size);
   b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return b;
 }

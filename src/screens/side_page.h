@@ -18,10 +18,10 @@ class QWidget;
 
 namespace yc {
 class Ui;
-namespace ui {
+namespace kit {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
 namespace side {
 
@@ -30,10 +30,10 @@ constexpr int LIST_MIN_W = 996;
 
 struct Frame {
   QWidget* head = nullptr;
-  ui::Label* title = nullptr;
-  ui::Button* back = nullptr;
+  kit::Label* title = nullptr;
+  kit::Button* back = nullptr;
   QWidget* tab_row = nullptr;
-  std::vector<ui::Button*> tabs;
+  std::vector<kit::Button*> tabs;
   QScrollArea* scroll = nullptr;
   QWidget* list = nullptr;  // the column the pages fill
 };
@@ -53,13 +53,13 @@ void repaint(QScrollArea* scroll);
 // A bold heading in a palette colour followed by a thin rule of that colour across the line.
 QWidget* section(Ui& k, QWidget* list, const QString& text, std::string_view colour = "accent", int size = 26);
 // A wrapped plain-text paragraph.
-ui::Label* para(Ui& k, QWidget* into, const QString& text, std::string_view colour = "text_dim", int size = 22);
+kit::Label* para(Ui& k, QWidget* into, const QString& text, std::string_view colour = "text_dim", int size = 22);
 // A row card appended to `list`; answers its inner column.
 QWidget* row_card(Ui& k, QWidget* list, int spacing = 8, QFrame** card = nullptr);
 // A row of widgets: the left label stretches, the right one keeps its width.
-QWidget* head_row(Ui& k, QWidget* into, ui::Label* left, ui::Label* right = nullptr);
+QWidget* head_row(Ui& k, QWidget* into, kit::Label* left, kit::Label* right = nullptr);
 // A button that keeps the width its text asks for.
-ui::Button* fixed_button(Ui& k, const QString& text, std::function<void()> cb, std::string_view kind = "ink",
+kit::Button* fixed_button(Ui& k, const QString& text, std::function<void()> cb, std::string_view kind = "ink",
                          int size = 22);
 
 // What a page made from the run and the profile reads, as one text: both of them, less the run's

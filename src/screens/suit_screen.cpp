@@ -14,7 +14,7 @@
 #include "util/fmt.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::fmt;
 using util::get_bool;
 using util::get_int;
@@ -88,9 +88,9 @@ void SuitScreen::_act(const Json& result, const char* fallback, const QString& o
   refresh();
 }
 
-ui::Button* SuitScreen::_button(QWidget* row, const QString& text, std::function<void()> cb, std::string_view kind) {
-  ui::Button* b = side::fixed_button(main->kit(), text, std::move(cb), kind, 22);
-  ui::add(row, b);
+kit::Button* SuitScreen::_button(QWidget* row, const QString& text, std::function<void()> cb, std::string_view kind) {
+  kit::Button* b = side::fixed_button(main->kit(), text, std::move(cb), kind, 22);
+  kit::add(row, b);
   return b;
 }
 
@@ -117,23 +117,23 @@ void SuitScreen::_companion_card(const Json& c) {
   QWidget* body = side::row_card(k, _f.list, 8, &card);
   card->setObjectName(QStringLiteral("Comp_") + qs(id));
   QWidget* head = k.hbox(10);
-  ui::add(head, k.label(qs(get_str(c, "name")), 26, owned ? "text" : "text_dim", true));
-  ui::add(head, k.label(qs(get_str(c, "title")), 20, "text_dim"), 1);
+  kit::add(head, k.label(qs(get_str(c, "name")), 26, owned ? "text" : "text_dim", true));
+  kit::add(head, k.label(qs(get_str(c, "title")), 20, "text_dim"), 1);
   if (get_bool(c, "active"))
-    ui::add(head, k.label(QStringLiteral("随行中"), 22, "accent", true));
+    kit::add(head, k.label(QStringLiteral("随行中"), 22, "accent", true));
   else if (owned)
-    ui::add(head, k.label(qs(fmt("第 %d 阶", get_int(c, "lv"))), 22, "gold"));
-  ui::add(body, head);
+    kit::add(head, k.label(qs(fmt("第 %d 阶", get_int(c, "lv"))), 22, "gold"));
+  kit::add(body, head);
   side::para(k, body, qs(get_str(c, "desc")), "text_dim", 20);
   side::para(k, body, qs(fmt("助战：%s\u3000·\u3000招募：%s", get_str(c, "assist"), get_str(c, "recruit"))), "text", 20);
   if (!owned) {
     if (get_bool(c, "cond_ok")) {
       QWidget* row = k.hbox(12);
-      ui::add(row, k.label(QStringLiteral("交情已到，可以相邀。"), 22, "success"), 1);
+      kit::add(row, k.label(QStringLiteral("交情已到，可以相邀。"), 22, "success"), 1);
       _button(row, QStringLiteral("相 邀"), [this, id] {
         _act(main->game().companions().companion_recruit(id), "招不到", QStringLiteral("伙伴加入"));
       }, "accent");
-      ui::add(body, row);
+      kit::add(body, row);
     } else {
       side::para(k, body, qs("尚未结识 · " + get_str(c, "recruit")), "text_dim", 20);
     }
@@ -142,15 +142,15 @@ void SuitScreen::_companion_card(const Json& c) {
   const Json& cost = get_map(c, "cost");
   const int64_t lv = get_int(c, "lv");
   if (lv >= get_int(cost, "max")) {
-    ui::add(body, k.label(qs(fmt("已至 %d 阶，登峰造极。", lv)), 22, "gold"));
+    kit::add(body, k.label(qs(fmt("已至 %d 阶，登峰造极。", lv)), 22, "gold"));
   } else {
     QWidget* row = k.hbox(12);
-    ui::Label* price = k.label(qs(fmt("升阶：银两 %d · 「%s」×%d", get_int(cost, "money"),
+    kit::Label* price = k.label(qs(fmt("升阶：银两 %d · 「%s」×%d", get_int(cost, "money"),
                                       item_name(main->data(), get_str(cost, "mat")), get_int(cost, "n"))), 22, "gold");
     price->setObjectName(QStringLiteral("UpCost"));
-    ui::add(row, price, 1);
+    kit::add(row, price, 1);
     _button(row, QStringLiteral("升 阶"), [this, id] { _act(main->game().companions().companion_upgrade(id), "升不了"); });
-    ui::add(body, row);
+    kit::add(body, row);
   }
   QWidget* row = k.hbox(12);
   if (!get_bool(c, "active"))
@@ -159,9 +159,9 @@ void SuitScreen::_companion_card(const Json& c) {
       refresh();
     });
   _button(row, QStringLiteral("谈 心"), [this, id] { _on_comp_talk(id); });
-  if (g.home().home_is_lodged(id)) ui::add(row, k.label(QStringLiteral("住别院"), 20, "success"));
+  if (g.home().home_is_lodged(id)) kit::add(row, k.label(QStringLiteral("住别院"), 20, "success"));
   lay(row)->addStretch(1);
-  ui::add(body, row);
+  kit::add(body, row);
 }
 
 void SuitScreen::_on_comp_talk(const std::string& cid) {
@@ -196,15 +196,15 @@ void SuitScreen::_page_home() {
   if (g.home().home_daily_ready())
     _button(row, QStringLiteral("用 早 饭"), [this] { _on_breakfast(); }, "accent");
   else
-    ui::add(row, k.label(QStringLiteral("早饭已用过"), 22, "text_dim"));
+    kit::add(row, k.label(QStringLiteral("早饭已用过"), 22, "text_dim"));
   if (g.home().home_rest_ready())
     _button(row, QStringLiteral("院 里 歇 一 歇"), [this] {
       _act(main->game().home().home_rest(), "歇过了", QStringLiteral("气血与内力回了三成半"));
     });
   else
-    ui::add(row, k.label(QStringLiteral("今日已歇过"), 22, "text_dim"));
+    kit::add(row, k.label(QStringLiteral("今日已歇过"), 22, "text_dim"));
   lay(row)->addStretch(1);
-  ui::add(_f.list, row);
+  kit::add(_f.list, row);
   _home_lodgers();
   _home_rooms();
 }
@@ -242,11 +242,11 @@ void SuitScreen::_home_lodgers() {
     QWidget* row = k.hbox(12);
     if (lodged) {
       if (g.home().home_event_of(id).empty())
-        ui::add(row, plain_text(k.label(QStringLiteral("家里的事还没到说开的时候，且住着再看。"), 20, "text_dim"), true), 1);
+        kit::add(row, plain_text(k.label(QStringLiteral("家里的事还没到说开的时候，且住着再看。"), 20, "text_dim"), true), 1);
       else if (g.home().home_event_ready(id))
         _button(row, QStringLiteral("说 说 话"), [this, id] { _on_home_event(id); }, "accent");
       else if (g.home().home_event_done(id))
-        ui::add(row, k.label(QStringLiteral("家里的事已经说开了，修行 +1%"), 20, "gold"));
+        kit::add(row, k.label(QStringLiteral("家里的事已经说开了，修行 +1%"), 20, "gold"));
       _button(row, QStringLiteral("搬 出 去"), [this, id] {
         main->game().home().home_unlodge(id);
         refresh();
@@ -257,7 +257,7 @@ void SuitScreen::_home_lodgers() {
       });
     }
     lay(row)->addStretch(1);
-    ui::add(body, row);
+    kit::add(body, row);
   }
   if (!any) side::para(k, _f.list, QStringLiteral("身边还没有伙伴。先去江南或中原把人认下来，再请进别院。"));
 }
@@ -295,25 +295,25 @@ void SuitScreen::_home_rooms() {
     QWidget* body = side::row_card(k, _f.list, 6, &card);
     card->setObjectName(QStringLiteral("Room_") + QLatin1String(rid));
     QWidget* head = k.hbox(10);
-    ui::add(head, k.label(qs(get_str(room, "name")), 24, "text", true));
-    ui::add(head, k.label(qs(fmt("第 %d / %d 级", lv, max)), 20, "gold"), 1);
-    if (complete) ui::add(head, k.label(QStringLiteral("已臻完备"), 20, "success"));
-    ui::add(body, head);
+    kit::add(head, k.label(qs(get_str(room, "name")), 24, "text", true));
+    kit::add(head, k.label(qs(fmt("第 %d / %d 级", lv, max)), 20, "gold"), 1);
+    if (complete) kit::add(head, k.label(QStringLiteral("已臻完备"), 20, "success"));
+    kit::add(body, head);
     side::para(k, body, qs(get_str(room, "desc")), "text_dim", 20);
     side::para(k, body, qs("收益：" + get_str(room, "fx")), "text", 20);
     if (complete) {
-      ui::add(body, k.label(QStringLiteral("不必再添砖瓦了。"), 20, "text_dim"));
+      kit::add(body, k.label(QStringLiteral("不必再添砖瓦了。"), 20, "text_dim"));
       continue;
     }
     const Json cost = g.home().home_cost(rid);
     QWidget* row = k.hbox(12);
-    ui::add(row, k.label(qs(fmt("造价：银两 %d · 「%s」×%d", get_int(cost, "money"), item_name(data, get_str(cost, "mat")),
+    kit::add(row, k.label(qs(fmt("造价：银两 %d · 「%s」×%d", get_int(cost, "money"), item_name(data, get_str(cost, "mat")),
                                 get_int(cost, "n", 1))), 20, "gold"), 1);
     const std::string id = rid;
     _button(row, QStringLiteral("营 建"), [this, id] {
       _act(main->game().home().home_build(id), "建不起来", QStringLiteral("别院又添了几分样子"));
     });
-    ui::add(body, row);
+    kit::add(body, row);
   }
 }
 

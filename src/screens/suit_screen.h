@@ -45,7 +45,7 @@ class SuitScreen : public SuitView {
   QString _points_line() const;
   // Runs an operation: its refusal as an "error" toast, else `ok_toast` (when given); then redraws.
   void _act(const Json& result, const char* fallback, const QString& ok_toast = {});
-  ui::Button* _button(QWidget* row, const QString& text, std::function<void()> cb, std::string_view kind = "ink");
+  kit::Button* _button(QWidget* row, const QString& text, std::function<void()> cb, std::string_view kind = "ink");
 
   side::Frame _f;
   KeptRows _rows;

@@ -17,7 +17,7 @@
 #include "util/fmt.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::fmt;
 using util::get_bool;
 using util::get_int;
@@ -53,24 +53,24 @@ void SuitScreen::_page_pet() {
     QWidget* body = side::row_card(k, _f.list, 6, &card);
     card->setObjectName(QStringLiteral("Pet_") + qs(id));
     QWidget* head = k.hbox(10);
-    ui::add(head, k.label(qs(get_str(p, "name")), 24, "text", true));
-    ui::add(head, k.label(qs(get_str(p, "kind")), 20, "text_dim"), 1);
-    ui::add(head, k.label(qs(fmt("需 %d 级", get_int(p, "need", 1))), 20, "gold"));
-    ui::add(body, head);
+    kit::add(head, k.label(qs(get_str(p, "name")), 24, "text", true));
+    kit::add(head, k.label(qs(get_str(p, "kind")), 20, "text_dim"), 1);
+    kit::add(head, k.label(qs(fmt("需 %d 级", get_int(p, "need", 1))), 20, "gold"));
+    kit::add(body, head);
     side::para(k, body, qs(get_str(p, "desc")), "text_dim", 20);
     side::para(k, body, qs(fmt("本事：%s\u3000·\u3000爱吃「%s」", get_str(p, "skill"), item_name(data, get_str(p, "feed")))),
                "text", 20);
     const OpResult can = g.pet().pet_can_get(id);
     QWidget* row = k.hbox(12);
     if (op_succeeded(can)) {
-      ui::add(row, k.label(QStringLiteral("可以收下。"), 20, "success"), 1);
+      kit::add(row, k.label(QStringLiteral("可以收下。"), 20, "success"), 1);
       _button(row, QStringLiteral("收 下"), [this, id] {
         _act(main->game().pet().pet_get(id), "收不下", QStringLiteral("灵兽随你同行"));
       }, "accent");
     } else {
-      ui::add(row, k.label(qs("暂不可得 · " + get_str(can, "reason")), 20, "text_dim"), 1);
+      kit::add(row, k.label(qs("暂不可得 · " + get_str(can, "reason")), 20, "text_dim"), 1);
     }
-    ui::add(body, row);
+    kit::add(body, row);
   }
   const Json promised = g.flag("pet_get");
   if (!promised.is_null() && !util::to_text(promised).empty())
@@ -90,24 +90,24 @@ void SuitScreen::_pet_card() {
   QWidget* body = side::row_card(k, _f.list, 8, &card);
   card->setObjectName(QStringLiteral("PetCard"));
   QWidget* head = k.hbox(10);
-  ui::add(head, k.label(qs(get_str(row, "name")), 26, "text", true));
-  ui::add(head, k.label(qs(get_str(row, "kind")), 20, "text_dim"), 1);
-  ui::Label* lv = k.label(qs(fmt("第 %d 阶", g.pet().pet_lv())), 22, "gold");
+  kit::add(head, k.label(qs(get_str(row, "name")), 26, "text", true));
+  kit::add(head, k.label(qs(get_str(row, "kind")), 20, "text_dim"), 1);
+  kit::Label* lv = k.label(qs(fmt("第 %d 阶", g.pet().pet_lv())), 22, "gold");
   lv->setObjectName(QStringLiteral("PetLevel"));
-  ui::add(head, lv);
-  ui::add(body, head);
+  kit::add(head, lv);
+  kit::add(body, head);
   side::para(k, body, qs(get_str(row, "desc")), "text_dim", 20);
   side::para(k, body, qs("本事：" + get_str(row, "skill")), "accent", 20);
-  ui::Label* fl = k.label(qs(fmt("饱食 %d / %d%s", full, full_max, hungry ? "（饿着，本事只算一半）" : "")), 22,
+  kit::Label* fl = k.label(qs(fmt("饱食 %d / %d%s", full, full_max, hungry ? "（饿着，本事只算一半）" : "")), 22,
                           hungry ? "error" : "success");
   fl->setObjectName(QStringLiteral("PetFull"));
-  ui::add(body, fl);
+  kit::add(body, fl);
   const double frac = full_max > 0 ? std::clamp(static_cast<double>(full) / static_cast<double>(full_max), 0.0, 1.0) : 0.0;
-  ui::add(body, k.bar_value(frac, k.c(hungry ? "error" : "success"), 16));
+  kit::add(body, k.bar_value(frac, k.c(hungry ? "error" : "success"), 16));
   side::para(k, body,
              qs(fmt("它爱吃「%s」，每喂一份涨饱食 45、长一岁要连喂数份。离线久了它会饿。", item_name(data, food))), "text", 20);
   QWidget* r = k.hbox(12);
-  ui::add(r, k.label(qs(fmt("仓中有「%s」×%d", item_name(data, food), g.count_item(food))), 20, "text_dim"), 1);
+  kit::add(r, k.label(qs(fmt("仓中有「%s」×%d", item_name(data, food), g.count_item(food))), 20, "text_dim"), 1);
   _button(r, QStringLiteral("喂 它"), [this, food] {
     const OpResult res = main->game().pet().pet_feed(food);
     if (!op_succeeded(res)) {
@@ -118,7 +118,7 @@ void SuitScreen::_pet_card() {
     main->show_toast(qs(line.empty() ? "喂好了" : line), QStringLiteral("ok"));
     refresh();
   }, "accent");
-  ui::add(body, r);
+  kit::add(body, r);
 }
 
 // ---- 图鉴 ----
@@ -142,10 +142,10 @@ void SuitScreen::_page_codex() {
         const bool open = main->profile().ending_unlocked(get_str(end, "id"));
         QWidget* body = side::row_card(k, _f.list, 6);
         QWidget* head = k.hbox(10);
-        ui::add(head, k.label(open ? qs(get_str(end, "name")) : QStringLiteral("？？？"), 22, open ? "gold" : "text_dim", true));
-        ui::add(head, plain_text(k.label(qs("· " + get_str(end, "sub")), 20, "text_dim"), true), 1);
-        ui::add(head, open ? k.label(QStringLiteral("已解锁"), 20, "success", true) : k.label(QStringLiteral("未解锁"), 20, "text_dim"));
-        ui::add(body, head);
+        kit::add(head, k.label(open ? qs(get_str(end, "name")) : QStringLiteral("？？？"), 22, open ? "gold" : "text_dim", true));
+        kit::add(head, plain_text(k.label(qs("· " + get_str(end, "sub")), 20, "text_dim"), true), 1);
+        kit::add(head, open ? k.label(QStringLiteral("已解锁"), 20, "success", true) : k.label(QStringLiteral("未解锁"), 20, "text_dim"));
+        kit::add(body, head);
         if (open) {
           for (const Json& line : get_list(end, "epilogue")) side::para(k, body, qs(util::to_text(line)), "secondary", 20);
         } else {
@@ -160,14 +160,14 @@ void SuitScreen::_page_codex() {
     for (const Json& e : entries) {
       const bool has = get_bool(e, "got");
       QWidget* row = k.hbox(10);
-      ui::add(row, k.label(has ? QStringLiteral("◆") : QStringLiteral("◇"), 20, has ? "accent" : "text_dim", true));
-      ui::Label* nm = k.label(qs(get_str(e, "name")), 20, has ? "text" : "text_dim");
-      ui::add(row, nm, 1);
-      ui::Label* tip = plain_text(k.label(qs(get_str(e, "tip")), 18, "text_dim"), true);
+      kit::add(row, k.label(has ? QStringLiteral("◆") : QStringLiteral("◇"), 20, has ? "accent" : "text_dim", true));
+      kit::Label* nm = k.label(qs(get_str(e, "name")), 20, has ? "text" : "text_dim");
+      kit::add(row, nm, 1);
+      kit::Label* tip = plain_text(k.label(qs(get_str(e, "tip")), 18, "text_dim"), true);
       tip->setMinimumWidth(CODEX_TIP_MIN_W);
       tip->setMaximumWidth(CODEX_TIP_MIN_W);
-      ui::add(row, tip);
-      ui::add(body, row);
+      kit::add(row, tip);
+      kit::add(body, row);
     }
   }
 }
@@ -191,7 +191,7 @@ void SuitScreen::_page_challenge() {
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _f.list, 8, &card);
   card->setObjectName(QStringLiteral("ChallengeCard"));
-  ui::add(body, k.label(row.empty() ? QStringLiteral("今日无题") : qs(get_str(row, "name")), 26, "text", true));
+  kit::add(body, k.label(row.empty() ? QStringLiteral("今日无题") : qs(get_str(row, "name")), 26, "text", true));
   side::para(k, body, qs(get_str(row, "desc")), "text_dim", 20);
   const Json e = data.enemy(get_str(row, "enemy"));
   std::string foe_name = get_str(e, "name");
@@ -201,15 +201,15 @@ void SuitScreen::_page_challenge() {
   if (const std::string item = get_str(row, "item"); !item.empty()) reward += fmt("\u3000·\u3000另有「%s」", item_name(data, item));
   side::para(k, body, qs(reward), "gold", 20);
   if (get_bool(st, "done")) {
-    ui::Label* l = k.label(QStringLiteral("今日已了结，明日再来。"), 22, "success");
+    kit::Label* l = k.label(QStringLiteral("今日已了结，明日再来。"), 22, "success");
     l->setObjectName(QStringLiteral("ChallengeDone"));
-    ui::add(body, l);
+    kit::add(body, l);
     return;
   }
   QWidget* r = k.hbox(12);
-  ui::add(r, plain_text(k.label(_points_line(), 20, "text_dim"), true), 1);
+  kit::add(r, plain_text(k.label(_points_line(), 20, "text_dim"), true), 1);
   _button(r, QStringLiteral("应 战"), [this] { _act(main->game().trials().challenge_start(), "打不了"); }, "accent");
-  ui::add(body, r);
+  kit::add(body, r);
 }
 
 // ---- 无尽 ----
@@ -227,10 +227,10 @@ void SuitScreen::_page_endless() {
   QWidget* body = side::row_card(k, _f.list, 8, &card);
   card->setObjectName(QStringLiteral("EndlessCard"));
   const bool boss = get_bool(g.trials().endless_enemy(), "boss");
-  ui::Label* cur = k.label(qs(fmt("当前：第 %d 层%s", wave, boss ? "（守关之人）" : "")), 24, "text", true);
+  kit::Label* cur = k.label(qs(fmt("当前：第 %d 层%s", wave, boss ? "（守关之人）" : "")), 24, "text", true);
   cur->setObjectName(QStringLiteral("EndlessWave"));
-  ui::add(body, cur);
-  ui::add(body, k.label(qs(fmt("最好成绩：第 %d 层\u3000·\u3000层数上限 %d", g.trials().endless_best(), max)), 22, "gold"));
+  kit::add(body, cur);
+  kit::add(body, k.label(qs(fmt("最好成绩：第 %d 层\u3000·\u3000层数上限 %d", g.trials().endless_best(), max)), 22, "gold"));
   side::para(k, body,
              qs(fmt("每上一层，对手气血 ×%.2f、攻击 ×%.2f、防御 ×%.2f。每五层另得一份云锦。", get_num(scale, "hp", 1.0),
                     get_num(scale, "atk", 1.0), get_num(scale, "def", 1.0))),
@@ -238,12 +238,12 @@ void SuitScreen::_page_endless() {
   side::para(k, body, qs(fmt("过关所得：银两 %d · 修为 %d（逐层另按对手加成）", get_int(per, "money"), get_int(per, "exp"))),
              "text", 20);
   QWidget* r = k.hbox(12);
-  ui::add(r, plain_text(k.label(_points_line(), 20, "text_dim"), true), 1);
+  kit::add(r, plain_text(k.label(_points_line(), 20, "text_dim"), true), 1);
   if (wave > max)
-    ui::add(r, k.label(QStringLiteral("已至试炼之顶。"), 22, "success"));
+    kit::add(r, k.label(QStringLiteral("已至试炼之顶。"), 22, "success"));
   else
     _button(r, QStringLiteral("闯 一 层"), [this] { _act(main->game().trials().endless_start(), "打不了"); }, "accent");
-  ui::add(body, r);
+  kit::add(body, r);
 }
 
 }  // namespace yc

@@ -36,8 +36,8 @@ struct OriginChoice {
 constexpr OriginChoice ORIGINS[] = {
     {"剑客", "剑客 · 剑谱入门"}, {"刀客", "刀客 · 蛮力破局"}, {"游侠", "游侠 · 身法灵便"}};
 
-ui::Label* wrapped(Ui& k, const QString& text, int size, std::string_view key, Qt::Alignment align = Qt::AlignLeft) {
-  ui::Label* l = k.label(text, size, key, false, align);
+kit::Label* wrapped(Ui& k, const QString& text, int size, std::string_view key, Qt::Alignment align = Qt::AlignLeft) {
+  kit::Label* l = k.label(text, size, key, false, align);
   l->set_wrap(true);
   return l;
 }
@@ -56,7 +56,7 @@ void add_notices(Ui& k, QBoxLayout* col) {
 
 TitleScreen::TitleScreen(RootView* m) : ScreenView(m, QStringLiteral("title"), false) {
   // The ink wash behind the page changes down the window: a dragged page is painted afresh.
-  setProperty(ui::CanvasView::VARIED_BACKDROP, true);
+  setProperty(kit::CanvasView::VARIED_BACKDROP, true);
   build();
 }
 
@@ -69,7 +69,7 @@ void TitleScreen::build() {
   outer->addWidget(sc);
   _scroll = sc;
   QWidget* page = k.vbox(0);
-  ui::add(sc, page);
+  kit::add(sc, page);
   auto* col = static_cast<QBoxLayout*>(page->layout());
   col->setContentsMargins(90, 60, 90, 60);
   col->setSpacing(14);
@@ -99,7 +99,7 @@ void TitleScreen::build() {
 void TitleScreen::_build_menu(QBoxLayout* col) {
   Ui& k = main->kit();
   auto menu = [&](const QString& text, std::function<void()> cb, const char* name) {
-    ui::Button* b = k.button(text, std::move(cb), "ink", 30);
+    kit::Button* b = k.button(text, std::move(cb), "ink", 30);
     b->setObjectName(QString::fromLatin1(name));
     b->setMinimumHeight(104);
     col->addWidget(b);
@@ -107,12 +107,12 @@ void TitleScreen::_build_menu(QBoxLayout* col) {
   };
   auto hint_line = [&]() {
     // A hint longer than the page wraps rather than losing both its ends.
-    ui::Label* l = wrapped(k, QString(), 18, "text_dim", Qt::AlignCenter);
+    kit::Label* l = wrapped(k, QString(), 18, "text_dim", Qt::AlignCenter);
     l->hide();
     col->addWidget(l);
     return l;
   };
-  ui::Button* b_new = menu(QStringLiteral("新 墨 · 初入江湖"), [this] { _on_new(); }, "TitleNew");
+  kit::Button* b_new = menu(QStringLiteral("新 墨 · 初入江湖"), [this] { _on_new(); }, "TitleNew");
   b_new->setProperty("kind", QStringLiteral("accent"));
   _b_load = menu(QStringLiteral("续 墨 · 重拾旧梦"), [this] { _on_load(); }, "TitleLoad");
   _load_hint = hint_line();
@@ -142,7 +142,7 @@ void TitleScreen::paintEvent(QPaintEvent*) {
 
 void TitleScreen::shown() { _refresh_buttons(); }
 
-void TitleScreen::_set_hint(ui::Button* b, ui::Label* line, const QString& hint) {
+void TitleScreen::_set_hint(kit::Button* b, kit::Label* line, const QString& hint) {
   b->setToolTip(hint);
   line->setText(hint);
   line->setVisible(!hint.isEmpty());
@@ -197,7 +197,7 @@ void TitleScreen::_on_new() {
                            20, "gold"));
   auto* field = new QLineEdit;
   field->setObjectName(QStringLiteral("NameField"));
-  field->setMaxLength(int(core::HERO_NAME_CHARS));
+  field->setMaxLength(int(rules::HERO_NAME_CHARS));
   field->setPlaceholderText(QStringLiteral("输入姓名（如：沈孤鸿）"));
   field->setFont(k.font(26));
   field->setMinimumHeight(84);
@@ -207,14 +207,14 @@ void TitleScreen::_on_new() {
   QWidget* row = k.hbox(10);
   for (const OriginChoice& o : ORIGINS) {
     const QString origin = QString::fromUtf8(o.origin);
-    ui::Button* b = k.button(QString::fromUtf8(o.text), [this, origin] { _on_origin(origin); }, "ink", 20);
+    kit::Button* b = k.button(QString::fromUtf8(o.text), [this, origin] { _on_origin(origin); }, "ink", 20);
     b->setObjectName(QStringLiteral("Origin_") + origin);
     b->setMinimumHeight(80);
-    ui::add(row, b, 1);
+    kit::add(row, b, 1);
   }
   col->addWidget(row);
   _on_origin(_origin);
-  ui::Button* start = k.button(QStringLiteral("入 江 湖"), [this, field] { _on_start(field); }, "accent", 28);
+  kit::Button* start = k.button(QStringLiteral("入 江 湖"), [this, field] { _on_start(field); }, "accent", 28);
   start->setObjectName(QStringLiteral("TitleStart"));
   start->setMinimumHeight(96);
   col->addWidget(start);
@@ -257,12 +257,12 @@ void TitleScreen::_show_ngplus_confirm() {
                          QStringLiteral("⚠ 当前存档将被覆盖。若还想继续这一局，请点「取消」后选「续 墨 · 重拾旧梦」。"),
                          20, "error"));
   QWidget* row = k.hbox(12);
-  ui::Button* ok = k.button(QStringLiteral("确认重入"), [this] { _on_ngplus_confirm(); }, "accent", 24);
+  kit::Button* ok = k.button(QStringLiteral("确认重入"), [this] { _on_ngplus_confirm(); }, "accent", 24);
   ok->setObjectName(QStringLiteral("NgPlusConfirm"));
-  ui::Button* cancel = k.button(QStringLiteral("取消"), [this] { _on_ngplus_cancel(); }, "ink", 24);
+  kit::Button* cancel = k.button(QStringLiteral("取消"), [this] { _on_ngplus_cancel(); }, "ink", 24);
   cancel->setObjectName(QStringLiteral("NgPlusCancel"));
-  ui::add(row, ok, 1);
-  ui::add(row, cancel, 1);
+  kit::add(row, ok, 1);
+  kit::add(row, cancel, 1);
   col->addWidget(row);
   main->kit().wire_button_feedback(_ngplus_panel);
   _ngplus_panel->show();
@@ -288,7 +288,7 @@ void TitleScreen::_on_origin(const QString& origin) {
     if (!b) continue;
     const bool on = _origin == QString::fromUtf8(o.origin);
     b->setText(on ? QStringLiteral("▸ ") + QString::fromUtf8(o.text) : QString::fromUtf8(o.text));
-    ui::restyle(b, "kind", on ? QStringLiteral("accent") : QStringLiteral("ink"));
+    kit::restyle(b, "kind", on ? QStringLiteral("accent") : QStringLiteral("ink"));
   }
 }
 

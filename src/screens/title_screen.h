@@ -15,10 +15,10 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace yc {
-namespace ui {
+namespace kit {
 class Button;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
 class TitleScreen : public ScreenView {
   Q_OBJECT
@@ -40,8 +40,8 @@ class TitleScreen : public ScreenView {
   void _on_help();
   void _on_settings();
 
-  ui::Button* b_load() const { return _b_load; }
-  ui::Button* b_ng() const { return _b_ng; }
+  kit::Button* b_load() const { return _b_load; }
+  kit::Button* b_ng() const { return _b_ng; }
   QFrame* name_panel() const { return _name_panel; }
   QFrame* ngplus_panel() const { return _ngplus_panel; }
   QLineEdit* name_field() const { return _name_field; }
@@ -58,17 +58,17 @@ class TitleScreen : public ScreenView {
   // The menu of five buttons, with the hint lines under continuing and new game plus.
   void _build_menu(QBoxLayout* col);
   void _refresh_buttons();
-  void _set_hint(ui::Button* b, ui::Label* line, const QString& hint);
+  void _set_hint(kit::Button* b, kit::Label* line, const QString& hint);
   void _begin(const std::string& name);
   QVBoxLayout* _clear_panel(QFrame* panel);
   void _reveal(QWidget* panel);
 
-  ui::Label* _title = nullptr;
+  kit::Label* _title = nullptr;
   QScrollArea* _scroll = nullptr;
-  ui::Button* _b_load = nullptr;
-  ui::Button* _b_ng = nullptr;
-  ui::Label* _load_hint = nullptr;
-  ui::Label* _ng_hint = nullptr;
+  kit::Button* _b_load = nullptr;
+  kit::Button* _b_ng = nullptr;
+  kit::Label* _load_hint = nullptr;
+  kit::Label* _ng_hint = nullptr;
   QFrame* _name_panel = nullptr;
   QFrame* _ngplus_panel = nullptr;
   QPointer<QLineEdit> _name_field;

@@ -12,7 +12,7 @@
 #include "util/fmt.h"
 #include "util/log.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 namespace {
 
@@ -90,4 +90,4 @@ void register_audits(SelfCheck& sc, const Data& data, GameState& game) {
   sc.add_root_check("_audit_all", [&sc, &game](QObject* root) { return audit_all(sc, game, root); });
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

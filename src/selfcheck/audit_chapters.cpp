@@ -12,7 +12,7 @@
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_bool;
 using util::get_list;
@@ -229,7 +229,7 @@ bool saibei_finales(GameState& game, Findings& out) {
   const Data& data = game.data();
   throwaway_run(game, "塞北侠");
   set_flag(game, "saibei_route", 1);
-  core::obj_member(game.run_state(), "map_secrets")["saibei_route"] = true;
+  rules::obj_member(game.run_state(), "map_secrets")["saibei_route"] = true;
   for (const SaibeiAct& a : SAIBEI_ACTS)
     if (std::string_view(a.flag) != "s5_done") set_flag(game, a.flag, 1);
   const Json& finale = data.event("sb5_cheng");
@@ -375,4 +375,4 @@ Findings check_saibei(GameState& game) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -6,7 +6,7 @@
 #include "rules/run.h"
 #include "selfcheck/check_support.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::as_int;
 using util::to_text;
 
@@ -26,7 +26,7 @@ bool force_one(GameState& game, const Json& c) {
   if (kind == "not") return true;
   if (kind == "flag" || kind == "flag_lt" || kind == "not_flag") {
     if (n < (kind == "not_flag" ? 2u : 3u)) return false;
-    Json& flags = core::obj_member(game.run_state(), "flags");
+    Json& flags = rules::obj_member(game.run_state(), "flags");
     const std::string name = to_text(c[1]);
     if (kind == "not_flag")
       flags.erase(name);
@@ -40,7 +40,7 @@ bool force_one(GameState& game, const Json& c) {
     if (kind == "item") {
       game.add_item(id, std::max<int64_t>(1, as_int(c[2])));
     } else {
-      Json& rec = core::obj_member(game.run_state(), "npc")[id];
+      Json& rec = rules::obj_member(game.run_state(), "npc")[id];
       if (!rec.is_object()) rec = Json{{"favor", 0}, {"hate", 0}, {"known", true}};
       rec["favor"] = as_int(c[2]);
     }
@@ -50,7 +50,7 @@ bool force_one(GameState& game, const Json& c) {
   if (std::find(std::begin(one_operand), std::end(one_operand), kind) == std::end(one_operand)) return false;
   if (n < 2) return false;
   if (kind == "level" || kind == "money")
-    core::set_player(game.run_state(), kind, as_int(c[1]));
+    rules::set_player(game.run_state(), kind, as_int(c[1]));
   else if (kind == "plot")
     set_run_field(game, "plot", as_int(c[1]));
   else
@@ -85,4 +85,4 @@ bool audit_set_cond_true(GameState& game, const Json& v) {
   return force_one(game, v);
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -13,7 +13,7 @@ namespace yc {
 class GameState;
 }
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // The condition kinds the content audits accept, each with the least length of its clause, the
 // kind included. The audits keep a table of their own on purpose: their syntax check must find
@@ -33,4 +33,4 @@ bool audit_cond_list(const Json& v);
 // part of it could be forced. What a failed part wrote stays written.
 bool audit_set_cond_true(GameState& game, const Json& v);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -8,7 +8,7 @@
 #include "selfcheck/audits.h"
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::at;
 using util::fmt;
 using util::get_list;
@@ -86,4 +86,4 @@ Findings audit_dialogs(GameState& game) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

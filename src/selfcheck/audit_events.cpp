@@ -12,7 +12,7 @@
 #include "selfcheck/snapshot.h"
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::as_int;
 using util::at;
 using util::fmt;
@@ -46,7 +46,7 @@ bool force_event(GameState& game, const Json& ev) {
     for (const Json& c : req) audit_set_cond_true(game, c);
   Json mentioned = Json::object();
   audit_walk_cond(req, mentioned);
-  Json& flags = core::obj_member(game.run_state(), "flags");
+  Json& flags = rules::obj_member(game.run_state(), "flags");
   for (const std::string& name : audit_flag_not_keys(at(ev, "flag_not")))
     if (!mentioned.contains(name)) flags.erase(name);
   const std::string node = get_str(ev, "node");
@@ -221,4 +221,4 @@ Findings audit_option_results(GameState& game) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

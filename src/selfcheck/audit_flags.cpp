@@ -10,7 +10,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::at;
 using util::fmt;
 using util::get_list;
@@ -214,4 +214,4 @@ Findings audit_graph(const GameState& game, std::string_view source) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -15,7 +15,7 @@
 #include "util/fmt.h"
 #include "util/log.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_list;
 using util::get_map;
@@ -163,7 +163,7 @@ void every_stage(GameState& game, const Json& kept) {
     for (int64_t i = 1; i <= n; ++i) {
       set_run_field(game, "flags", Json::object());
       set_run_field(game, "plot", 0);
-      core::obj_member(game.run_state(), "quests")[id] = open_record(i - 1);
+      rules::obj_member(game.run_state(), "quests")[id] = open_record(i - 1);
       const std::string first = game.hints().quest_stage_hint(id);
       lines.push_back(fmt("[HINT-ALL] %s [%d/%d] %s", name, i, n, first));
       const Json& st = stages[static_cast<size_t>(i - 1)];
@@ -211,4 +211,4 @@ Findings audit_quest_hints(GameState& game) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

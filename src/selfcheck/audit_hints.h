@@ -6,7 +6,7 @@ namespace yc {
 class GameState;
 }
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // Requirements on particular flag values, dedicated dialogue for the main-line choices, flag
 // type clashes, the branch probes of 「刀柄上的名字」 and the choice values nothing reads: prints
@@ -14,4 +14,4 @@ namespace yc::verify {
 // records and position as the probes need; the caller puts back what it kept.
 void hint_report(GameState& game, Findings& out);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -16,7 +16,7 @@
 #include "util/fmt.h"
 #include "util/log.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_list;
 using util::get_map;
@@ -32,7 +32,7 @@ constexpr int64_t TIE_PLOT = 3;
 // The values of `c1` the branch probes try, the unchosen one last.
 constexpr const char* TIE_PROBES[] = {"leverage", "reveal", "burn", ""};
 
-std::string event_label(const Json& ev) { return core::name_or_id(ev, get_str(ev, "id")); }
+std::string event_label(const Json& ev) { return rules::name_or_id(ev, get_str(ev, "id")); }
 
 // A `flag` condition of at least three elements whose value prints as a non-empty text.
 bool valued_flag(const Json& c) { return c.is_array() && c.size() >= 3 && c[0] == "flag" && !to_text(c[2]).empty(); }
@@ -152,7 +152,7 @@ void tie_branches(GameState& game, Findings& out) {
     set_run_field(game, "flags", Json::object());
     set_run_field(game, "plot", TIE_PLOT);
     if (!value.empty()) set_flag(game, "c1", value);
-    core::obj_member(game.run_state(), "quests")[TIE_QUEST] = Json{{"stage", 0}, {"done", false}};
+    rules::obj_member(game.run_state(), "quests")[TIE_QUEST] = Json{{"stage", 0}, {"done", false}};
     const std::string hint = game.hints().quest_stage_hint(TIE_QUEST);
     util::report_line(fmt("[HINT-BRANCH] c1=%s → %s", value.empty() ? std::string("（未选）") : value, hint));
     const bool lacking = hint.find("还差") != std::string::npos;
@@ -232,4 +232,4 @@ void hint_report(GameState& game, Findings& out) {
   orphan_choices(game);
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -14,7 +14,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_map;
 using util::get_str;
@@ -101,7 +101,7 @@ void gate_play(GameState& game, Findings& out) {
     const std::string gate = gate_of(data, cid);
     if (gate.empty()) continue;
     const Json& late = get_map(data.table("COMPANION_LINES_LATE"), cid);
-    Json& flags = core::obj_member(game.run_state(), "flags");
+    Json& flags = rules::obj_member(game.run_state(), "flags");
     flags.erase(gate);
     for (size_t i = 0; i < std::size(DAY_KEYS); ++i) {
       const char* key = DAY_KEYS[i];
@@ -115,7 +115,7 @@ void gate_play(GameState& game, Findings& out) {
       const std::string line = get_str(said, "line");
       if (line != get_str(late, key) || !util::get_bool(said, "late"))
         out.push_back(fmt("伙伴闲话：%s 线已走完，「%s」却没换成新话（拿到：%s）", cid, key, line));
-      core::obj_member(game.run_state(), "flags").erase(gate);
+      rules::obj_member(game.run_state(), "flags").erase(gate);
     }
   }
 }
@@ -131,4 +131,4 @@ Findings check_companion_late_lines(GameState& game) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -12,7 +12,7 @@
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_list;
 using util::get_map;
@@ -410,4 +410,4 @@ Findings check_partner_lines2(GameState& game) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -15,7 +15,7 @@
 #include "util/log.h"
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::at;
 using util::fmt;
 using util::get_list;
@@ -334,4 +334,4 @@ Findings audit_quests_deep(GameState& game, SelfCheck& sc) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

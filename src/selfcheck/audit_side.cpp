@@ -17,7 +17,7 @@
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_bool;
 using util::get_int;
@@ -144,12 +144,12 @@ void endless(GameState& game, Findings& out) {
   set_player_field(game, "level", ENDLESS_LEVEL);
   const Json first = game.trials().endless_enemy();
   const int64_t start = game.trials().endless_wave();
-  Json& trial = core::obj_member(game.run_state(), "endless");
+  Json& trial = rules::obj_member(game.run_state(), "endless");
   trial["wave"] = ENDLESS_FLOOR;
   const Json deeper = game.trials().endless_enemy();
   if (get_int(deeper, "hp") <= get_int(first, "hp")) out.emplace_back("无尽试炼的敌人没有随层数变强");
   if (get_int(deeper, "atk") <= get_int(first, "atk")) out.emplace_back("无尽试炼的敌人攻击没有随层数变强");
-  core::obj_member(game.run_state(), "endless")["wave"] = start;
+  rules::obj_member(game.run_state(), "endless")["wave"] = start;
   const int64_t money = game.player_money();
   game.trials().endless_advance();
   if (game.player_money() <= money) out.emplace_back("无尽试炼过关没有结算奖励");
@@ -206,4 +206,4 @@ Findings audit_side_systems(GameState& game) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

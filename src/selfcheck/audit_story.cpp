@@ -10,7 +10,7 @@
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::at;
 using util::fmt;
 using util::get_bool;
@@ -205,4 +205,4 @@ bool audit_flag_set_somewhere(const Data& data, std::string_view flag) {
   return false;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

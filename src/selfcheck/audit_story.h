@@ -9,7 +9,7 @@
 #include "game/game_state.h"
 #include "util/json.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // A fresh run of the hero with the origin "剑客", its tutorial ended at once.
 inline void throwaway_run(GameState& game, const char* hero) {
@@ -40,4 +40,4 @@ class EndingWatch {
   QMetaObject::Connection _conn;
 };
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

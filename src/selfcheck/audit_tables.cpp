@@ -8,7 +8,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::at;
 using util::fmt;
 using util::get_int;
@@ -138,4 +138,4 @@ Findings audit_tables(const Data& data) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -19,7 +19,7 @@ class Data;
 class GameState;
 }  // namespace yc
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 class SelfCheck;
 
@@ -166,4 +166,4 @@ Findings audit_all(SelfCheck& sc, GameState& game, QObject* root);
 // Registers the content audits this build carries and their aggregator `_audit_all`.
 void register_audits(SelfCheck& sc, const Data& data, GameState& game);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -15,7 +15,7 @@ class Data;
 class GameState;
 }  // namespace yc
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // The multiplier on the player's attack in the estimate: the coefficient of a typical move.
 inline constexpr double BAL_COEFF = 1.4;
@@ -64,4 +64,4 @@ Findings bal_rewards(const Data& data);
 // realm-chain walk with its own "[LVL-" lines. Returns the six checks' findings only.
 Findings balance_all(GameState& game, bool trace);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -11,7 +11,7 @@
 #include "util/fmt.h"
 #include "util/log.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::get_int;
 using util::get_map;
 using util::get_num;
@@ -99,4 +99,4 @@ Findings balance_all(GameState& game, bool trace) {
   return all;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -18,7 +18,7 @@
 #include "util/log.h"
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_int;
 using util::get_list;
@@ -299,4 +299,4 @@ Findings bal_rewards(const Data& data) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -8,7 +8,7 @@
 #include "rules/run.h"
 #include "util/paths.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 bool in_scratch_folder() {
   const QString dir = util::data_dir(), player = util::player_data_dir();
@@ -43,7 +43,7 @@ const Json& entry_at(const Json& entry, size_t i) {
 
 const Json& player_field(const GameState& game, std::string_view key) { return util::at(util::get_map(game.run_state(), "player"), key); }
 
-void set_player_field(GameState& game, std::string_view key, Json value) { core::set_player(game.run_state(), key, std::move(value)); }
+void set_player_field(GameState& game, std::string_view key, Json value) { rules::set_player(game.run_state(), key, std::move(value)); }
 
 void set_run_field(GameState& game, std::string_view key, Json value) {
   if (!game.run_state().is_object()) game.run_state() = Json::object();
@@ -51,12 +51,12 @@ void set_run_field(GameState& game, std::string_view key, Json value) {
 }
 
 void set_flag(GameState& game, std::string_view name, Json value) {
-  core::obj_member(game.run_state(), "flags")[std::string(name)] = std::move(value);
+  rules::obj_member(game.run_state(), "flags")[std::string(name)] = std::move(value);
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 std::string read_src(std::string_view module) {
   // Module names are the program's own; nothing outside the packed texts is reachable by them.
@@ -67,4 +67,4 @@ std::string read_src(std::string_view module) {
   return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

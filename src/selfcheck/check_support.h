@@ -15,7 +15,7 @@ class Data;
 class GameState;
 }
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // True when the data folder in use is a folder of its own, not the player's: checks that
 // damage or remove files run only then.
@@ -42,4 +42,4 @@ const Json& entry_at(const Json& entry, size_t i);
 // "services/GameState", "screens/title_screen" ...); "" when the program packs no such module.
 std::string read_src(std::string_view module);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -8,7 +8,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_list;
 using util::get_str;
@@ -73,7 +73,7 @@ void check_clues(const Data& d, Findings& out) {
 }
 
 void check_case_tables(const Data& d, Findings& out) {
-  const int64_t need = core::case_need(d);
+  const int64_t need = rules::case_need(d);
   if (need < 4 || need > int64_t(d.table("CLUES").size())) out.push_back(fmt("白菊旧案：并案门槛 %d 不合理（应落在 4~8）", need));
   if (const size_t n = d.table("CASE_TEXT").size(); n < 3) out.push_back(fmt("白菊旧案：并案正文应分三段，实际 %d 段", n));
   const Json& ev = d.event(CASE_EVENT);
@@ -223,4 +223,4 @@ Findings check_chain(GameState& g, const SourceTexts& src) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -13,7 +13,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_list;
 using util::get_map;
@@ -229,4 +229,4 @@ Findings check_chronicle(GameState& g, const SourceTexts& src) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

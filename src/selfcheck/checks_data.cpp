@@ -7,7 +7,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_list;
 using util::get_str;
@@ -118,4 +118,4 @@ std::string verify_info_line(const Data& d) {
              n("WEATHER"), n("TERMS"), n("PHASES"));
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

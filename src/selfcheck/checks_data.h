@@ -8,7 +8,7 @@ class GameState;
 class Profile;
 }  // namespace yc
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // The integrity of the merged tables: duplicate ids, art glyphs, effect verbs, links and sizes.
 Findings check_data(const Data& data);
@@ -18,4 +18,4 @@ class SelfCheck;
 // Registers every headless check and set-up step this build carries, on the live services.
 void register_core_checks(SelfCheck& sc, const Data& data, GameState& game, Profile& profile);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

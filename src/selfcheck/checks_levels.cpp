@@ -8,7 +8,7 @@
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_int;
 using util::get_list;
@@ -113,4 +113,4 @@ Findings check_level_chain(GameState& g) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -5,7 +5,7 @@
 
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_list;
 using util::get_str;
@@ -104,4 +104,4 @@ Findings check_quests(GameState& game) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

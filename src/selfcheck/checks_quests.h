@@ -5,7 +5,7 @@
 #include "game/game_state.h"
 #include "selfcheck/selfcheck_modes.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // The eight stage kinds a quest may use.
 const std::vector<std::string>& quest_stage_kinds();
@@ -17,4 +17,4 @@ Findings check_quest_start(GameState& game);
 // Both of the above, in that order.
 Findings check_quests(GameState& game);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

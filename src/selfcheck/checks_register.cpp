@@ -12,7 +12,7 @@
 #include "selfcheck/selfcheck.h"
 #include "selfcheck/story_checks.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 namespace {
 // The single modes that need a run start a throw-away one when none is in memory; the origin
@@ -49,4 +49,4 @@ void register_core_checks(SelfCheck& sc, const Data& data, GameState& game, Prof
   register_release_checks(sc);
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

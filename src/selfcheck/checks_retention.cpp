@@ -14,7 +14,7 @@
 #include "util/clock.h"
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_bool;
 using util::get_int;
@@ -124,13 +124,13 @@ void daily_tasks(GameState& g, Profile& p, const std::string& today, Findings& o
   }
   g.daily().daily_ensure();
   if (get_list(get_map(g.run_state(), "daily"), "ids") != ids) out.push_back("同一天内每日任务被重新抽取，应当稳定");
-  core::obj_member(g.run_state(), "daily")["date"] = "1970-01-01";
+  rules::obj_member(g.run_state(), "daily")["date"] = "1970-01-01";
   g.daily().daily_ensure();
   if (get_str(get_map(g.run_state(), "daily"), "date") == "1970-01-01") out.push_back("跨天后每日任务没有刷新");
 
   set_run_field(g, "daily", Json{{"date", today}, {"ids", Json::array({"d_win"})}, {"base", Json{{"win", g.daily().counter("win")}}}, {"done", Json::object()}});
   // A first win already on record pays no achievement beside the daily task.
-  core::obj_member(p.data, "achv")["a_first"] = "自检";
+  rules::obj_member(p.data, "achv")["a_first"] = "自检";
   const int64_t money = g.player_money(), exp = progress(g);
   g.track("win");
   if (!list_or_map_holds(util::at(get_map(g.run_state(), "daily"), "done"), "d_win")) out.push_back("每日任务「打一场胜仗」在胜利后没有结算");
@@ -203,8 +203,8 @@ void achievements(GameState& g, Profile& p, Findings& out) {
     if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) out.push_back(fmt("成就「%s」的 kind「%s」无法识别", name, kind));
     if (get_int(a, "target") <= 0) out.push_back(fmt("成就「%s」的目标值不合理：%d", name, get_int(a, "target")));
   }
-  core::obj_member(p.data, "achv").erase("a_first");
-  core::obj_member(g.run_state(), "counters")["win"] = 0;
+  rules::obj_member(p.data, "achv").erase("a_first");
+  rules::obj_member(g.run_state(), "counters")["win"] = 0;
   g.achv_check();
   g.track("win");
   if (!p.achv_has("a_first")) out.push_back("成就「初出茅庐」没有在首胜后解锁");
@@ -227,7 +227,7 @@ void new_game_plus(GameState& g, Findings& out) {
   g.new_game("传承自检", "剑客");
   g.skip_tutorial();
   g.learn_art("wanjian");
-  core::obj_member(core::obj_member(g.run_state(), "arts"), "wanjian")["pro"] = 90;
+  rules::obj_member(rules::obj_member(g.run_state(), "arts"), "wanjian")["pro"] = 90;
   set_player_field(g, "money", 10);
   g.new_game_plus("传承二世", "剑客");
   const Json& ng = g.data().table("NGPLUS");
@@ -271,4 +271,4 @@ Findings check_retention(GameState& g, Profile& p) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

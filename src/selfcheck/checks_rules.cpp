@@ -15,7 +15,7 @@
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_int;
 using util::get_list;
@@ -189,7 +189,7 @@ void pages_and_regions(GameState& g, Findings& out) {
     if (util::to_text(s) == "结局") ending_section = true;
   if (!ending_section) out.push_back("图鉴：随身图鉴里没有「结局」一栏");
   auto has_page = [](std::string_view page) {
-    return std::find(core::GROWTH_TABS.begin(), core::GROWTH_TABS.end(), page) != core::GROWTH_TABS.end();
+    return std::find(rules::GROWTH_TABS.begin(), rules::GROWTH_TABS.end(), page) != rules::GROWTH_TABS.end();
   };
   if (has_page("图鉴")) out.push_back("图鉴：江湖志里仍有「图鉴」页，会和随身图鉴重复");
   if (!has_page("传承")) out.push_back("图鉴：江湖志里缺少「传承」页");
@@ -233,4 +233,4 @@ Findings check_round3(GameState& g, const std::string& app_name) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

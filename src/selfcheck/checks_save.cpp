@@ -6,7 +6,7 @@
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::fmt;
 using util::get_str;
 
@@ -119,4 +119,4 @@ Findings check_robustness(GameState& g) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

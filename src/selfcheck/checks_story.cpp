@@ -4,7 +4,7 @@
 #include "game/game_state.h"
 #include "selfcheck/check_support.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::get_list;
 using util::get_str;
 
@@ -77,4 +77,4 @@ Findings check_story(GameState& g) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -6,7 +6,7 @@
 #include "selfcheck/release_audit.h"
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 namespace {
 
@@ -69,4 +69,4 @@ Findings check_pack_refs(const PackedFiles& pack) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

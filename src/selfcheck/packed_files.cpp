@@ -6,7 +6,7 @@
 
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 PackedFiles::PackedFiles(QString root) : _root(std::move(root)) {}
 
@@ -66,4 +66,4 @@ std::string module_name(const std::string& path) {
   return name;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 inline constexpr const char* PACKED_PREFIX = ":/";
 // The packaged scripts folder: the program's own source texts, one file a module.
@@ -42,4 +42,4 @@ class PackedFiles {
 // A module's name in findings: its file name without the extension ("services/Ui" → "Ui").
 std::string module_name(const std::string& path);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

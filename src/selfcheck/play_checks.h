@@ -12,7 +12,7 @@ class GameState;
 class Profile;
 }  // namespace yc
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // The core rules on two throw-away runs: start values, the first story event, action points,
 // moves by characters, custom arts, items, the sect shop, travel, exploring, a won fight, save
@@ -42,4 +42,4 @@ Findings check_robustness(GameState& game);
 // on the run in memory, which it then puts back whole.
 Findings check_level_chain(GameState& game);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -5,7 +5,7 @@
 #include "util/text.h"
 #include "version.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 namespace {
 
@@ -253,4 +253,4 @@ std::vector<std::string> release_todos(const ReleaseFacts& facts) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -12,7 +12,7 @@
 #include "selfcheck/packed_files.h"
 #include "selfcheck/selfcheck_modes.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 class SelfCheck;
 
@@ -54,4 +54,4 @@ Findings check_pack_refs(const PackedFiles& pack);
 // The two checks and the to-do list, on the packaged files and the shipped values.
 void register_release_checks(SelfCheck& sc);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -2,7 +2,7 @@
 #include "selfcheck/release_audit.h"
 #include "selfcheck/selfcheck.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 void register_release_checks(SelfCheck& sc) {
   sc.add_check("_check_release", [] { return check_release(PackedFiles(), ReleaseFacts::shipped()); });
@@ -10,4 +10,4 @@ void register_release_checks(SelfCheck& sc) {
   sc.set_release_todos([] { return release_todos(ReleaseFacts::shipped()); });
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

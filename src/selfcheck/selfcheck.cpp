@@ -7,7 +7,7 @@
 
 #include "util/log.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 namespace {
 // The checks of each single mode, in order. Set-up steps are checks that return nothing.
 const std::map<std::string, std::vector<std::string>>& single_checks() {
@@ -179,4 +179,4 @@ int SelfCheck::run_verify() {
   return all.empty() ? 0 : 1;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -12,7 +12,7 @@
 
 #include "selfcheck/selfcheck_modes.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // Waits n frames (16 ms ticks with pending events processed); at the end of each frame what was
 // given deleteLater is freed, even when the wait runs inside another event loop.
@@ -76,4 +76,4 @@ class SelfCheck : public QObject {
 // Whether an object offers an invokable method of that name (any signature).
 bool offers(const QObject* obj, const char* method);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -9,7 +9,7 @@
 #include "util/fmt.h"
 #include "util/paths.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 std::string not_built_finding(const std::string& check) { return util::fmt("%s：%s", NOT_BUILT, check); }
 
@@ -106,4 +106,4 @@ bool remove_scratch_dir(const QString& dir) {
   return QDir(info.canonicalFilePath()).removeRecursively();
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // A fixed finding text is added with emplace_back: GCC 12 at -O3 with the precompiled header
 // reports the move of such a string into the list as an overrun, which it is not.
@@ -51,4 +51,4 @@ QString make_scratch_dir();
 // or not one of ours). Returns whether it removed it.
 bool remove_scratch_dir(const QString& dir);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -9,7 +9,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc::verify {
+namespace yc::selfcheck {
 using util::get_int;
 using util::get_map;
 using util::get_str;
@@ -137,4 +137,4 @@ Findings audit_save_cycle(GameState& game) {
   return out;
 }
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

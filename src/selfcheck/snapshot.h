@@ -10,7 +10,7 @@ namespace yc {
 class GameState;
 }
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // One value as text: whole numbers (also a real with no fraction) without a point, other reals
 // in their ordinary decimal form, texts as they are, truth values as true/false.
@@ -24,4 +24,4 @@ Json audit_snapshot(const GameState& game);
 // memory, loads it back and compares the two snapshots; one finding per field that differs.
 Findings audit_save_cycle(GameState& game);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

@@ -12,7 +12,7 @@ namespace yc {
 class GameState;
 }
 
-namespace yc::verify {
+namespace yc::selfcheck {
 
 // The two source texts the flag-value probes search, each read when asked: the catalogue's
 // (its packaged tables) and the rules engine's (its packaged code). "" when not packaged.
@@ -46,4 +46,4 @@ Findings check_chronicle(GameState& game, const SourceTexts& src);
 // memory: c3 "join", l_end "burn", no j_end, baiju_ready 1, at the inn at midnight.
 Findings check_chain(GameState& game, const SourceTexts& src);
 
-}  // namespace yc::verify
+}  // namespace yc::selfcheck

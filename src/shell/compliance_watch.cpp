@@ -50,7 +50,7 @@ ComplianceWatch::ComplianceWatch(Platform& platform, QObject* parent) : QObject(
 
 ComplianceWatch::~ComplianceWatch() = default;
 
-void ComplianceWatch::attach(ui::CanvasView* view, Ui& ui, std::function<void(int)> quit) {
+void ComplianceWatch::attach(kit::CanvasView* view, Ui& ui, std::function<void(int)> quit) {
   _view = view;
   _ui = &ui;
   _quit = std::move(quit);
@@ -93,10 +93,10 @@ void ComplianceWatch::_show_block() {
   col->setSpacing(20);
   outer->addLayout(col);
   outer->addStretch(1);
-  ui::Label* head = k.label(QStringLiteral("今日可玩时间已用完"), 36, "accent", true, Qt::AlignCenter);
+  kit::Label* head = k.label(QStringLiteral("今日可玩时间已用完"), 36, "accent", true, Qt::AlignCenter);
   head->setObjectName(QStringLiteral("BlockHeading"));
   col->addWidget(head);
-  ui::Label* text = k.label(QStringLiteral("依据国家关于防止未成年人沉迷网络游戏的规定，未满 18 周岁的玩家仅在周五、周六、周日及法定节假日 "
+  kit::Label* text = k.label(QStringLiteral("依据国家关于防止未成年人沉迷网络游戏的规定，未满 18 周岁的玩家仅在周五、周六、周日及法定节假日 "
                                            "20:00—21:00 可游玩 1 小时。\n今天的时间已经用完了，明天再来。"),
                             24, "text_dim", false, Qt::AlignCenter);
   text->setObjectName(QStringLiteral("BlockText"));
@@ -106,7 +106,7 @@ void ComplianceWatch::_show_block() {
   QWidget* row = k.hbox(0);
   auto* row_layout = static_cast<QBoxLayout*>(row->layout());
   row_layout->addStretch(1);
-  ui::Button* quit = k.button(QStringLiteral("退出游戏"), [this] {
+  kit::Button* quit = k.button(QStringLiteral("退出游戏"), [this] {
     if (_quit) _quit(0);
   }, "accent", 26);
   quit->setObjectName(QStringLiteral("BlockQuit"));

@@ -18,7 +18,7 @@ namespace yc {
 
 class Platform;
 class Ui;
-namespace ui {
+namespace kit {
 class CanvasView;
 }
 namespace util {
@@ -37,7 +37,7 @@ class ComplianceWatch : public QObject {
   ~ComplianceWatch() override;
 
   // Where the block goes and how the program ends; a block raised before this shows now.
-  void attach(ui::CanvasView* view, Ui& ui, std::function<void(int)> quit);
+  void attach(kit::CanvasView* view, Ui& ui, std::function<void(int)> quit);
 
   void tick(double dt);
   bool watching() const { return _bridge && !_banning; }
@@ -56,7 +56,7 @@ class ComplianceWatch : public QObject {
   double _acc = 0;
   bool _seen_playable = false;
   bool _banning = false;
-  QPointer<ui::CanvasView> _view;
+  QPointer<kit::CanvasView> _view;
   Ui* _ui = nullptr;
   std::function<void(int)> _quit;
   QPointer<QWidget> _block;

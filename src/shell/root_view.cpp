@@ -25,7 +25,7 @@
 namespace yc {
 
 RootView::RootView(Deps deps, QWidget* parent)
-    : ui::CanvasView(parent), _d(std::move(deps)) {
+    : kit::CanvasView(parent), _d(std::move(deps)) {
   setObjectName(QStringLiteral("main"));
   _quit = [](int code) { QCoreApplication::exit(code); };
   _d.ui.attach(this);
@@ -271,12 +271,12 @@ void RootView::_place_screen(ScreenView* s) {
 }
 
 void RootView::resizeEvent(QResizeEvent* e) {
-  ui::CanvasView::resizeEvent(e);
+  kit::CanvasView::resizeEvent(e);
   if (_top_bar) apply_safe_insets();
 }
 
 void RootView::paintEvent(QPaintEvent* e) {
-  ui::CanvasView::paintEvent(e);
+  kit::CanvasView::paintEvent(e);
   if (_first_frame_out) return;
   _first_frame_out = true;
   _d.audio.first_frame_shown();
@@ -288,7 +288,7 @@ void RootView::keyPressEvent(QKeyEvent* e) {
     _on_android_back();
     return;
   }
-  ui::CanvasView::keyPressEvent(e);
+  kit::CanvasView::keyPressEvent(e);
 }
 
 // Saves the run when one is being played and the profile when its last write failed; false
@@ -308,7 +308,7 @@ void RootView::closeEvent(QCloseEvent* e) {
                  {QStringLiteral("留下"), [this] { drop_modal(); }, QStringLiteral("ink")}});
     return;
   }
-  ui::CanvasView::closeEvent(e);
+  kit::CanvasView::closeEvent(e);
 }
 
 }  // namespace yc

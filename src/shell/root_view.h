@@ -44,11 +44,11 @@ class SuitView;
 class ToastLine;
 class Ui;
 class WeatherBadge;
-namespace ui {
+namespace kit {
 class Button;
 class FxItem;
 class Label;
-}  // namespace ui
+}  // namespace kit
 
 class RootView;
 
@@ -60,7 +60,7 @@ struct DevModes {
   std::function<bool(RootView&)> start;
 };
 
-class RootView : public ui::CanvasView {
+class RootView : public kit::CanvasView {
   Q_OBJECT
 
  public:
@@ -207,11 +207,11 @@ class RootView : public ui::CanvasView {
   void on_item_gained(const QString& item_id, int count);
   void on_leveled_up(int level);
   Q_INVOKABLE void on_realm_broken(const QString& realm_name);
-  ui::Label* status_day() const { return _status_day; }
-  ui::Label* status_w() const { return _status_w; }
-  ui::Label* status_pos() const { return _status_pos; }
-  ui::Label* status_money() const { return _status_money; }
-  ui::Label* status_unsaved() const { return _status_unsaved; }
+  kit::Label* status_day() const { return _status_day; }
+  kit::Label* status_w() const { return _status_w; }
+  kit::Label* status_pos() const { return _status_pos; }
+  kit::Label* status_money() const { return _status_money; }
+  kit::Label* status_unsaved() const { return _status_unsaved; }
   QFrame* status_seal() const { return _status_seal; }
   int popup_alive() const { return _popup_alive; }
   // The band of the window that toasts and item cards pass through (canvas pixels).
@@ -231,7 +231,7 @@ class RootView : public ui::CanvasView {
   QWidget* tut_target() const { return _tut_target; }
   QRectF tut_frame() const;
   bool tut_shown() const;
-  ui::Label* tut_text() const { return _tut_text; }
+  kit::Label* tut_text() const { return _tut_text; }
   Q_INVOKABLE void apply_theme_global(const QString& id);
   Q_INVOKABLE void back_to_title();
 
@@ -356,18 +356,18 @@ class RootView : public ui::CanvasView {
   QPointer<QWidget> _ink;
 
   QFrame* _status_seal = nullptr;
-  ui::Label* _status_day = nullptr;
-  ui::Label* _status_w = nullptr;
-  ui::Label* _status_pos = nullptr;
-  ui::Label* _status_money = nullptr;
-  ui::Label* _status_unsaved = nullptr;
+  kit::Label* _status_day = nullptr;
+  kit::Label* _status_w = nullptr;
+  kit::Label* _status_pos = nullptr;
+  kit::Label* _status_money = nullptr;
+  kit::Label* _status_unsaved = nullptr;
   std::string _env_key;
   std::string _last_weather;
   int _popup_alive = 0;
   int _popup_slot = 0;
   // The item cards in the toast lane now, in the order they came, with the left edge each comes to rest at.
   struct LaneCard {
-    QPointer<ui::FxItem> item;
+    QPointer<kit::FxItem> item;
     qreal left = 0;
   };
   QList<LaneCard> _lane_cards;
@@ -383,7 +383,7 @@ class RootView : public ui::CanvasView {
 
   QWidget* _tut_layer = nullptr;
   QFrame* _tut_box = nullptr;
-  ui::Label* _tut_text = nullptr;
+  kit::Label* _tut_text = nullptr;
   QPointer<QWidget> _tut_target;
   QPointer<QGraphicsObject> _tut_shade;
   int _tut_token = 0;

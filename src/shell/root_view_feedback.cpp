@@ -117,7 +117,7 @@ void RootView::refresh_status() {
   _status_day->setText(QString::fromStdString(util::fmt("第%d日·%s·%s", get_int(st, "day", 1),
                                                         name_or(data.phase(phase), "—"),
                                                         name_or(data.weather(weather), "—"))));
-  if (ui::Label* glyph = Ui::seal_glyph(_status_seal)) glyph->setText(phase_mark(phase));
+  if (kit::Label* glyph = Ui::seal_glyph(_status_seal)) glyph->setText(phase_mark(phase));
   sync_env();
   const int64_t reserve = _d.game.ap_reserve();
   const std::string res = reserve > 0 ? util::fmt("·储%d", reserve) : std::string();
@@ -154,7 +154,7 @@ void RootView::_on_ap_changed(int delta_ap, int delta_reserve) {
 }
 
 void RootView::_pulse_status(const QColor& tint) {
-  ui::Label* l = _status_w;
+  kit::Label* l = _status_w;
   const int token = ++_pulse_token;
   const QFont base = _d.ui.font(18);
   const QColor from = _d.ui.c("secondary");
@@ -229,7 +229,7 @@ void RootView::on_item_gained(const QString& item_id, int count) {
   // The right half of the lane is the cards'; one that would reach past it takes the first place,
   // over the card that stands there.
   if (const QRectF lane = toast_lane(); right - LANE_CARD_MAX < lane.center().x()) right = lane.right() - POPUP_GAP;
-  ui::FxItem* pop = _d.ui.item_popup(root(), QString::fromStdString(name.empty() ? item_id.toStdString() : name),
+  kit::FxItem* pop = _d.ui.item_popup(root(), QString::fromStdString(name.empty() ? item_id.toStdString() : name),
                                      count, _popup_slot, true, popup_top(), right, LANE_CARD_MAX);
   if (!pop) return;
   ++_popup_alive;

@@ -44,7 +44,7 @@ void RootView::_build_chrome() {
   _toast = new ToastLine(_d.ui);
   add_layer(_toast, Z_TOAST);
   set_moving_layers(_env_back, _env_back, _env_front, _env_front);
-  connect(this, &ui::CanvasView::frame, this, &RootView::_frame_tick);
+  connect(this, &kit::CanvasView::frame, this, &RootView::_frame_tick);
   // The weather moves on every frame unless it was made still.
   if (!_weather_frozen()) hold_frames(_env_back);
   apply_safe_insets();
@@ -83,11 +83,11 @@ void RootView::_build_top_bar() {
   _status_money = k.label(QString(), 18, "gold");
   _status_money->setObjectName(QStringLiteral("StatusMoney"));
   row->addWidget(_status_money);
-  ui::Button* mute = k.button(QStringLiteral("静"), [this] { _on_mute_quick(); }, "ink", 18);
+  kit::Button* mute = k.button(QStringLiteral("静"), [this] { _on_mute_quick(); }, "ink", 18);
   mute->setObjectName(QStringLiteral("QuickMute"));
-  ui::Button* settings = k.button(QStringLiteral("设"), [this] { open_settings(); }, "ink", 18);
+  kit::Button* settings = k.button(QStringLiteral("设"), [this] { open_settings(); }, "ink", 18);
   settings->setObjectName(QStringLiteral("OpenSettings"));
-  for (ui::Button* b : {mute, settings}) {
+  for (kit::Button* b : {mute, settings}) {
     b->setFixedSize(64, 64);
     row->addWidget(b);
   }
@@ -102,7 +102,7 @@ void RootView::_build_nav() {
   row->addStretch(1);
   for (const char* id : TAB_IDS) {
     const QString tid = QString::fromLatin1(id);
-    ui::Button* b = _d.ui.button(nav_label(tid), [this, tid] { _on_nav(tid); }, "ink", 24);
+    kit::Button* b = _d.ui.button(nav_label(tid), [this, tid] { _on_nav(tid); }, "ink", 24);
     b->setObjectName(QStringLiteral("Nav_") + tid);
     b->setMinimumSize(176, 88);
     row->addWidget(b);
@@ -142,7 +142,7 @@ void RootView::_build_screens() {
 
 void RootView::_wire() {
   GameState& g = _d.game;
-  connect(this, &ui::CanvasView::canvas_resized, this, [this] { apply_safe_insets(); });
+  connect(this, &kit::CanvasView::canvas_resized, this, [this] { apply_safe_insets(); });
   connect(&g, &GameState::event_opened, this, [this](const Json& ev) { EventScreen_open(ev); });
   connect(&g, &GameState::combat_started, this,
           [this](const Json& enemies, const Json& ctx) { CombatScreen_start(enemies, ctx); });

@@ -36,8 +36,8 @@ QString plain_to_html(const std::string& text) {
   return QString::fromStdString(text).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
-ui::Label* centred(Ui& k, const QString& text, int size, std::string_view key, bool wrap = false) {
-  ui::Label* l = k.label(text, size, key, false, Qt::AlignCenter);
+kit::Label* centred(Ui& k, const QString& text, int size, std::string_view key, bool wrap = false) {
+  kit::Label* l = k.label(text, size, key, false, Qt::AlignCenter);
   if (wrap) l->set_wrap(true);
   return l;
 }
@@ -62,16 +62,16 @@ QWidget* RootView::build_modal(const QString& title, const QString& body, const 
  col->setSpacing(14);
  static_cast<QBoxLayout*>(card->layout())->addLayout(col);
 
- ui::Label* head = k.label(title, 30, "primary", true, Qt::AlignCenter);
+ kit::Label* head = k.label(title, 30, "primary", true, Qt::AlignCenter);
  head->set_wrap(true);
  col->addWidget(head);
  col->addWidget(k.divider());
- ui::Label* text = k.rich(body, 22, "text");
+ kit::Label* text = k.rich(body, 22, "text");
  text->setObjectName(QStringLiteral("Body"));
  if (scroll) {
    QScrollArea* sc = k.scroll();
    sc->setObjectName(QStringLiteral("BodyScroll"));
-   ui::add(sc, text);
+   kit::add(sc, text);
    col->addWidget(sc, 1);
  } else {
    col->addWidget(text);
@@ -82,9 +82,9 @@ QWidget* RootView::build_modal(const QString& title, const QString& body, const 
  if (scroll) col->addWidget(centred(k, QStringLiteral("（以上全文可上下滑动查看）"), 16, "text_dim"));
  QWidget* row = k.hbox(16);
  for (const ModalButton& b : buttons) {
-   ui::Button* btn = k.button(b.text, b.cb, b.kind.toStdString(), 24);
+   kit::Button* btn = k.button(b.text, b.cb, b.kind.toStdString(), 24);
    btn->setMinimumHeight(92);
-   ui::add(row, btn, 1);
+   kit::add(row, btn, 1);
  }
  col->addWidget(row);
 
@@ -345,7 +345,7 @@ void RootView::_maybe_idle_popup() {
                                                           get_int(pending, "money", 0))),
                          26, "gold"));
   QWidget* row = k.hbox(16);
-  ui::Button* claim = k.button(QStringLiteral("一键领取"), [this, panel] {
+  kit::Button* claim = k.button(QStringLiteral("一键领取"), [this, panel] {
     // What has accrued up to the claim is what is paid.
     const Json got = _d.profile.idle_claim();
     const auto [exp, money] = _d.game.daily().grant_idle_claim(get_int(got, "exp", 0), get_int(got, "money", 0));
@@ -353,10 +353,10 @@ void RootView::_maybe_idle_popup() {
     pop_modal(panel);
   }, "accent", 24);
   claim->setObjectName(QStringLiteral("IdleClaim"));
-  ui::Button* later = k.button(QStringLiteral("稍后再领"), [this, panel] { pop_modal(panel); }, "ink", 24);
+  kit::Button* later = k.button(QStringLiteral("稍后再领"), [this, panel] { pop_modal(panel); }, "ink", 24);
   later->setObjectName(QStringLiteral("IdleLater"));
-  ui::add(row, claim, 1);
-  ui::add(row, later, 1);
+  kit::add(row, claim, 1);
+  kit::add(row, later, 1);
   col->addWidget(row);
   _idle_popup = panel;
   push_modal(panel);

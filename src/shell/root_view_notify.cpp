@@ -17,7 +17,7 @@
 #include "util/text.h"
 
 namespace yc {
-using ui::qs;
+using kit::qs;
 using util::get_int;
 using util::get_map;
 using util::get_str;
@@ -251,7 +251,7 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   const std::string name = get_str(npc, "name");
   const std::string title = get_str(npc, "title");
   auto plain = [&](const QString& text, int size, std::string_view key, bool bold = false) {
-    ui::Label* l = k.label(QString(), size, key, bold);
+    kit::Label* l = k.label(QString(), size, key, bold);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->set_wrap(true);
@@ -259,11 +259,11 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
     return l;
   };
   QWidget* head = k.hbox(16);
-  ui::add(head, k.seal(qs(util::cp_slice(name, 0, 1)), 30));
+  kit::add(head, k.seal(qs(util::cp_slice(name, 0, 1)), 30));
   QWidget* names = k.vbox(4);
-  ui::add(names, k.label(qs(name), 30, "primary", true));
-  ui::add(names, k.label(qs(title), 20, "text_dim"));
-  ui::add(head, names, 1);
+  kit::add(names, k.label(qs(name), 30, "primary", true));
+  kit::add(names, k.label(qs(title), 20, "text_dim"));
+  kit::add(head, names, 1);
   col->addWidget(head);
   col->addWidget(k.divider());
   for (const QString& line : lines) plain(line, 24, "text");
@@ -274,7 +274,7 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   const std::string relations = relations_text(_d.data, npc);
   plain(relations.empty() ? QString() : qs("关系：" + relations), 22, "text_dim");
 
-  ui::Button* bye = k.button(QStringLiteral("辞 别"), [this, panel] { pop_modal(panel); }, "accent", 26);
+  kit::Button* bye = k.button(QStringLiteral("辞 别"), [this, panel] { pop_modal(panel); }, "accent", 26);
   bye->setObjectName(QStringLiteral("TalkBye"));
   col->addWidget(bye);
   push_modal(panel);

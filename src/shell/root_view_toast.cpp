@@ -134,7 +134,7 @@ void ToastLine::advance() {
 
 void ToastLine::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   // Over the weather the view draws the line itself, after the still scene.
-  if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
+  if (kit::CanvasView::still_pass() != kit::CanvasView::StillPass::None) return;
   QTextDocument doc;
   const QRectF pill = _lay_out(doc);
   if (pill.isEmpty()) return;

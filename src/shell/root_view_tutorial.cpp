@@ -52,7 +52,7 @@ class TutShade : public QGraphicsObject {
   QRectF frame() const { return _frame_shown ? _frame : QRectF(); }
   void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
     // Over the weather the view draws the shade itself, after the still scene.
-    if (ui::CanvasView::still_pass() != ui::CanvasView::StillPass::None) return;
+    if (kit::CanvasView::still_pass() != kit::CanvasView::StillPass::None) return;
     p->fillRect(boundingRect(), QColor(0, 0, 0, int(255 * 0.62)));
     if (_frame.isNull() || !_frame_shown) return;
     p->setRenderHint(QPainter::Antialiasing);
@@ -186,13 +186,13 @@ void RootView::_build_tut_layer() {
   _tut_text->set_wrap(true);
   col->addWidget(_tut_text);
   QWidget* row = k.hbox(14);
-  ui::add(row, k.label(QStringLiteral("江湖引路"), 24, "accent", true), 0);
-  ui::Button* next = k.button(QStringLiteral("继续"), [this] { _d.game.advance_tutorial(); }, "accent", 22);
+  kit::add(row, k.label(QStringLiteral("江湖引路"), 24, "accent", true), 0);
+  kit::Button* next = k.button(QStringLiteral("继续"), [this] { _d.game.advance_tutorial(); }, "accent", 22);
   next->setObjectName(QStringLiteral("TutNext"));
-  ui::Button* skip = k.button(QStringLiteral("跳过（领奖励）"), [this] { _d.game.skip_tutorial(); }, "ink", 22);
+  kit::Button* skip = k.button(QStringLiteral("跳过（领奖励）"), [this] { _d.game.skip_tutorial(); }, "ink", 22);
   skip->setObjectName(QStringLiteral("TutSkip"));
-  ui::add(row, next, 1);
-  ui::add(row, skip, 1);
+  kit::add(row, next, 1);
+  kit::add(row, skip, 1);
   col->addWidget(row);
   k.wire_button_feedback(_tut_layer);
   _place_tut_layer();

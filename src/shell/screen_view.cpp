@@ -30,7 +30,7 @@ void clear_page(QWidget* host) {
   delete host->layout();
 }
 
-ui::Label* plain_text(ui::Label* l, bool wrap) {
+kit::Label* plain_text(kit::Label* l, bool wrap) {
   l->setTextFormat(Qt::PlainText);
   if (wrap) l->set_wrap(true);
   return l;

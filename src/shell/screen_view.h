@@ -16,7 +16,7 @@ class QFrame;
 class QVBoxLayout;
 
 namespace yc {
-namespace ui {
+namespace kit {
 class Label;
 }
 
@@ -30,7 +30,7 @@ QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch = 1
 // the page's own buttons, so the old children are hidden at once and deleted later.
 void clear_page(QWidget* host);
 // Shows a label's text as plain text (names the player gave, content), optionally wrapped.
-ui::Label* plain_text(ui::Label* l, bool wrap = false);
+kit::Label* plain_text(kit::Label* l, bool wrap = false);
 // Empties a box for a refill: its child widgets are hidden at once and deleted later, and its
 // layout keeps no spacer of the last fill.
 void clear_box(QWidget* box);

@@ -25,7 +25,7 @@ namespace yc {
 
 class Platform;
 class Ui;
-namespace ui {
+namespace kit {
 class Label;
 }
 namespace util {
@@ -160,9 +160,9 @@ class TapGate : public QWidget {
   Ui& _ui;
   std::unique_ptr<TapGateFlow> _flow;
   util::PollTimer* _timer = nullptr;
-  ui::Label* _title = nullptr;
-  ui::Label* _body = nullptr;
-  ui::Label* _foot = nullptr;
+  kit::Label* _title = nullptr;
+  kit::Label* _body = nullptr;
+  kit::Label* _foot = nullptr;
   QBoxLayout* _column = nullptr;
   QWidget* _buttons = nullptr;
   QScrollArea* _panel = nullptr;

@@ -86,7 +86,7 @@ void TapGate::_build() {
   _buttons = _ui.hbox(16);
   _buttons->setObjectName(QStringLiteral("GateButtons"));
   _column->addWidget(_buttons);
-  for (ui::Label* l : {_title, _body, _foot}) l->setTextFormat(Qt::PlainText);
+  for (kit::Label* l : {_title, _body, _foot}) l->setTextFormat(Qt::PlainText);
   _render();
 }
 
@@ -106,11 +106,11 @@ void TapGate::_render() {
     _panel->setMinimumHeight(600);
     _panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _panel->setProperty("gate_text", v.panel_text);
-    ui::Label* text = _ui.label(v.panel_text, 18, "text", false, Qt::AlignLeft);
+    kit::Label* text = _ui.label(v.panel_text, 18, "text", false, Qt::AlignLeft);
     text->setObjectName(QStringLiteral("GatePanelText"));
     text->setTextFormat(Qt::PlainText);
     text->set_wrap(true);
-    ui::add(_panel, text);
+    kit::add(_panel, text);
     _column->insertWidget(_column->indexOf(_buttons), _panel, 1);
   }
   if (v.buttons != _shown_buttons) {
@@ -121,9 +121,9 @@ void TapGate::_render() {
     }
     for (const GateButton& b : v.buttons) {
       const GateAction action = b.action;
-      ui::Button* btn = _ui.button(b.text, [this, action] { _flow->press(action); }, "accent", 24);
+      kit::Button* btn = _ui.button(b.text, [this, action] { _flow->press(action); }, "accent", 24);
       btn->setMinimumHeight(92);
-      ui::add(_buttons, btn, 1);
+      kit::add(_buttons, btn, 1);
     }
     _buttons->setVisible(!v.buttons.empty());
     _ui.wire_button_feedback(this);

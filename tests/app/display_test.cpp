@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace yc::test {
+
 namespace {
 
 struct Case {
@@ -55,3 +57,5 @@ TEST(NoDisplay, ChecksRunOffscreenAndThePlayersGameSaysItNeedsADisplay) {
     EXPECT_FALSE(QDir(home.filePath("data")).exists(QStringLiteral("砚川行记/save.json"))) << name;
   }
 }
+
+}  // namespace yc::test

@@ -18,6 +18,8 @@
 
 #include "game_process.h"
 
+namespace yc::test {
+
 namespace {
 
 // A home of its own for the game: data, config, cache and temporary folders below `home`.
@@ -123,3 +125,5 @@ TEST(SelfCheckScratch, FoldersLeftByKilledRunsAreRemovedAndNoOthers) {
   EXPECT_EQ(p.exitCode(), 0);
   for (const Folder& f : folders) EXPECT_EQ(QFileInfo::exists(tmp + "/" + f.name), !f.removed) << f.name;
 }
+
+}  // namespace yc::test

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace yc::test {
+
 namespace {
 
 struct GameRun {
@@ -52,3 +54,5 @@ TEST(ReleaseModes, PackAloneAndBesideVerifyPasses) {
     EXPECT_EQ(r.lines, QStringList{QStringLiteral("[PACK-OK] 包内依赖自检通过")}) << args.join(' ').toStdString();
   }
 }
+
+}  // namespace yc::test

@@ -24,6 +24,8 @@
 
 #include "game_process.h"
 
+namespace yc::test {
+
 namespace {
 
 // The files below `dir` outside the folders the run may use for itself (and the developer
@@ -270,3 +272,5 @@ TEST(DevModeProcess, TheGatesViewWorksInAScratchFolder) {
   EXPECT_TRUE(made) << "no player id in a scratch folder";
   EXPECT_EQ(differences(before, player_files(h.home.path())), std::vector<std::string>{});
 }
+
+}  // namespace yc::test

@@ -6,6 +6,8 @@
 
 #include "audio/audio_synth.h"
 
+namespace yc::test {
+
 namespace synth = yc::synth;
 using synth::Buffer;
 using synth::SoundStream;
@@ -259,3 +261,5 @@ TEST(AudioSynthEffects, AliasesGiveTheVerySoundsOfTheirTargetsAndUnknownIdsTheBl
   EXPECT_EQ(synth::build_sfx("clik", rng).pcm, synth::tone({{440.0, 0.2, 0.1}}, 0.4).pcm);
   EXPECT_EQ(synth::build_sfx("", rng).pcm, synth::tone({{440.0, 0.2, 0.1}}, 0.4).pcm);
 }
+
+}  // namespace yc::test

@@ -17,6 +17,8 @@
 #include "util/clock.h"
 #include "util/paths.h"
 
+namespace yc::test {
+
 using yc::AudioSys;
 using yc::Json;
 using yc::SoundPlayer;
@@ -504,3 +506,5 @@ TEST(AudioDevice, PlaysAnEffectAndAMusicLoopOnTheDevice) {
   EXPECT_GT(audio.sfx_pool()[0]->device_played_us(), 0);
   yc::util::clear_data_dir_override();
 }
+
+}  // namespace yc::test

@@ -7,7 +7,8 @@
 #include "audio/settings.h"
 #include "util/file_io.h"
 
-using namespace yc;
+namespace yc::test {
+
 using util::WriteStep;
 
 namespace {
@@ -87,3 +88,5 @@ TEST(Settings, OnlyKnownKeysOfTheRightKindAreTaken) {
   EXPECT_EQ(s["muted"], true);
   EXPECT_EQ(merge_settings(s, Json::array()), 0);
 }
+
+}  // namespace yc::test

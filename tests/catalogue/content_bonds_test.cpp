@@ -11,8 +11,8 @@
 #include "catalogue_fixture.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
+
 using util::get_list;
 using util::get_map;
 using util::get_str;
@@ -255,3 +255,5 @@ TEST(ContentBonds, GearDescriptionsPromiseOnlyWhatARuleReads) {
   }
   EXPECT_GE(gear, 15);
 }
+
+}  // namespace yc::test

@@ -12,7 +12,8 @@
 #include "util/json.h"
 #include "util/text.h"
 
-using namespace yc;
+namespace yc::test {
+
 using test::cat;
 using util::get_list;
 using util::get_map;
@@ -196,3 +197,5 @@ TEST(ContentChronicle, TheNineTalesStandAtTheRegionsInnsWithTheirTwoWaysOfListen
     EXPECT_EQ(get_list(ev, "options"), ways[t.region]) << t.id;
   }
 }
+
+}  // namespace yc::test

@@ -16,7 +16,7 @@
 #include "catalogue_fixture.h"
 #include "util/json.h"
 
-using namespace yc;
+namespace yc::test {
 
 namespace {
 
@@ -610,3 +610,5 @@ TEST(ContentEvents, ProseFitsEveryHourAndOutcomeItsRowAllows) {
     EXPECT_GT(rows, 0) << c.where;
   }
 }
+
+}  // namespace yc::test

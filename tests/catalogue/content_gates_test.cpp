@@ -11,7 +11,7 @@
 #include "catalogue_fixture.h"
 #include "util/json.h"
 
-using namespace yc;
+namespace yc::test {
 
 namespace {
 
@@ -230,3 +230,5 @@ TEST(ContentGates, EveryRegionRowKeepsTheGatesOfItsTable) {
   }
   for (const auto& [id, d] : kDepartures) EXPECT_TRUE(seen.count(id)) << id;
 }
+
+}  // namespace yc::test

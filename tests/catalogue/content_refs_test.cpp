@@ -13,7 +13,8 @@
 #include "util/json.h"
 #include "util/text.h"
 
-using namespace yc;
+namespace yc::test {
+
 using util::at;
 using util::get_int;
 using util::get_list;
@@ -259,3 +260,5 @@ TEST(ContentRefs, CompanionPetAndAchievementKindsAreOnesTheRulesKnow) {
   const std::set<std::string> counters = {"win", "explore", "choice", "travel", "seclude", "shop", "rest"};
   for (const Json& d : cat().table("DAILIES")) EXPECT_TRUE(counters.count(get_str(d, "kind"))) << label("DAILIES", d);
 }
+
+}  // namespace yc::test

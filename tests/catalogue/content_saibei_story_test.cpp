@@ -11,7 +11,8 @@
 #include "catalogue_fixture.h"
 #include "util/json.h"
 
-using namespace yc;
+namespace yc::test {
+
 using util::get_list;
 using util::get_str;
 
@@ -203,3 +204,5 @@ TEST(ContentSaibeiStory, QuestsHangOnTheirHooksAndWaitForFlagsTheStoryWrites) {
     EXPECT_TRUE(settable(f)) << f;
   EXPECT_FALSE(settable("s5_open")) << "the duel's win writes it, no option";
 }
+
+}  // namespace yc::test

@@ -15,7 +15,8 @@
 #include "util/json.h"
 #include "util/text.h"
 
-using namespace yc;
+namespace yc::test {
+
 using util::get_list;
 using util::get_str;
 
@@ -281,3 +282,5 @@ TEST(ContentSaibei, ItemsAndFoesAsListed) {
   }
   for (const Json& r : cat().table("ENEMIES_SB")) EXPECT_GE(han_count(get_str(r, "desc")), 20u) << get_str(r, "id");
 }
+
+}  // namespace yc::test

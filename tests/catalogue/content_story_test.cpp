@@ -13,7 +13,8 @@
 #include "util/json.h"
 #include "util/text.h"
 
-using namespace yc;
+namespace yc::test {
+
 using util::get_list;
 using util::get_str;
 
@@ -630,3 +631,5 @@ TEST(ContentStory, TextsUseOnlyTheHousePunctuation) {
     check(doc, f, check);
   }
 }
+
+}  // namespace yc::test

@@ -12,7 +12,8 @@
 #include "catalogue_fixture.h"
 #include "util/json.h"
 
-using namespace yc;
+namespace yc::test {
+
 using util::at;
 using util::get_int;
 using util::get_list;
@@ -252,3 +253,5 @@ TEST(ContentSystems, NewGamePlus) {
   EXPECT_EQ(without(ng, {"desc"}), R"({"name":"新游戏+","arts_max":3,"money":200,"items":[["xuming",1]]})");
   EXPECT_FALSE(get_str(ng, "desc").empty());
 }
+
+}  // namespace yc::test

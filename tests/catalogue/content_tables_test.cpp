@@ -15,7 +15,8 @@
 #include "util/json.h"
 #include "util/text.h"
 
-using namespace yc;
+namespace yc::test {
+
 using util::at;
 using util::get_int;
 using util::get_str;
@@ -444,3 +445,5 @@ TEST(ContentTables, EnemyRows) {
         << c.id;
   }
 }
+
+}  // namespace yc::test

@@ -10,7 +10,8 @@
 #include "catalogue_fixture.h"
 #include "util/json.h"
 
-using namespace yc;
+namespace yc::test {
+
 using util::get_list;
 using util::get_str;
 
@@ -222,3 +223,5 @@ TEST(ContentZhongyuanStory, SideQuestsHangOnEarlierChaptersAndBothCompanionsCanB
     EXPECT_TRUE(settable(f)) << f;
   EXPECT_FALSE(settable("z5_open")) << "the boss win writes it, no option";
 }
+
+}  // namespace yc::test

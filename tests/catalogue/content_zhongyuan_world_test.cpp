@@ -13,7 +13,8 @@
 #include "util/json.h"
 #include "util/text.h"
 
-using namespace yc;
+namespace yc::test {
+
 using util::get_list;
 using util::get_str;
 
@@ -236,3 +237,5 @@ TEST(ContentZhongyuan, ItemsAndFoesAsListed) {
     EXPECT_TRUE(n >= 40 && n <= 90) << get_str(r, "id") << " " << n;
   }
 }
+
+}  // namespace yc::test

@@ -6,7 +6,7 @@
 #include "catalogue/data.h"
 #include "util/log.h"
 
-using namespace yc;
+namespace yc::test {
 
 namespace {
 std::vector<std::string> field_texts(const Json& rows, const char* key = "id") {
@@ -204,3 +204,5 @@ TEST(DataShipped, LoadsWithoutFileErrors) {
   EXPECT_EQ(std::string(VERSION), "4.1.26");
   EXPECT_EQ(VERSION_CODE, 64);
 }
+
+}  // namespace yc::test

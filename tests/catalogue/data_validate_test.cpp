@@ -10,7 +10,8 @@
 #include "util/fmt.h"
 #include "util/log.h"
 
-using namespace yc;
+namespace yc::test {
+
 using util::fmt;
 
 namespace {
@@ -277,3 +278,5 @@ TEST(DataProblems, ShippedTablesHaveNone) {
       std::erase_if(found, [at = std::string(places_at)](const Place& p) { return p.where.rfind(at, 0) == 0; });
   EXPECT_EQ(found, std::vector<Place>{});
 }
+
+}  // namespace yc::test

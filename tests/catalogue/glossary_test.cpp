@@ -16,6 +16,8 @@
 #include "util/json.h"
 #include "util/text.h"
 
+namespace yc::test {
+
 using yc::Json;
 
 namespace {
@@ -198,3 +200,5 @@ TEST(Glossary, TheShippedContentSpeaksTheGlossary) {
   }
   EXPECT_TRUE(stale.empty()) << "allowances that match nothing any more (delete them):\n" << stale;
 }
+
+}  // namespace yc::test

@@ -17,6 +17,8 @@
 
 #include "util/json.h"
 
+namespace yc::test {
+
 using yc::Json;
 namespace fs = std::filesystem;
 
@@ -199,3 +201,5 @@ TEST(UnreadKeys, LiteralsAreTakenFromCodeNotFromCommentsOrRawStrings) {
   )SRC", got);
   EXPECT_EQ(got, (std::set<std::string>{"level", "na\\\"me"}));
 }
+
+}  // namespace yc::test

@@ -10,7 +10,9 @@
 
 #include "fx/env_layer.h"
 #include "fx/weather_badge.h"
-#include "kit.h"
+#include "gui.h"
+
+namespace yc::test {
 
 namespace {
 
@@ -141,7 +143,7 @@ TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
   for (bool composed : {false, true}) {
     for (const char* w : {"rain", "snow", "fog", "wind", "sunny"}) {
       const std::string what = std::string(w) + (composed ? ", composed" : ", by the scene");
-      auto v = kit::view(540, 960);
+      auto v = gui::view(540, 960);
       v->set_background(QColor(0x33, 0x30, 0x2c));
       auto* card = new QWidget(v->root());
       card->setAutoFillBackground(true);
@@ -152,14 +154,14 @@ TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
       card->show();
       auto* back = new EnvLayer(true, true);
       auto* front = new EnvLayer(false, true);
-      v->add_layer(back, yc::ui::CanvasView::Z_ENV_BACK);
-      v->add_layer(front, yc::ui::CanvasView::Z_ENV_FRONT);
+      v->add_layer(back, yc::kit::CanvasView::Z_ENV_BACK);
+      v->add_layer(front, yc::kit::CanvasView::Z_ENV_FRONT);
       if (composed) v->set_moving_layers(back, back, front, front);
       for (EnvLayer* l : {back, front}) {
         l->set_layout_size(v->canvas_size());
         l->set_env(w, "night");
       }
-      kit::settle();
+      gui::settle();
       EXPECT_EQ(v->composing(), composed) << what;
       int frames_painted = 0;
       struct Log : QObject {
@@ -173,20 +175,20 @@ TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
       v->viewport()->installEventFilter(&log);
       for (int i = 0; i < 60; ++i) {
         for (EnvLayer* l : {back, front}) l->step(1 / 60.0);
-        kit::settle();
+        gui::settle();
       }
       v->viewport()->removeEventFilter(&log);
       EXPECT_GT(frames_painted, 30) << what;
       // Laid over the still picture, the tint and the content blend with a rounding of their own:
       // a level or two of a channel at most, which no eye tells apart.
-      const int worst = kit::drift_from_scene(*v);
+      const int worst = gui::drift_from_scene(*v);
       EXPECT_LE(worst, composed ? 2 : 0) << what;
     }
   }
 }
 
 TEST(WeatherBadge, GlyphPerWeather) {
-  yc::WeatherBadge b(kit::ui(), true);
+  yc::WeatherBadge b(gui::ui(), true);
   const std::pair<const char*, const char*> marks[] = {
       {"sunny", "晴"}, {"rain", "雨"}, {"snow", "雪"}, {"fog", "雾"}, {"wind", "风"}, {"hail", "晴"}};
   for (auto [w, g] : marks) {
@@ -204,14 +206,14 @@ TEST(WeatherBadge, GlyphPerWeather) {
 // the badge nor anything of the cached content; covered, the badge draws the mark itself. The
 // mark looks the same either way.
 TEST(WeatherBadge, TheMarkMovesAboveTheContentUnlessSomethingCoversIt) {
-  auto v = kit::view(540, 960);
+  auto v = gui::view(540, 960);
   auto* bar = new QWidget(v->root());
   bar->setGeometry(0, 0, 400, 80);
-  auto* badge = new yc::WeatherBadge(kit::ui(), true, bar);
+  auto* badge = new yc::WeatherBadge(gui::ui(), true, bar);
   badge->setGeometry(20, 18, 60, 44);
   badge->set_weather("rain");
   bar->show();
-  kit::settle();
+  gui::settle();
   struct Count : QObject {
     int paints = 0;
     bool eventFilter(QObject*, QEvent* e) override {
@@ -222,7 +224,7 @@ TEST(WeatherBadge, TheMarkMovesAboveTheContentUnlessSomethingCoversIt) {
   auto settled_after_steps = [&](int n) {
     for (int i = 0; i < n; ++i) {
       badge->step(1 / 60.0);
-      kit::settle();
+      gui::settle();
     }
   };
   settled_after_steps(2);
@@ -241,9 +243,9 @@ TEST(WeatherBadge, TheMarkMovesAboveTheContentUnlessSomethingCoversIt) {
   panel->setGeometry(0, 0, 540, 200);
   panel->setAttribute(Qt::WA_TranslucentBackground);
   panel->show();
-  kit::settle();
+  gui::settle();
   badge->step(0);
-  kit::settle();
+  gui::settle();
   EXPECT_FALSE(badge->mark_in_scene());
   EXPECT_FALSE(items.front()->isVisible());
   const QImage by_badge = v->capture().copy(area);
@@ -272,16 +274,16 @@ TEST(WeatherBadge, AStepRepaintsTheMarkOnlyWhenItsPictureChanges) {
   };
   const Case cases[] = {{"sunny", 1, 12}, {"rain", 20, 60}, {"fog", 10, 60}};
   for (const Case& c : cases) {
-    auto v = kit::view(540, 960);
+    auto v = gui::view(540, 960);
     auto* bar = new QWidget(v->root());
     bar->setGeometry(0, 0, 400, 80);
-    auto* badge = new yc::WeatherBadge(kit::ui(), true, bar);
+    auto* badge = new yc::WeatherBadge(gui::ui(), true, bar);
     badge->setGeometry(20, 18, 60, 44);
     badge->set_weather(c.weather);
     bar->show();
-    kit::settle();
+    gui::settle();
     badge->step(1 / 60.0);
-    kit::settle();
+    gui::settle();
     ASSERT_TRUE(badge->mark_in_scene());
     v->take_painted_area();
     int repainted = 0;
@@ -316,3 +318,5 @@ TEST(EnvLayer, AFogBankFadesOutAtEveryEdge) {
     EXPECT_LT(ink(edge.x(), edge.y()), middle / 8) << edge.x() << "," << edge.y();
   EXPECT_EQ(ink(band.left() - 2, mid_y), 0) << "nothing outside the band";
 }
+
+}  // namespace yc::test

@@ -13,17 +13,19 @@
 #include <cmath>
 
 #include "fx/env_layer.h"
-#include "kit.h"
+#include "gui.h"
 #include "kit/widgets.h"
+
+namespace yc::test {
 
 namespace {
 
 using yc::EnvLayer;
 
 struct DragScene {
-  std::unique_ptr<yc::ui::CanvasView> view;
+  std::unique_ptr<yc::kit::CanvasView> view;
   QScrollArea* list = nullptr;
-  yc::ui::Label* first = nullptr;
+  yc::kit::Label* first = nullptr;
   EnvLayer* back = nullptr;
   EnvLayer* front = nullptr;
 };
@@ -43,13 +45,13 @@ class WashedPage : public QWidget {
 // bar and navigation), with a line under the list.
 DragScene drag_scene(int w, int h, const char* weather, bool washed = false, bool framed = false) {
   DragScene s;
-  s.view = kit::view(w, h);
-  yc::Ui& ui = kit::ui();
+  s.view = gui::view(w, h);
+  yc::Ui& ui = gui::ui();
   s.view->set_background(ui.c("bg"));
   QWidget* host = s.view->root();
   if (washed) {
     host = new WashedPage;
-    host->setProperty(yc::ui::CanvasView::VARIED_BACKDROP, true);
+    host->setProperty(yc::kit::CanvasView::VARIED_BACKDROP, true);
     host->setParent(s.view->root());
     host->setGeometry(s.view->root()->rect());
     host->show();
@@ -83,14 +85,14 @@ DragScene drag_scene(int w, int h, const char* weather, bool washed = false, boo
   }
   s.back = new EnvLayer(true, true);
   s.front = new EnvLayer(false, true);
-  s.view->add_layer(s.back, yc::ui::CanvasView::Z_ENV_BACK);
-  s.view->add_layer(s.front, yc::ui::CanvasView::Z_ENV_FRONT);
+  s.view->add_layer(s.back, yc::kit::CanvasView::Z_ENV_BACK);
+  s.view->add_layer(s.front, yc::kit::CanvasView::Z_ENV_FRONT);
   s.view->set_moving_layers(s.back, s.back, s.front, s.front);
   for (EnvLayer* l : {s.back, s.front}) {
     l->set_layout_size(s.view->canvas_size());
     l->set_env(weather, "night");
   }
-  kit::settle();
+  gui::settle();
   return s;
 }
 
@@ -106,7 +108,7 @@ void drag_steps(DragScene& s, const std::vector<int>& moves) {
     bar->setValue(std::clamp(bar->value() + m, 0, bar->maximum()));
     s.view->set_scrolling(true, s.list);
     for (EnvLayer* l : {s.back, s.front}) l->step(1 / 60.0);
-    kit::settle();
+    gui::settle();
   }
 }
 
@@ -129,7 +131,7 @@ TEST(ListDrag, EveryFrameOfADragShowsWhatAFreshPaintShows) {
       ASSERT_TRUE(s.view->composing());
       ASSERT_GT(s.list->verticalScrollBar()->maximum(), 400);
       drag_steps(s, std::vector<int>(DRAG_MOVES.begin(), DRAG_MOVES.begin() + long(n)));
-      EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING) << c.w << "x" << c.h << " " << c.weather << " after " << n << " moves";
+      EXPECT_LE(gui::drift_from_scene(*s.view), DRAG_ROUNDING) << c.w << "x" << c.h << " " << c.weather << " after " << n << " moves";
     }
   }
 }
@@ -138,7 +140,7 @@ TEST(ListDrag, EveryFrameOfADragShowsWhatAFreshPaintShows) {
 TEST(ListDrag, APageWithAWashBehindItsListIsPaintedAfresh) {
   DragScene s = drag_scene(540, 960, "rain", true);
   drag_steps(s, {12, 12, 12, 24, -12});
-  EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING);
+  EXPECT_LE(gui::drift_from_scene(*s.view), DRAG_ROUNDING);
 }
 
 // A change inside the list that is not the drag shows once the drag ends (and within a few
@@ -149,8 +151,8 @@ TEST(ListDrag, AChangeInsideTheListShowsWhenTheDragEnds) {
   s.first->setText(QStringLiteral("艄公改口了"));
   drag_steps(s, {-12, -12});
   s.view->set_scrolling(false);
-  kit::settle();
-  EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING);
+  gui::settle();
+  EXPECT_LE(gui::drift_from_scene(*s.view), DRAG_ROUNDING);
 }
 
 // A change outside the list while it is dragged (the title above it) shows within the frames
@@ -158,10 +160,10 @@ TEST(ListDrag, AChangeInsideTheListShowsWhenTheDragEnds) {
 TEST(ListDrag, AChangeOutsideTheListShowsDuringTheDrag) {
   DragScene s = drag_scene(540, 960, "rain", false, true);
   drag_steps(s, {12, 12});
-  for (yc::ui::Label* l : s.view->root()->findChildren<yc::ui::Label*>())
+  for (yc::kit::Label* l : s.view->root()->findChildren<yc::kit::Label*>())
     if (l->text() == QStringLiteral("江湖传闻")) l->setText(QStringLiteral("渡口新闻"));
   drag_steps(s, std::vector<int>(40, 6));
-  EXPECT_LE(kit::drift_from_scene(*s.view), DRAG_ROUNDING);
+  EXPECT_LE(gui::drift_from_scene(*s.view), DRAG_ROUNDING);
 }
 
 // A list between a header and a line under it, under a bare frame over the whole canvas that holds
@@ -174,7 +176,7 @@ TEST(ListDrag, AListUnderABareFrameOfBarsSlides) {
   for (const QSize size : {QSize(540, 960), QSize(1080, 1920)}) {
     DragScene s = drag_scene(size.width(), size.height(), "rain", false, true);
     ASSERT_GT(s.list->verticalScrollBar()->maximum(), 400);
-    const QRectF area = yc::ui::CanvasView::canvas_rect(s.list);
+    const QRectF area = yc::kit::CanvasView::canvas_rect(s.list);
     const double k = s.view->scale_k();
     const QImage still = s.view->capture();
     int spilt = 0;
@@ -188,9 +190,11 @@ TEST(ListDrag, AListUnderABareFrameOfBarsSlides) {
     for (size_t n : {size_t(1), size_t(4), size_t(9), DRAG_MOVES.size()}) {
       DragScene t = drag_scene(size.width(), size.height(), "rain", false, true);
       drag_steps(t, std::vector<int>(DRAG_MOVES.begin(), DRAG_MOVES.begin() + long(n)));
-      EXPECT_LE(kit::drift_from_scene(*t.view), DRAG_ROUNDING) << size.width() << "x" << size.height() << " after " << n;
+      EXPECT_LE(gui::drift_from_scene(*t.view), DRAG_ROUNDING) << size.width() << "x" << size.height() << " after " << n;
     }
   }
 }
 
 }  // namespace
+
+}  // namespace yc::test

@@ -11,8 +11,7 @@
 #include "chapter_fixture.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -241,3 +240,5 @@ TEST_F(BondChains, AGatheringsQuestIsTakenEarlyAndItsHintCountsTheGatesHeld) {
   EXPECT_EQ(game->hints().quest_stage_hint("cq_jiang3").rfind("前置 3 项 · 已了 2 · 还差：", 0), 0u)
       << game->hints().quest_stage_hint("cq_jiang3");
 }
+
+}  // namespace yc::test

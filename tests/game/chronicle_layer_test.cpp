@@ -17,8 +17,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -305,3 +304,5 @@ TEST_F(ChronicleLayer, AnEchoIsToldAgainAfterAReloadAndChronicledOnce) {
   for (const Json& e : game->chron_list("echo")) entries += util::get_str(e, "t") == "踏入江南";
   EXPECT_EQ(entries, 1);
 }
+
+}  // namespace yc::test

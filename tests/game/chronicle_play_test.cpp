@@ -10,8 +10,7 @@
 #include "game/game_state_travel.h"
 #include "chapter_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -122,3 +121,5 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   EXPECT_EQ(flag("baiju_done"), "spread");
   EXPECT_FALSE(game->event_ok(laid));
 }
+
+}  // namespace yc::test

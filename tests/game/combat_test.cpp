@@ -11,8 +11,7 @@
 #include "story_fixture.h"
 #include "util/fmt.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -62,8 +61,8 @@ TEST_F(Combat, FoesScaleByTheGapBetweenTheirLevelAndThePlayers) {
   }
   EXPECT_EQ(util::get_int(shipped().enemy("bandit"), "hp"), 95) << "the catalogue row is left alone";
   EXPECT_TRUE(game->enemy_for("ghost").empty());
-  EXPECT_DOUBLE_EQ(core::foe_scale(0, 30), 1.0);
-  const Json fixed = core::scale_foe(Json::parse(R"({"id": "m", "name": "镜", "lv": 3, "hp": 50, "atk": 9, "fixed": true})"), 40);
+  EXPECT_DOUBLE_EQ(rules::foe_scale(0, 30), 1.0);
+  const Json fixed = rules::scale_foe(Json::parse(R"({"id": "m", "name": "镜", "lv": 3, "hp": 50, "atk": 9, "fixed": true})"), 40);
   EXPECT_EQ(util::get_int(fixed, "hp"), 50);
   EXPECT_EQ(util::get_int(fixed, "max_hp"), 50);
   EXPECT_FALSE(fixed.contains("scale"));
@@ -253,3 +252,5 @@ TEST_F(Combat, ALostFightOrTrialIsSettledByItsContext) {
   }
   rebuild(calm_catalogue());
 }
+
+}  // namespace yc::test

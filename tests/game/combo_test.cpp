@@ -10,8 +10,7 @@
 #include "side_fixture.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -59,7 +58,7 @@ TEST(Combo, ImprovisedMovesFromTheirCharacters) {
   const Data& data = shipped();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chars);
-    const Json move = core::improvised_move(data, c.chars);
+    const Json move = rules::improvised_move(data, c.chars);
     EXPECT_EQ(move["known"], false);
     EXPECT_EQ(move["chars"], c.chars);
     EXPECT_EQ(move["len"], static_cast<int64_t>(util::cp_len(c.chars)));
@@ -71,35 +70,35 @@ TEST(Combo, ImprovisedMovesFromTheirCharacters) {
     EXPECT_EQ(texts(fx["subs"]), c.subs);
     EXPECT_EQ(texts(util::get_list(fx, "vemo")), c.vemo);
     EXPECT_EQ(fx.contains("vemo"), !c.vemo.empty());
-    EXPECT_EQ(core::fx_brief(fx), c.brief);
+    EXPECT_EQ(rules::fx_brief(fx), c.brief);
   }
 }
 
 TEST(Combo, EffectRecordsOfTheWorkedExamples) {
   const Data& data = shipped();
-  const Json a = core::improvised_move(data, "劈劈刺")["fx"];
+  const Json a = rules::improvised_move(data, "劈劈刺")["fx"];
   EXPECT_EQ(keys(a), (std::vector<std::string>{"dominant", "pierce", "subs", "hits", "vemo"}));
   EXPECT_NEAR(a["pierce"].get<double>(), 0.33, 1e-12);
   EXPECT_EQ(a["hits"], 2);
 
-  const Json b = core::improvised_move(data, "守劈")["fx"];
+  const Json b = rules::improvised_move(data, "守劈")["fx"];
   EXPECT_EQ(b["parry"], true);
   EXPECT_DOUBLE_EQ(b["counter"].get<double>(), 0.8);
   EXPECT_DOUBLE_EQ(b["pierce"].get<double>(), 0.125);
   EXPECT_DOUBLE_EQ(b["crit"].get<double>(), 0.25);
 
-  const Json c = core::improvised_move(data, "扫缠引卸")["fx"];
+  const Json c = rules::improvised_move(data, "扫缠引卸")["fx"];
   EXPECT_EQ(c["aoe"], true);
   EXPECT_TRUE(util::is_int(c["mp_gain"]));
   EXPECT_EQ(c["mp_gain"], 8);
   EXPECT_FALSE(c.contains("hits"));
 
-  const Json d = core::improvised_move(data, "卸引")["fx"];
+  const Json d = rules::improvised_move(data, "卸引")["fx"];
   EXPECT_NEAR(d["lifesteal"].get<double>(), 0.18, 1e-12);
   EXPECT_EQ(d["mp_gain"], 15);
 
   // A secondary 刺 never brings its hits, nor a secondary 扫 its area or 守 its guard.
-  const Json e = core::improvised_move(data, "绕刺扫守")["fx"];
+  const Json e = rules::improvised_move(data, "绕刺扫守")["fx"];
   EXPECT_FALSE(e.contains("hits"));
   EXPECT_FALSE(e.contains("aoe"));
   EXPECT_FALSE(e.contains("parry"));
@@ -129,7 +128,7 @@ TEST(Combo, MergeRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fx) + " + " + c.key);
     Json fx = Json::parse(c.fx);
-    core::merge_fx(fx, c.key, Json::parse(c.value), c.link);
+    rules::merge_fx(fx, c.key, Json::parse(c.value), c.link);
     EXPECT_EQ(fx, Json::parse(c.want));
   }
 }
@@ -146,7 +145,7 @@ TEST(Combo, PrincipleLinksGoByKindAndOrder) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> got;
-    for (const Json& row : core::vemo_of(data, c.chars)) got.push_back(row["name"].get<std::string>());
+    for (const Json& row : rules::vemo_of(data, c.chars)) got.push_back(row["name"].get<std::string>());
     EXPECT_EQ(got, c.names) << c.chars;
   }
 }
@@ -154,24 +153,24 @@ TEST(Combo, PrincipleLinksGoByKindAndOrder) {
 TEST(Combo, WrappingAnArtMergesItsLinksOnce) {
   const Data& data = shipped();
   const Json lipi = data.art("lipi");
-  EXPECT_EQ(core::wrap_vemo(data, lipi), lipi);
+  EXPECT_EQ(rules::wrap_vemo(data, lipi), lipi);
 
-  const Json youshen = core::wrap_vemo(data, data.art("youshen"));
+  const Json youshen = rules::wrap_vemo(data, data.art("youshen"));
   EXPECT_EQ(texts(youshen["fx"]["vemo"]), std::vector<std::string>{"游身"});
   EXPECT_DOUBLE_EQ(youshen["fx"]["dodge"].get<double>(), 0.15);
   EXPECT_EQ(youshen["fx"]["hits"], 3);
   EXPECT_FALSE(data.art("youshen")["fx"].contains("vemo"));
-  EXPECT_EQ(core::wrap_vemo(data, youshen), youshen);
+  EXPECT_EQ(rules::wrap_vemo(data, youshen), youshen);
 
-  const Json capped = core::wrap_vemo(data, Json::parse(R"({"chars": "刺绕", "fx": {"dodge": 0.5}})"));
+  const Json capped = rules::wrap_vemo(data, Json::parse(R"({"chars": "刺绕", "fx": {"dodge": 0.5}})"));
   EXPECT_DOUBLE_EQ(capped["fx"]["dodge"].get<double>(), 0.6);
 }
 
 TEST(Combo, SummaryOfCatalogueEffects) {
-  EXPECT_EQ(core::fx_brief(Json::object()), "");
-  EXPECT_EQ(core::fx_brief(Json::parse(R"({"hits": 3, "pierce": 0.15, "weaken": 0.25})")), "3 段 · 破防 15% · 破绽");
-  EXPECT_EQ(core::fx_brief(Json::parse(R"({"parry": true, "counter": 1.0})")), "格挡反击");
-  EXPECT_EQ(core::fx_brief(Json::parse(R"({"aoe": false, "hits": 1, "break_atk": 0.2, "stun": 0.35})")),
+  EXPECT_EQ(rules::fx_brief(Json::object()), "");
+  EXPECT_EQ(rules::fx_brief(Json::parse(R"({"hits": 3, "pierce": 0.15, "weaken": 0.25})")), "3 段 · 破防 15% · 破绽");
+  EXPECT_EQ(rules::fx_brief(Json::parse(R"({"parry": true, "counter": 1.0})")), "格挡反击");
+  EXPECT_EQ(rules::fx_brief(Json::parse(R"({"aoe": false, "hits": 1, "break_atk": 0.2, "stun": 0.35})")),
             "眩晕 35% · 削敌攻 20%");
 }
 
@@ -273,3 +272,5 @@ TEST_F(Combos, ACustomArtCarriesItsLinksOnce) {
   EXPECT_DOUBLE_EQ(game->run_state()["custom_arts"][1]["fx"]["dodge"].get<double>(), 0.225);
   EXPECT_NEAR(game->passives()["dodge"].get<double>(), 0.08 + 0.1 + 0.225, 1e-12);
 }
+
+}  // namespace yc::test

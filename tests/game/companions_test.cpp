@@ -9,8 +9,7 @@
 #include "side_rules_fixture.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -226,3 +225,5 @@ TEST_F(Companions, TheOldMonkComesAlongOnlyWithHisNamesReadAndFavourThirty) {
   game->run_state()["npc"]["tuoba_lin"] = Json{{"favor", 90}, {"hate", 0}, {"known", true}};
   EXPECT_EQ(refusal(game->companions().companion_recruit("tuoba_lin")), "交情未到｜冰河渡·替她把那本旧账算一次");
 }
+
+}  // namespace yc::test

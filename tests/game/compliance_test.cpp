@@ -8,7 +8,7 @@
 #include "util/json.h"
 #include "util/paths.h"
 
-using namespace yc;
+namespace yc::test {
 
 namespace {
 struct ScratchFolder {
@@ -68,3 +68,5 @@ TEST(Compliance, TextsCarryWhatTheReleaseNeeds) {
     EXPECT_FALSE(Compliance::is_placeholder(v));
   EXPECT_EQ(std::string(Compliance::HEALTH_TIP).rfind("抵制不良游戏", 0), 0u);
 }
+
+}  // namespace yc::test

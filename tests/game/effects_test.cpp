@@ -12,8 +12,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -290,3 +289,5 @@ TEST_F(Effects, RaisingARandomArtIsCappedAndDoesNothingWithoutArts) {
   game->learn_art("no_such_art");
   EXPECT_EQ(util::get_map(game->run_state(), "arts").size(), 1u);
 }
+
+}  // namespace yc::test

@@ -10,8 +10,7 @@
 #include "rules/endings.h"
 #include "story_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -51,19 +50,19 @@ TEST(EndingTable, EachOutcomeFlagAndValueGivesItsEnding) {
       {"s_end", "other", 0, true, "yanmen_gui"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(core::ending_for(c.flag, c.value, c.demon, c.together), c.ending)
+    EXPECT_EQ(rules::ending_for(c.flag, c.value, c.demon, c.together), c.ending)
         << c.flag << "=" << c.value << " demon " << c.demon << (c.together ? " together" : "");
 }
 
 TEST(EndingTable, TheNextStoryHintFollowsTheRegionsShown) {
-  using S = core::ShownRegions;
-  const std::string together = core::next_story_hint(S{false, false, false, true}, true);
-  const std::string north = core::next_story_hint(S{true, true, true, true}, false);
-  const std::string plains = core::next_story_hint(S{true, true, true, false}, true);
-  const std::string both = core::next_story_hint(S{true, true, false, false}, false);
-  const std::string qing = core::next_story_hint(S{true, false, false, false}, false);
-  const std::string jiang = core::next_story_hint(S{false, true, false, false}, false);
-  const std::string none = core::next_story_hint(S{}, false);
+  using S = rules::ShownRegions;
+  const std::string together = rules::next_story_hint(S{false, false, false, true}, true);
+  const std::string north = rules::next_story_hint(S{true, true, true, true}, false);
+  const std::string plains = rules::next_story_hint(S{true, true, true, false}, true);
+  const std::string both = rules::next_story_hint(S{true, true, false, false}, false);
+  const std::string qing = rules::next_story_hint(S{true, false, false, false}, false);
+  const std::string jiang = rules::next_story_hint(S{false, true, false, false}, false);
+  const std::string none = rules::next_story_hint(S{}, false);
   const std::vector<std::string> all = {together, north, plains, both, qing, jiang, none};
   for (size_t i = 0; i < all.size(); ++i) {
     EXPECT_FALSE(all[i].empty());
@@ -154,7 +153,7 @@ TEST_F(Endings, ContinuingClosesTheChapterAndPointsOnward) {
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(util::to_text(log[log.size() - 2]), "—— 这一章到此。你收拾行装，江湖仍在脚下。");
   EXPECT_EQ(util::to_text(log.back()), hint);
-  EXPECT_EQ(hint, core::next_story_hint(core::ShownRegions{true, false, false, false}, false));
+  EXPECT_EQ(hint, rules::next_story_hint(rules::ShownRegions{true, false, false, false}, false));
   const Json saved = Json::parse(slurp(save_path()).toStdString());
   EXPECT_EQ(util::at(util::get_map(saved, "state"), "ended"), false) << "the continued run is saved";
 }
@@ -195,3 +194,5 @@ TEST_F(Endings, NewGamePlusRightAfterStartInheritsFromTheSavedRun) {
   EXPECT_TRUE(util::get_map(game->run_state(), "arts").empty());
   EXPECT_EQ(last_log(), "新游戏+：你带着上一世的领悟重回青州（保留 无、银两 +200）。");
 }
+
+}  // namespace yc::test

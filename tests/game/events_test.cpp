@@ -10,8 +10,7 @@
 #include "run_fixture.h"
 #include "story_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -313,3 +312,5 @@ TEST_F(Events, WhetherAnOptionCanBeTakenAndWhyNot) {
     EXPECT_EQ(stat("choices"), 0);
   }
 }
+
+}  // namespace yc::test

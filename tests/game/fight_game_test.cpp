@@ -9,8 +9,7 @@
 #include "game/game_state_companions.h"
 #include "story_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 class FightOverRun : public StoryWorld {
@@ -18,10 +17,10 @@ class FightOverRun : public StoryWorld {
   void SetUp() override {
     StoryWorld::SetUp();
     fresh();
-    rules_ = std::make_unique<core::GameFightRules>(*game);
+    rules_ = std::make_unique<rules::GameFightRules>(*game);
   }
-  std::unique_ptr<core::GameFightRules> rules_;
-  core::GameFightRules& rules() { return *rules_; }
+  std::unique_ptr<rules::GameFightRules> rules_;
+  rules::GameFightRules& rules() { return *rules_; }
 };
 }  // namespace
 
@@ -31,7 +30,7 @@ TEST_F(FightOverRun, MovesAreTheOuterArtsThenTheCustomArtsWithTheirLinks) {
                              {"hunzhen", {{"level", 1}, {"pro", 0}}}};
   game->run_state()["custom_arts"] = Json::array({Json{{"id", "custom_0"}, {"name", ""}, {"chars", "劈点"}, {"type", "外功"},
                                                  {"coeff", 1.5}, {"cost", 12}, {"cd", 1}, {"fx", Json::object()}}});
-  const std::vector<core::Move> moves = rules().moves();
+  const std::vector<rules::Move> moves = rules().moves();
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0].id, "youshen");
   EXPECT_EQ(moves[0].label, "游身连环刺");
@@ -45,7 +44,7 @@ TEST_F(FightOverRun, MovesAreTheOuterArtsThenTheCustomArtsWithTheirLinks) {
 
 TEST_F(FightOverRun, PassivesAndTheFlightBonusComeFromTheKnownArts) {
   game->run_state()["arts"] = Json{{"shouyuan", {{"level", 1}, {"pro", 0}}}, {"lingbo", {{"level", 1}, {"pro", 0}}}};
-  const core::FightPassives p = rules().passives();
+  const rules::FightPassives p = rules().passives();
   EXPECT_EQ(p.hp_regen, 8);
   EXPECT_DOUBLE_EQ(p.mp_on_hit, 0.25);
   EXPECT_TRUE(p.last_stand);
@@ -54,7 +53,7 @@ TEST_F(FightOverRun, PassivesAndTheFlightBonusComeFromTheKnownArts) {
 
 TEST_F(FightOverRun, TheRevivalPillComesFromTheBagUnlessOneWasTakenAlready) {
   ScriptedDice dice;
-  core::Fight fight(rules(), dice);
+  rules::Fight fight(rules(), dice);
   game->add_item("xuming", 2);
   game->run_state()["flags"]["revive_ready"] = true;
   fight.start(Json::array({Json{{"name", "甲"}, {"hp", 50}}}), Json{{"type", "trial"}});
@@ -74,7 +73,7 @@ TEST_F(FightOverRun, TheRevivalPillComesFromTheBagUnlessOneWasTakenAlready) {
 
 TEST_F(FightOverRun, AWinWritesTheVitalsBackAndIsPaidByTheRulesEngine) {
   ScriptedDice dice;
-  core::Fight fight(rules(), dice);
+  rules::Fight fight(rules(), dice);
   const int64_t money = this->money();
   fight.start(Json::array({game->enemy_for("bandit")}), Json{{"type", "event"}, {"enemy_id", "bandit"}});
   fight.open();
@@ -102,10 +101,12 @@ TEST_F(FightOverRun, TheAssistIsTheActiveCompanionsOwnRollAndHealsFromItsSecondL
   game->run_state()["companions"]["tie"]["lv"] = 2;  // 铁横江 has no healing share of his own
   int heals = 0;
   for (int i = 0; i < 200; ++i) {
-    const core::Assist a = rules().companion_assist();
+    const rules::Assist a = rules().companion_assist();
     EXPECT_EQ(a.name, "铁横江");
     EXPECT_EQ(a.art, "横刀断水");
     heals += a.heal > 0;
   }
   EXPECT_GT(heals, 0);
 }
+
+}  // namespace yc::test

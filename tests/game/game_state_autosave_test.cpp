@@ -5,8 +5,7 @@
 
 #include "run_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 class Autosave : public RunWorld {
@@ -101,3 +100,5 @@ TEST_F(Autosave, AWipeOrADirectSaveCancelsThePendingWrite) {
   game->flush_pending_autosave();
   EXPECT_FALSE(game->has_save());
 }
+
+}  // namespace yc::test

@@ -12,8 +12,7 @@
 #include "side_fixture.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -275,3 +274,5 @@ TEST_F(Daily, TheHomeRaisesWhatIsGained) {
   game->gain_exp(100);
   EXPECT_EQ(player("exp"), 107);
 }
+
+}  // namespace yc::test

@@ -7,8 +7,7 @@
 #include "game/game_state_sects.h"
 #include "side_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -282,3 +281,5 @@ TEST_F(Items, SellingPaysHalfThePriceCutDown) {
   EXPECT_EQ(g->player_money(), money);
   EXPECT_EQ(g->count_item("caogen"), 0);
 }
+
+}  // namespace yc::test

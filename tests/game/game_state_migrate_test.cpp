@@ -2,8 +2,7 @@
 
 #include "run_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 class Migrate : public RunWorld {
@@ -138,3 +137,5 @@ TEST_F(Migrate, ALogOfTheWrongKindGivesOneWarningNamingIt) {
   EXPECT_EQ(warnings, 1);
   EXPECT_TRUE(cap.contains("[SAVE] 字段「log」类型异常，已重置为默认结构"));
 }
+
+}  // namespace yc::test

@@ -4,8 +4,7 @@
 
 #include "run_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 std::vector<std::string> keys_of(const Json& map) {
@@ -152,3 +151,5 @@ TEST_F(NewGame, PetGoesHungryOnceForTheDaysAwayAndARunWithoutPetGetsNoStamp) {
   ASSERT_TRUE(later->load_game());
   EXPECT_FALSE(later->run_state()["pet"].contains("last_day"));
 }
+
+}  // namespace yc::test

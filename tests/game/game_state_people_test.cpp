@@ -7,8 +7,7 @@
 
 #include "side_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -234,3 +233,5 @@ TEST_F(People, ASecretIsToldByFavourOrHeardAsRumour) {
 }
 
 }  // namespace
+
+}  // namespace yc::test

@@ -9,8 +9,7 @@
 #include "rules/player_text.h"
 #include "run_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -73,7 +72,9 @@ TEST_F(SavedNames, ATooLongNameIsCutWithALineSayingBy) {
 
 TEST_F(SavedNames, TheFormsHoldANameGivenInPlayToo) {
   game->new_game(times("侠", 20), "剑客");
-  EXPECT_EQ(util::get_str(game->run_state()["player"], "name"), times("侠", core::HERO_NAME_CHARS));
+  EXPECT_EQ(util::get_str(game->run_state()["player"], "name"), times("侠", rules::HERO_NAME_CHARS));
   ASSERT_TRUE(game->create_custom("劈刺", times("风", 20)));
-  EXPECT_EQ(util::get_str(game->run_state()["custom_arts"][0], "name"), times("风", core::ART_NAME_CHARS));
+  EXPECT_EQ(util::get_str(game->run_state()["custom_arts"][0], "name"), times("风", rules::ART_NAME_CHARS));
 }
+
+}  // namespace yc::test

@@ -10,8 +10,8 @@
 #include "game/game_state_home.h"
 #include "run_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
+
 using util::WriteStep;
 
 namespace {
@@ -215,3 +215,5 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     EXPECT_EQ(told, std::vector<std::string>{}) << v << "\n" << util::join(cap.lines(), "\n");
   }
 }
+
+}  // namespace yc::test

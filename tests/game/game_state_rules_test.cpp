@@ -12,8 +12,7 @@
 #include "rules/conditions.h"
 #include "run_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -264,3 +263,5 @@ TEST_F(RulesService, StoryMemoryThroughTheService) {
   EXPECT_EQ(&GameState::COND_ARITY, &COND_ARITY);
   EXPECT_EQ(std::size(GameState::COND_ARITY), 15u);
 }
+
+}  // namespace yc::test

@@ -7,8 +7,7 @@
 #include "run_fixture.h"
 #include "util/fmt.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 Json parse_file(const QString& path) {
@@ -502,3 +501,5 @@ TEST_F(SaveFile, AListPastItsCapIsDamageAndIsCutToItsNewest) {
     }
   }
 }
+
+}  // namespace yc::test

@@ -8,8 +8,7 @@
 #include "game/profile.h"
 #include "side_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -325,3 +324,5 @@ TEST_F(Sects, ATaskWhoseFoeIsMissingCostsNothing) {
   EXPECT_EQ(g->run_state()["phase"], before["phase"]);
   EXPECT_EQ(fights, 0);
 }
+
+}  // namespace yc::test

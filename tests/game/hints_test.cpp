@@ -8,8 +8,7 @@
 #include "game/game_state_hints.h"
 #include "side_rules_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -241,3 +240,5 @@ TEST_F(Hints, TheGateFinderNamesTheFirstMissingStepOfAnEvent) {
   EXPECT_EQ(util::get_str(game->hints().flag_owner_ids(), "fo"), "q_other");
   EXPECT_EQ(util::get_str(game->hints().flag_owner_names(), "fo"), "他人之事");
 }
+
+}  // namespace yc::test

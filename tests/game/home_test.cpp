@@ -9,8 +9,7 @@
 #include "side_rules_fixture.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -251,3 +250,5 @@ TEST_F(Home, AMorningSceneLeadsOnToNothingAndIsMetOnlyThroughTheHomePage) {
   EXPECT_TRUE(game->data().node("home").empty()) << "no place of the map draws a scene";
   for (const Json& e : game->eligible_events("jiang_market")) EXPECT_NE(util::get_str(e, "node"), "home");
 }
+
+}  // namespace yc::test

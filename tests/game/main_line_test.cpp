@@ -14,8 +14,7 @@
 #include "run_fixture.h"
 #include "story_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -271,3 +270,5 @@ TEST_F(MainLine, EachRegionsFinalFightLeavesItsEventOpenUntilTheFightIsWon) {
     EXPECT_EQ(ending(), c.ending) << c.event;
   }
 }
+
+}  // namespace yc::test

@@ -7,8 +7,7 @@
 #include "game/game_state_pet.h"
 #include "side_rules_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -175,3 +174,5 @@ TEST_F(Pet, TheCodexCountsSightingsAndListsSixSections) {
   game->codex_note("item", "huiqi");
   EXPECT_TRUE(game->run_state().empty());
 }
+
+}  // namespace yc::test

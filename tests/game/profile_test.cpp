@@ -5,8 +5,7 @@
 
 #include "run_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 // The rates of idle training and the seven sign-in days as the game ships them.
@@ -350,3 +349,5 @@ TEST_F(ProfileTest, ExtremeNumbersAreHeldAndTheCountsStillGrow) {
     EXPECT_GE(util::get_num(p.data["idle"], "accrued", -1), 0.0) << v;
   }
 }
+
+}  // namespace yc::test

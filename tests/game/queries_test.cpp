@@ -15,8 +15,7 @@
 #include "game/game_state_travel.h"
 #include "run_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -125,3 +124,5 @@ TEST_F(Queries, LoadingARunCountsTheWait) {
   EXPECT_EQ(game->ap(), 2 + 15);
   EXPECT_DOUBLE_EQ(game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON));
 }
+
+}  // namespace yc::test

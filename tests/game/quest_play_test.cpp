@@ -7,8 +7,7 @@
 #include "game/game_state_travel.h"
 #include "side_rules_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -113,3 +112,5 @@ TEST_F(QuestPlay, TheQingzhouFinaleQuestIsFinishedByTheWonDuelAlone) {
     EXPECT_FALSE(game->quest_done("m5_final"));
   }
 }
+
+}  // namespace yc::test

@@ -8,8 +8,7 @@
 
 #include "side_rules_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -329,3 +328,5 @@ TEST_F(Quests, TheShippedChainsPassStepsTheRunHasAlreadyMade) {
   game->quest_tick();
   EXPECT_TRUE(game->quest_done("jq3_cliff_meet"));
 }
+
+}  // namespace yc::test

@@ -10,8 +10,7 @@
 #include "run_fixture.h"
 #include "story_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -174,3 +173,5 @@ TEST_F(RepeatScenes, AnAnswerThatSettlesTheSceneEndsIt) {
     EXPECT_FALSE(game->event_ok(ev));
   }
 }
+
+}  // namespace yc::test

@@ -16,8 +16,7 @@
 #include "run_fixture.h"
 #include "chapter_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -384,3 +383,5 @@ TEST_F(SaibeiLine, TheSandstormsFirstWayLeavesAnEmptyPurseAtZero) {
   game->run_state()["player"]["money"] = 260;
   EXPECT_TRUE(game->option_gate(util::get_list(fangs, "options")[1]).ok);
 }
+
+}  // namespace yc::test

@@ -11,8 +11,7 @@
 #include "game/game_state_sects.h"
 #include "chapter_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -329,3 +328,5 @@ TEST_F(Saibei, TheRegionsGoodsDoWhatTheirRowsSay) {
   EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 0);
   EXPECT_FALSE(game->sects().buy_from_sect("gu_deng")) << "the lamp is the cult's, not the gate's";
 }
+
+}  // namespace yc::test

@@ -8,8 +8,7 @@
 #include "game/game_state_travel.h"
 #include "story_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -273,3 +272,5 @@ TEST_F(Travel, RestingNeedsItsPointAndTheInnRestoresEverything) {
   EXPECT_EQ(game->mp(), game->max_mp());
   EXPECT_EQ(last_log(), "悦来客栈的被褥虽旧，却睡得安稳。气血尽复。");
 }
+
+}  // namespace yc::test

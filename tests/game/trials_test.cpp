@@ -7,8 +7,7 @@
 #include "side_rules_fixture.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -168,3 +167,5 @@ TEST_F(Trials, TheTrialStartsForOnePointUntilItsTop) {
   }
   EXPECT_EQ(fights.size(), 1u);
 }
+
+}  // namespace yc::test

@@ -17,8 +17,7 @@
 #include "run_fixture.h"
 #include "chapter_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -291,3 +290,5 @@ TEST_F(ZhongyuanLine, AnOptionPaysItsOtherEffectsWhenChosenWhateverItsFightBring
   place("longmen", "mid");
   EXPECT_TRUE(game->event_ok(fin));
 }
+
+}  // namespace yc::test

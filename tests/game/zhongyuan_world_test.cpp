@@ -12,8 +12,7 @@
 #include "game/game_state_sects.h"
 #include "chapter_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 
@@ -276,3 +275,5 @@ TEST_F(Zhongyuan, TheRegionsGoodsDoWhatTheirRowsSay) {
   EXPECT_EQ(game->count_item("youdao"), 0);
   EXPECT_EQ(game->atk(), atk_with_sword - 15 + 34) << "the dark blade's 34 in place of the sword's 15";
 }
+
+}  // namespace yc::test

@@ -10,11 +10,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "kit.h"
+#include "gui.h"
 #include "kit/widgets.h"
 #include "platform/platform.h"
 
-using yc::ui::CanvasView;
+namespace yc::test {
+
+using yc::kit::CanvasView;
 
 TEST(Canvas, WidthIsAlways1080AndHeightFollowsTheWindow) {
   struct Case {
@@ -23,13 +25,13 @@ TEST(Canvas, WidthIsAlways1080AndHeightFollowsTheWindow) {
   } cases[] = {{{540, 960}, 1920, 0.5},   {{1080, 1920}, 1920, 1.0}, {{1080, 2400}, 2400, 1.0},
                {{1440, 3120}, 2340, 4.0 / 3}, {{720, 1280}, 1920, 2.0 / 3}, {{1200, 1600}, 1440, 10.0 / 9},
                {{1000, 1777}, 1919, 1.0 / 1.08}};
-  auto v = kit::view();
+  auto v = gui::view();
   EXPECT_EQ(v->size(), QSize(540, 960));
   EXPECT_EQ(v->canvas_size(), QSizeF(1080, 1920));
   QSignalSpy resized(v.get(), &CanvasView::canvas_resized);
   for (const auto& c : cases) {
     v->resize(c.window);
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(v->canvas_size(), QSizeF(1080, c.height)) << c.window.width() << "x" << c.window.height();
     EXPECT_DOUBLE_EQ(v->scale_k(), c.k);
     EXPECT_EQ(v->root()->size(), QSize(1080, int(c.height)));
@@ -58,14 +60,14 @@ TEST(Canvas, FitSizesKeepTheAspectAndWideWindowsCentreTheSquarestCanvas) {
                {{1440, 3120}, 2340, 4.0 / 3, 0},  {{720, 1280}, 1920, 2.0 / 3, 0},
                {{1200, 1600}, 1440, 10.0 / 9, 0}, {{1280, 720}, 1440, 0.5, 370},
                {{1920, 1080}, 1440, 0.75, 555},   {{1000, 1000}, 1440, 1000.0 / 1440, 125}};
-  auto& ui = kit::fresh_ui();
+  auto& ui = gui::fresh_ui();
   ui.apply_theme("yexing");
-  auto v = kit::view();
+  auto v = gui::view();
   v->set_background(ui.c("bg"));
   for (const auto& c : cases) {
     const QString at = QStringLiteral("%1x%2").arg(c.window.width()).arg(c.window.height());
     v->resize(c.window);
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(v->canvas_size(), QSizeF(1080, c.height)) << at.toStdString();
     EXPECT_EQ(v->root()->size(), QSize(1080, int(c.height))) << at.toStdString();
     EXPECT_NEAR(v->scale_k(), c.k, 1e-9) << at.toStdString();
@@ -101,7 +103,7 @@ TEST(Canvas, TheDesktopWindowOpensAtASizeTheScreenHolds) {
 }
 
 TEST(Canvas, PerformanceSettingsOfTheDesign) {
-  auto v = kit::view();
+  auto v = gui::view();
   EXPECT_EQ(v->viewportUpdateMode(), QGraphicsView::NoViewportUpdate);
   EXPECT_GE(QPixmapCache::cacheLimit(), 64 * 1024);
   EXPECT_EQ(v->content_proxy()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
@@ -117,7 +119,7 @@ TEST(Canvas, PerformanceSettingsOfTheDesign) {
 }
 
 TEST(Canvas, ModalLayerStandsOnlyWhileSomethingIsUpOnIt) {
-  auto v = kit::view();
+  auto v = gui::view();
   EXPECT_FALSE(v->modal_proxy()->isVisible());
   QWidget* a = new QWidget(v->modal_root());
   QWidget* b = new QWidget(v->modal_root());
@@ -138,38 +140,38 @@ TEST(Canvas, ModalLayerStandsOnlyWhileSomethingIsUpOnIt) {
 }
 
 TEST(Canvas, FramesTickOnlyWhileHeld) {
-  auto v = kit::view();
+  auto v = gui::view();
   QSignalSpy frames(v.get(), &CanvasView::frame);
-  kit::wait_ms(60);
+  gui::wait_ms(60);
   EXPECT_EQ(frames.count(), 0);
   QObject holder;
   v->hold_frames(&holder);
   v->hold_frames(&holder);
-  EXPECT_TRUE(kit::wait_until([&] { return frames.count() >= 3; }, 2000));
+  EXPECT_TRUE(gui::wait_until([&] { return frames.count() >= 3; }, 2000));
   EXPECT_GT(frames.last().at(0).toDouble(), 0.0);
   v->release_frames(&holder);
   const int seen = frames.count();
-  kit::wait_ms(60);
+  gui::wait_ms(60);
   EXPECT_LE(frames.count(), seen + 1);
   EXPECT_FALSE(v->frames_running());
   {
     QObject brief;
     v->hold_frames(&brief);
   }
-  kit::wait_ms(40);
+  gui::wait_ms(40);
   EXPECT_FALSE(v->frames_running());
 }
 
 TEST(Canvas, CaptureShowsTheThemedBackgroundAndTheWidgets) {
-  auto& ui = kit::fresh_ui();
-  auto v = kit::view();
+  auto& ui = gui::fresh_ui();
+  auto v = gui::view();
   ui.apply_theme("yexing");
   v->set_background(ui.c("bg"));
   QFrame* card = ui.card();
   card->setParent(v->root());
   card->setGeometry(100, 100, 400, 300);
   card->show();
-  kit::settle();
+  gui::settle();
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("shot.png"));
   ASSERT_TRUE(v->save_png(path));
@@ -197,17 +199,17 @@ class PaintCount : public QObject {
 }  // namespace
 
 TEST(Canvas, AChangedWidgetIsRepaintedWithoutAnyAnimationRunning) {
-  auto& ui = kit::fresh_ui();
-  auto v = kit::view();
-  yc::ui::Label* l = ui.label(QStringLiteral("第一日"));
+  auto& ui = gui::fresh_ui();
+  auto v = gui::view();
+  yc::kit::Label* l = ui.label(QStringLiteral("第一日"));
   l->setParent(v->root());
   l->setGeometry(100, 200, 400, 60);
   l->show();
-  kit::settle();
+  gui::settle();
   PaintCount count;
   v->viewport()->installEventFilter(&count);
   l->setText(QStringLiteral("第二日"));
-  kit::wait_ms(40);
+  gui::wait_ms(40);
   EXPECT_GE(count.paints, 1);
   EXPECT_TRUE(count.last.contains(QPoint(100, 110)));
   EXPECT_FALSE(v->frames_running());
@@ -218,26 +220,26 @@ TEST(Canvas, AChangedWidgetIsRepaintedWithoutAnyAnimationRunning) {
 // grows and shrinks back (a figure's pulse) must leave the window as a fresh paint of the tree
 // draws it, with no row at the edge of what changed left unpainted in the content's cache.
 TEST(Canvas, AWidgetThatChangedLeavesNoUnpaintedRowAtHalfScale) {
-  auto& ui = kit::fresh_ui();
-  auto v = kit::view(540, 960);
+  auto& ui = gui::fresh_ui();
+  auto v = gui::view(540, 960);
   QFrame* bar = ui.panel();
   bar->setParent(v->root());
   bar->setGeometry(0, 0, 1080, 96);
-  yc::ui::Label* l = ui.label(QStringLiteral("清明·行动30/60"), 18, "secondary");
+  yc::kit::Label* l = ui.label(QStringLiteral("清明·行动30/60"), 18, "secondary");
   l->setParent(bar);
   bar->show();
   l->show();
   int worst = 0;
   for (int y : {29, 30, 31}) {
     l->setGeometry(300, y, 178, 33);
-    kit::settle();
+    gui::settle();
     for (int grow = 1; grow <= 4; ++grow) {
       l->setGeometry(300, y - grow, 178 + 6 * grow, 33 + 2 * grow);
-      kit::settle();
+      gui::settle();
     }
     l->setGeometry(300, y, 178, 33);
     l->setText(QStringLiteral("清明·行动29/60"));
-    kit::settle();
+    gui::settle();
     QWidget* port = v->viewport();
     const QImage kept = static_cast<QImage*>(port->backingStore()->paintDevice())
                             ->copy(QRect(port->mapTo(v.get(), QPoint()), QSize(540, 48)));
@@ -271,7 +273,7 @@ TEST(Canvas, SafeAreaOfAPhoneBecomesCanvasInsets) {
     bool android;
     QRect safe;
     QSize win;
-    yc::ui::Insets want;
+    yc::kit::Insets want;
   } cases[] = {
       {true, {0, 90, 1440, 2940}, {1440, 3120}, {67.5, 67.5}},  // notch and gesture bar, scaled by 1080/1440
       {true, {0, 0, 1080, 2400}, {1080, 2400}, {0, 0}},
@@ -285,9 +287,11 @@ TEST(Canvas, SafeAreaOfAPhoneBecomesCanvasInsets) {
     p.android = c.android;
     p.safe = c.safe;
     p.win = c.win;
-    const yc::ui::Insets got = CanvasView::display_insets(p);
+    const yc::kit::Insets got = CanvasView::display_insets(p);
     EXPECT_DOUBLE_EQ(got.top, c.want.top) << c.safe.top();
     EXPECT_DOUBLE_EQ(got.bottom, c.want.bottom) << c.safe.top();
   }
-  EXPECT_EQ(CanvasView::display_insets(yc::desktop_platform()), yc::ui::Insets{});
+  EXPECT_EQ(CanvasView::display_insets(yc::desktop_platform()), yc::kit::Insets{});
 }
+
+}  // namespace yc::test

@@ -8,10 +8,12 @@
 #include <QTextLayout>
 #include <set>
 
-#include "kit.h"
+#include "gui.h"
 
 #include "util/json.h"
 #include "util/text.h"
+
+namespace yc::test {
 
 namespace {
 // Symbols the game's face lacks; they are drawn from DejaVu. Keep this list short.
@@ -86,7 +88,7 @@ TEST(Fonts, EveryCharacterOfTheContentIsInBothFaces) {
 // only in GB2312 (as a name the player types may be) are still drawn by the game's own faces, in
 // both weights: the medium face draws what it holds, the regular face the rest.
 TEST(Fonts, ContentAndGb2312CharactersDrawWithTheGameFace) {
-  yc::Ui& ui = kit::fresh_ui();
+  yc::Ui& ui = gui::fresh_ui();
   const QString regular = ui.font_reg().family(), medium = ui.font_med().family();
   ASSERT_TRUE(regular.contains(QStringLiteral("WenKai"))) << regular.toStdString();
   struct Case {
@@ -111,3 +113,5 @@ TEST(Fonts, ContentAndGb2312CharactersDrawWithTheGameFace) {
   for (const char* f : {":/assets/fonts/LXGWWenKai-Regular.ttf", ":/assets/fonts/LXGWWenKai-Medium.ttf"})
     EXPECT_EQ(QResource(QString::fromLatin1(f)).compressionAlgorithm(), QResource::NoCompression) << f;
 }
+
+}  // namespace yc::test

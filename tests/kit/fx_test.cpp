@@ -3,32 +3,34 @@
 
 #include <QPointer>
 
-#include "kit.h"
+#include "gui.h"
 #include "kit/finger.h"
 #include "kit/fx_items.h"
 #include "kit/ink_layer.h"
 #include "kit/widgets.h"
 
+namespace yc::test {
+
 namespace {
-using yc::ui::CanvasView;
+using yc::kit::CanvasView;
 
 struct Stage {
   std::unique_ptr<CanvasView> v;
   QWidget* page = nullptr;
   explicit Stage(double scale) {
-    kit::fresh_ui().set_dur_scale(scale);
-    v = kit::view(540, 960);
-    page = kit::fill_root(*v, new QWidget);
+    gui::fresh_ui().set_dur_scale(scale);
+    v = gui::view(540, 960);
+    page = gui::fill_root(*v, new QWidget);
   }
-  ~Stage() { kit::ui().set_dur_scale(1.0); }
+  ~Stage() { gui::ui().set_dur_scale(1.0); }
 };
 
 template <typename T>
 bool gone_within(const QPointer<T>& p, int ms) {
   QElapsedTimer t;
   t.start();
-  while (p && t.elapsed() < ms) kit::wait_ms(20);
-  kit::settle();
+  while (p && t.elapsed() < ms) gui::wait_ms(20);
+  gui::settle();
   return p.isNull();
 }
 }  // namespace
@@ -39,37 +41,37 @@ TEST(Effects, PageFadeRunsFromTransparentAndIsInstantWhenOff) {
     QWidget* w = new QWidget(s.page);
     w->setGeometry(0, 0, 120, 80);
     w->show();
-    kit::ui().page_in(w);
+    gui::ui().page_in(w);
     EXPECT_EQ(yc::Ui::opacity_of(w), 0.0);
-    kit::wait_ms(100);
+    gui::wait_ms(100);
     EXPECT_LT(yc::Ui::opacity_of(w), 1.0);
-    kit::wait_ms(350);
+    gui::wait_ms(350);
     EXPECT_GE(yc::Ui::opacity_of(w), 0.99);
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(w->graphicsEffect(), nullptr);
   }
   Stage s(0.0);
   QWidget* w = new QWidget(s.page);
-  kit::ui().page_in(w);
+  gui::ui().page_in(w);
   EXPECT_EQ(yc::Ui::opacity_of(w), 1.0);
-  kit::ui().page_in(nullptr);
+  gui::ui().page_in(nullptr);
 }
 
 TEST(Effects, LoadingLayerCoversItsParentAndFinishes) {
   for (double scale : {1.0, 0.0}) {
     Stage s(scale);
     int clicks = 0;
-    yc::ui::Button* under = kit::ui().button(QStringLiteral("底下"), [&] { ++clicks; });
+    yc::kit::Button* under = gui::ui().button(QStringLiteral("底下"), [&] { ++clicks; });
     under->setParent(s.page);
     under->setGeometry(400, 800, 280, 100);
     under->show();
-    QPointer<QWidget> layer = kit::ui().ink_loading(s.v->root());
+    QPointer<QWidget> layer = gui::ui().ink_loading(s.v->root());
     ASSERT_TRUE(layer);
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(layer->objectName(), QStringLiteral("InkLoading"));
     EXPECT_EQ(CanvasView::canvas_rect(layer), QRectF(0, 0, 1080, 1920));
-    auto* text = layer->findChild<yc::ui::Label*>(QStringLiteral("InkText"));
-    auto* tip = layer->findChild<yc::ui::Label*>(QStringLiteral("HealthTip"));
+    auto* text = layer->findChild<yc::kit::Label*>(QStringLiteral("InkText"));
+    auto* tip = layer->findChild<yc::kit::Label*>(QStringLiteral("HealthTip"));
     ASSERT_TRUE(text && tip);
     EXPECT_EQ(text->text(), QStringLiteral("正在加载……"));
     EXPECT_EQ(CanvasView::canvas_rect(text), QRectF(280, int(1920 * 0.42 + 150), 520, 46));
@@ -79,11 +81,11 @@ TEST(Effects, LoadingLayerCoversItsParentAndFinishes) {
     EXPECT_EQ(text->font().pixelSize(), 39);
     EXPECT_EQ(tip->font().pixelSize(), 22);
     // Nothing beneath it can be tapped while it stands.
-    yc::ui::Finger(s.v.get()).tap(CanvasView::canvas_rect(under).center());
+    yc::kit::Finger(s.v.get()).tap(CanvasView::canvas_rect(under).center());
     EXPECT_EQ(clicks, 0);
-    auto* ink = static_cast<yc::ui::InkLayer*>(layer.data());
+    auto* ink = static_cast<yc::kit::InkLayer*>(layer.data());
     if (scale > 0) {
-      kit::wait_ms(400);
+      gui::wait_ms(400);
       EXPECT_GT(ink->blot_opacity(0), 0.0);
       EXPECT_GT(ink->blot_scale(0), 0.25);
       EXPECT_LT(text->alpha(), 1.0);
@@ -91,17 +93,17 @@ TEST(Effects, LoadingLayerCoversItsParentAndFinishes) {
       EXPECT_EQ(ink->blot_opacity(0), 0.0);
       EXPECT_EQ(ink->blot_scale(2), 1.6);
     }
-    kit::ui().ink_finish(layer);
-    kit::ui().ink_finish(layer);
+    gui::ui().ink_finish(layer);
+    gui::ui().ink_finish(layer);
     if (scale > 0) {
-      kit::wait_ms(50);
+      gui::wait_ms(50);
       EXPECT_TRUE(layer);
     }
     EXPECT_TRUE(gone_within(layer, 600)) << scale;
-    yc::ui::Finger(s.v.get()).tap(CanvasView::canvas_rect(under).center());
+    yc::kit::Finger(s.v.get()).tap(CanvasView::canvas_rect(under).center());
     EXPECT_EQ(clicks, 1);
   }
-  EXPECT_EQ(kit::ui().ink_loading(nullptr), nullptr);
+  EXPECT_EQ(gui::ui().ink_loading(nullptr), nullptr);
 }
 
 TEST(Effects, ItemCardSaysWhatWasGainedAndLeaves) {
@@ -112,79 +114,79 @@ TEST(Effects, ItemCardSaysWhatWasGainedAndLeaves) {
   } cases[] = {{1, 0, "获得「回气丹」", 120}, {3, 5, "获得「回气丹」×3", 204}, {2, 3, "获得「回气丹」×2", 372}};
   for (const auto& c : cases) {
     Stage s(0.0);
-    QPointer<yc::ui::FxItem> card = kit::ui().item_popup(s.v->root(), QStringLiteral("回气丹"), c.count, c.slot);
+    QPointer<yc::kit::FxItem> card = gui::ui().item_popup(s.v->root(), QStringLiteral("回气丹"), c.count, c.slot);
     ASSERT_TRUE(card);
-    EXPECT_EQ(static_cast<yc::ui::FxCard*>(card.data())->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(static_cast<yc::kit::FxCard*>(card.data())->text(), QString::fromUtf8(c.text));
     EXPECT_EQ(card->pos(), QPointF(20, c.y));
     EXPECT_EQ(card->size(), QSizeF(1040, 78));
     EXPECT_EQ(s.v->fx_items(QStringLiteral("ItemPopup")).size(), 1);
-    kit::settle();
+    gui::settle();
     EXPECT_TRUE(card.isNull());
   }
-  EXPECT_EQ(kit::sounds().count("item"), 1);
+  EXPECT_EQ(gui::sounds().count("item"), 1);
   Stage s(1.0);
-  QPointer<yc::ui::FxItem> card = kit::ui().item_popup(s.v->root(), QStringLiteral("铁剑"), 1, 1, false);
-  EXPECT_EQ(kit::sounds().count("item"), 0);
+  QPointer<yc::kit::FxItem> card = gui::ui().item_popup(s.v->root(), QStringLiteral("铁剑"), 1, 1, false);
+  EXPECT_EQ(gui::sounds().count("item"), 0);
   EXPECT_EQ(card->pos(), QPointF(1080 + 20, 204));
   EXPECT_TRUE(card->acceptedMouseButtons() == Qt::NoButton);
-  kit::wait_ms(450);
+  gui::wait_ms(450);
   EXPECT_NEAR(card->x(), 20, 0.5);
   EXPECT_NEAR(card->opacity(), 1.0, 0.01);
   EXPECT_FALSE(gone_within(card, 1000));
   EXPECT_TRUE(gone_within(card, 1500));
-  EXPECT_EQ(kit::ui().item_popup(nullptr, QStringLiteral("铁剑"), 1), nullptr);
+  EXPECT_EQ(gui::ui().item_popup(nullptr, QStringLiteral("铁剑"), 1), nullptr);
 }
 
 TEST(Effects, BreakthroughSplashPlaysAndVibratesOnlyWithEffectsOn) {
   {
     Stage s(0.0);
-    QPointer<yc::ui::FxItem> layer = kit::ui().fullscreen_break(s.v->root(), QStringLiteral("第 3 级"));
+    QPointer<yc::kit::FxItem> layer = gui::ui().fullscreen_break(s.v->root(), QStringLiteral("第 3 级"));
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->objectName(), QStringLiteral("BreakFx"));
-    kit::settle();
+    gui::settle();
     EXPECT_TRUE(layer.isNull());
-    EXPECT_TRUE(kit::platform().buzzes.empty());
+    EXPECT_TRUE(gui::platform().buzzes.empty());
   }
   Stage s(1.0);
-  QPointer<yc::ui::FxItem> layer =
-      kit::ui().fullscreen_break(s.v->root(), QStringLiteral("金丹"), QStringLiteral("破 境 功 成"));
+  QPointer<yc::kit::FxItem> layer =
+      gui::ui().fullscreen_break(s.v->root(), QStringLiteral("金丹"), QStringLiteral("破 境 功 成"));
   ASSERT_TRUE(layer);
-  EXPECT_EQ(kit::platform().buzzes, std::vector<int>{200});
+  EXPECT_EQ(gui::platform().buzzes, std::vector<int>{200});
   EXPECT_EQ(s.v->fx_items(QStringLiteral("BreakFx")).size(), 1);
-  auto* title = qobject_cast<yc::ui::FxText*>(layer->part(QStringLiteral("BreakTitle")));
-  auto* sub = qobject_cast<yc::ui::FxText*>(layer->part(QStringLiteral("BreakSub")));
+  auto* title = qobject_cast<yc::kit::FxText*>(layer->part(QStringLiteral("BreakTitle")));
+  auto* sub = qobject_cast<yc::kit::FxText*>(layer->part(QStringLiteral("BreakSub")));
   ASSERT_TRUE(title && sub);
   const double line = 1920 * 0.42;
   EXPECT_EQ(title->pos(), QPointF(0, line - 60));
   EXPECT_EQ(title->size(), QSizeF(1080, 120));
   EXPECT_EQ(title->font().pixelSize(), 101);
-  EXPECT_EQ(title->color(), kit::ui().c("primary"));
+  EXPECT_EQ(title->color(), gui::ui().c("primary"));
   EXPECT_EQ(sub->pos(), QPointF(0, line + 74));
-  EXPECT_EQ(sub->color(), kit::ui().c("gold"));
+  EXPECT_EQ(sub->color(), gui::ui().c("gold"));
   EXPECT_EQ(title->scale(), 1.35);
-  kit::wait_ms(1300);
+  gui::wait_ms(1300);
   EXPECT_NEAR(title->scale(), 1.0, 0.01);
   EXPECT_NEAR(sub->opacity(), 1.0, 0.01);
   EXPECT_TRUE(layer);
   EXPECT_TRUE(gone_within(layer, 1500));
-  EXPECT_EQ(kit::ui().fullscreen_break(nullptr, QStringLiteral("x")), nullptr);
+  EXPECT_EQ(gui::ui().fullscreen_break(nullptr, QStringLiteral("x")), nullptr);
 }
 
 TEST(Effects, FloatingNumberRisesThenFades) {
   {
     Stage s(0.0);
-    QPointer<yc::ui::FxText> t = kit::ui().float_text(s.page, QStringLiteral("-12"), {300, 500}, kit::ui().c("gold"), 56, 82);
+    QPointer<yc::kit::FxText> t = gui::ui().float_text(s.page, QStringLiteral("-12"), {300, 500}, gui::ui().c("gold"), 56, 82);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->font().pixelSize(), 70);
     EXPECT_GT(t->font().weight(), QFont::Normal);
-    EXPECT_EQ(t->color(), kit::ui().c("gold"));
-    kit::settle();
+    EXPECT_EQ(t->color(), gui::ui().c("gold"));
+    gui::settle();
     EXPECT_TRUE(t.isNull());
   }
   Stage s(1.0);
-  QPointer<yc::ui::FxText> t = kit::ui().float_text(s.page, QStringLiteral("+8"), {300, 500}, kit::ui().c("success"));
+  QPointer<yc::kit::FxText> t = gui::ui().float_text(s.page, QStringLiteral("+8"), {300, 500}, gui::ui().c("success"));
   EXPECT_EQ(t->pos(), QPointF(300, 500));
-  kit::wait_ms(1000);
+  gui::wait_ms(1000);
   EXPECT_NEAR(t->y(), 430, 0.5);
   EXPECT_TRUE(gone_within(t, 800));
 }
@@ -194,20 +196,20 @@ TEST(Effects, FollowTheirWidgetOutOfSightAndAway) {
   QWidget* host = new QWidget(s.page);
   host->setGeometry(0, 300, 1080, 900);
   host->show();
-  kit::settle();
-  QPointer<yc::ui::FxText> t = kit::ui().float_text(host, QStringLiteral("-5"), {10, 20}, Qt::white);
+  gui::settle();
+  QPointer<yc::kit::FxText> t = gui::ui().float_text(host, QStringLiteral("-5"), {10, 20}, Qt::white);
   EXPECT_EQ(t->pos(), QPointF(10, 320));
   host->hide();
   EXPECT_FALSE(t->isVisible());
   host->show();
   EXPECT_TRUE(t->isVisible());
   delete host;
-  kit::settle();
+  gui::settle();
   EXPECT_TRUE(t.isNull());
 }
 
 TEST(Effects, EmotionRestylesSizeSpacingAndColour) {
-  auto& ui = kit::fresh_ui();
+  auto& ui = gui::fresh_ui();
   struct Case {
     int nominal;
     const char* kind;
@@ -215,25 +217,25 @@ TEST(Effects, EmotionRestylesSizeSpacingAndColour) {
     const char* key;
   } cases[] = {{24, "anger", 41, -3, "error"}, {7, "fear", 12, 2, "secondary"}, {24, "fear", 31, 7, "secondary"},
                {44, "anger", 66, -6, "error"}};
-  auto v = kit::view();
+  auto v = gui::view();
   for (const auto& c : cases) {
-    yc::ui::Label* l = ui.label(QStringLiteral("怒"), c.nominal, "text", true);
-    kit::fill_root(*v, l);
+    yc::kit::Label* l = ui.label(QStringLiteral("怒"), c.nominal, "text", true);
+    gui::fill_root(*v, l);
     ui.emote(l, c.kind);
     EXPECT_EQ(l->font().pixelSize(), c.size) << c.kind << c.nominal;
     EXPECT_EQ(l->font().letterSpacingType(), QFont::AbsoluteSpacing);
     EXPECT_EQ(l->font().letterSpacing(), c.spacing) << c.kind << c.nominal;
     EXPECT_EQ(l->text_color(), ui.c(c.key));
     ui.apply_theme("zhusha");
-    EXPECT_EQ(l->text_color(), kit::fresh_ui().c(c.key)) << "the mood's colour outlasts a theme switch";
+    EXPECT_EQ(l->text_color(), gui::fresh_ui().c(c.key)) << "the mood's colour outlasts a theme switch";
     delete l;
   }
-  yc::ui::Label* calm = ui.label(QStringLiteral("喜"));
+  yc::kit::Label* calm = ui.label(QStringLiteral("喜"));
   ui.emote(calm, "joy");
   EXPECT_EQ(calm->font().pixelSize(), 34);
   EXPECT_EQ(calm->font().letterSpacing(), 0);
   EXPECT_FALSE(calm->has_fixed_color());
-  yc::ui::Label* rich = ui.rich(QStringLiteral("<b>血</b>"), 24);
+  yc::kit::Label* rich = ui.rich(QStringLiteral("<b>血</b>"), 24);
   ui.emote(rich, "anger");
   EXPECT_EQ(rich->font().pixelSize(), 34);
   EXPECT_EQ(rich->text_color(), ui.c("error"));
@@ -254,25 +256,25 @@ TEST(Effects, DissolveStepsDownAndBringsTheTextBack) {
   const QString log = QStringLiteral("<p>刀光一闪，<b>血溅三尺</b>。</p>");
   {
     Stage s(0.0);
-    yc::ui::Label* l = kit::ui().rich(log);
-    kit::fill_root(*s.v, l);
-    kit::ui().dissolve(l);
-    kit::wait_ms(150);
+    yc::kit::Label* l = gui::ui().rich(log);
+    gui::fill_root(*s.v, l);
+    gui::ui().dissolve(l);
+    gui::wait_ms(150);
     EXPECT_EQ(l->text(), log);
   }
   Stage s(1.0);
-  yc::ui::Label* l = kit::ui().rich(log);
-  kit::fill_root(*s.v, l);
-  kit::ui().dissolve(l);
+  yc::kit::Label* l = gui::ui().rich(log);
+  gui::fill_root(*s.v, l);
+  gui::ui().dissolve(l);
   const auto visible = [l] { return l->property("yc_visible").toInt(); };
-  ASSERT_TRUE(kit::wait_until([&] { return visible() > 0 && visible() < 7; }, 2000));
+  ASSERT_TRUE(gui::wait_until([&] { return visible() > 0 && visible() < 7; }, 2000));
   EXPECT_NE(l->text(), log);
   EXPECT_TRUE(l->text().contains(QStringLiteral("刀光")));
   EXPECT_FALSE(l->text().contains(QStringLiteral("三尺")));
-  ASSERT_TRUE(kit::wait_until([&] { return visible() == -1; }, 3000));
+  ASSERT_TRUE(gui::wait_until([&] { return visible() == -1; }, 3000));
   EXPECT_EQ(l->text(), log);
-  EXPECT_TRUE(kit::wait_until([&] { return yc::Ui::opacity_of(l) == 1.0; }, 2000));
-  kit::ui().dissolve(kit::ui().rich(QString()));
+  EXPECT_TRUE(gui::wait_until([&] { return yc::Ui::opacity_of(l) == 1.0; }, 2000));
+  gui::ui().dissolve(gui::ui().rich(QString()));
 }
 
 TEST(Effects, AtmosphereLinesDriftIntoPlace) {
@@ -280,11 +282,11 @@ TEST(Effects, AtmosphereLinesDriftIntoPlace) {
                              QStringLiteral("炉火将熄"), QStringLiteral("夜色如墨")};
   for (double scale : {0.0, 1.0}) {
     Stage s(scale);
-    const QList<yc::ui::Label*> ls = kit::ui().env_lines(s.page, lines, 4);
+    const QList<yc::kit::Label*> ls = gui::ui().env_lines(s.page, lines, 4);
     ASSERT_EQ(ls.size(), 4);
     if (scale > 0) {
       EXPECT_EQ(ls[1]->alpha(), 0.0);
-      kit::wait_ms(1600);
+      gui::wait_ms(1600);
     }
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(ls[k]->pos(), QPoint(24 + (k % 3) * 38, 4 + k * 34)) << k;
@@ -293,7 +295,9 @@ TEST(Effects, AtmosphereLinesDriftIntoPlace) {
       EXPECT_EQ(ls[k]->font().pixelSize(), 31);
       EXPECT_TRUE(ls[k]->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
-    EXPECT_EQ(kit::sounds().count("brush"), scale > 0 ? 1 : 0);
+    EXPECT_EQ(gui::sounds().count("brush"), scale > 0 ? 1 : 0);
   }
-  EXPECT_TRUE(kit::ui().env_lines(nullptr, lines, 4).isEmpty());
+  EXPECT_TRUE(gui::ui().env_lines(nullptr, lines, 4).isEmpty());
 }
+
+}  // namespace yc::test

@@ -7,14 +7,16 @@
 #include <QSlider>
 #include <cmath>
 
-#include "kit.h"
+#include "gui.h"
 #include "kit/finger.h"
 #include "kit/tap_filter.h"
 #include "kit/widgets.h"
 
+namespace yc::test {
+
 namespace {
 
-using yc::ui::CanvasView;
+using yc::kit::CanvasView;
 
 // A slider over a long list of tappable cards, with one plain button among them.
 struct ListScreen {
@@ -22,49 +24,49 @@ struct ListScreen {
   QSlider* slider = nullptr;
   QScrollArea* sc = nullptr;
   std::vector<QFrame*> cards;
-  yc::ui::Button* row_button = nullptr;
+  yc::kit::Button* row_button = nullptr;
   QFrame* panel = nullptr;  // a tappable panel outside the list
   int hit = -1, hits = 0, clicks = 0, panel_taps = 0;
 
   // At a 1080-wide window a canvas pixel is a window pixel, as fine as input gets.
   explicit ListScreen(int w = 1080, int h = 1920) {
-    yc::Ui& ui = kit::fresh_ui();
-    v = kit::view(w, h);
+    yc::Ui& ui = gui::fresh_ui();
+    v = gui::view(w, h);
     QWidget* col = ui.vbox(0);
     slider = new QSlider(Qt::Horizontal);
     slider->setFixedHeight(80);
-    yc::ui::add(col, slider);
+    yc::kit::add(col, slider);
     panel = ui.card();
     panel->setFixedHeight(160);
-    yc::ui::add(panel, ui.label(QStringLiteral("轻点继续")));
+    yc::kit::add(panel, ui.label(QStringLiteral("轻点继续")));
     ui.tap_card(panel, [this] { ++panel_taps; });
-    yc::ui::add(col, panel);
+    yc::kit::add(col, panel);
     sc = ui.scroll();
     QWidget* list = ui.vbox(8);
     for (int i = 0; i < 30; ++i) {
       if (i == 3) {
         row_button = ui.button(QStringLiteral("列表里的按钮"), [this] { ++clicks; });
         row_button->setMinimumHeight(120);
-        yc::ui::add(list, row_button);
+        yc::kit::add(list, row_button);
       }
       QFrame* c = ui.card();
       c->setMinimumHeight(120);
-      yc::ui::add(c, ui.label(QStringLiteral("卡片 %1").arg(i)));
+      yc::kit::add(c, ui.label(QStringLiteral("卡片 %1").arg(i)));
       ui.tap_card(c, [this, i] {
         hit = i;
         ++hits;
       });
-      yc::ui::add(list, c);
+      yc::kit::add(list, c);
       cards.push_back(c);
     }
-    yc::ui::add(sc, list);
-    yc::ui::add(col, sc, 1);
-    kit::fill_root(*v, col);
+    yc::kit::add(sc, list);
+    yc::kit::add(col, sc, 1);
+    gui::fill_root(*v, col);
     ui.wire_button_feedback(v->root());
   }
   QPointF centre(const QWidget* w) const { return CanvasView::canvas_rect(w).center(); }
   int offset() const { return sc->verticalScrollBar()->value(); }
-  yc::ui::Finger finger() { return yc::ui::Finger(v.get()); }
+  yc::kit::Finger finger() { return yc::kit::Finger(v.get()); }
 };
 
 }  // namespace
@@ -92,9 +94,9 @@ TEST(Tap, DragOfTwoHundredPixelsScrollsTheListAndTapsNothing) {
   f.swipe(p, p - QPointF(0, 200), 5);
   EXPECT_EQ(s.offset(), 200);
   EXPECT_EQ(s.hits, 0);
-  EXPECT_TRUE(kit::ui().drag_state().moved);
-  EXPECT_TRUE(kit::ui().dragging());
-  EXPECT_TRUE(kit::ui().drag_state().src.isEmpty());
+  EXPECT_TRUE(gui::ui().drag_state().moved);
+  EXPECT_TRUE(gui::ui().dragging());
+  EXPECT_TRUE(gui::ui().drag_state().src.isEmpty());
   EXPECT_FALSE(s.v->scrolling());
   // The mouse drags the same way, and a drag back down returns the list.
   const QPointF q = s.centre(s.cards[4]);
@@ -130,7 +132,7 @@ TEST(Tap, ReleaseCloserThanTheSlopIsATap) {
 
 TEST(Tap, SlopIsMeasuredToAFractionOfAPixel) {
   // Widget input is whole pixels; the rule itself is exact for platforms that report finer.
-  using yc::ui::TapFilter;
+  using yc::kit::TapFilter;
   EXPECT_TRUE(TapFilter::within_slop({100, 100}, {125.9, 100}));
   EXPECT_FALSE(TapFilter::within_slop({100, 100}, {126.0, 100}));
   EXPECT_TRUE(TapFilter::within_slop({100, 100}, {100, 74.1}));
@@ -146,7 +148,7 @@ TEST(Tap, JitterOfTheFingerKeepsTheTap) {
   f.release(p + QPointF(2, 1));
   EXPECT_EQ(s.hit, 2);
   EXPECT_EQ(s.offset(), 0);
-  EXPECT_FALSE(kit::ui().dragging());
+  EXPECT_FALSE(gui::ui().dragging());
   // Off a list only the slop counts: a 20 px wobble is still a tap.
   const QPointF q = s.centre(s.panel);
   f.press(q);
@@ -161,7 +163,7 @@ TEST(Tap, DragPastTwelvePixelsOverAListIsNoTapEvenBackAtThePressPoint) {
   const QPointF p = s.centre(s.cards[2]);
   f.press(p);
   f.move(p + QPointF(0, -13));
-  EXPECT_TRUE(kit::ui().dragging());
+  EXPECT_TRUE(gui::ui().dragging());
   f.move(p);
   f.release(p);
   EXPECT_EQ(s.hits, 0);
@@ -174,12 +176,12 @@ TEST(Tap, SidewaysDragSetsTheDragFlagButDoesNotScroll) {
   const QPointF p = s.centre(s.cards[3]);
   f.press(p);
   f.move(p + QPointF(10, 5));
-  EXPECT_FALSE(kit::ui().dragging());
+  EXPECT_FALSE(gui::ui().dragging());
   f.move(p + QPointF(13, 2));
-  EXPECT_TRUE(kit::ui().dragging());
+  EXPECT_TRUE(gui::ui().dragging());
   f.release(p + QPointF(13, 2));
   EXPECT_EQ(s.offset(), 100);
-  EXPECT_FALSE(kit::ui().drag_state().moved);
+  EXPECT_FALSE(gui::ui().drag_state().moved);
   EXPECT_EQ(s.hits, 0);
 }
 
@@ -202,10 +204,10 @@ TEST(Tap, SliderAndTextFieldsAreNeverTakenForScrolling) {
   const QRectF r = CanvasView::canvas_rect(s.slider);
   const QPointF p0(r.left() + 0.3 * r.width(), r.center().y());
   f.press(p0);
-  EXPECT_TRUE(kit::ui().drag_state().widget);
-  EXPECT_TRUE(kit::ui().drag_state().sc.isNull());
+  EXPECT_TRUE(gui::ui().drag_state().widget);
+  EXPECT_TRUE(gui::ui().drag_state().sc.isNull());
   for (int i = 1; i <= 5; ++i) f.move(p0 + QPointF(30 * i, 0));
-  EXPECT_FALSE(kit::ui().drag_state().moved);
+  EXPECT_FALSE(gui::ui().drag_state().moved);
   f.release(p0 + QPointF(150, 0));
   EXPECT_GT(s.slider->value(), 35);
   // A vertical drag that starts on the slider leaves the list alone too.
@@ -214,7 +216,7 @@ TEST(Tap, SliderAndTextFieldsAreNeverTakenForScrolling) {
   // A list's own scroll bar drags by itself.
   const QRectF bar = CanvasView::canvas_rect(s.sc->verticalScrollBar());
   f.press(bar.center());
-  EXPECT_TRUE(kit::ui().drag_state().widget);
+  EXPECT_TRUE(gui::ui().drag_state().widget);
   f.release(bar.center());
 }
 
@@ -236,11 +238,11 @@ TEST(Tap, ButtonThatGotThePressDoesNotFireAfterADrag) {
   // Outside a list: away past the slop and back over the button still cancels the press.
   s.sc->verticalScrollBar()->setValue(0);
   int plain = 0;
-  yc::ui::Button* lone = kit::ui().button(QStringLiteral("独立按钮"), [&] { ++plain; });
+  yc::kit::Button* lone = gui::ui().button(QStringLiteral("独立按钮"), [&] { ++plain; });
   lone->setParent(s.v->root());
   lone->setGeometry(600, 0, 300, 80);
   lone->show();
-  kit::settle();
+  gui::settle();
   const QPointF c = s.centre(lone);
   f.press(c);
   f.move(c + QPointF(0, 30));
@@ -255,27 +257,27 @@ TEST(Tap, ButtonThatGotThePressDoesNotFireAfterADrag) {
 
 TEST(Tap, DragOverACoveringLayerLeavesTheListBeneath) {
   ListScreen s;
-  QFrame* sheet = kit::ui().panel();
+  QFrame* sheet = gui::ui().panel();
   sheet->setParent(s.v->modal_root());
   sheet->setGeometry(0, 400, 1080, 1000);
   sheet->show();
-  kit::settle();
+  gui::settle();
   ASSERT_TRUE(s.v->modal_proxy()->isVisible());
   auto f = s.finger();
   f.swipe(QPointF(540, 1200), QPointF(540, 900), 6);
   EXPECT_EQ(s.offset(), 0);
-  EXPECT_TRUE(kit::ui().drag_state().sc.isNull());
+  EXPECT_TRUE(gui::ui().drag_state().sc.isNull());
   f.tap(s.centre(s.cards[4]));
   EXPECT_EQ(s.hits, 0);
   delete sheet;
-  kit::settle();
+  gui::settle();
   EXPECT_FALSE(s.v->modal_proxy()->isVisible());
 }
 
 TEST(Tap, CallingAgainReplacesTheCallbackAndAGoneCardIsDropped) {
   ListScreen s;
   int second = 0;
-  kit::ui().tap_card(s.cards[0], [&] { ++second; });
+  gui::ui().tap_card(s.cards[0], [&] { ++second; });
   EXPECT_EQ(s.cards[0]->findChildren<QObject*>(QStringLiteral("yc_tap")).size(), 1);
   EXPECT_TRUE(s.cards[0]->property("tap_cb").toBool());
   auto f = s.finger();
@@ -291,28 +293,30 @@ TEST(Tap, CallingAgainReplacesTheCallbackAndAGoneCardIsDropped) {
 
 TEST(PressFeedback, WiredOncePerButtonAndSilentWithEffectsOff) {
   ListScreen s;
-  yc::Ui& ui = kit::ui();
+  yc::Ui& ui = gui::ui();
   ui.wire_button_feedback(s.v->root());
   ui.wire_button_feedback(s.row_button);
   EXPECT_TRUE(s.row_button->property("fx_wired").toBool());
   auto f = s.finger();
   const QPointF b = s.centre(s.row_button);
   f.press(b);
-  EXPECT_EQ(kit::sounds().count("muyu"), 1);
-  kit::wait_ms(150);
+  EXPECT_EQ(gui::sounds().count("muyu"), 1);
+  gui::wait_ms(150);
   EXPECT_LE(s.row_button->squeeze(), 0.995);
   f.release(b);
-  kit::wait_ms(350);
+  gui::wait_ms(350);
   EXPECT_NEAR(s.row_button->squeeze(), 1.0, 0.03);
-  EXPECT_EQ(kit::sounds().count("muyu"), 1);
+  EXPECT_EQ(gui::sounds().count("muyu"), 1);
   EXPECT_EQ(s.clicks, 1);
 
   ui.set_dur_scale(0.0);
   f.press(b);
-  kit::wait_ms(150);
+  gui::wait_ms(150);
   EXPECT_EQ(s.row_button->squeeze(), 1.0);
   f.release(b);
-  EXPECT_EQ(kit::sounds().count("muyu"), 1);
+  EXPECT_EQ(gui::sounds().count("muyu"), 1);
   EXPECT_EQ(s.clicks, 2);
   ui.set_dur_scale(1.0);
 }
+
+}  // namespace yc::test

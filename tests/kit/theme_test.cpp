@@ -5,8 +5,10 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 
-#include "kit.h"
+#include "gui.h"
 #include "kit/widgets.h"
+
+namespace yc::test {
 
 namespace {
 QString hex(const QColor& c) { return c.name().mid(1); }
@@ -25,7 +27,7 @@ TEST(Palette, FourThemesInOrderWithPrimaryAsText) {
   const char* ids[] = {"shuimo", "zhujian", "yexing", "zhusha"};
   const char* names[] = {"水墨", "竹简", "夜行", "朱砂"};
   const char* icons[] = {"墨", "简", "夜", "砂"};
-  auto& ui = kit::fresh_ui();
+  auto& ui = gui::fresh_ui();
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(defs[i].id, ids[i]);
     EXPECT_EQ(defs[i].name, names[i]);
@@ -42,7 +44,7 @@ TEST(Palette, FourThemesInOrderWithPrimaryAsText) {
 }
 
 TEST(Palette, LookupInTheCurrentThemeWithParchmentFallback) {
-  auto& ui = kit::fresh_ui();
+  auto& ui = gui::fresh_ui();
   EXPECT_EQ(ui.current(), "shuimo");
   EXPECT_EQ(hex(ui.c("accent")), "c23b22");
   for (const auto& t : yc::THEME_DEFS()) {
@@ -57,7 +59,7 @@ TEST(Palette, LookupInTheCurrentThemeWithParchmentFallback) {
 }
 
 TEST(Theme, UnknownIdChangesNothingAndEverySwitchIsAnnounced) {
-  auto& ui = kit::fresh_ui();
+  auto& ui = gui::fresh_ui();
   QSignalSpy spy(&ui, &yc::Ui::theme_changed);
   ui.apply_theme("zhusha");
   ui.apply_theme("zhusha");
@@ -74,46 +76,46 @@ TEST(Theme, UnknownIdChangesNothingAndEverySwitchIsAnnounced) {
 }
 
 TEST(Theme, SwitchRecoloursLabelsButNotFixedFills) {
-  auto& ui = kit::fresh_ui();
-  auto v = kit::view();
+  auto& ui = gui::fresh_ui();
+  auto v = gui::view();
   QWidget* col = ui.vbox();
-  yc::ui::Label* gold = ui.label(QStringLiteral("金"), 24, "gold");
-  yc::ui::Label* text = ui.label(QStringLiteral("文"));
-  yc::ui::Label* primary = ui.label(QStringLiteral("题"), 24, "primary");
-  auto* rule = static_cast<yc::ui::Divider*>(ui.divider());
-  auto* stamp = static_cast<yc::ui::Fill*>(ui.seal(QStringLiteral("印")));
+  yc::kit::Label* gold = ui.label(QStringLiteral("金"), 24, "gold");
+  yc::kit::Label* text = ui.label(QStringLiteral("文"));
+  yc::kit::Label* primary = ui.label(QStringLiteral("题"), 24, "primary");
+  auto* rule = static_cast<yc::kit::Divider*>(ui.divider());
+  auto* stamp = static_cast<yc::kit::Fill*>(ui.seal(QStringLiteral("印")));
   QFrame* card = ui.card();
   card->setMinimumSize(200, 80);
   for (QWidget* w : {static_cast<QWidget*>(gold), static_cast<QWidget*>(text), static_cast<QWidget*>(primary),
                      static_cast<QWidget*>(rule), static_cast<QWidget*>(stamp), static_cast<QWidget*>(card)})
-    yc::ui::add(col, w);
-  kit::fill_root(*v, col);
+    yc::kit::add(col, w);
+  gui::fill_root(*v, col);
 
   for (const auto& t : yc::THEME_DEFS()) {
     ui.apply_theme(t.id);
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(hex(primary->text_color()), hex(text->text_color())) << t.id;
     EXPECT_EQ(hex(text->text_color()), QString::fromStdString(t.text)) << t.id;
     EXPECT_EQ(hex(gold->text_color()), QString::fromStdString(t.gold)) << t.id;
     // The card takes the theme's surface; the rule and the stamp keep the colours they were made in.
     const QImage shot = v->capture();
-    const QPointF mid = v->canvas_to_window(yc::ui::CanvasView::canvas_rect(card).center());
+    const QPointF mid = v->canvas_to_window(yc::kit::CanvasView::canvas_rect(card).center());
     EXPECT_EQ(hex(shot.pixelColor(mid.toPoint())), QString::fromStdString(t.surface)) << t.id;
     EXPECT_EQ(hex(rule->color()), "3a3a35") << t.id;
     EXPECT_EQ(hex(stamp->fill()), "c23b22") << t.id;
   }
   ui.apply_theme("zhusha");
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(hex(gold->text_color()), "c98a3a");
   EXPECT_EQ(hex(text->text_color()), "ecd9c8");
   ui.apply_theme("shuimo");
 }
 
 TEST(Builders, LabelsAndButtonsCarryTheirScaledFont) {
-  auto& ui = kit::fresh_ui();
-  std::unique_ptr<yc::ui::Label> plain(ui.label(QStringLiteral("行")));
-  std::unique_ptr<yc::ui::Label> bold(ui.label(QStringLiteral("行"), 44, "text", true, Qt::AlignRight));
-  std::unique_ptr<yc::ui::Button> button(ui.button(QStringLiteral("出 行"), {}, "accent", 30));
+  auto& ui = gui::fresh_ui();
+  std::unique_ptr<yc::kit::Label> plain(ui.label(QStringLiteral("行")));
+  std::unique_ptr<yc::kit::Label> bold(ui.label(QStringLiteral("行"), 44, "text", true, Qt::AlignRight));
+  std::unique_ptr<yc::kit::Button> button(ui.button(QStringLiteral("出 行"), {}, "accent", 30));
   EXPECT_EQ(plain->font().pixelSize(), 34);
   EXPECT_EQ(plain->font().weight(), QFont::Normal);
   EXPECT_EQ(bold->font().pixelSize(), 55);
@@ -128,20 +130,20 @@ TEST(Builders, LabelsAndButtonsCarryTheirScaledFont) {
   EXPECT_TRUE(ui.font_med().family().startsWith(ui.font_reg().family())) << ui.font_med().family().toStdString();
   EXPECT_EQ(ui.font_med().families().value(1), ui.font_reg().family());
   // A key the palette lacks shows parchment, like `c`.
-  std::unique_ptr<yc::ui::Label> odd(ui.label(QStringLiteral("怪"), 24, "nope"));
+  std::unique_ptr<yc::kit::Label> odd(ui.label(QStringLiteral("怪"), 24, "nope"));
   EXPECT_EQ(hex(odd->text_color()), "e8e0d0");
 }
 
 TEST(Builders, ButtonCallsItsCallback) {
-  auto& ui = kit::fresh_ui();
+  auto& ui = gui::fresh_ui();
   int calls = 0;
-  std::unique_ptr<yc::ui::Button> b(ui.button(QStringLiteral("试"), [&] { ++calls; }));
+  std::unique_ptr<yc::kit::Button> b(ui.button(QStringLiteral("试"), [&] { ++calls; }));
   b->click();
   EXPECT_EQ(calls, 1);
 }
 
 TEST(Builders, StampGlyphFollowsItsFill) {
-  auto& ui = kit::fresh_ui();
+  auto& ui = gui::fresh_ui();
   struct Case {
     int size;
     const char *key, *bg, *glyph;
@@ -149,11 +151,11 @@ TEST(Builders, StampGlyphFollowsItsFill) {
   } cases[] = {{44, "accent", "accent", "1a1a1a", 88},  // dark glyph on the accent fill
                {26, "text_dim", "surface", "9a927f", 58},
                {26, "text", "gold", "e8e0d0", 58}};
-  auto v = kit::view();
+  auto v = gui::view();
   for (const auto& c : cases) {
     std::unique_ptr<QFrame> s(ui.seal(QStringLiteral("印"), c.size, c.key, c.bg));
-    kit::fill_root(*v, s.get());
-    yc::ui::Label* glyph = yc::Ui::seal_glyph(s.get());
+    gui::fill_root(*v, s.get());
+    yc::kit::Label* glyph = yc::Ui::seal_glyph(s.get());
     ASSERT_TRUE(glyph);
     EXPECT_EQ(s->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     EXPECT_EQ(hex(glyph->text_color()), c.glyph) << c.bg;
@@ -161,27 +163,27 @@ TEST(Builders, StampGlyphFollowsItsFill) {
     EXPECT_EQ(glyph->font().pixelSize(), yc::Ui::fs(c.size));
     EXPECT_EQ(s->minimumWidth(), c.side);
     EXPECT_EQ(s->minimumHeight(), c.side);
-    EXPECT_EQ(hex(static_cast<yc::ui::Fill*>(s.get())->fill()), hex(ui.c(c.bg)));
+    EXPECT_EQ(hex(static_cast<yc::kit::Fill*>(s.get())->fill()), hex(ui.c(c.bg)));
   }
 }
 
 TEST(Builders, ValueBarClampsItsFill) {
-  auto& ui = kit::fresh_ui();
+  auto& ui = gui::fresh_ui();
   struct Case {
     double v;
     int h;
     bool rounded;
     int fill_w, radius;
   } cases[] = {{1.4, 26, true, 400, 13}, {-0.2, 26, true, 0, 13}, {0.5, 25, true, 200, 12}, {0.25, 25, false, 100, 0}};
-  auto v = kit::view();
-  auto place = [&](yc::ui::BarValue* bar, int w) {
+  auto v = gui::view();
+  auto place = [&](yc::kit::BarValue* bar, int w) {
     bar->setParent(v->root());
     bar->resize(w, bar->height());
     bar->show();
-    kit::settle();
+    gui::settle();
   };
   for (const auto& c : cases) {
-    std::unique_ptr<yc::ui::BarValue> bar(ui.bar_value(c.v, QColor("#c23b22"), c.h, c.rounded));
+    std::unique_ptr<yc::kit::BarValue> bar(ui.bar_value(c.v, QColor("#c23b22"), c.h, c.rounded));
     place(bar.get(), 400);
     EXPECT_EQ(bar->height(), c.h);
     EXPECT_EQ(bar->radius(), c.radius);
@@ -190,7 +192,7 @@ TEST(Builders, ValueBarClampsItsFill) {
     ASSERT_TRUE(bar->fill());
     EXPECT_EQ(bar->fill()->geometry(), QRect(0, 0, c.fill_w, c.h)) << c.v;
   }
-  std::unique_ptr<yc::ui::BarValue> bar(ui.bar_value(0.2, QColor("#c23b22")));
+  std::unique_ptr<yc::kit::BarValue> bar(ui.bar_value(0.2, QColor("#c23b22")));
   place(bar.get(), 500);
   ui.set_bar(bar.get(), 0.8, QColor("#4a7c59"));
   ASSERT_EQ(bar->children().size(), 1);
@@ -199,7 +201,7 @@ TEST(Builders, ValueBarClampsItsFill) {
 }
 
 TEST(Builders, ContainersKeepTheirSpacingAndMargins) {
-  auto& ui = kit::fresh_ui();
+  auto& ui = gui::fresh_ui();
   std::unique_ptr<QWidget> v(ui.vbox(12)), h(ui.hbox()), m(ui.margin(30)), sp(ui.spacer(40)), sw(ui.spacer(20, false));
   EXPECT_EQ(static_cast<QBoxLayout*>(v->layout())->direction(), QBoxLayout::TopToBottom);
   EXPECT_EQ(v->layout()->spacing(), 12);
@@ -226,7 +228,7 @@ TEST(Scale, CommandLineTurnsEffectsOffForAutomatedRuns) {
     yc::Ui other(args);
     EXPECT_EQ(other.dur_scale(), scale) << args.join(' ').toStdString();
   }
-  auto& ui = kit::fresh_ui();
+  auto& ui = gui::fresh_ui();
   EXPECT_DOUBLE_EQ(ui.fx(0.25), 0.25);
   ui.set_dur_scale(0.0);
   EXPECT_DOUBLE_EQ(ui.fx(0.25), 0.0);
@@ -234,3 +236,5 @@ TEST(Scale, CommandLineTurnsEffectsOffForAutomatedRuns) {
   EXPECT_DOUBLE_EQ(ui.fx(0.25), 0.0);
   ui.set_dur_scale(1.0);
 }
+
+}  // namespace yc::test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace yc::test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,3 +202,5 @@ TEST(Layers, APlantedUpwardIncludeIsNamed) {
 }
 
 }  // namespace
+
+}  // namespace yc::test

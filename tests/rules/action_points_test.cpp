@@ -12,8 +12,9 @@
 #include "util/clock.h"
 #include "util/fmt.h"
 
-using namespace yc;
-using namespace yc::core;
+namespace yc::test {
+
+using namespace yc::rules;
 
 namespace {
 constexpr int64_t NOW = 1717243200;  // 2024-06-01 12:00:00 UTC
@@ -402,3 +403,5 @@ TEST(SectWelfare, OncePerDayInsideASect) {
   EXPECT_EQ(sect_welfare(run, TODAY)["reason"], "今日门派福利已领");
   EXPECT_EQ(b.state["ap"], 20);
 }
+
+}  // namespace yc::test

@@ -8,8 +8,9 @@
 #include "rules_fixture.h"
 #include "util/log.h"
 
-using namespace yc;
-using namespace yc::core;
+namespace yc::test {
+
+using namespace yc::rules;
 
 namespace {
 
@@ -247,3 +248,5 @@ TEST(Favour, ChangesAreRoundedByTheJadeAndHeldInRange) {
   mark_known(state, "lu");
   EXPECT_EQ(state["npc"]["lu"], Json::parse(R"({"favor": 7, "hate": 1, "known": true})"));
 }
+
+}  // namespace yc::test

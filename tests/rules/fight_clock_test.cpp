@@ -6,8 +6,7 @@
 #include "fight_fixture.h"
 #include "util/fmt.h"
 
-using namespace yc;
-using namespace yc::test;
+namespace yc::test {
 
 namespace {
 class FightClock : public FightWorld {};
@@ -69,7 +68,7 @@ TEST_F(FightClock, ATiedFoeActsRightAfterThePlayersMoveWithItsBarPastFull) {
   fight.tick(2.0);
   ASSERT_TRUE(fight.manual_turn());
   EXPECT_GE(enemy().bar, 1000.0) << "a full bar keeps waiting behind the player";
-  ASSERT_TRUE(fight.on_move(core::Move::basic(0.85)));
+  ASSERT_TRUE(fight.on_move(rules::Move::basic(0.85)));
   fight.tick(0.35);
   EXPECT_FALSE(fight.busy());
   fight.tick(1.0 / 60);
@@ -106,7 +105,7 @@ TEST_F(FightClock, AFightWithNoLivingFoeEndsAsWonOnItsFirstFrame) {
     EXPECT_TRUE(rec.handed.empty());
     fight.tick(0.02);
     ASSERT_EQ(rec.handed.size(), 1u);
-    EXPECT_EQ(rec.handed[0], core::HandOff::won);
+    EXPECT_EQ(rec.handed[0], rules::HandOff::won);
   }
 }
 
@@ -132,10 +131,10 @@ TEST_F(FightClock, ALongManualMoveIsReleasedByTheWatchdogWhileItsHitsPlayOn) {
   ASSERT_TRUE(fight.on_move(move("feng", 1.0, Json{{"aoe", true}, {"hits", 4}})));
   auto hits = [this] {
     return static_cast<int>(std::count_if(rec.floats.begin(), rec.floats.end(),
-                                          [](const auto& f) { return std::get<0>(f) != core::PLAYER; }));
+                                          [](const auto& f) { return std::get<0>(f) != rules::PLAYER; }));
   };
-  run_until([this] { return logged(core::Fight::STALL_LINE); }, 6.0);
-  EXPECT_TRUE(logged(core::Fight::STALL_LINE));
+  run_until([this] { return logged(rules::Fight::STALL_LINE); }, 6.0);
+  EXPECT_TRUE(logged(rules::Fight::STALL_LINE));
   EXPECT_LT(hits(), 16);
   run_until([&] { return hits() == 16; }, 3.0);
   EXPECT_EQ(hits(), 16);
@@ -182,7 +181,7 @@ TEST_F(FightClock, PoisonThatEmptiesThePlayerLosesTheFight) {
   EXPECT_FALSE(fight.manual_turn()) << "a player who fell is not asked for a move";
   run_until([this] { return !rec.handed.empty(); }, 2.0);
   ASSERT_EQ(rec.handed.size(), 1u);
-  EXPECT_EQ(rec.handed[0], core::HandOff::lost);
+  EXPECT_EQ(rec.handed[0], rules::HandOff::lost);
 }
 
 TEST_F(FightClock, AStunnedFoeLosesOneTurnAndASealedFoeTwo) {
@@ -260,8 +259,10 @@ TEST_F(FightClock, AFoeFelledWhileItWindsUpStrikesNoMore) {
   run_until([this] { return fight.busy(); }, 2.1);
   ASSERT_TRUE(fight.busy());
   enemy(0).hp = 0;
-  fight.tick(core::Fight::WIND_UP);
+  fight.tick(rules::Fight::WIND_UP);
   EXPECT_FALSE(fight.busy());
   for (const std::string& l : fight.log()) EXPECT_EQ(l.find("挥击"), std::string::npos) << l;
   EXPECT_EQ(fight.player().hp, 200);
 }
+
+}  // namespace yc::test

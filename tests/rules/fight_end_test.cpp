@@ -4,9 +4,9 @@
 #include "fight_fixture.h"
 #include "util/fmt.h"
 
-using namespace yc;
-using namespace yc::test;
-using core::HandOff;
+namespace yc::test {
+
+using rules::HandOff;
 
 namespace {
 class FightEnd : public FightWorld {
@@ -68,7 +68,7 @@ TEST_F(FightEnd, MeditationIsLimitedToTwiceAFightAndNeedsItsInnerForce) {
 TEST_F(FightEnd, AutoBattlePicksTheStrongestCoefficientAboveOne) {
   struct Case {
     const char* what;
-    std::vector<core::Move> moves;
+    std::vector<rules::Move> moves;
     std::string played;
   };
   const Case cases[] = {
@@ -160,7 +160,7 @@ TEST_F(FightEnd, AFailedFlightSpendsTheTurnAndGivesTheFirstLivingFoeATurnAtOnce)
   EXPECT_FALSE(fight.awaiting_player());
   EXPECT_FALSE(fight.on_flee()) << "one roll a turn";
   EXPECT_FALSE(fight.on_cancel()) << "the cancel action gives no second roll";
-  fight.tick(core::Fight::WIND_UP);
+  fight.tick(rules::Fight::WIND_UP);
   EXPECT_TRUE(logged("乙挥击，你受到 9 点伤害。"));
   EXPECT_FALSE(fight.busy());
 }
@@ -293,3 +293,5 @@ TEST_F(FightEnd, EndingAsAFlightFromOutsideReportsNothing) {
   EXPECT_EQ(rules.wins, 0);
   EXPECT_FALSE(fight.needs_ticks());
 }
+
+}  // namespace yc::test

@@ -4,18 +4,18 @@
 #include "fight_fixture.h"
 #include "util/fmt.h"
 
-using namespace yc;
-using namespace yc::test;
-using core::FloatKind;
+namespace yc::test {
+
+using rules::FloatKind;
 
 namespace {
 class FightMoves : public FightWorld {
  protected:
   // Plays a move straight away and lets all its hits land.
-  void play(const core::Move& m) {
+  void play(const rules::Move& m) {
     bool done = false;
     fight.do_move(m, [&done] { done = true; });
-    for (int i = 0; i < 40 && !done; ++i) fight.tick(core::Fight::HIT_PAUSE);
+    for (int i = 0; i < 40 && !done; ++i) fight.tick(rules::Fight::HIT_PAUSE);
   }
   std::vector<int64_t> amounts(int who) const {
     std::vector<int64_t> out;
@@ -212,7 +212,7 @@ TEST_F(FightMoves, ACostlyMoveIsRefusedAndCooldownsCountThePlayersActions) {
 
 TEST_F(FightMoves, AMoveNarratesItsCharactersAndCountsItsLinksEachTime) {
   begin(Json::array({foe("甲", 10000)}));
-  const core::Move m =
+  const rules::Move m =
       move("zi", 1.0, Json{{"dominant", "劈"}, {"subs", Json::array({"崩", "点"})}, {"hits", 1}, {"vemo", {"乘势"}}});
   play(m);
   play(m);
@@ -228,13 +228,13 @@ TEST_F(FightMoves, LifestealOnAOnePointHitStillFloatsAHealOfNothing) {
   begin(Json::array({foe("铁甲", 10000, 12, 1000)}));
   play(move("xi", 1.0, Json{{"lifesteal", 0.5}, {"mp_gain", 15}}));
   EXPECT_EQ(amounts(0), (std::vector<int64_t>{1}));
-  EXPECT_EQ(amounts(core::PLAYER), (std::vector<int64_t>{0}));
+  EXPECT_EQ(amounts(rules::PLAYER), (std::vector<int64_t>{0}));
   EXPECT_EQ(fight.player().mp, 100) << "inner force stops at the maximum";
 }
 
 TEST_F(FightMoves, TheCompanionAddsAStrikeAndAHealAfterEveryMove) {
   rules.hp_ = 150;
-  rules.assist = core::Assist{"阿乔", "飞针", 7, 5};
+  rules.assist = rules::Assist{"阿乔", "飞针", 7, 5};
   begin(Json::array({foe("甲", 1000, 12, 0)}));
   dice.fallback = 0.5;
   play(move("basic", 1.0));
@@ -274,3 +274,5 @@ TEST_F(FightMoves, AMoveNamedWithADirectionMarkStaysInItsQuotes) {
   fight.do_move(move(name, 3.0, Json::object(), 500));
   EXPECT_TRUE(logged("内力不足，无法施展「\u2068\u202E逆风\u2069」。"));
 }
+
+}  // namespace yc::test

@@ -6,8 +6,9 @@
 
 #include "rules/foes.h"
 
-using namespace yc;
-using namespace yc::core;
+namespace yc::test {
+
+using namespace yc::rules;
 
 TEST(FoeScaling, FiguresThatLandOnHalvesRoundAwayFromZero) {
   struct Case {
@@ -54,3 +55,5 @@ TEST(FoeScaling, SpeedFollowsAFifthOfTheFactorAndRoundsOnce) {
   EXPECT_DOUBLE_EQ(foe_scale(2, 1), 0.8);
   EXPECT_DOUBLE_EQ(foe_scale(0, 30), 1.0);
 }
+
+}  // namespace yc::test

@@ -8,7 +8,7 @@
 #include "util/log.h"
 #include "util/text.h"
 
-using namespace yc;
+namespace yc::test {
 
 namespace {
 using yc::test::times;
@@ -36,7 +36,7 @@ TEST(PlayerText, IsHeldByCodePointsWithoutItsNuls) {
       {"an emoji within the length", "沈\U0001F468\u200D\U0001F469砚", 8, "沈\U0001F468\u200D\U0001F469砚", false},
   };
   for (Case c : cases) {
-    EXPECT_EQ(core::hold_player_text(c.text, c.max), c.cut) << c.what;
+    EXPECT_EQ(rules::hold_player_text(c.text, c.max), c.cut) << c.what;
     EXPECT_EQ(c.text, c.want) << c.what;
   }
 }
@@ -48,11 +48,11 @@ TEST(PlayerText, ARunsNamesAreHeldAndEachCutIsLogged) {
   run["custom_arts"].push_back(Json{{"id", "custom_4"}, {"name", std::string("蓄\0锋", 7)}});
   run["custom_arts"].push_back(Json{{"id", "custom_5"}, {"name", "回\a风\x1b"}});
   util::LogCapture cap;
-  EXPECT_TRUE(core::hold_run_texts(run));
+  EXPECT_TRUE(rules::hold_run_texts(run));
   EXPECT_EQ(run["player"]["name"], "一二三四五六七八");
   EXPECT_EQ(run["custom_arts"][0]["name"], "破风");
   EXPECT_FALSE(run["custom_arts"][1].contains("name"));
-  EXPECT_EQ(run["custom_arts"][3]["name"], std::string(core::ART_NAME_CHARS, 'x'));
+  EXPECT_EQ(run["custom_arts"][3]["name"], std::string(rules::ART_NAME_CHARS, 'x'));
   EXPECT_EQ(run["custom_arts"][4]["name"], "蓄锋");
   EXPECT_EQ(run["custom_arts"][5]["name"], "回风");
   EXPECT_EQ(cap.lines(), (std::vector<std::string>{
@@ -63,6 +63,8 @@ TEST(PlayerText, ARunsNamesAreHeldAndEachCutIsLogged) {
                          }));
 
   util::LogCapture again;
-  EXPECT_FALSE(core::hold_run_texts(run));
+  EXPECT_FALSE(rules::hold_run_texts(run));
   EXPECT_TRUE(again.lines().empty());
 }
+
+}  // namespace yc::test

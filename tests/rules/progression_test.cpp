@@ -10,8 +10,9 @@
 #include "rules_fixture.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::core;
+namespace yc::test {
+
+using namespace yc::rules;
 
 namespace {
 Json at_level(int64_t lv, int64_t realm, const Json& more = Json::object()) {
@@ -212,3 +213,5 @@ TEST(Breakthrough, AWonTrialRaisesTheRealmThenFillsLevels) {
   EXPECT_EQ(top.state, before);
   EXPECT_TRUE(top.realms.empty());
 }
+
+}  // namespace yc::test

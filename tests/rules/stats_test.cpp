@@ -9,8 +9,9 @@
 #include "rules/story_memory.h"
 #include "rules_fixture.h"
 
-using namespace yc;
-using namespace yc::core;
+namespace yc::test {
+
+using namespace yc::rules;
 
 namespace {
 const Json ARTS_JIANKE = Json::parse(R"({"lipi": {}, "youshen": {}, "hunzhen": {}, "taxue": {}})");
@@ -230,3 +231,5 @@ TEST(Vitals, FleeingCostsAPointAndSomeFame) {
   on_flee_cost(run);
   EXPECT_EQ(b.state["ap"], 0);
 }
+
+}  // namespace yc::test

@@ -10,8 +10,9 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::core;
+namespace yc::test {
+
+using namespace yc::rules;
 
 namespace {
 
@@ -325,3 +326,5 @@ TEST(Regions, PlacesWithoutARegionBelongToQingzhou) {
   EXPECT_EQ(node_region(test::shipped(), "nowhere"), "青州");
   EXPECT_EQ(node_region(test::shipped(), ""), "青州");
 }
+
+}  // namespace yc::test

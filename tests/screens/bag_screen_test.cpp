@@ -12,6 +12,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 namespace {
 
 yc::BagScreen* bag(shell::Shell& s) { return qobject_cast<yc::BagScreen*>(s.view->screen(QStringLiteral("bag"))); }
@@ -19,14 +21,14 @@ yc::BagScreen* bag(shell::Shell& s) { return qobject_cast<yc::BagScreen*>(s.view
 void hold(shell::Shell& s, const yc::Json& items) {
   s.game->run_state()["inventory"] = items;
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
 }
 
 void on_bag_tab(shell::Shell& s) {
   s.new_run("沈砚");
   s.game->skip_tutorial();
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   s.tap(s.view->nav_btn(QStringLiteral("bag")));
   ASSERT_EQ(s.view->cur_tab(), QStringLiteral("bag"));
 }
@@ -118,7 +120,7 @@ TEST(BagScreen, AFailedUseIsReportedAsAFailure) {
   tap_item(s, "xuantie");
   s.tap(s.find<QAbstractButton>(QStringLiteral("BagUse")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("未入门派，无法换取贡献。"));
-  EXPECT_EQ(s.toast().colour(), kit::ui().c("error"));
+  EXPECT_EQ(s.toast().colour(), gui::ui().c("error"));
   EXPECT_EQ(s.game->count_item("xuantie"), 1);
 }
 
@@ -135,7 +137,7 @@ TEST(BagScreen, GearThatCannotBeWornIsNotReportedAsWorn) {
   tap_item(s, "yaodai");
   s.tap(s.find<QAbstractButton>(QStringLiteral("BagUse")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("「腰带」穿戴不上。"));
-  EXPECT_EQ(s.toast().colour(), kit::ui().c("error"));
+  EXPECT_EQ(s.toast().colour(), gui::ui().c("error"));
   EXPECT_EQ(s.game->count_item("yaodai"), 1);
 }
 
@@ -176,9 +178,11 @@ TEST(BagScreen, AListOfFiftyRowsScrollsUnderTheFinger) {
   auto* sc = s.find<QScrollArea>(QStringLiteral("BagScroll"));
   ASSERT_TRUE(sc);
   ASSERT_GT(sc->verticalScrollBar()->maximum(), 0);
-  const QRectF r = yc::ui::CanvasView::canvas_rect(sc);
+  const QRectF r = yc::kit::CanvasView::canvas_rect(sc);
   s.finger().swipe(QPointF(r.center().x(), r.bottom() - 40), QPointF(r.center().x(), r.top() + 40), 10);
-  kit::settle();
+  gui::settle();
   EXPECT_GT(sc->verticalScrollBar()->value(), 0);
   EXPECT_EQ(bag(s)->selected_id(), "");
 }
+
+}  // namespace yc::test

@@ -17,6 +17,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 namespace {
 
 QString text_of(shell::Shell& s, const char* name) {
@@ -30,7 +32,7 @@ void on_character_tab(shell::Shell& s) {
   s.game->skip_tutorial();
   s.game->run_state()["ap"] = 40;
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   s.tap(s.view->nav_btn(QStringLiteral("character")));
   ASSERT_EQ(s.view->cur_tab(), QStringLiteral("character"));
 }
@@ -133,7 +135,7 @@ TEST(CharacterScreen, TheSlotsShowWhatIsWornAndLeadToTheBag) {
   on_character_tab(s);
   s.game->run_state()["inventory"]["qingfeng"] = 1;
   ASSERT_TRUE(s.game->items().equip_item("qingfeng"));
-  kit::settle();
+  gui::settle();
   QWidget* slot = s.find<QWidget>(QStringLiteral("Slot_weapon"));
   ASSERT_TRUE(slot);
   QStringList texts;
@@ -196,3 +198,5 @@ TEST(CharacterScreen, ASavedNameShowsAsTypedAndLeavesTheRestOfTheLineInPlace) {
     EXPECT_EQ(seal.toStdString(), c.seal.toStdString()) << c.what;
   }
 }
+
+}  // namespace yc::test

@@ -16,6 +16,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 namespace {
 
 using yc::CombatScreen;
@@ -37,7 +39,7 @@ struct Fight : shell::Shell {
   void start_bandit() {
     yc::util::LogCapture quiet;
     game->start_combat("bandit", Json{{"type", "event"}, {"enemy_id", "bandit"}});
-    kit::settle();
+    gui::settle();
   }
   QString log_text() const { return combat()->log_rt()->text(); }
 };
@@ -90,7 +92,7 @@ TEST(CombatScreen, ThePlayersTurnIsPlayedByFingerAndAPictureIsTaken) {
   EXPECT_TRUE(c->flee_btn()->isEnabled());
   EXPECT_EQ(c->meditate_btn()->text(), QStringLiteral("调息(2)"));
   const int64_t hp = c->enemies()[0].hp;
-  kit::settle();  // the turn's buttons are laid out before a finger can find them
+  gui::settle();  // the turn's buttons are laid out before a finger can find them
   ASSERT_TRUE(c->move_btns()[1]->isEnabled());
   s.tap(c->move_btns()[1]);
   // On a busy machine the synthetic tap may be delivered a few frames later.
@@ -101,7 +103,7 @@ TEST(CombatScreen, ThePlayersTurnIsPlayedByFingerAndAPictureIsTaken) {
   EXPECT_TRUE(c->move_btns()[1]->text().endsWith(QStringLiteral("(CD2)")));
   EXPECT_FALSE(c->move_btns()[1]->isEnabled());
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
-  kit::settle();
+  gui::settle();
   ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/combat_540x960.png")));
 }
 
@@ -112,7 +114,7 @@ TEST(CombatScreen, EveryFightStartsCleanAndAStuckOneIsReleasedByBack) {
   for (int n = 0; n < 2; ++n) {
     s.view->CombatScreen_start(Json::array({shell::catalogue().enemy("bandit")}),
                                Json{{"type", "test"}, {"enemy_id", "bandit"}});
-    kit::settle();
+    gui::settle();
     CombatScreen* c = s.combat();
     EXPECT_FALSE(c->ended()) << n;
     EXPECT_TRUE(c->active()) << n;
@@ -131,12 +133,12 @@ TEST(CombatScreen, EveryFightStartsCleanAndAStuckOneIsReleasedByBack) {
     EXPECT_LT(c->enemies()[0].hp, c->enemies()[0].max_hp);
   }
   s.view->CombatScreen_start(Json::array({shell::catalogue().enemy("bandit")}), Json{{"type", "test"}});
-  kit::settle();
+  gui::settle();
   CombatScreen* c = s.combat();
   c->fight().set_ended(true);
   c->refresh_actions();
   s.view->on_android_back();
-  kit::settle();
+  gui::settle();
   EXPECT_FALSE(c->isVisible());
   EXPECT_FALSE(c->active());
   EXPECT_EQ(s.view->modal(), nullptr);
@@ -151,7 +153,7 @@ TEST(CombatScreen, BackOnThePlayersTurnTriesTheFlightOnceAndOtherwiseAsksToLeave
   CombatScreen* c = s.combat();
   ASSERT_TRUE(s.run_until([&] { return c->fight().manual_turn(); }, 10.0));
   s.view->on_android_back();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(s.view->modal(), nullptr) << "the fight took the Back key for a flight";
   EXPECT_TRUE(s.log_text().contains(QStringLiteral("你且战且退")));
   if (!c->ended()) {
@@ -167,7 +169,7 @@ TEST(CombatScreen, ButtonsOfTheMainBossAndOfSpentMeditations) {
   s.new_run();
   s.view->enter_game(true);
   s.view->CombatScreen_start(Json::array({shell::catalogue().enemy("baixiao")}), Json{{"type", "main_boss"}});
-  kit::settle();
+  gui::settle();
   CombatScreen* c = s.combat();
   c->player().max_hp = c->player().hp = 100000;  // long enough a fight to spend both meditations
   ASSERT_TRUE(s.run_until([&] { return c->fight().manual_turn(); }, 10.0));
@@ -210,22 +212,22 @@ TEST(CombatScreen, FloatingNumbersAndTheBurst) {
   s.view->enter_game(true);
   s.start_bandit();
   CombatScreen* c = s.combat();
-  yc::ui::FxText* crit = c->_float_damage(0, 52, true);
+  yc::kit::FxText* crit = c->_float_damage(0, 52, true);
   ASSERT_TRUE(crit);
   EXPECT_EQ(crit->text(), QStringLiteral("暴击 52"));
-  EXPECT_EQ(crit->color(), kit::ui().c("gold"));
-  yc::ui::FxText* plain = c->_float_damage(yc::core::PLAYER, 9, false);
-  yc::ui::FxText* heavy = c->_float_damage(yc::core::PLAYER, 60, false, true);
+  EXPECT_EQ(crit->color(), gui::ui().c("gold"));
+  yc::kit::FxText* plain = c->_float_damage(yc::rules::PLAYER, 9, false);
+  yc::kit::FxText* heavy = c->_float_damage(yc::rules::PLAYER, 60, false, true);
   ASSERT_TRUE(plain && heavy);
   EXPECT_EQ(heavy->text(), QStringLiteral("60"));
-  EXPECT_EQ(heavy->color(), kit::ui().c("error"));
+  EXPECT_EQ(heavy->color(), gui::ui().c("error"));
   EXPECT_GT(heavy->font().pixelSize(), plain->font().pixelSize());
-  yc::ui::FxText* heal = c->_float_heal(yc::core::PLAYER, 7);
+  yc::kit::FxText* heal = c->_float_heal(yc::rules::PLAYER, 7);
   ASSERT_TRUE(heal);
   EXPECT_EQ(heal->text(), QStringLiteral("+7"));
-  EXPECT_EQ(heal->color(), kit::ui().c("success"));
+  EXPECT_EQ(heal->color(), gui::ui().c("success"));
   EXPECT_EQ(c->_float_damage(5, 1, false), nullptr) << "no bar, no number";
-  yc::ui::FxItem* burst = c->_move_burst(QStringLiteral("力劈华山"));
+  yc::kit::FxItem* burst = c->_move_burst(QStringLiteral("力劈华山"));
   ASSERT_TRUE(burst);
   int chars = 0;
   for (QGraphicsItem* it : burst->childItems()) chars += it->toGraphicsObject()->objectName() == QStringLiteral("BurstChar");
@@ -239,7 +241,7 @@ TEST(CombatScreen, APictureOfThreeFoesWithStatusesAndNumbersInFlight) {
   Json foes = Json::array();
   for (const char* id : {"bandit", "bandit_chief", "beast"}) foes.push_back(s.game->enemy_for(id));
   s.view->CombatScreen_start(foes, Json{{"type", "event"}, {"enemy_id", "bandit"}});
-  kit::settle();
+  gui::settle();
   CombatScreen* c = s.combat();
   c->enemies()[0].set_status("weaken", 2);
   c->enemies()[1].set_status("seal", 2);
@@ -250,14 +252,14 @@ TEST(CombatScreen, APictureOfThreeFoesWithStatusesAndNumbersInFlight) {
   c->_update_bars();
   ASSERT_EQ(c->findChildren<QWidget*>(QStringLiteral("Chip_seal")).size(), 1);
   ASSERT_EQ(c->findChildren<QWidget*>(QStringLiteral("Chip_poison")).size(), 1);
-  kit::ui().set_dur_scale(1.0);
+  gui::ui().set_dur_scale(1.0);
   c->_float_damage(0, 52, true);
-  c->_float_damage(yc::core::PLAYER, 31, false, true);
+  c->_float_damage(yc::rules::PLAYER, 31, false, true);
   c->_move_burst(QStringLiteral("力劈华山"));
-  kit::wait_ms(200);
+  gui::wait_ms(200);
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
   ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/combat_three_foes_540x960.png")));
-  kit::ui().set_dur_scale(0.0);
+  gui::ui().set_dur_scale(0.0);
 }
 
 // While the fight waits on the player, the player's speed bar stands full: it is their turn.
@@ -291,7 +293,7 @@ TEST(CombatScreen, ADefeatShowsNoNegativeVitalsAndItsNextTapIsGuarded) {
   c->_finish(false);
   EXPECT_FALSE(c->player_hp_shown().startsWith(QLatin1Char('-')));
   EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "hp"), 0);
-  ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() != c; }, 3000));
+  ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() != c; }, 3000));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   ASSERT_TRUE(s.view->tap_guard());
   s.tap(s.view->nav_btn(QStringLiteral("bag")));
@@ -322,22 +324,22 @@ TEST(CombatScreen, MoveButtonsKeepTheirPlacesThroughCooldowns) {
       CombatScreen* cs = s.combat();
       const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " + c.name;
       ASSERT_TRUE(s.run_until([&] { return cs->fight().manual_turn(); }, 10.0)) << at;
-      kit::settle();
+      gui::settle();
       auto places = [&] {
         std::map<QString, QRectF> out;
-        for (const auto& b : cs->move_btns()) out[b->objectName()] = yc::ui::CanvasView::canvas_rect(b);
-        out[QStringLiteral("CombatPlayer")] = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("CombatPlayer")));
+        for (const auto& b : cs->move_btns()) out[b->objectName()] = yc::kit::CanvasView::canvas_rect(b);
+        out[QStringLiteral("CombatPlayer")] = yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("CombatPlayer")));
         return out;
       };
       const auto before = places();
       for (const auto& [name, r] : before) EXPECT_GE(r.height(), 84) << at << " " << name.toStdString();
       // The moves share rows as far as their captions allow: two moves in one row, five in two.
       std::set<double> rows;
-      for (const auto& b : cs->move_btns()) rows.insert(yc::ui::CanvasView::canvas_rect(b).top());
+      for (const auto& b : cs->move_btns()) rows.insert(yc::kit::CanvasView::canvas_rect(b).top());
       EXPECT_EQ(rows.size(), c.arts.size() == 1 ? 1u : 2u) << at;
       s.tap(cs->move_btns()[1]);
       ASSERT_TRUE(s.run_until([&] { return cs->cd().count("lipi") && cs->fight().manual_turn(); }, 20.0)) << at;
-      kit::settle();
+      gui::settle();
       EXPECT_TRUE(cs->move_btns()[1]->text().contains(QStringLiteral("(CD"))) << at;
       EXPECT_EQ(places(), before) << at << ": a button moved or changed its size";
       for (const auto& b : cs->move_btns())
@@ -357,20 +359,22 @@ TEST(CombatScreen, ThePlayersFloatingNumbersStayOffTheLog) {
     s.view->enter_game(true);
     s.start_bandit();
     CombatScreen* c = s.combat();
-    kit::settle();
-    kit::ui().set_dur_scale(1.0);
-    QPointer<yc::ui::FxText> shown[] = {c->_float_damage(yc::core::PLAYER, 9, false),
-                                        c->_float_damage(yc::core::PLAYER, 60, false, true),
-                                        c->_float_damage(yc::core::PLAYER, 61, true), c->_float_heal(yc::core::PLAYER, 7)};
-    const QRectF log = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("CombatLogCard")));
+    gui::settle();
+    gui::ui().set_dur_scale(1.0);
+    QPointer<yc::kit::FxText> shown[] = {c->_float_damage(yc::rules::PLAYER, 9, false),
+                                        c->_float_damage(yc::rules::PLAYER, 60, false, true),
+                                        c->_float_damage(yc::rules::PLAYER, 61, true), c->_float_heal(yc::rules::PLAYER, 7)};
+    const QRectF log = yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("CombatLogCard")));
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     for (int ms = 0; ms <= 1100; ms += 100) {
       for (const auto& t : shown)
         if (t) {
           EXPECT_FALSE(t->mapRectToScene(t->boundingRect()).intersects(log)) << at << " " << ms << " ms: 「" << t->text().toStdString() << "」";
         }
-      kit::wait_ms(100);
+      gui::wait_ms(100);
     }
-    kit::ui().set_dur_scale(0.0);
+    gui::ui().set_dur_scale(0.0);
   }
 }
+
+}  // namespace yc::test

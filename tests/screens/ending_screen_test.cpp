@@ -8,6 +8,8 @@
 #include "root_fixture.h"
 #include "screens/ending_screen.h"
 
+namespace yc::test {
+
 namespace {
 
 yc::EndingScreen* ending_of(shell::Shell& s) {
@@ -33,7 +35,7 @@ TEST(EndingScreen, StatisticsLineOfASeededRun) {
   s.game->run_state()["stats"] = {{"choices", 30}, {"fights", 9}, {"kills", 21}};
   s.game->run_state()["world"]["fame"] = 55;
   s.view->EndingScreen_show(shell::catalogue().ending("qinglang"));
-  kit::settle();
+  gui::settle();
   auto* line = s.find<QLabel>(QStringLiteral("EndingStats"));
   ASSERT_TRUE(line);
   EXPECT_EQ(line->text(), QStringLiteral("历 12 日 · 抉择 30 次 · 战 9 场 · 斩 21 敌 · 声望 55"));
@@ -50,7 +52,7 @@ TEST(EndingScreen, EveryEndingsSubtitleFitsItsLine) {
     const std::string sub = yc::util::get_str(e, "sub");
     SCOPED_TRACE(sub);
     s.view->EndingScreen_show(e);
-    kit::settle();
+    gui::settle();
     auto* line = s.find<QLabel>(QStringLiteral("EndingSub"));
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->text().contains(QString::fromStdString(sub)));
@@ -90,7 +92,7 @@ TEST(EndingScreen, NewGamePlusNoticeOnlyWhileOneEndingIsRecorded) {
     for (const yc::Json& e : shell::catalogue().table("ENDINGS"))
       if (s.profile->endings_count() < endings) s.profile->unlock_ending(yc::util::get_str(e, "id"));
     s.view->EndingScreen_show(shell::catalogue().ending("qinglang"));
-    kit::settle();
+    gui::settle();
     auto* n = ending_of(s)->ngplus_note();
     return n && n->isVisible();
   };
@@ -106,14 +108,16 @@ TEST(EndingScreen, ContinueOrReturnToTheTitle) {
   s.game->skip_tutorial();
   s.game->run_state()["ended"] = true;
   s.view->EndingScreen_show(shell::catalogue().ending("qinglang"));
-  kit::settle();
+  gui::settle();
   s.tap(s.button(QStringLiteral("归 隐 山 林")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
   EXPECT_TRUE(yc::util::get_bool(s.game->run_state(), "ended")) << "the run stays ended";
 
   s.view->EndingScreen_show(shell::catalogue().ending("qinglang"));
-  kit::settle();
+  gui::settle();
   s.tap(s.button(QStringLiteral("继 续 江 湖")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   EXPECT_FALSE(yc::util::get_bool(s.game->run_state(), "ended"));
 }
+
+}  // namespace yc::test

@@ -13,6 +13,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 namespace {
 
 using yc::EventScreen;
@@ -23,7 +25,7 @@ struct Story : shell::Shell {
   void open(const Json& ev) {
     yc::util::LogCapture quiet;
     game->open_event(ev);
-    kit::settle();
+    gui::settle();
   }
   int64_t fights() const { return yc::util::get_int(yc::util::get_map(game->run_state(), "stats"), "fights"); }
   QString option_text(size_t i) const { return event()->option_btns()[i]->property("option_text").toString(); }
@@ -69,7 +71,7 @@ TEST(EventScreen, AnEventFromTheRulesEngineIsTypedChosenAndClosed) {
   e->_on_option(yc::util::get_list(e->ev(), "options")[1], 1);
   EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "stats"), "choices"), 1) << "one choice per event";
   // With effects off the overlay leaves by itself a frame later, and no beat follows.
-  ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() != e; }, 2000));
+  ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() != e; }, 2000));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   EXPECT_EQ(e->chain_depth(), 0);
 }
@@ -94,7 +96,7 @@ TEST(EventScreen, OptionsThatCannotBeTakenShowTheirHints) {
                      option("凭旧交", Json::array({"flag", "no_such_flag", 1}), Json::array(), "需与玄机子有旧"),
                      option("硬闯", Json::array(), Json::array({Json::array({"money", 50}), Json::array({"combat", "bandit"})}))}}};
   s.view->EventScreen_open(ev);
-  kit::settle();
+  gui::settle();
   EventScreen* e = s.event();
   ASSERT_EQ(e->option_btns().size(), 6u);
   const char* want[] = {"掏钱（需银两 99999）", "凭修为（需 30 级）",     "出示信物（需带上「续命丹」）",
@@ -127,10 +129,10 @@ TEST(EventScreen, AChosenFightIsHandedOverOnTheNextFrame) {
                    {"text", {"林间窜出一个汉子。"}},
                    {"options", {option("拔刀", Json::array(), Json::array({Json::array({"combat", "bandit"})}))}}};
   s.view->EventScreen_open(ev);
-  kit::settle();
+  gui::settle();
   s.tap(s.event()->option_btns()[0]);
   EXPECT_EQ(s.event()->_hold_btn(), nullptr) << "no hold row before a fight";
-  ASSERT_TRUE(kit::wait_until([&] { return s.fights() == 1; }, 2000));
+  ASSERT_TRUE(gui::wait_until([&] { return s.fights() == 1; }, 2000));
   EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
   auto* c = static_cast<yc::CombatScreen*>(s.view->cur_overlay());
   EXPECT_EQ(yc::util::get_str(c->context(), "type"), "event");
@@ -141,28 +143,28 @@ TEST(EventScreen, BackWhileAFightWaitsDropsTheFight) {
   Story s;
   s.new_run();
   s.view->enter_game(true);
-  kit::ui().set_dur_scale(0.5);  // the pause before the fight: 0.8 s
+  gui::ui().set_dur_scale(0.5);  // the pause before the fight: 0.8 s
   const Json ev = {{"id", "road_test"},
                    {"name", "山道"},
                    {"text", Json::array()},
                    {"options", {option("拔刀", Json::array(), Json::array({Json::array({"combat", "bandit"})}))}}};
   s.view->EventScreen_open(ev);
-  kit::settle();
+  gui::settle();
   s.event()->_on_option(yc::util::get_list(ev, "options")[0], 0);
   s.view->on_android_back();
   s.tap(s.button(QStringLiteral("暂且离开")));
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
-  kit::wait_ms(1200);
+  gui::wait_ms(1200);
   EXPECT_EQ(s.fights(), 0);
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
-  kit::ui().set_dur_scale(0.0);
+  gui::ui().set_dur_scale(0.0);
 }
 
 TEST(EventScreen, AChainStopsAtItsSeventhBeatAndTheNextEventStartsAfresh) {
   Story s;
   s.new_run();
   s.view->enter_game(true);
-  kit::ui().set_dur_scale(1.0);
+  gui::ui().set_dur_scale(1.0);
   auto beat = [](int n) {
     return Json{{"id", "beat_" + std::to_string(n)},
                 {"name", "第" + std::to_string(n) + "折"},
@@ -178,30 +180,30 @@ TEST(EventScreen, AChainStopsAtItsSeventhBeatAndTheNextEventStartsAfresh) {
     e->set_next_ev(beat(n));
     e->_advance();
     e->_advance();  // a second advance of the same beat does nothing
-    kit::settle();
+    gui::settle();
   }
   EXPECT_EQ(s.view->cur_overlay(), nullptr) << "the seventh beat closes even with one more waiting";
   EXPECT_EQ(s.event()->chain_depth(), 0);
   s.open(beat(9));
   EXPECT_EQ(s.event()->chain_depth(), 0);
   EXPECT_EQ(s.view->cur_overlay(), s.event());
-  kit::ui().set_dur_scale(0.0);
+  gui::ui().set_dur_scale(0.0);
 }
 
 TEST(EventScreen, TypingPausesAtPunctuationAndCannotBeSkipped) {
   Story s;
   s.new_run();
   s.view->enter_game(true);
-  kit::ui().set_dur_scale(0.1);
+  gui::ui().set_dur_scale(0.1);
   s.view->EventScreen_open({{"id", "slow"}, {"name", "夜话"}, {"text", {"风起，云涌……"}},
                             {"options", {option("听着", Json::array(), Json::array())}}});
   EventScreen* e = s.event();
   EXPECT_TRUE(e->option_btns().empty());
   EXPECT_LT(e->prose_typed().size(), 8);
-  ASSERT_TRUE(kit::wait_until([&] { return !e->option_btns().empty(); }, 3000));
+  ASSERT_TRUE(gui::wait_until([&] { return !e->option_btns().empty(); }, 3000));
   EXPECT_EQ(e->prose_typed(), QStringLiteral("风起，云涌……\n\n"));
   EXPECT_GE(s.heard.count("text"), 6) << "every character but the line breaks";
-  kit::ui().set_dur_scale(0.0);
+  gui::ui().set_dur_scale(0.0);
 }
 
 // What an option takes away is drawn in the colour of losses, what it gives in the card's own; the
@@ -225,7 +227,7 @@ TEST(EventScreen, LossesAreDrawnApartFromGains) {
   EventScreen* e = s.event();
   s.tap(e->option_btns()[0]);
   const QString html = e->result()->text();
-  const QString red = kit::ui().c("error").name(QColor::HexRgb);
+  const QString red = gui::ui().c("error").name(QColor::HexRgb);
   const int at_loss = html.indexOf(QStringLiteral("银两 -20"));
   const int at_gain = html.indexOf(QStringLiteral("获得"));
   ASSERT_GE(at_loss, 0) << html.toStdString();
@@ -235,3 +237,5 @@ TEST(EventScreen, LossesAreDrawnApartFromGains) {
   EXPECT_TRUE(loss_line.contains(red)) << html.toStdString();
   EXPECT_FALSE(gain_line.contains(red)) << html.toStdString();
 }
+
+}  // namespace yc::test

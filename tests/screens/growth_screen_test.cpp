@@ -8,6 +8,8 @@
 #include "root_fixture.h"
 #include "screens/growth_screen.h"
 
+namespace yc::test {
+
 namespace {
 
 using yc::Json;
@@ -18,13 +20,13 @@ struct Growth : shell::Shell {
     new_run();
     game->skip_tutorial();
     view->enter_game(true);
-    kit::settle();
+    gui::settle();
     yc::util::game_clock().set_unix(yc::util::game_clock().unix_now());  // idle time stands still
   }
   yc::GrowthScreen* growth() const { return qobject_cast<yc::GrowthScreen*>(view->screen(QStringLiteral("growth"))); }
   void open(const char* tab) {
     view->open_growth();
-    kit::settle();
+    gui::settle();
     tap(find(QStringLiteral("Tab_") + QString::fromUtf8(tab)));
   }
   QString text_of(const char* name) const {
@@ -48,7 +50,7 @@ TEST(GrowthScreen, EveryTabShowsItsPage) {
   EXPECT_EQ(s.text_of("NgplusState"), QStringLiteral("尚未解锁：通关任意一个结局即可开启"));
   s.tap(s.find(QStringLiteral("Back")));
   s.view->open_growth();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(s.growth()->tab(), QStringLiteral("传承")) << "the page carries over between openings";
 }
 
@@ -64,7 +66,7 @@ TEST(GrowthScreen, IdleIncomeIsClaimedOnlyOnceItPaysSomething) {
 
   s.accrued(6 * 60);
   s.growth()->refresh();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(s.text_of("IdlePay"), QStringLiteral("修为 +1\u3000\u3000银两 +0"));
   claim = s.find<QAbstractButton>(QStringLiteral("IdleClaim"));
   ASSERT_TRUE(claim->isEnabled());
@@ -98,7 +100,7 @@ TEST(GrowthScreen, TheSeventhDayOfTheSignInPaysItsIronSilverAndPoints) {
   // The next day starts the cycle again at day 1 while the streak keeps counting.
   yc::util::game_clock().advance(86400);
   s.growth()->refresh();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(get_int(s.profile->signin_state(), "day"), 1);
   s.tap(s.find(QStringLiteral("SigninClaim")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("签到成功：第 1 日 · 回气丹 ×2"));
@@ -120,3 +122,5 @@ TEST(GrowthScreen, AchievementsShowTheirProgressCappedAtTheTargetAndTheArtsColle
   for (QLabel* l : list->findChildren<QLabel*>()) learned += l->isVisible() && l->text() == QStringLiteral("已习得");
   EXPECT_EQ(learned, static_cast<int>(yc::util::get_map(s.game->run_state(), "arts").size()));
 }
+
+}  // namespace yc::test

@@ -4,6 +4,8 @@
 #include "root_fixture.h"
 #include "screens/help_screen.h"
 
+namespace yc::test {
+
 namespace {
 
 QStringList lines_named(shell::Shell& s, const QString& name) {
@@ -17,7 +19,7 @@ QStringList lines_named(shell::Shell& s, const QString& name) {
 TEST(HelpScreen, WeatherLinesReadTheCatalogue) {
   shell::Shell s;
   s.view->open_help();
-  kit::settle();
+  gui::settle();
   const QStringList lines = lines_named(s, QStringLiteral("HelpLine_WEATHER"));
   ASSERT_EQ(lines.size(), 5);
   const std::pair<const char*, const char*> expect[] = {{"晴：", "（旅行 +0，遭遇 偏低，战斗："},
@@ -40,7 +42,7 @@ TEST(HelpScreen, WeatherLinesReadTheCatalogue) {
 TEST(HelpScreen, ListsEveryArtWithItsQualityColour) {
   shell::Shell s;
   s.view->open_help();
-  kit::settle();
+  gui::settle();
   const QStringList tags = lines_named(s, QStringLiteral("ArtTag"));
   EXPECT_EQ(tags.size(), qsizetype(shell::catalogue().table("ARTS").size()));
   EXPECT_EQ(yc::HelpScreen::quality_key("绝世"), "gold");
@@ -53,3 +55,5 @@ TEST(HelpScreen, ListsEveryArtWithItsQualityColour) {
   s.tap(s.find<QAbstractButton>(QStringLiteral("HelpBack")));
   EXPECT_TRUE(s.view->screen(QStringLiteral("help"))->isHidden());
 }
+
+}  // namespace yc::test

@@ -20,6 +20,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 namespace {
 
 QStringList people_shown(shell::Shell& s) {
@@ -42,7 +44,7 @@ void home_by_day(shell::Shell& s) {
   s.game->skip_tutorial();
   s.game->run_state()["phase"] = "day";
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
 }
 
 // A new run past the guide, standing at `pos`, on the home tab.
@@ -51,7 +53,7 @@ void home_at(shell::Shell& s, const char* pos) {
   s.game->skip_tutorial();
   s.game->run_state()["pos"] = pos;
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
 }
 
 }  // namespace
@@ -71,7 +73,7 @@ TEST(HomeScreen, ShowsThePeoplePresentAtThePhaseOfTheDay) {
     s.game->run_state()["pos"] = "qingzhou";
     s.game->run_state()["phase"] = c.phase;
     s.view->show_tab(QStringLiteral("main"));
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(people_shown(s), c.people) << c.phase;
   }
 }
@@ -100,10 +102,10 @@ TEST(HomeScreen, TheTalkPanelsLinesStandApartAtTheirWholeHeight) {
     shell::Shell s(o);
     home_by_day(s);
     s.game->add_favor("liu", 100);
-    kit::ui().set_dur_scale(1.0);
+    gui::ui().set_dur_scale(1.0);
     s.tap(s.find<QAbstractButton>(QStringLiteral("Npc_liu")));
-    kit::wait_ms(1500);
-    kit::ui().set_dur_scale(0.0);
+    gui::wait_ms(1500);
+    gui::ui().set_dur_scale(0.0);
     QWidget* panel = s.find<QWidget>(QStringLiteral("TalkPanel"));
     ASSERT_TRUE(panel && panel->isVisible());
     std::vector<QRect> rows;
@@ -128,7 +130,7 @@ TEST(HomeScreen, FillsThePlaceTheThreadsAndTheMeters) {
   const QString day = label_text(s, "DayLabel");
   EXPECT_TRUE(day.startsWith(QStringLiteral("第1日 · 行动点 "))) << day.toStdString();
   EXPECT_EQ(day.contains(QStringLiteral("储备")), s.game->ap_reserve() > 0);
-  EXPECT_EQ(s.find<QWidget>(QStringLiteral("Meters"))->findChildren<yc::ui::BarValue*>().size(), 5);
+  EXPECT_EQ(s.find<QWidget>(QStringLiteral("Meters"))->findChildren<yc::kit::BarValue*>().size(), 5);
   EXPECT_EQ(s.find<QWidget>(QStringLiteral("EnvLines"))->findChildren<QLabel*>(QStringLiteral("EnvLine")).size(), 2);
   EXPECT_FALSE(s.button(QStringLiteral("住店"))->isVisible());
   s.game->run_state()["plot"] = 5;
@@ -178,11 +180,11 @@ TEST(HomeScreen, AmbienceStaysUntilPlaceWeatherOrPhaseChange) {
   QWidget* env = s.find<QWidget>(QStringLiteral("EnvLines"));
   QLabel* first = env->findChild<QLabel*>(QStringLiteral("EnvLine"));
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(env->findChild<QLabel*>(QStringLiteral("EnvLine")), first);
   s.game->run_state()["phase"] = "mid";
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
   QLabel* now = env->findChild<QLabel*>(QStringLiteral("EnvLine"));
   ASSERT_TRUE(now);
   EXPECT_EQ(now->text(), yc::HomeScreen::ambience("sunny", "mid").front());
@@ -194,7 +196,7 @@ TEST(HomeScreen, InnRefusesBeforeTakingMoney) {
   s.game->skip_tutorial();
   s.game->run_state()["pos"] = "inn";
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   QAbstractButton* inn = s.button(QStringLiteral("住店"));
   ASSERT_TRUE(inn && inn->isVisible());
   s.game->run_state()["player"]["money"] = 29;
@@ -217,7 +219,7 @@ TEST(HomeScreen, InnRefusesBeforeTakingMoney) {
   // Anywhere else the home tab offers no inn.
   s.game->run_state()["pos"] = "qingzhou";
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
   EXPECT_FALSE(inn->isVisible());
 }
 
@@ -236,9 +238,9 @@ TEST(HomeScreen, TheHomeInnAndTheMapsChargeTheSame) {
       {"map",
        [&] {
          s.view->open_map();
-         kit::settle();
+         gui::settle();
          qobject_cast<yc::MapScreen*>(s.view->screen(QStringLiteral("map")))->select_node("inn");
-         kit::settle();
+         gui::settle();
          s.tap(s.find<QAbstractButton>(QStringLiteral("InnFull")));
        }},
   };
@@ -249,7 +251,7 @@ TEST(HomeScreen, TheHomeInnAndTheMapsChargeTheSame) {
     s.game->run_state()["player"]["hp"] = 1;
     s.game->run_state()["ap"] = 10;
     stay.take();
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(s.game->player_money(), 55);
     EXPECT_EQ(s.game->hp(), s.game->max_hp());
     EXPECT_EQ(s.game->ap(), 10 - s.game->ap_price("inn"));
@@ -258,7 +260,7 @@ TEST(HomeScreen, TheHomeInnAndTheMapsChargeTheSame) {
     home_at(s, "inn");
     s.game->run_state()["player"]["money"] = 44;
     stay.take();
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(s.game->player_money(), 44);
   }
 }
@@ -272,7 +274,7 @@ TEST(HomeScreen, ThePeopleRowKeepsItsLayoutAfterTenRefreshes) {
   s.game->run_state()["pos"] = "qingzhou";
   s.game->run_state()["phase"] = "day";
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   QWidget* row = s.find<QWidget>(QStringLiteral("People"));
   ASSERT_TRUE(row && row->isVisible());
   auto lefts = [&] {
@@ -288,7 +290,7 @@ TEST(HomeScreen, ThePeopleRowKeepsItsLayoutAfterTenRefreshes) {
   const int items = row->layout()->count();
   for (int i = 0; i < 10; ++i) {
     s.view->refresh_all();
-    kit::settle();
+    gui::settle();
   }
   EXPECT_EQ(lefts(), first);
   EXPECT_EQ(row->layout()->count(), items);
@@ -325,7 +327,7 @@ TEST(HomeScreen, TheWeatherLineSpeaksOfTheHour) {
   for (const char* phase : {"day", "night", "mid"}) {
     s.game->run_state()["phase"] = phase;
     s.view->show_tab(QStringLiteral("main"));
-    kit::settle();
+    gui::settle();
     QString line;
     for (QLabel* l : s.find<QWidget>(QStringLiteral("NodePanel"))->findChildren<QLabel*>())
       if (l->text().startsWith(QStringLiteral("天气·"))) line = l->text();
@@ -367,8 +369,8 @@ TEST(HomeScreen, AContinuedRunOpensTheLogOnItsNewestLine) {
   s.game->save();
   s.view->back_to_title();
   s.tap(s.button(QStringLiteral("续 墨 · 重拾旧梦")));
-  kit::settle();
-  kit::wait_ms(100);
+  gui::settle();
+  gui::wait_ms(100);
   auto* scroll = s.find<QWidget>(QStringLiteral("LogText"))->parentWidget();
   while (scroll && !qobject_cast<QScrollArea*>(scroll)) scroll = scroll->parentWidget();
   ASSERT_TRUE(scroll);
@@ -376,3 +378,5 @@ TEST(HomeScreen, AContinuedRunOpensTheLogOnItsNewestLine) {
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
 }
+
+}  // namespace yc::test

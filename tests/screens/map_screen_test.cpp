@@ -26,6 +26,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 namespace {
 
 yc::MapScreen* map_of(shell::Shell& s) { return qobject_cast<yc::MapScreen*>(s.view->screen(QStringLiteral("map"))); }
@@ -33,9 +35,9 @@ yc::MapScreen* map_of(shell::Shell& s) { return qobject_cast<yc::MapScreen*>(s.v
 void open_map_at(shell::Shell& s, const char* pos) {
   s.game->run_state()["pos"] = pos;
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   s.view->open_map();
-  kit::settle();
+  gui::settle();
 }
 
 // Counts the moves and resizes of the widgets it watches.
@@ -102,7 +104,7 @@ TEST(MapScreen, GraphFitsTheViewAtThreeWindowSizes) {
     yc::MapScreen* m = map_of(s);
     for (const char* tab : {"region", "world"}) {
       m->_on_tab(QString::fromLatin1(tab));
-      kit::settle();
+      gui::settle();
       yc::Graph* g = QLatin1String(tab) == QLatin1String("region") ? m->region_graph() : m->world_graph();
       ASSERT_TRUE(g->isVisible());
       ASSERT_GE(g->width(), 200) << tab;
@@ -119,7 +121,7 @@ TEST(MapScreen, GraphFitsTheViewAtThreeWindowSizes) {
       EXPECT_EQ(shown, QLatin1String(tab) == QLatin1String("region") ? 6 : int(shell::catalogue().table("NODES").size()));
     }
     m->_on_tab(QStringLiteral("region"));
-    kit::settle();
+    gui::settle();
     if (size.width() == 540) shot(s, QStringLiteral("map_region_540x960.png"));
   }
 }
@@ -131,7 +133,7 @@ TEST(MapScreen, TheGraphPlacesItsButtonsWhenItsSizeOrTextChangesAndPaintingMoves
   open_map_at(s, "qingzhou");
   yc::MapScreen* m = map_of(s);
   m->_on_tab(QStringLiteral("world"));  // the world's small scale sizes its buttons by their text
-  kit::settle();
+  gui::settle();
   yc::Graph* g = m->world_graph();
   ASSERT_TRUE(g->isVisible());
 
@@ -199,18 +201,18 @@ TEST(MapScreen, TravelToANeighbourSpendsItsPriceAndMoves) {
   if (s.view->cur_overlay() == s.view->screen(QStringLiteral("event"))) s.view->close_event();
   s.view->close_overlay();
   s.view->open_map();
-  kit::settle();
+  gui::settle();
   m->select_node("road");
   const int64_t road_cost = s.game->travel().travel_cost("road");
   const int64_t ap = s.game->ap();
   m->go()->click();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(yc::util::get_str(s.game->run_state(), "pos"), "road");
   EXPECT_EQ(s.game->ap(), ap - road_cost);
   s.view->close_overlay();
   s.game->run_state()["pos"] = "inn";
   s.view->open_map();
-  kit::settle();
+  gui::settle();
   m->select_node("inn");
   EXPECT_EQ(m->go()->text(), QStringLiteral("当前所在"));
   // An inn offers both stays.
@@ -236,7 +238,7 @@ TEST(MapScreen, LockedRoadsSayTheWayIsClosed) {
   m->select_node("ferry");
   EXPECT_EQ(m->go()->text(), QStringLiteral("路径未通"));
   m->_on_tab(QStringLiteral("world"));
-  kit::settle();
+  gui::settle();
   shot(s, QStringLiteral("map_world_540x960.png"));
   m->_on_tab(QStringLiteral("region"));
 }
@@ -261,7 +263,7 @@ TEST(MapScreen, ActionPointsShortDisableTheJourneyAndTurnMeditationIntoWaiting) 
     EXPECT_EQ(med->text(), QStringLiteral("静 候 · 一 个 时 辰"));
     const std::string phase = yc::util::get_str(s.game->run_state(), "phase");
     med->click();
-    kit::settle();
+    gui::settle();
     EXPECT_NE(yc::util::get_str(s.game->run_state(), "phase"), phase);
   }
   // The way back is always there.
@@ -300,7 +302,7 @@ TEST(MapScreen, TheStallUnfoldsAtQingzhouAndTheSceneNamesThePeople) {
   EXPECT_TRUE(s.button(QStringLiteral("收 起 摊 子")));
   EXPECT_TRUE(s.button(QStringLiteral("买")));
   m->_on_tab(QStringLiteral("scene"));
-  kit::settle();
+  gui::settle();
   bool people = false;
   for (auto* l : m->findChildren<QLabel*>())
     people |= l->isVisible() && l->text().startsWith(QStringLiteral("此处人物：柳如烟（"));
@@ -330,7 +332,7 @@ TEST(MapScreen, TheSceneTextFollowsAChangeOfTime) {
   s.game->run_state()["phase"] = "night";
   s.game->run_state()["weather"] = "rain";
   Q_EMIT s.game->changed();
-  kit::settle();
+  gui::settle();
   EXPECT_NE(before, "night");
   EXPECT_TRUE(line(QStringLiteral("时辰：")).startsWith(QStringLiteral("时辰：夜晚"))) << line(QStringLiteral("时辰：")).toStdString();
   EXPECT_TRUE(line(QStringLiteral("天时：")).startsWith(QStringLiteral("天时：雨"))) << line(QStringLiteral("天时：")).toStdString();
@@ -351,7 +353,7 @@ TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDotsAndTheTitle) {
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     for (const char* tab : {"region", "world"}) {
       m->_on_tab(QString::fromLatin1(tab));
-      kit::settle();
+      gui::settle();
       yc::Graph* g = QLatin1String(tab) == QLatin1String("region") ? m->region_graph() : m->world_graph();
       // The tab row marks the view that shows.
       for (const char* other : {"region", "world", "scene"})
@@ -364,7 +366,7 @@ TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDotsAndTheTitle) {
         m->select_node(pick);
         if (QAbstractButton* stall = s.button(QStringLiteral("逛 逛 南 市 杂 货 铺")); stall && stall->isVisible())
           s.tap(stall);
-        kit::settle();
+        gui::settle();
         EXPECT_EQ(g->geometry(), before) << tab << " " << pick << " at " << at;
       }
       EXPECT_EQ(button_rects(g), placed) << tab << " at " << at;
@@ -378,7 +380,7 @@ TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDotsAndTheTitle) {
         for (const char* pos : {"binghe", "qingzhou"}) {
           s.game->run_state()["pos"] = pos;
           m->_on_tab(QStringLiteral("world"));
-          kit::settle();
+          gui::settle();
           const QPoint dot = g->mapTo(sc->viewport(), g->drawn(pos).toPoint());
           EXPECT_TRUE(sc->viewport()->rect().adjusted(0, 40, 0, -40).contains(dot)) << pos << " at " << at;
         }
@@ -411,7 +413,7 @@ yc::Graph* pulsing_at_qingzhou(shell::Shell& s) {
   s.new_run();
   s.game->skip_tutorial();
   open_map_at(s, "qingzhou");
-  kit::wait_ms(120);
+  gui::wait_ms(120);
   return map_of(s)->region_graph();
 }
 }  // namespace
@@ -447,19 +449,19 @@ TEST(MapScreen, ThePulseMovesAboveTheContentWithoutRepaintingTheGraph) {
   open_map_at(s, "qingzhou");
   yc::Graph* g = map_of(s)->region_graph();
   ASSERT_TRUE(g->isVisible());
-  kit::wait_ms(120);
+  gui::wait_ms(120);
   const auto dots = s.view->fx_items(QStringLiteral("MapPulse"));
   ASSERT_EQ(dots.size(), 1);
   QGraphicsObject* dot = dots.first();
   EXPECT_TRUE(dot->isVisible());
-  EXPECT_GT(dot->zValue(), yc::ui::CanvasView::Z_CONTENT);
-  EXPECT_LT(dot->zValue(), yc::ui::CanvasView::Z_ENV_FRONT);
-  EXPECT_EQ(dot->pos(), yc::ui::CanvasView::canvas_pos(g, g->drawn("qingzhou")));
+  EXPECT_GT(dot->zValue(), yc::kit::CanvasView::Z_CONTENT);
+  EXPECT_LT(dot->zValue(), yc::kit::CanvasView::Z_ENV_FRONT);
+  EXPECT_EQ(dot->pos(), yc::kit::CanvasView::canvas_pos(g, g->drawn("qingzhou")));
 
   PaintCount count;
   g->installEventFilter(&count);
   const double first = g->pulse;
-  kit::wait_ms(300);
+  gui::wait_ms(300);
   EXPECT_NE(g->pulse, first);
   EXPECT_EQ(count.paints, 0);
 
@@ -467,11 +469,11 @@ TEST(MapScreen, ThePulseMovesAboveTheContentWithoutRepaintingTheGraph) {
   cover->setGeometry(QRect(dot->pos().toPoint() - QPoint(60, 60), QSize(120, 120)));
   cover->show();
   cover->raise();
-  kit::wait_ms(120);
+  gui::wait_ms(120);
   EXPECT_FALSE(dot->isVisible());
   EXPECT_GT(count.paints, 0);
   delete cover;
-  kit::wait_ms(120);
+  gui::wait_ms(120);
   EXPECT_TRUE(dot->isVisible());
   g->removeEventFilter(&count);
 }
@@ -492,7 +494,7 @@ TEST(MapScreen, DotsTakeATapAndEachNameStandsBesideItsOwnDot) {
       open_map_at(s, pos);
       yc::MapScreen* m = map_of(s);
       m->_on_tab(QStringLiteral("region"));
-      kit::settle();
+      gui::settle();
       yc::Graph* g = m->region_graph();
       const std::string where = std::string(pos) + " at " + at;
       expect_apart(g, where);
@@ -523,8 +525,8 @@ TEST(MapScreen, DotsTakeATapAndEachNameStandsBesideItsOwnDot) {
       for (const std::string& id : ids)
         for (const QPointF off : {QPointF(0, 0), QPointF(g->radius_base() + 4, 0)}) {
           m->select_node(pos);
-          s.finger().tap(yc::ui::CanvasView::canvas_pos(g, g->drawn(id) + off));
-          kit::settle();
+          s.finger().tap(yc::kit::CanvasView::canvas_pos(g, g->drawn(id) + off));
+          gui::settle();
           EXPECT_EQ(m->selected_node(), id) << where << " offset " << off.x();
         }
     }
@@ -562,7 +564,7 @@ TEST(MapScreen, NamesStandOnTheMapWithoutPlates) {
   yc::MapScreen* m = map_of(s);
   for (const char* tab : {"region", "world"}) {
     m->_on_tab(QString::fromLatin1(tab));
-    kit::settle();
+    gui::settle();
     yc::Graph* g = QLatin1String(tab) == QLatin1String("region") ? m->region_graph() : m->world_graph();
     QImage img(g->size(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -621,3 +623,5 @@ TEST(MapScreen, ThePulseFromItsPicturesLooksAsTheDotDrawnAtThatRadius) {
     EXPECT_GT(inked, 200) << "the dot is drawn at all";
   }
 }
+
+}  // namespace yc::test

@@ -15,6 +15,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 namespace {
 
 yc::MartialScreen* martial(shell::Shell& s) {
@@ -26,7 +28,7 @@ void on_martial_tab(shell::Shell& s) {
   s.game->skip_tutorial();
   s.game->run_state()["ap"] = 40;
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   s.tap(s.view->nav_btn(QStringLiteral("martial")));
   ASSERT_EQ(s.view->cur_tab(), QStringLiteral("martial"));
 }
@@ -222,16 +224,16 @@ TEST(MartialScreen, TheCharacterGridHoldsStillWhileThePreviewChanges) {
   shell::Shell s;
   on_martial_tab(s);
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
-  auto at = [&] { return yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("Zi_刺"))); };
-  kit::settle();
+  auto at = [&] { return yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("Zi_刺"))); };
+  gui::settle();
   const QRectF first = at();
   for (const QString& chars : {QStringLiteral("刺"), QStringLiteral("守"), QStringLiteral("扫"), QStringLiteral("扫")}) {
     tap_chars(s, chars);
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(at(), first) << "after " << martial(s)->combo().toStdString();
   }
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateUndo")));
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(at(), first);
 }
 
@@ -242,7 +244,7 @@ TEST(MartialScreen, TheNewArtsToastIsSeenForItsWholeHold) {
   s.new_run("沈砚");
   s.game->run_state()["ap"] = 40;
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   s.tap(s.view->nav_btn(QStringLiteral("martial")));
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
   tap_chars(s, QStringLiteral("刺守"));
@@ -256,7 +258,7 @@ TEST(MartialScreen, TheNewArtsToastIsSeenForItsWholeHold) {
     EXPECT_EQ(s.toast().text(), QStringLiteral("自创武学「无名·刺守」成！")) << step * 300 << " ms after";
     EXPECT_TRUE(s.toast().isVisible());
     yc::util::game_clock().advance_ms(300);
-    kit::settle();
+    gui::settle();
     s.toast().advance();
   }
 }
@@ -273,11 +275,11 @@ TEST(MartialScreen, TheCreationGridHoldsStillAndThePanelNamesTheCost) {
     ASSERT_TRUE(martial(s)->create_panel());
     const int64_t price = s.game->ap_price("create_art");
     EXPECT_EQ(label(s, "CreateCost"), QStringLiteral("定招耗行动点 %1，天色随之走过 %1 个时辰。").arg(price)) << size.width();
-    auto grid = [&] { return yc::ui::CanvasView::canvas_rect(s.find<QAbstractButton>(QStringLiteral("Zi_劈"))); };
+    auto grid = [&] { return yc::kit::CanvasView::canvas_rect(s.find<QAbstractButton>(QStringLiteral("Zi_劈"))); };
     const QRectF still = grid();
     for (const char* chars : {"劈", "劈震", "刺", "守"}) {
       tap_chars(s, QString::fromUtf8(chars));
-      kit::settle();
+      gui::settle();
       EXPECT_EQ(grid(), still) << size.width() << " after " << chars << ": " << label(s, "CreatePreview").toStdString();
     }
     for (int i = 0; i < 4; ++i) {
@@ -301,7 +303,7 @@ TEST(MartialScreen, ManyArtsOfOnesOwnAreMadeAsTheyComeIntoView) {
                             {"chars", "劈刺"}, {"len", 2}, {"type", "外功"}, {"quality", "稀有"}, {"level", 1}, {"pro", 0}});
   s.game->run_state()["custom_arts"] = arts;
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   s.tap(s.view->nav_btn(QStringLiteral("martial")));
   const auto customs = [&] {
     QStringList out;
@@ -314,10 +316,10 @@ TEST(MartialScreen, ManyArtsOfOnesOwnAreMadeAsTheyComeIntoView) {
   EXPECT_LT(opened, N) << "an opening makes what comes into view, not every card";
   auto* sc = s.find<QScrollArea>(QStringLiteral("ArtScroll"));
   ASSERT_TRUE(sc);
-  const QPointF from = yc::ui::CanvasView::canvas_rect(sc).center() + QPointF(0, 200);
+  const QPointF from = yc::kit::CanvasView::canvas_rect(sc).center() + QPointF(0, 200);
   for (int i = 0; i < 120 && customs().size() < qsizetype(N); ++i) {
     s.finger().swipe(from, from - QPointF(0, 400));
-    kit::settle();
+    gui::settle();
   }
   const QStringList all = customs();
   ASSERT_EQ(all.size(), N) << "scrolling on makes the rest";
@@ -326,3 +328,5 @@ TEST(MartialScreen, ManyArtsOfOnesOwnAreMadeAsTheyComeIntoView) {
   s.tap(s.find<QAbstractButton>(QStringLiteral("ArtType_外功")));
   EXPECT_EQ(customs().size(), opened);
 }
+
+}  // namespace yc::test

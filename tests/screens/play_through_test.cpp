@@ -14,6 +14,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 namespace {
 
 void step_shot(shell::Shell& s, int step, const char* what) {
@@ -40,7 +42,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   // The guide's five steps, one after the other.
   for (int i = 0; i < 5 && !s.game->tutorial_done(); ++i) {
     s.game->advance_tutorial();
-    kit::settle();
+    gui::settle();
     step_shot(s, ++step, "guide_step");
   }
   ASSERT_TRUE(s.game->tutorial_done());
@@ -48,7 +50,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   if (s.view->modal()) s.view->drop_modal();
   opened.clear();
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   step_shot(s, ++step, "home");
 
   // The teahouse storyteller, found by exploring 青州城 from the map: the search takes two
@@ -66,7 +68,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   step_shot(s, ++step, "prologue");
   s.game->choose_option(s.game->data().event("m1_prologue"), 0);
   s.view->close_event();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(yc::util::get_int(s.game->run_state(), "plot"), 1);
   EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map")));
   step_shot(s, ++step, "back_on_map");
@@ -76,21 +78,21 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   map->select_node("inn");
   ASSERT_TRUE(map->go()->isEnabled());
   map->go()->click();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(yc::util::get_str(s.game->run_state(), "pos"), "inn");
   ASSERT_FALSE(opened.empty());
   EXPECT_EQ(opened.back(), "m2_inn_letter");
   step_shot(s, ++step, "inn_letter");
   s.game->choose_option(s.game->data().event("m2_inn_letter"), 0);
   s.view->close_event();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(yc::util::get_int(s.game->run_state(), "plot"), 2);
   step_shot(s, ++step, "after_letter");
 
   // One fight on the mountain road.
   s.view->close_overlay();
   s.game->start_combat(yc::Json::array({"bandit"}), yc::Json{{"type", "event"}, {"enemy_id", "bandit"}});
-  kit::settle();
+  gui::settle();
   ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
   step_shot(s, ++step, "fight");
   // Fought out on auto battle, the fight's own clock stepped frame by frame until it hands back.
@@ -110,3 +112,5 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   ASSERT_TRUE(s.game->save());
   EXPECT_TRUE(s.game->has_save());
 }
+
+}  // namespace yc::test

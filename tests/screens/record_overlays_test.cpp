@@ -16,6 +16,8 @@
 #include "screens/quest_screen.h"
 #include "util/fmt.h"
 
+namespace yc::test {
+
 namespace {
 
 using yc::Json;
@@ -25,7 +27,7 @@ struct Logs : shell::Shell {
     new_run();
     game->skip_tutorial();
     view->enter_game(true);
-    kit::settle();
+    gui::settle();
   }
   yc::QuestScreen* quests() const { return qobject_cast<yc::QuestScreen*>(view->screen(QStringLiteral("quest"))); }
   yc::ChronicleScreen* chron() const {
@@ -58,7 +60,7 @@ TEST(QuestScreen, ATapTracksAQuestAndOnlyAnOpenOneCarriesTheMark) {
   s.game->run_state()["quests"]["t1_arts"] = Json{{"stage", 1}, {"done", true}};
   s.game->run_state()["tracked"] = "";
   s.view->open_quest();
-  kit::settle();
+  gui::settle();
   ASSERT_EQ(s.view->cur_overlay(), s.quests());
   EXPECT_EQ(s.mark_of("m1_rumor"), QStringLiteral("◈ 追踪中")) << "the first open quest stands tracked";
   EXPECT_EQ(s.mark_of("s_bandit"), QStringLiteral("点击追踪"));
@@ -81,7 +83,7 @@ TEST(QuestScreen, ATapTracksAQuestAndOnlyAnOpenOneCarriesTheMark) {
               !s.find(QStringLiteral("Quest_m1_rumor"))->isVisible());
   s.tap(s.find(QStringLiteral("Back")));
   s.view->open_quest();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(s.quests()->filter(), QStringLiteral("隐藏")) << "the filter carries over";
 }
 
@@ -92,15 +94,15 @@ TEST(QuestScreen, ALongListScrollsByDraggingOnACardWithoutTracking) {
     s.game->run_state()["quests"][yc::util::get_str(q, "id")] = Json{{"stage", 0}, {"done", false}};
   s.game->run_state()["tracked"] = "";
   s.view->open_quest();
-  kit::settle();
+  gui::settle();
   auto* sc = s.find<QScrollArea>(QStringLiteral("ListScroll"));
   ASSERT_TRUE(sc);
   ASSERT_GT(sc->verticalScrollBar()->maximum(), 0) << "every quest of the catalogue is taller than the window";
   QWidget* card = s.find(QStringLiteral("Quest_t3_inn"));
   ASSERT_TRUE(card);
-  const QPointF from = yc::ui::CanvasView::canvas_rect(card).center();
+  const QPointF from = yc::kit::CanvasView::canvas_rect(card).center();
   s.finger().swipe(from, from - QPointF(0, 500));
-  kit::settle();
+  gui::settle();
   EXPECT_GT(sc->verticalScrollBar()->value(), 0);
   EXPECT_EQ(yc::util::get_str(s.game->run_state(), "tracked"), "") << "a drag is not a tap";
 }
@@ -112,7 +114,7 @@ TEST(ChronicleScreen, TabsShowTheirEntriesAndTheBlocksKeepToTheirPages) {
   s.game->chron_add("bond", "旧约", "一段交情就此了结。");
   s.game->chron_add("clue", "白菊", "一枚压扁的白菊。");
   s.view->open_chronicle();
-  kit::settle();
+  gui::settle();
   yc::ChronicleScreen* c = s.chron();
   ASSERT_EQ(s.view->cur_overlay(), c);
   QWidget* list = c->list_box();
@@ -141,7 +143,7 @@ TEST(ChronicleScreen, TabsShowTheirEntriesAndTheBlocksKeepToTheirPages) {
   }
   s.tap(s.find(QStringLiteral("Back")));
   s.view->open_chronicle();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(c->filter(), QStringLiteral("meet")) << "the tab carries over between openings";
   EXPECT_EQ(s.visible_named(c->list_box(), QStringLiteral("Entry")), 1);
 }
@@ -155,7 +157,7 @@ TEST(ChronicleScreen, TheCluePageListsTheEightCluesAndTheSettledCase) {
   for (size_t i = 0; i < 6; ++i) s.game->run_state()["flags"][yc::util::get_str(clues[i], "id")] = 1;
   auto block = [&] {
     s.view->open_chronicle();
-    kit::settle();
+    gui::settle();
     s.tap(s.find(QStringLiteral("ChronTab_clue")));
     QStringList out;
     QWidget* b = s.find(QStringLiteral("ClueBlock"));
@@ -195,18 +197,18 @@ TEST(ChronicleScreen, TheWorldBlockShowsTheDriftSincePlayBegan) {
   s.game->set_world("demon", demon + 7);
   s.game->set_world("peace", s.game->world("peace") - 4);
   s.view->open_chronicle();
-  kit::settle();
+  gui::settle();
   auto text_of = [&](const char* name) {
-    auto* l = s.find<yc::ui::Label>(QLatin1String(name));
+    auto* l = s.find<yc::kit::Label>(QLatin1String(name));
     return l ? l->text() : QStringLiteral("<none>");
   };
   EXPECT_EQ(text_of("World_demon"), QString::number(demon + 7));
   EXPECT_EQ(text_of("Delta_demon"), QStringLiteral("↑7"));
   EXPECT_EQ(text_of("Delta_peace"), QStringLiteral("↓4"));
   EXPECT_EQ(text_of("Delta_court"), QString());
-  EXPECT_EQ(s.find<yc::ui::Label>(QStringLiteral("World_demon"))->color_key(), QStringLiteral("accent"));
-  EXPECT_EQ(s.find<yc::ui::Label>(QStringLiteral("World_peace"))->color_key(), QStringLiteral("success"));
-  EXPECT_EQ(s.find<yc::ui::Label>(QStringLiteral("World_court"))->color_key(), QStringLiteral("text"));
+  EXPECT_EQ(s.find<yc::kit::Label>(QStringLiteral("World_demon"))->color_key(), QStringLiteral("accent"));
+  EXPECT_EQ(s.find<yc::kit::Label>(QStringLiteral("World_peace"))->color_key(), QStringLiteral("success"));
+  EXPECT_EQ(s.find<yc::kit::Label>(QStringLiteral("World_court"))->color_key(), QStringLiteral("text"));
 }
 
 // A long chronicle makes its entries as they come into view: an opening makes a few screens'
@@ -218,7 +220,7 @@ TEST(ChronicleScreen, ALongChronicleMakesItsEntriesAsTheyComeIntoView) {
   for (int i = 0; i < N; ++i)
     s.game->chron_add(i % 2 ? "choice" : "meet", yc::util::fmt("渡口第%d回", i), "船家说今夜不宜过河。");
   s.view->open_chronicle();
-  kit::settle();
+  gui::settle();
   yc::ChronicleScreen* c = s.chron();
   ASSERT_EQ(s.view->cur_overlay(), c);
   // The titles of the entries made, top to bottom.
@@ -239,12 +241,14 @@ TEST(ChronicleScreen, ALongChronicleMakesItsEntriesAsTheyComeIntoView) {
   EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("ChronTab_meet"))->text(), QStringLiteral("相逢 35"));
   auto* sc = s.find<QScrollArea>(QStringLiteral("ChronScroll"));
   ASSERT_TRUE(sc);
-  const QPointF from = yc::ui::CanvasView::canvas_rect(sc).center() + QPointF(0, 300);
+  const QPointF from = yc::kit::CanvasView::canvas_rect(sc).center() + QPointF(0, 300);
   for (int i = 0; i < 80 && titles().size() < qsizetype(N); ++i) {
     s.finger().swipe(from, from - QPointF(0, 700));
-    kit::settle();
+    gui::settle();
   }
   const QStringList all = titles();
   ASSERT_EQ(all.size(), N) << "scrolling on makes the rest";
   for (int i = 0; i < N; ++i) EXPECT_EQ(all[i], QString::fromStdString(yc::util::fmt("渡口第%d回", N - 1 - i))) << i;
 }
+
+}  // namespace yc::test

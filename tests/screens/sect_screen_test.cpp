@@ -12,6 +12,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 namespace {
 
 void on_sect_tab(shell::Shell& s) {
@@ -19,7 +21,7 @@ void on_sect_tab(shell::Shell& s) {
   s.game->skip_tutorial();
   s.game->run_state()["ap"] = 40;
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   s.tap(s.view->nav_btn(QStringLiteral("sect")));
   ASSERT_EQ(s.view->cur_tab(), QStringLiteral("sect"));
 }
@@ -77,7 +79,7 @@ TEST(SectScreen, JoiningOpensTheShopAndLeavingClosesIt) {
 
   s.game->run_state()["contrib"] = 60;
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
   buy = s.find<QAbstractButton>(QStringLiteral("SectBuy_huiqi"));
   ASSERT_TRUE(buy->isEnabled());
   const int64_t had = s.game->count_item("huiqi");
@@ -128,7 +130,7 @@ TEST(SectScreen, NoTaskOfferedLeavesTheButtonShutUntilTheLevelComes) {
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   s.game->run_state()["player"]["level"] = 2;
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
   EXPECT_TRUE(s.find<QAbstractButton>(QStringLiteral("SectTaskBtn"))->isEnabled()) << "the task comes with the level";
 }
 
@@ -140,7 +142,7 @@ TEST(SectScreen, AFullDayShutsTheTask) {
   join_sword(s);
   s.game->run_state()["sect_day"] = yc::Json{{"date", yc::Profile::today_key()}, {"n", 10}};
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
   const QStringList task = texts(s, "SectTask");
   EXPECT_TRUE(task.contains(QStringLiteral("（此差事一日可做十次：头三次照旧，其后递减）")));
   EXPECT_TRUE(task.contains(QStringLiteral("今日十次差事已做满，明日请早。")));
@@ -155,7 +157,7 @@ TEST(SectScreen, TheStewardRetellsTheLatestRegion) {
   join_sword(s);
   auto gossip = [&] {
     s.view->refresh_all();
-    kit::settle();
+    gui::settle();
     return texts(s, "SectGossip");
   };
   auto remark = [&](const char* region, const char* branch) {
@@ -182,7 +184,7 @@ TEST(GrowthTabs, EachFitsALandscapeWindow) {
   s.game->run_state()["inventory"]["xuantie"] = 2;
   ASSERT_TRUE(s.game->sects().join_sect("sword"));
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
   const QRectF canvas(QPointF(0, 0), QSizeF(s.view->canvas_size()));
   for (const char* tab : {"character", "martial", "bag", "sect"}) {
@@ -191,7 +193,7 @@ TEST(GrowthTabs, EachFitsALandscapeWindow) {
     ASSERT_EQ(s.view->cur_tab(), id);
     for (QAbstractButton* b : s.view->screen(id)->findChildren<QAbstractButton*>()) {
       if (!b->isVisible()) continue;
-      const QRectF r = yc::ui::CanvasView::canvas_rect(b);
+      const QRectF r = yc::kit::CanvasView::canvas_rect(b);
       // Buttons inside a list may be scrolled away; the rest must be on the canvas.
       bool in_list = false;
       for (QWidget* p = b->parentWidget(); p; p = p->parentWidget()) in_list |= p->inherits("QScrollArea");
@@ -202,3 +204,5 @@ TEST(GrowthTabs, EachFitsALandscapeWindow) {
     ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/") + id + QStringLiteral("_1280x720.png")));
   }
 }
+
+}  // namespace yc::test

@@ -11,6 +11,8 @@
 #include "screens/settings_screen.h"
 #include "util/paths.h"
 
+namespace yc::test {
+
 namespace {
 
 yc::SettingsScreen* settings_of(shell::Shell& s) {
@@ -52,7 +54,7 @@ TEST(SettingsScreen, VolumesReadAsPercentages) {
   s.game->settings()["sfx"] = 0.05;
   s.game->settings()["ambient"] = 1.0;
   s.view->open_settings();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(label_text(s, QStringLiteral("VolumeValue_music")), QStringLiteral("70%"));
   EXPECT_EQ(label_text(s, QStringLiteral("VolumeValue_sfx")), QStringLiteral("5%"));
   EXPECT_EQ(label_text(s, QStringLiteral("VolumeValue_ambient")), QStringLiteral("100%"));
@@ -71,17 +73,17 @@ TEST(SettingsScreen, VolumesReadAsPercentages) {
 TEST(SettingsScreen, ThemeInForceIsMarkedAndAnotherSwitchesAtOnce) {
   shell::Shell s;
   s.view->open_settings();
-  kit::settle();
+  gui::settle();
   auto* ink = s.find<QAbstractButton>(QStringLiteral("Theme_shuimo"));
   ASSERT_TRUE(ink);
   EXPECT_EQ(ink->text(), QStringLiteral("✓ 墨 · 水墨"));
   EXPECT_FALSE(ink->isEnabled());
   s.tap(s.find<QAbstractButton>(QStringLiteral("Theme_zhujian")));
-  EXPECT_EQ(kit::ui().current(), "zhujian");
+  EXPECT_EQ(gui::ui().current(), "zhujian");
   auto* bamboo = s.find<QAbstractButton>(QStringLiteral("Theme_zhujian"));
   EXPECT_EQ(bamboo->text(), QStringLiteral("✓ 简 · 竹简"));
   EXPECT_FALSE(bamboo->isEnabled());
-  kit::ui().apply_theme("shuimo");
+  gui::ui().apply_theme("shuimo");
 }
 
 TEST(SettingsScreen, ResetEndsTheRunSoNothingWritesItBack) {
@@ -90,7 +92,7 @@ TEST(SettingsScreen, ResetEndsTheRunSoNothingWritesItBack) {
   s.view->enter_game(true);
   ASSERT_TRUE(s.game->save());
   s.view->open_settings();
-  kit::settle();
+  gui::settle();
   s.tap(s.button(QStringLiteral("重 置 江 湖")));
   EXPECT_FALSE(s.game->is_started());
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
@@ -99,10 +101,10 @@ TEST(SettingsScreen, ResetEndsTheRunSoNothingWritesItBack) {
   EXPECT_FALSE(QFile::exists(save));
   // Saving from the settings and quitting write nothing now.
   s.view->open_settings();
-  kit::settle();
+  gui::settle();
   s.tap(s.button(QStringLiteral("存 档")));
   s.view->close();
-  kit::settle();
+  gui::settle();
   EXPECT_FALSE(QFile::exists(save));
   EXPECT_FALSE(s.button(QStringLiteral("续 墨 · 重拾旧梦"))->isEnabled());
 }
@@ -110,7 +112,7 @@ TEST(SettingsScreen, ResetEndsTheRunSoNothingWritesItBack) {
 TEST(SettingsScreen, DesktopCloudPanelSaysItIsNotConnected) {
   shell::Shell s;
   s.view->open_settings();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(label_text(s, QStringLiteral("CloudAccount")), QStringLiteral("未接入"));
   EXPECT_EQ(label_text(s, QStringLiteral("CloudStatus")), QStringLiteral("尚未使用云存档"));
   EXPECT_TRUE(settings_of(s)->polling());
@@ -125,7 +127,7 @@ TEST(SettingsScreen, DesktopCloudPanelSaysItIsNotConnected) {
   s.tap(s.button(QStringLiteral("诊 断")));
   EXPECT_TRUE(label_text(s, QStringLiteral("CloudDiag")).endsWith(QStringLiteral("未接入（非 Android 或桥接不可用）")));
   s.view->close_overlay();
-  kit::settle();
+  gui::settle();
   EXPECT_FALSE(settings_of(s)->polling()) << "the panel polls only while shown";
 }
 
@@ -135,9 +137,9 @@ TEST(SettingsScreen, CloudRowsAndTheTwoTapDownload) {
                   {"u2", "f2", "quorvane_main", "", 0, 2048, 1700000000}};
   shell::Shell s;
   s.view->open_settings();
-  kit::settle();
+  gui::settle();
   settings_of(s)->poll();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(yc::SettingsScreen::cloud_row_text(c.cloud.list[0]), QStringLiteral("第 3 日 · 初窥门径 · 5 级 · 1.0 KB · 时间未知"));
   EXPECT_EQ(yc::SettingsScreen::cloud_row_text(c.cloud.list[1]), QStringLiteral("quorvane_main · 2.0 KB · 11-14 22:13"));
   EXPECT_EQ(yc::SettingsScreen::cloud_time(100000000000LL), QStringLiteral("11-16 09:46")) << "exactly the limit counts as seconds";
@@ -158,12 +160,14 @@ TEST(SettingsScreen, CloudRowsAndTheTwoTapDownload) {
   // Reopening draws the list again at the next poll, though nothing in the cloud changed.
   s.view->close_overlay();
   s.view->open_settings();
-  kit::settle();
+  gui::settle();
   EXPECT_FALSE(s.find<QAbstractButton>(QStringLiteral("CloudDownload_u1")));
   settings_of(s)->poll();
-  kit::settle();
+  gui::settle();
   EXPECT_TRUE(s.find<QAbstractButton>(QStringLiteral("CloudDownload_u1")));
   c.cloud.st = {"busy", 0, "正在下载云端存档……"};
   settings_of(s)->poll();
   EXPECT_EQ(settings_of(s)->status_line()->text(), QStringLiteral("… 正在下载云端存档……"));
 }
+
+}  // namespace yc::test

@@ -15,6 +15,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 namespace {
 
 using yc::Json;
@@ -23,7 +25,7 @@ void fill_run(shell::Shell& s) {
   s.new_run();
   s.game->skip_tutorial();
   s.view->enter_game(true);
-  kit::settle();
+  gui::settle();
   yc::GameState& g = *s.game;
   for (const char* id : {"m1_rumor", "s_bandit", "s_ferry", "jq1_jiang_guest"})
     g.run_state()["quests"][id] = Json{{"stage", 0}, {"done", false}};
@@ -37,11 +39,11 @@ void fill_run(shell::Shell& s) {
   g.home().home_lodge("a_qiao");
   g.pet().pet_get("xuetuan");
   g.add_item("zizhu", 2);
-  kit::settle();
+  gui::settle();
 }
 
 void settled_shot(shell::Shell& s, const QString& name) {
-  kit::settle();
+  gui::settle();
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
   ASSERT_TRUE(s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/") + name));
 }
@@ -75,3 +77,5 @@ TEST(SideOverlayShots, EveryPageAtThreeSizes) {
     }
   }
 }
+
+}  // namespace yc::test

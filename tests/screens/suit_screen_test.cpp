@@ -17,6 +17,8 @@
 #include "screens/suit_screen.h"
 #include "util/log.h"
 
+namespace yc::test {
+
 namespace {
 
 using yc::Json;
@@ -28,13 +30,13 @@ struct Suit : shell::Shell {
     new_run();
     game->skip_tutorial();
     view->enter_game(true);
-    kit::settle();
+    gui::settle();
   }
   yc::SuitScreen* suit() const { return qobject_cast<yc::SuitScreen*>(view->screen(QStringLiteral("suit"))); }
   yc::CombatScreen* combat() const { return static_cast<yc::CombatScreen*>(view->screen(QStringLiteral("combat"))); }
   void open(const char* tab) {
     view->SuitScreen_open();
-    kit::settle();
+    gui::settle();
     tap(find(QStringLiteral("Tab_") + QString::fromUtf8(tab)));
   }
   // A button by its text inside a named card, scrolled into view as a player would.
@@ -44,7 +46,7 @@ struct Suit : shell::Shell {
     for (QAbstractButton* b : c->findChildren<QAbstractButton*>())
       if (b->text() == text && b->isVisible()) {
         if (auto* sc = find<QScrollArea>(QStringLiteral("ListScroll"))) sc->ensureWidgetVisible(b);
-        kit::settle();
+        gui::settle();
         return b;
       }
     return nullptr;
@@ -67,7 +69,7 @@ struct Suit : shell::Shell {
       c->fight().tick(1.0 / 60);
       QCoreApplication::processEvents();
     }
-    kit::settle();
+    gui::settle();
     ASSERT_NE(view->cur_overlay(), c) << "the fight was handed back";
   }
 };
@@ -81,7 +83,7 @@ TEST(SuitScreen, ACompanionIsRecruitedAndRaisedAtTheGivenCosts) {
   EXPECT_FALSE(s.in(card, QStringLiteral("相 邀"))) << "not yet befriended";
   s.game->run_state()["flags"]["comp_aqiao"] = 1;
   s.suit()->refresh();
-  kit::settle();
+  gui::settle();
   s.tap(s.in(card, QStringLiteral("相 邀")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("伙伴加入"));
   EXPECT_EQ(s.game->companions().companion_lv("a_qiao"), 1);
@@ -95,7 +97,7 @@ TEST(SuitScreen, ACompanionIsRecruitedAndRaisedAtTheGivenCosts) {
   s.game->add_money(1000 - s.game->player_money());
   s.game->add_item("zizhu", 2);
   s.suit()->refresh();
-  kit::settle();
+  gui::settle();
   s.tap(s.in(card, QStringLiteral("升 阶")));
   EXPECT_EQ(s.game->companions().companion_lv("a_qiao"), 2);
   EXPECT_EQ(s.game->player_money(), 730);
@@ -113,7 +115,7 @@ TEST(SuitScreen, TheHomePageLodgesACompanionAndServesBreakfastOnce) {
   EXPECT_TRUE(s.button(QStringLiteral("用 早 饭")));
   s.game->run_state()["flags"]["comp_aqiao"] = 1;
   s.game->companions().companion_recruit("a_qiao");
-  kit::settle();
+  gui::settle();
   s.tap(s.button(QStringLiteral("请 他 住 下")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("别院多了一副碗筷"));
   EXPECT_TRUE(s.game->home().home_is_lodged("a_qiao"));
@@ -149,14 +151,14 @@ TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoic
   EXPECT_TRUE(shows("入住名额 2 位\u3000·\u3000" + get_str(rules, "slot_desc")));
 
   s.tap(s.button(QStringLiteral("说 说 话")));
-  kit::settle();
+  gui::settle();
   auto* e = static_cast<yc::EventScreen*>(s.view->screen(QStringLiteral("event")));
   ASSERT_EQ(s.view->cur_overlay(), e);
   EXPECT_EQ(get_str(e->ev(), "id"), "hy_aqiao");
   EXPECT_EQ(get_str(e->ev(), "node"), "home");
   ASSERT_EQ(e->option_btns().size(), 3u);
   s.tap(e->option_btns()[0]);
-  ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() != e; }, 2000)) << "no other scene follows";
+  ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() != e; }, 2000)) << "no other scene follows";
   EXPECT_TRUE(s.game->home().home_event_done("a_qiao"));
   EXPECT_TRUE(s.game->home().home_event_ready("tuoba_lin")) << "her scene waits for the home page";
   bool logged = false;
@@ -174,7 +176,7 @@ TEST(SuitScreen, FeedingThePetThreeTimesRaisesItToLevelTwo) {
   EXPECT_TRUE(s.toast().text().startsWith(QStringLiteral("没有这东西：先去弄一份"))) << s.toast().text().toStdString();
   s.game->add_item("zizhu", 3);
   s.suit()->refresh();
-  kit::settle();
+  gui::settle();
   for (int i = 0; i < 3; ++i) s.tap(s.button(QStringLiteral("喂 它")));
   EXPECT_EQ(s.game->pet().pet_lv(), 2);
   EXPECT_EQ(s.toast().text(), QStringLiteral("它长了一岁，眼睛更亮了。"));
@@ -192,9 +194,9 @@ TEST(SuitScreen, TheCodexListsItsSectionsInOrderAndItsLongListScrolls) {
   auto* sc = s.find<QScrollArea>(QStringLiteral("ListScroll"));
   ASSERT_TRUE(sc);
   ASSERT_GT(sc->verticalScrollBar()->maximum(), 0);
-  const QPointF mid = yc::ui::CanvasView::canvas_rect(sc).center();
+  const QPointF mid = yc::kit::CanvasView::canvas_rect(sc).center();
   s.finger().swipe(mid, mid - QPointF(0, 600));
-  kit::settle();
+  gui::settle();
   EXPECT_GT(sc->verticalScrollBar()->value(), 0);
 }
 
@@ -253,3 +255,5 @@ TEST(SuitScreen, ARaisedCompanionStopsAtTheTopAndAFullHomeRefusesOneMore) {
   EXPECT_EQ(s.toast().text(), QStringLiteral("别院住不下了：名额 2 个；把别院营建到总级 6 / 12 各添一个位置"));
   EXPECT_EQ(static_cast<int64_t>(s.game->home().home_lodged().size()), slots);
 }
+
+}  // namespace yc::test

@@ -10,6 +10,8 @@
 #define YC_GALLERY_DIR "gallery"
 #endif
 
+namespace yc::test {
+
 TEST(TitleShot, TitleFillsSmallAndTallWindows) {
   for (QSize size : {QSize(540, 960), QSize(1080, 2400)}) {
     shell::Options o;
@@ -23,7 +25,7 @@ TEST(TitleShot, TitleFillsSmallAndTallWindows) {
     for (const char* text : {"新 墨 · 初入江湖", "砚 台 · 设置"}) {
       QAbstractButton* b = s.button(QString::fromUtf8(text));
       ASSERT_TRUE(b);
-      EXPECT_TRUE(canvas.contains(yc::ui::CanvasView::canvas_rect(b))) << text;
+      EXPECT_TRUE(canvas.contains(yc::kit::CanvasView::canvas_rect(b))) << text;
     }
   }
 }
@@ -51,9 +53,9 @@ TEST(TitleShot, TheEmptyNameMessageStandsAboveTheTitle) {
       if (l->text() == QStringLiteral("砚 川 行 记") && l->isVisible()) title = l;
     ASSERT_TRUE(title);
     const QRectF pill = s.toast().mapRectToScene(s.toast().boundingRect());
-    EXPECT_FALSE(pill.intersects(yc::ui::CanvasView::canvas_rect(title))) << size.width() << "x" << size.height();
+    EXPECT_FALSE(pill.intersects(yc::kit::CanvasView::canvas_rect(title))) << size.width() << "x" << size.height();
     EXPECT_GE(pill.top(), 0);
-    kit::wait_ms(400);
+    gui::wait_ms(400);
     QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
     ASSERT_TRUE(s.view->save_png(
         QStringLiteral(YC_GALLERY_DIR "/title_no_name_%1x%2.png").arg(size.width()).arg(size.height())));
@@ -86,7 +88,7 @@ TEST(TitleShot, TheMenusHintsShowWhole) {
     shell::Shell s(o);
     s.profile->unlock_ending(yc::util::get_str(s.game->data().table("ENDINGS")[0], "id"));
     s.view->show_tab(QStringLiteral("title"));
-    kit::settle();
+    gui::settle();
     int seen = 0;
     for (QLabel* l : s.view->root()->findChildren<QLabel*>()) {
       if (!l->isVisible() || !l->text().startsWith(QStringLiteral("继承最强3门武学"))) continue;
@@ -99,3 +101,5 @@ TEST(TitleShot, TheMenusHintsShowWhole) {
     EXPECT_EQ(seen, 1) << size.width();
   }
 }
+
+}  // namespace yc::test

@@ -13,9 +13,9 @@
 #include "selfcheck/audits.h"
 #include "selfcheck/selfcheck.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 class Aggregator : public RunWorld {
@@ -94,3 +94,5 @@ TEST_F(Aggregator, ACleanCatalogueIsSummedUpAndLeavesTheClosingRun) {
   EXPECT_TRUE(game->tutorial_done());
   EXPECT_EQ(hero_in(save_path()), "收尾");
 }
+
+}  // namespace yc::test

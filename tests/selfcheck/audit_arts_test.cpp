@@ -7,9 +7,9 @@
 #include "selfcheck/audits.h"
 #include "util/fmt.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 // The shipped base tables with an outer art that only the manual `mipu_xin` teaches, and the
@@ -104,3 +104,5 @@ TEST(AuditArts, TheMartialCharactersAreKnownByTheirGlyph) {
   EXPECT_FALSE(audit_char_known(shipped(), "猫"));
   EXPECT_FALSE(audit_char_known(shipped(), ""));
 }
+
+}  // namespace yc::test

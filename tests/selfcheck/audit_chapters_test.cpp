@@ -6,9 +6,9 @@
 #include "game/game_state.h"
 #include "selfcheck/audits.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 using util::get_list;
 
 namespace {
@@ -165,3 +165,5 @@ TEST_F(ChapterAudits, TheOldSaveStepsLeaveTheRunInMemoryAlone) {
   EXPECT_EQ(game->run_state(), before);
   EXPECT_TRUE(audit_road_open(migrated, "zhongyuan_route"));
 }
+
+}  // namespace yc::test

@@ -7,19 +7,19 @@
 #include "run_fixture.h"
 #include "selfcheck/audit_cond.h"
 
-using namespace yc;
+namespace yc::test {
 
 // The audits' own table and the evaluator's must name the same kinds with the same lengths:
 // a kind only one of them knows would let the audit pass a clause the rules reject, or flag
 // one they accept.
 TEST(AuditCondOps, AgreesWithTheCatalogueKindForKind) {
   for (const CondKind& k : COND_ARITY) {
-    auto it = verify::AUDIT_COND_OPS.find(k.kind);
-    ASSERT_NE(it, verify::AUDIT_COND_OPS.end()) << k.kind;
+    auto it = selfcheck::AUDIT_COND_OPS.find(k.kind);
+    ASSERT_NE(it, selfcheck::AUDIT_COND_OPS.end()) << k.kind;
     EXPECT_EQ(it->second, k.arity) << k.kind;
   }
-  for (const auto& [kind, n] : verify::AUDIT_COND_OPS) EXPECT_EQ(cond_arity(kind), n) << kind;
-  EXPECT_EQ(verify::AUDIT_COND_OPS.size(), std::size(COND_ARITY));
+  for (const auto& [kind, n] : selfcheck::AUDIT_COND_OPS) EXPECT_EQ(cond_arity(kind), n) << kind;
+  EXPECT_EQ(selfcheck::AUDIT_COND_OPS.size(), std::size(COND_ARITY));
 }
 
 TEST(AuditCondSyntax, ConditionsAndListsOfThem) {
@@ -44,8 +44,8 @@ TEST(AuditCondSyntax, ConditionsAndListsOfThem) {
   };
   for (const Case& c : cases) {
     const Json v = Json::parse(c.value);
-    EXPECT_EQ(verify::audit_cond_ok(v), c.cond_ok) << c.value;
-    EXPECT_EQ(verify::audit_cond_list(v), c.list_ok) << c.value;
+    EXPECT_EQ(selfcheck::audit_cond_ok(v), c.cond_ok) << c.value;
+    EXPECT_EQ(selfcheck::audit_cond_list(v), c.list_ok) << c.value;
   }
 }
 
@@ -59,7 +59,7 @@ class AuditForce : public RunWorld {
     game->new_game("对话侠", "剑客");
     game->skip_tutorial();
   }
-  bool force(const char* cond) { return verify::audit_set_cond_true(*game, Json::parse(cond)); }
+  bool force(const char* cond) { return selfcheck::audit_set_cond_true(*game, Json::parse(cond)); }
   Json flag(const char* name) const { return game->flag(name); }
 };
 }  // namespace
@@ -113,3 +113,5 @@ TEST_F(AuditForce, AlternativesNegationsAndWhatCannotBeForced) {
   for (const char* never : {R"([])", R"("default")", R"(["plot"])", R"(["flag", "x"])", R"(["item", "huiqi"])"})
     EXPECT_FALSE(force(never)) << never;
 }
+
+}  // namespace yc::test

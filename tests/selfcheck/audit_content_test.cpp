@@ -15,9 +15,9 @@
 #include "side_fixture.h"
 #include "util/fmt.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 
@@ -245,3 +245,5 @@ TEST(AuditEngineWrites, FindsTheFlagsTheRulesSetByThemselves) {
                {R"(flag_val("x"))", false},             {R"(flags[ "x" ] = 1;)", false}};
   for (const Form& f : forms) EXPECT_EQ(audit_engine_writes(f.text, "x"), f.found) << f.text;
 }
+
+}  // namespace yc::test

@@ -8,9 +8,9 @@
 #include "selfcheck/selfcheck.h"
 #include "text_cases.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 
@@ -252,3 +252,5 @@ TEST_F(PartnerAudits, EachBrokenLateLineIsNamed) {
        [](Json& t) { row_anywhere(t, "lu")["relations"] = "阿乔、苏晚晴、铁横江"; }, {}},
   });
 }
+
+}  // namespace yc::test

@@ -8,9 +8,9 @@
 #include "selfcheck/selfcheck.h"
 #include "util/fmt.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 
@@ -412,3 +412,5 @@ TEST(QuestReads, FlagValuesReadByAConditionAndItsAlternatives) {
     audit_collect_reads(Json::parse(c), keys);
   EXPECT_EQ(keys, (std::set<std::string>{"a|x", "b|1", "c|y", "d|z"}));
 }
+
+}  // namespace yc::test

@@ -7,9 +7,9 @@
 #include "selfcheck/audits.h"
 #include "selfcheck/selfcheck.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 
@@ -126,3 +126,5 @@ TEST_F(StoryAudits, TheStoryAndChapterStepsAreRegisteredUnderTheirNames) {
   EXPECT_TRUE(ran);
   EXPECT_EQ(hero(), "通关侠");
 }
+
+}  // namespace yc::test

@@ -13,9 +13,9 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 bool holds(const Findings& f, const std::string& text) { return std::find(f.begin(), f.end(), text) != f.end(); }
@@ -308,3 +308,5 @@ TEST(BalanceRewards, TierAveragesAndKeyChoices) {
   EXPECT_EQ(count_prefix(k, "关键抉择回报不足：m3_blade_evidence"), 0u);
   EXPECT_EQ(count_prefix(k, "关键抉择回报不足：s3_bandit_choice 最好的选项只给 1 文 / 39 修为（同档均值 "), 1u);
 }
+
+}  // namespace yc::test

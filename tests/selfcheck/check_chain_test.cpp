@@ -9,9 +9,9 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 class Chain : public ScratchWorld {
@@ -119,3 +119,5 @@ TEST_F(Chain, ClueRowsNameTheirFaults) {
   // A missing source event gets no wiring finding.
   EXPECT_TRUE(std::none_of(f.begin(), f.end(), [](const std::string& s) { return s.find("no_such_event 的选项") != std::string::npos; }));
 }
+
+}  // namespace yc::test

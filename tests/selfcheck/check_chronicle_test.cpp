@@ -8,9 +8,9 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 // A settings file of its own: what was persisted comes back on load, key by key.
@@ -186,3 +186,5 @@ TEST_F(Chronicle, TheRecordKeepsTheNewestAndShiftsAboveFour) {
   EXPECT_EQ(game->chron_count("world"), first + 1);
   EXPECT_EQ(game->world_delta("demon"), 8);
 }
+
+}  // namespace yc::test

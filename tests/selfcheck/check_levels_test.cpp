@@ -5,9 +5,9 @@
 #include "selfcheck/play_checks.h"
 #include "util/fmt.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 TEST_F(RunWorld, RealmChainClimbsToTheTopAndPutsTheRunBack) {
   util::LogCapture quiet;
@@ -56,3 +56,5 @@ TEST_F(ScratchWorld, RealmChainThatNeverEndsStopsAfterTwelveSteps) {
   g->new_game("破境自检", "青州城");
   EXPECT_EQ(check_level_chain(*g), (Findings{"破境链走不完：循环 13 次仍未到顶", "走不到最后一境，仍停在「第12境」"}));
 }
+
+}  // namespace yc::test

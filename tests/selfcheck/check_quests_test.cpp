@@ -6,8 +6,9 @@
 #include "util/fmt.h"
 #include "util/log.h"
 
-using namespace yc;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 std::unique_ptr<Data> quests_data(Json quests) {
@@ -105,3 +106,5 @@ TEST_F(QuestStartCheck, AGuideQuestThatPaysNothingAndLeadsNowhereIsReported) {
   auto game = yc::test::make_game(*data);
   EXPECT_EQ(check_quest_start(*game), (Findings{"任务：完成后奖励银两未到账", "任务：后续任务 t2_map 未接续"}));
 }
+
+}  // namespace yc::test

@@ -4,9 +4,9 @@
 #include "selfcheck/selfcheck.h"
 #include "side_fixture.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 class Registered : public SideWorld {
@@ -63,3 +63,5 @@ TEST_F(Registered, SingleModesPassOnTheShippedGame) {
     EXPECT_EQ(report.find("-FAIL] "), std::string::npos) << report;
   }
 }
+
+}  // namespace yc::test

@@ -4,9 +4,9 @@
 #include "run_fixture.h"
 #include "selfcheck/play_checks.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 class Retention : public ScratchWorld {
@@ -65,3 +65,5 @@ TEST_F(Retention, NamesEachDesignValueThatDrifted) {
   };
   EXPECT_EQ(f, want);
 }
+
+}  // namespace yc::test

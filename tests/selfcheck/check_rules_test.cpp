@@ -6,9 +6,9 @@
 #include "run_fixture.h"
 #include "selfcheck/play_checks.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 TEST_F(RunWorld, RoundThreePassesOnTheShippedRulesAndPutsBackWhatItStaged) {
   game->new_game("验余侠", "剑客");
@@ -89,3 +89,5 @@ TEST_F(ScratchWorld, GameplayNamesEachBrokenRule) {
     EXPECT_EQ(check_gameplay(*g), c.want) << c.table << " " << c.id;
   }
 }
+
+}  // namespace yc::test

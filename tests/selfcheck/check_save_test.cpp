@@ -7,9 +7,9 @@
 #include "selfcheck/play_checks.h"
 #include "util/paths.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 TEST_F(RunWorld, RobustnessPassesAndLeavesASavedFreshRun) {
   util::LogCapture quiet;
@@ -56,3 +56,5 @@ TEST(Robustness, RefusesOutsideAScratchFolder) {
   if (old_xdg.isNull()) qunsetenv("XDG_DATA_HOME");
   else qputenv("XDG_DATA_HOME", old_xdg);
 }
+
+}  // namespace yc::test

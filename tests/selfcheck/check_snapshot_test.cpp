@@ -4,9 +4,9 @@
 #include "run_fixture.h"
 #include "selfcheck/snapshot.h"
 
-using namespace yc;
-using namespace yc::verify;
-using namespace yc::test;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 TEST(AuditSnapshot, NumberAndMapNormalForms) {
   struct Case {
@@ -60,7 +60,7 @@ TEST_F(RunWorld, SnapshotReadsTheRunAsTextsThatSurviveJson) {
 
 TEST_F(RunWorld, ARunWithEveryKindOfValueComesBackFromItsSaveUnchanged) {
   util::LogCapture quiet;
-  EXPECT_EQ(verify::audit_save_cycle(*game), verify::Findings{});
+  EXPECT_EQ(selfcheck::audit_save_cycle(*game), selfcheck::Findings{});
   // The prepared run really held a finished and an open quest when it was saved.
   EXPECT_TRUE(game->quest_done("m3_ledger"));
   EXPECT_TRUE(game->quest_taken("m4_list"));
@@ -71,10 +71,12 @@ TEST_F(RunWorld, AFailedSaveIsReportedAndTheComparisonStillRuns) {
   util::LogCapture quiet;
   // Every step of the save stops after writing the temporary file, as a full disk would.
   game->set_save_step_hook([](util::WriteStep) { return false; });
-  const verify::Findings f = verify::audit_save_cycle(*game);
+  const selfcheck::Findings f = selfcheck::audit_save_cycle(*game);
   ASSERT_FALSE(f.empty());
   EXPECT_EQ(f.front(), "存档写入返回了失败");
   bool plot_differs = false;
   for (const auto& line : f) plot_differs = plot_differs || line.find("「plot」") != std::string::npos;
   EXPECT_TRUE(plot_differs) << "the run loaded back is the one saved at the new game";
 }
+
+}  // namespace yc::test

@@ -6,9 +6,9 @@
 #include "run_fixture.h"
 #include "selfcheck/play_checks.h"
 
-using namespace yc;
-using namespace yc::test;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 // The shipped events with one event's row changed.
@@ -58,3 +58,5 @@ TEST_F(ScratchWorld, MainStoryNamesWhereItStalls) {
     EXPECT_EQ(check_story(*g), c.want) << c.event;
   }
 }
+
+}  // namespace yc::test

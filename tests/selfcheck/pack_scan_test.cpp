@@ -16,8 +16,9 @@
 #include "selfcheck/release_audit.h"
 #include "version.h"
 
-using namespace yc;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 using yc::test::PackFolder;
 
 namespace {
@@ -146,3 +147,5 @@ TEST(PackScan, TheAndroidManifestCarriesTheVersionAndThreePermissions) {
   EXPECT_EQ(permissions, (std::set<std::string>{"android.permission.INTERNET", "android.permission.ACCESS_NETWORK_STATE",
                                                 "android.permission.REQUEST_INSTALL_PACKAGES"}));
 }
+
+}  // namespace yc::test

@@ -11,8 +11,9 @@
 #include "pack_fixture.h"
 #include "selfcheck/release_audit.h"
 
-using namespace yc;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 using yc::test::PackFolder;
 
 namespace {
@@ -306,3 +307,5 @@ TEST(ReleaseAudit, TheShippedProgramPasses) {
   EXPECT_NE(pack.read_src(":/src/verifier").find("Findings check_release("), std::string::npos);
   EXPECT_EQ(check_release(pack, ReleaseFacts::shipped()), Findings{});
 }
+
+}  // namespace yc::test

@@ -13,8 +13,9 @@
 #include "util/log.h"
 #include "util/paths.h"
 
-using namespace yc;
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 TEST(SelfCheckModes, FirstOptionOfTheOrderWinsAndOnlyWholeArguments) {
   struct Case {
@@ -221,3 +222,5 @@ TEST(SelfCheckData, CatalogueIntegrityFindings) {
                    "节点不足6"};
   EXPECT_EQ(check_data(*d), want);
 }
+
+}  // namespace yc::test

@@ -15,7 +15,9 @@
 #include "selfcheck/check_support.h"
 #include "selfcheck/release_audit.h"
 
-using namespace yc::verify;
+namespace yc::test {
+
+using namespace yc::selfcheck;
 
 namespace {
 
@@ -43,7 +45,7 @@ TEST(SourceTexts, ModulesAreReadByTheirNames) {
       {"", ""},
   };
   for (const ModuleCase& c : cases) {
-    const std::string text = yc::verify::read_src(c.module);
+    const std::string text = yc::selfcheck::read_src(c.module);
     if (*c.holds == '\0') {
       EXPECT_TRUE(text.empty()) << c.module;
     } else {
@@ -112,3 +114,5 @@ TEST(SourceTexts, FaultsPlantedInAnyModuleAreFound) {
             (Findings{where + " 指向被导出排除的目录，包内没有这个文件，会让主脚本加载失败卡启动（请改用 QFile::exists 判断存在后再 QFile::open 的运行时加载）",
                       where + " 目标文件不存在"}));
 }
+
+}  // namespace yc::test

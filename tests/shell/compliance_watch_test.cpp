@@ -10,6 +10,8 @@
 #include "shell/tap_gate.h"
 #include "util/poll_timer.h"
 
+namespace yc::test {
+
 using yc::ComplianceWatch;
 
 namespace {
@@ -93,10 +95,10 @@ TEST(ComplianceWatch, TheBlockLiesOverTheGateAndTheToastLineAndOnlyItsButtonQuit
   s.view->show_toast(QStringLiteral("一条提示"), QStringLiteral("info"));
   s.platform.java.answer("remain", {QStringLiteral("5"), QStringLiteral("0")});
   ComplianceWatch w(s.platform);
-  w.attach(s.view.get(), kit::ui(), [&s](int code) { s.quits.push_back(code); });
+  w.attach(s.view.get(), gui::ui(), [&s](int code) { s.quits.push_back(code); });
   w.tick(60);
   w.tick(60);
-  kit::settle();
+  gui::settle();
   ASSERT_TRUE(w.block());
   EXPECT_EQ(w.block()->parentWidget(), s.view->top_root());
   EXPECT_TRUE(s.view->top_proxy()->isVisible());
@@ -113,8 +115,10 @@ TEST(ComplianceWatch, TheBlockLiesOverTheGateAndTheToastLineAndOnlyItsButtonQuit
   }
   EXPECT_EQ(w.block()->findChild<QLabel*>(QStringLiteral("BlockHeading"))->text(), QStringLiteral("今日可玩时间已用完"));
   s.finger().tap(QPointF(540, 200));
-  kit::settle();
+  gui::settle();
   EXPECT_TRUE(s.quits.empty()) << "the program does not quit by itself";
   s.tap(w.block()->findChild<QAbstractButton*>(QStringLiteral("BlockQuit")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
 }
+
+}  // namespace yc::test

@@ -14,6 +14,8 @@
 #include "fx/weather_badge.h"
 #include "kit/widgets.h"
 
+namespace yc::test {
+
 using shell::Shell;
 
 namespace {
@@ -42,7 +44,7 @@ TEST(Toast, EachKindHasItsColourSoundAndHold) {
   for (const Case& c : cases) {
     s.heard.played.clear();
     s.view->show_toast(QStringLiteral("<b>风</b>起了"), QString::fromLatin1(c.kind));
-    EXPECT_EQ(s.toast().colour(), kit::ui().c(c.colour)) << c.kind;
+    EXPECT_EQ(s.toast().colour(), gui::ui().c(c.colour)) << c.kind;
     EXPECT_EQ(s.heard.played, std::vector<std::string>{c.sound}) << c.kind;
     EXPECT_TRUE(s.toast().isVisible());
     after(s, 0.1);
@@ -65,7 +67,7 @@ TEST(Toast, ALaterToastIsNotCutShortByAnEarlierOne) {
   after(s, 3.0);
   s.view->show_toast(QStringLiteral("成了"), QStringLiteral("success"));
   EXPECT_EQ(s.toast().text(), QStringLiteral("成了"));
-  EXPECT_EQ(s.toast().colour(), kit::ui().c("success"));
+  EXPECT_EQ(s.toast().colour(), gui::ui().c("success"));
   after(s, 0.7);  // past the moment the error toast would have ended
   EXPECT_TRUE(s.toast().isVisible());
   EXPECT_DOUBLE_EQ(s.toast().opacity(), 1.0);
@@ -133,7 +135,7 @@ TEST(Feedback, ItemPopupsSplashesAndTheirQuietPlaces) {
 
   s.new_run();
   s.view->enter_game(true);
-  kit::ui().set_dur_scale(1.0);
+  gui::ui().set_dur_scale(1.0);
   for (int i = 0; i < 4; ++i) s.view->on_item_gained(QStringLiteral("huiqi"), 1);
   s.view->on_item_gained(QStringLiteral("no_such_item"), 1);
   EXPECT_EQ(s.view->popup_alive(), 3) << "four gains at once show three pop-ups";
@@ -145,7 +147,7 @@ TEST(Feedback, ItemPopupsSplashesAndTheirQuietPlaces) {
   s.view->on_leveled_up(3);
   EXPECT_EQ(s.heard.played, std::vector<std::string>{"dragon"}) << "no level-up splash during a breakthrough";
   EXPECT_EQ(s.view->fx_items(QStringLiteral("BreakFx")).size(), 1);
-  kit::ui().set_dur_scale(0.0);
+  gui::ui().set_dur_scale(0.0);
 }
 
 TEST(Feedback, ActionPointChangesPulseTheTermLabel) {
@@ -154,15 +156,15 @@ TEST(Feedback, ActionPointChangesPulseTheTermLabel) {
   s.view->enter_game(true);
   Q_EMIT s.game->ap_changed(-2, 0);
   EXPECT_DOUBLE_EQ(s.view->pulse_scale(), 1.0) << "effects off: only the figures change";
-  kit::ui().set_dur_scale(1.0);
+  gui::ui().set_dur_scale(1.0);
   Q_EMIT s.game->ap_changed(-2, 0);
-  kit::wait_ms(120);
+  gui::wait_ms(120);
   EXPECT_GT(s.view->pulse_scale(), 1.05);
   EXPECT_TRUE(s.view->status_w()->has_fixed_color());
-  kit::wait_ms(400);
+  gui::wait_ms(400);
   EXPECT_DOUBLE_EQ(s.view->pulse_scale(), 1.0);
   EXPECT_EQ(s.view->status_w()->color_key(), QStringLiteral("secondary"));
-  kit::ui().set_dur_scale(0.0);
+  gui::ui().set_dur_scale(0.0);
 }
 
 TEST(Feedback, QuickMuteSaysSoAndPersistsAtOnce) {
@@ -190,26 +192,26 @@ TEST(Feedback, ToastsAndPopupsLeaveThePlaceCardClear) {
     s.new_run();
     s.view->enter_game(true);
     s.view->show_tab(QStringLiteral("main"));
-    kit::settle();
+    gui::settle();
     QWidget* card = s.find<QWidget>(QStringLiteral("NodePanel"));
     ASSERT_TRUE(card);
-    const QRectF place = yc::ui::CanvasView::canvas_rect(card);
+    const QRectF place = yc::kit::CanvasView::canvas_rect(card);
     s.view->show_toast(QStringLiteral("行动力不足——去休憩"), QStringLiteral("error"));
     const QRectF toast = s.toast().mapRectToScene(s.toast().boundingRect());
     EXPECT_FALSE(toast.intersects(place)) << window.width() << "x" << window.height();
     EXPECT_GE(toast.top(), 0);
     EXPECT_LE(toast.bottom(), s.view->canvas_size().height());
-    kit::ui().set_dur_scale(1.0);
+    gui::ui().set_dur_scale(1.0);
     for (int i = 0; i < 3; ++i) s.view->on_item_gained(QStringLiteral("huiqi"), 1);
     const auto pops = s.view->fx_items(QStringLiteral("ItemPopup"));
     ASSERT_EQ(pops.size(), 3);
-    const double nav_top = yc::ui::CanvasView::canvas_rect(s.view->nav()).top();
+    const double nav_top = yc::kit::CanvasView::canvas_rect(s.view->nav()).top();
     for (QGraphicsObject* p : pops) {
       const QRectF r = p->mapRectToScene(p->boundingRect());
       EXPECT_FALSE(r.intersects(place)) << window.width() << "x" << window.height();
       EXPECT_LE(r.bottom(), nav_top);
     }
-    kit::ui().set_dur_scale(0.0);
+    gui::ui().set_dur_scale(0.0);
   }
 }
 
@@ -239,7 +241,7 @@ TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
     yc::util::LogCapture quiet;
     ASSERT_TRUE(s.game->load_game());
   }
-  kit::settle();
+  gui::settle();
   ASSERT_GE(posted.size(), 2u) << "the recovery and the points regained";
   EXPECT_EQ(posted.front(), QStringLiteral("存档曾损坏，已从备份恢复"));
   EXPECT_EQ(s.toast().text(), QStringLiteral("存档曾损坏，已从备份恢复")) << "the later toasts wait";
@@ -271,7 +273,7 @@ TEST(Toast, AFailedSaveIsHeldAndMarkedUntilASaveSucceeds) {
   yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   s.new_run();
   s.view->enter_game(true);
-  kit::settle();
+  gui::settle();
   after(s, 10);
   ASSERT_FALSE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar()));
   s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
@@ -319,30 +321,30 @@ TEST(Toast, AFailedSaveIsHeldAndMarkedUntilASaveSucceeds) {
 // A label that grew for its pulse and shrank back leaves nothing of its larger self behind: the
 // window after the pulse matches a fresh paint of the same state.
 TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
-  kit::ui().set_dur_scale(1.0);
+  gui::ui().set_dur_scale(1.0);
   {
     Shell s;
     s.new_run();
     s.game->run_state()["weather"] = "rain";
     s.view->enter_game(true);
     s.view->refresh_all();
-    kit::wait_ms(300);
+    gui::wait_ms(300);
     for (int i = 0; i < 3; ++i) {
       Q_EMIT s.game->ap_changed(-2, 0);
-      kit::wait_ms(600);
+      gui::wait_ms(600);
     }
     // A rest passes the hour: the points pulse while the time of day turns.
     s.game->run_state()["phase"] = "night";
     s.game->run_state()["tutorial_done"] = true;
     s.view->refresh_all();
-    kit::wait_ms(300);
+    gui::wait_ms(300);
     s.game->travel().rest();
-    kit::wait_ms(800);
+    gui::wait_ms(800);
     s.view->status_w()->setText(s.view->status_w()->text() + QStringLiteral("（储备 3）"));
-    kit::wait_ms(200);
+    gui::wait_ms(200);
     s.view->status_w()->setText(s.view->status_w()->text().left(4));
-    kit::wait_ms(200);
-    const QRect bar = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TopBar"))).toAlignedRect();
+    gui::wait_ms(200);
+    const QRect bar = yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TopBar"))).toAlignedRect();
     const double k = s.view->scale_k();
     const QRect device(int(bar.x() * k), int(bar.y() * k), int(bar.width() * k), int(bar.height() * k));
     // What the window shows now, as the screen holds it, not painted again.
@@ -351,7 +353,7 @@ TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
     const QColor bg = s.view->backgroundBrush().color();
     s.view->set_background(QColor(1, 2, 3));
     s.view->set_background(bg);
-    kit::wait_ms(100);
+    gui::wait_ms(100);
     const QImage fresh = QGuiApplication::primaryScreen()->grabWindow(s.view->winId()).toImage().copy(device);
     int differ = 0;
     for (int y = 0; y < now.height(); ++y)
@@ -361,7 +363,7 @@ TEST(Feedback, APulsedLabelLeavesNoGhostBehind) {
       }
     EXPECT_LT(differ, 40) << "pixels of the status bar that a fresh paint draws otherwise";
   }
-  kit::ui().set_dur_scale(0.0);
+  gui::ui().set_dur_scale(0.0);
 }
 
 // Passing notices stand clear of what is being read: the status bar on a tab; an event's title
@@ -374,23 +376,23 @@ TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
   auto band = [](const QRectF& r) { return QRectF(0, r.top(), 1080, r.height()); };
   auto toast_rect = [&] { return s.toast().mapRectToScene(s.toast().boundingRect()); };
   s.view->show_toast(QStringLiteral("售出「石子」，得银 12 两。"), QStringLiteral("success"));
-  const QRectF bar = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TopBar")));
+  const QRectF bar = yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TopBar")));
   EXPECT_FALSE(toast_rect().intersects(band(bar))) << "the toast covers the status bar";
 
   s.game->run_state()["phase"] = "day";
   s.game->open_event(s.game->eligible_events("qingzhou").at(0));
-  kit::settle();
+  gui::settle();
   ASSERT_NE(s.view->cur_overlay(), nullptr);
   // With motion on the result waits for the player (off, the event leaves a frame later).
-  kit::ui().set_dur_scale(1.0);
+  gui::ui().set_dur_scale(1.0);
   s.tap(s.find<QAbstractButton>(QStringLiteral("Option_0")));
-  kit::wait_ms(100);
+  gui::wait_ms(100);
   QWidget* result = s.find<QWidget>(QStringLiteral("EventResult"));
   ASSERT_TRUE(result && result->isVisible());
   s.view->show_toast(QStringLiteral("得到线索"), QStringLiteral("success"));
   Q_EMIT s.game->item_gained(QStringLiteral("huiqi"), 1);
-  const QRectF title = yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("EventName")));
-  const QRectF lines = yc::ui::CanvasView::canvas_rect(result);
+  const QRectF title = yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("EventName")));
+  const QRectF lines = yc::kit::CanvasView::canvas_rect(result);
   EXPECT_FALSE(toast_rect().intersects(band(title))) << "the toast covers the event's title";
   EXPECT_FALSE(toast_rect().intersects(band(lines))) << "the toast covers the result lines";
   const auto cards = s.view->fx_items(QStringLiteral("ItemPopup"));
@@ -400,7 +402,7 @@ TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
     EXPECT_FALSE(r.intersects(lines)) << "an item card covers the result lines";
     EXPECT_FALSE(r.intersects(title)) << "an item card covers the event's title";
   }
-  kit::ui().set_dur_scale(0.0);
+  gui::ui().set_dur_scale(0.0);
 }
 
 namespace {
@@ -419,7 +421,7 @@ QStringList covered(Shell& s, const QRectF& r) {
                                            label->sizeHint().boundedTo(w->size()), w->rect());
     const QRect seen = (w->visibleRegion() & QRegion(inked)).boundingRect();
     if (seen.isEmpty()) continue;
-    const QRectF on = yc::ui::CanvasView::canvas_rect(w);
+    const QRectF on = yc::kit::CanvasView::canvas_rect(w);
     const double k = on.width() / std::max(1, w->width());
     const QRectF part(on.left() + seen.left() * k, on.top() + seen.top() * k, seen.width() * k, seen.height() * k);
     if (part.intersects(r)) out << (w->objectName().isEmpty() ? (label ? label->text() : button->text()) : w->objectName());
@@ -457,10 +459,10 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
       const QRectF alone = s.toast().mapRectToScene(s.toast().pill_rect());
       EXPECT_GE(alone.top(), 0) << where << " at " << at;
       EXPECT_EQ(covered(s, alone), QStringList()) << where << " at " << at << ": a long toast";
-      kit::ui().set_dur_scale(1.0);
+      gui::ui().set_dur_scale(1.0);
       s.view->show_toast(QStringLiteral("任务完成：「土匪的真相」"), QStringLiteral("success"));
       for (const char* id : {"huiqi", "jinchuang", "qingfeng"}) s.view->on_item_gained(QString::fromLatin1(id), 2);
-      kit::wait_ms(450);  // the cards have slid in
+      gui::wait_ms(450);  // the cards have slid in
       const auto items = lane_items(s);
       ASSERT_EQ(items.size(), 4u) << where << " at " << at;
       for (size_t i = 0; i < items.size(); ++i) {
@@ -471,20 +473,22 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
           EXPECT_FALSE(items[0].intersects(items[i])) << where << " at " << at << ": card " << i << " over the toast";
         }
       }
-      kit::ui().set_dur_scale(0.0);
+      gui::ui().set_dur_scale(0.0);
       for (QGraphicsObject* c : s.view->fx_items(QStringLiteral("ItemPopup"))) delete c;
     };
     for (const char* tab : {"main", "martial", "character", "bag"}) {
       s.view->show_tab(QString::fromLatin1(tab));
-      kit::settle();
+      gui::settle();
       check(tab);
     }
     s.view->open_map();
-    kit::settle();
+    gui::settle();
     check("map");
     s.game->run_state()["phase"] = "day";
     s.game->open_event(s.game->eligible_events("qingzhou").at(0));
-    kit::settle();
+    gui::settle();
     check("event");
   }
 }
+
+}  // namespace yc::test

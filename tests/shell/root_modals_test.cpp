@@ -13,6 +13,8 @@
 #include "shell/tap_gate.h"
 #include "util/poll_timer.h"
 
+namespace yc::test {
+
 using shell::Options;
 using shell::Shell;
 
@@ -58,7 +60,7 @@ TEST(Gates, AcceptingRecordsItAndOnAPhoneRunsTheRealNameGateThenTheUpdateCheck) 
   EXPECT_TRUE(gate->timer().running()) << "the gate polls on a timer of its own";
   s.platform.java.answer("poll", {QStringLiteral("0|500|0||0")});
   gate->flow().tick(yc::TapGateFlow::POLL);
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(s.platform.calls, std::vector<std::string>{"com.quorvane.TapBridge/TapBridge.checkupdate"});
   EXPECT_FALSE(s.view->modal_root()->findChild<yc::TapGate*>()) << "the gate removes itself";
   EXPECT_TRUE(s.quits.empty());
@@ -138,7 +140,7 @@ TEST(Captures, TermsPictureIgnoresASizeOutOfRange) {
   yc::RootView::set_capture_dir(captures.path());
   {
     Shell s(first_launch({QStringLiteral("--termshot"), QStringLiteral("--shotw=0x0")}));
-    ASSERT_TRUE(kit::wait_until([&] { return !s.quits.empty(); }, 5000));
+    ASSERT_TRUE(gui::wait_until([&] { return !s.quits.empty(); }, 5000));
     EXPECT_EQ(s.view->size(), QSize(1080, 2400));
   }
   yc::RootView::set_capture_dir({});
@@ -468,11 +470,11 @@ TEST(Idle, TheNoticeOverTheMapAnswersItsButtons) {
         s.view->open_map();
       } else {
         s.view->open_map();
-        kit::settle();
+        gui::settle();
         yc::util::game_clock().advance(2 * 3600);
         s.view->on_app_resumed();
       }
-      kit::settle();
+      gui::settle();
       const std::string at = std::string(button) + (offered_at_home ? " offered at home" : " offered on the map");
       ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map"))) << at;
       QWidget* popup = s.view->idle_popup();
@@ -499,7 +501,7 @@ TEST(Talk, RelationLinesJoinWithoutDoubledStops) {
                      {"relations", yc::Json::array({yc::Json::array({"liu", "常来买花。"}), yc::Json::array({"nobody", "说不清！"}),
                                                 yc::Json::array({"sword", "多有往来。"})})}},
                     {QStringLiteral("嗯。")});
-  kit::settle();
+  gui::settle();
   QStringList lines;
   for (QLabel* l : s.view->root()->findChildren<QLabel*>())
     if (l->isVisible() && l->text().startsWith(QStringLiteral("关系："))) lines << l->text();
@@ -534,7 +536,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     auto overlay_id = [&] { return s.view->cur_overlay() ? s.view->cur_overlay()->screen_id() : QString(); };
     auto opened_here = [&] {
       if (!s.game->try_auto_event(c.node)) return std::string();
-      kit::settle();
+      gui::settle();
       return yc::util::get_str(st, "last_event");
     };
     place(2);
@@ -546,7 +548,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     EXPECT_EQ(s.view->cur_overlay(), nullptr) << c.id;
     s.view->on_app_paused();
     ASSERT_TRUE(s.game->load_game()) << c.id;
-    kit::settle();
+    gui::settle();
 
     place(3);
     ASSERT_EQ(opened_here(), c.id) << c.id << " left for later comes back";
@@ -554,7 +556,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     s.view->close_event();
     s.view->on_app_paused();
     ASSERT_TRUE(s.game->load_game()) << c.id;
-    kit::settle();
+    gui::settle();
     for (int day = 4; day < 8; ++day) {
       place(day);
       EXPECT_NE(opened_here(), c.id) << c.id << " answered, it never opens again";
@@ -562,3 +564,5 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     }
   }
 }
+
+}  // namespace yc::test

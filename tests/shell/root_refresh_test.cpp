@@ -17,6 +17,8 @@
 #include "root_fixture.h"
 #include "screens/map_screen.h"
 
+namespace yc::test {
+
 using shell::Shell;
 
 namespace {
@@ -57,7 +59,7 @@ void playing(Shell& s) {
   s.game->add_item("jinchuang");
   s.game->chron_add("meet", "说书人", "茶馆里说书的老人。");
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
 }
 
 struct Opening {
@@ -121,14 +123,14 @@ TEST(Refresh, NothingNewMakesAndPaintsNothing) {
   playing(s);
   for (const Opening& o : openings()) {
     o.open(*s.view);
-    kit::settle();
+    gui::settle();
     yc::ScreenView* screen = s.view->screen(QString::fromLatin1(o.screen));
     ASSERT_TRUE(screen && screen->isVisible()) << o.screen;
     const QSet<QWidget*> before = widgets_of(screen);
     Births births(s.view->root());
     for (int i = 0; i < 2; ++i) {
       s.view->refresh_all();
-      kit::settle();
+      gui::settle();
     }
     EXPECT_EQ(births.widgets, 0) << o.screen << ": " << births.where;
     EXPECT_EQ(births.paints, 0) << o.screen;
@@ -185,13 +187,13 @@ TEST(Refresh, ChangesOfOneTurnShareOneRefresh) {
   }
   EXPECT_TRUE(s.view->refresh_due());
   EXPECT_EQ(refreshes, 0);
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(refreshes, 1);
   EXPECT_EQ(s.view->status_money()->text(), QStringLiteral("银%1两").arg(s.game->player_money()));
   Q_EMIT s.game->changed();
   s.view->refresh_all();
   EXPECT_FALSE(s.view->refresh_due());
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(refreshes, 2);
 }
 
@@ -215,7 +217,7 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
       {"place", "map", [](Shell& s) {
          auto* map = qobject_cast<yc::MapScreen*>(s.view->screen(QStringLiteral("map")));
          map->select_node("inn");
-         kit::settle();
+         gui::settle();
          s.tap(map->go());
        }},
       {"world", "main", [](Shell& s) { s.game->run_state()["world"]["demon"] = 77; }},
@@ -233,7 +235,7 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
       {"sect joined", "sect", [](Shell& s) { s.game->sects().join_sect("sword"); }},
       {"contribution", "sect", [](Shell& s) {
          s.game->sects().join_sect("sword");
-         kit::settle();
+         gui::settle();
          s.game->run_state()["contrib"] = 500;
        }},
       {"chronicle", "chronicle", [](Shell& s) { s.game->chron_add("choice", "山门", "你在山门前停了一停。"); },
@@ -254,10 +256,10 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
       Shell s(opt);
       playing(s);
       o->open(*s.view);
-      kit::settle();
+      gui::settle();
       c.change(s);
       Q_EMIT s.game->changed();
-      kit::settle();
+      gui::settle();
       refreshed = texts_of(part_of(s, c.screen, c.part));
       run = s.game->run_state();
     }
@@ -266,10 +268,12 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
       s.new_run();
       s.game->run_state() = run;
       o->open(*s.view);
-      kit::settle();
+      gui::settle();
       fresh = texts_of(part_of(s, c.screen, c.part));
     }
     EXPECT_FALSE(fresh.empty()) << c.name << " on " << c.screen;
     EXPECT_EQ(refreshed, fresh) << c.name << " on " << c.screen;
   }
 }
+
+}  // namespace yc::test

@@ -6,6 +6,8 @@
 #include "kit/widgets.h"
 #include "root_fixture.h"
 
+namespace yc::test {
+
 namespace {
 constexpr int64_t NOON = 1710072000;  // 2024-03-10 12:00:00 UTC
 }  // namespace
@@ -22,15 +24,17 @@ TEST(Resume, PointsDueArriveOnTheReturnFromTheBackgroundNotWhileTheScreensAsk) {
 
   s.view->refresh_all();
   s.view->open_map();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(s.game->ap(), 2);
   EXPECT_DOUBLE_EQ(s.game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON - 5 * 3600));
   EXPECT_TRUE(s.view->status_w()->text().contains(before)) << s.view->status_w()->text().toStdString();
 
   s.view->on_app_paused();
   s.view->on_app_resumed();
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(s.game->ap(), 17);
   EXPECT_DOUBLE_EQ(s.game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON));
   EXPECT_TRUE(s.view->status_w()->text().contains(QStringLiteral("行动17/60"))) << s.view->status_w()->text().toStdString();
 }
+
+}  // namespace yc::test

@@ -14,6 +14,8 @@
 #include "screens/suit_screen.h"
 #include "selfcheck/selfcheck.h"
 
+namespace yc::test {
+
 using shell::Shell;
 
 namespace {
@@ -33,7 +35,7 @@ TEST(RootStart, TitleShowsWithChromeHiddenAndContentBetweenTheInsets) {
   EXPECT_EQ(s.view->modal(), nullptr) << "terms accepted earlier: no modal";
   // Below the toast's lane, down to the foot of the window.
   const double lane = yc::ToastLine::HEIGHT;
-  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->content()),
+  EXPECT_EQ(yc::kit::CanvasView::canvas_rect(s.view->content()),
             QRectF(0, lane, s.view->canvas_size().width(), s.view->canvas_size().height() - lane));
   // Every screen exists once, named for the self-check, in registry order.
   const char* order[] = {"title", "main",     "martial", "character", "bag",    "sect",      "event", "combat",
@@ -44,8 +46,8 @@ TEST(RootStart, TitleShowsWithChromeHiddenAndContentBetweenTheInsets) {
     EXPECT_EQ(id, QString::fromLatin1(order[i]));
     EXPECT_EQ(screen->objectName(), (i < 6 ? QStringLiteral("Scr_") : QStringLiteral("Ov_")) + id);
   }
-  EXPECT_TRUE(yc::verify::offers(s.view.get(), "show_tab"));
-  EXPECT_TRUE(yc::verify::offers(s.view.get(), "open_quest"));
+  EXPECT_TRUE(yc::selfcheck::offers(s.view.get(), "show_tab"));
+  EXPECT_TRUE(yc::selfcheck::offers(s.view.get(), "open_quest"));
 }
 
 TEST(RootStart, SavedMuteAndThemeApplyBeforeTheTitleShows) {
@@ -57,7 +59,7 @@ TEST(RootStart, SavedMuteAndThemeApplyBeforeTheTitleShows) {
   f.write(R"({"theme": "yexing", "muted": true, "music": 0.4})");
   f.close();
   s.start();
-  EXPECT_EQ(kit::ui().current(), "yexing");
+  EXPECT_EQ(gui::ui().current(), "yexing");
   EXPECT_TRUE(yc::util::get_bool(s.game->settings(), "muted"));
   EXPECT_FALSE(s.audio->bgm_player(s.audio->bgm_idx())->playing()) << "no music on the title";
 }
@@ -69,7 +71,7 @@ TEST(RootStart, ContentWarningsAreReportedInAnErrorToast) {
   s.game->set_data_warnings({"一", "二"});
   s.start();
   EXPECT_EQ(s.toast().text(), QStringLiteral("内容数据自检发现 2 处问题，详见运行日志"));
-  EXPECT_EQ(s.toast().colour(), kit::ui().c("error"));
+  EXPECT_EQ(s.toast().colour(), gui::ui().c("error"));
 }
 
 TEST(RootSwitch, NewGameByTheTitleEntersTheHomeTab) {
@@ -84,7 +86,7 @@ TEST(RootSwitch, NewGameByTheTitleEntersTheHomeTab) {
   EXPECT_EQ(nav_text(s, "main"), QStringLiteral("▸ 江湖"));
   EXPECT_EQ(s.heard.count("gong"), 1);
   // The content area sits between the toast's lane below the top bar and the navigation row.
-  const QRectF content = yc::ui::CanvasView::canvas_rect(s.view->content());
+  const QRectF content = yc::kit::CanvasView::canvas_rect(s.view->content());
   EXPECT_EQ(content.top(), 96 + yc::ToastLine::HEIGHT);
   EXPECT_EQ(content.bottom(), s.view->canvas_size().height() - 132);
 }
@@ -114,7 +116,7 @@ TEST(RootSwitch, NavigationMarksTheCurrentTabAndOverlaysReplaceEverything) {
   for (const Opener& op : openers) {
     s.heard.played.clear();
     (s.view.get()->*op.open)();
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(overlay_id(s), QString::fromLatin1(op.id));
     EXPECT_TRUE(s.view->chrome()->isHidden()) << op.id;
     int visible = 0;
@@ -152,16 +154,16 @@ TEST(RootSwitch, InsetsPlaceTheBarAndTheNavigation) {
   s.view->set_safe_override(60, 30);
   s.view->apply_safe_insets();
   const double h = s.view->canvas_size().height();
-  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->top_bar()), QRectF(0, 60, 1080, 96));
-  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 46);
-  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->content()).top(), 156 + yc::ToastLine::HEIGHT);
+  EXPECT_EQ(yc::kit::CanvasView::canvas_rect(s.view->top_bar()), QRectF(0, 60, 1080, 96));
+  EXPECT_EQ(yc::kit::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 46);
+  EXPECT_EQ(yc::kit::CanvasView::canvas_rect(s.view->content()).top(), 156 + yc::ToastLine::HEIGHT);
   s.view->set_safe_override(0.6, 0.6);
   s.view->apply_safe_insets();
   EXPECT_EQ(s.view->safe_top(), 0) << "below one pixel counts as none";
   s.view->set_safe_override(-1, -1);
   s.view->apply_safe_insets();
-  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->top_bar()).top(), 0);
-  EXPECT_EQ(yc::ui::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 16);
+  EXPECT_EQ(yc::kit::CanvasView::canvas_rect(s.view->top_bar()).top(), 0);
+  EXPECT_EQ(yc::kit::CanvasView::canvas_rect(s.view->nav()).bottom(), h - 16);
 }
 
 TEST(RootEvents, AnEventOverAnotherOverlayBringsItBackButNotOverAFight) {
@@ -274,7 +276,7 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
   s.tap(s.button(QStringLiteral("继续")));
   EXPECT_EQ(s.view->tut_target(), s.view->nav_btn(QStringLiteral("main")));
   EXPECT_EQ(s.view->tut_frame(),
-            yc::ui::CanvasView::canvas_rect(s.view->nav_btn(QStringLiteral("main"))).adjusted(-12, -12, 12, 12));
+            yc::kit::CanvasView::canvas_rect(s.view->nav_btn(QStringLiteral("main"))).adjusted(-12, -12, 12, 12));
   // The guide lets taps through: the navigation beneath it still works.
   s.tap(s.view->nav_btn(QStringLiteral("bag")));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("bag"));
@@ -304,8 +306,8 @@ TEST(RootTutorial, EachFramedControlAnswersAndTheCardStandsClearOfItAndOfTheLog)
   s.new_game_by_title(QStringLiteral("沈孤鸿"));
   s.game->run_state()["phase"] = "night";  // no event due at 青州城: step 2 passes at once
   s.tap(s.button(QStringLiteral("继续")));
-  auto card = [&] { return yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TutBox"))); };
-  auto log = [&] { return yc::ui::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("LogPanel"))); };
+  auto card = [&] { return yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("TutBox"))); };
+  auto log = [&] { return yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("LogPanel"))); };
   struct Step {
     int64_t step;
     std::function<QWidget*()> target;
@@ -376,8 +378,8 @@ TEST(RootTutorial, TheEventStepOpensTheEventDueAtThePlaceAndMovesOnWhenItCloses)
     EXPECT_EQ(s.find<QLabel>(QStringLiteral("EventName"))->text(), QStringLiteral("茶馆说书"));
     EXPECT_EQ(s.game->tutorial_current(), 2) << "the step waits for the event to close";
     s.tap(s.find<QAbstractButton>(QStringLiteral("Option_1")));
-    ASSERT_TRUE(kit::wait_until([&] { return s.view->cur_overlay() == nullptr; }, 2000));
-    kit::settle();
+    ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() == nullptr; }, 2000));
+    gui::settle();
     EXPECT_EQ(s.view->cur_overlay(), nullptr) << "no second event opens as the guide's event closes";
     EXPECT_EQ(yc::util::get_str(s.game->run_state(), "last_event"), c.due);
     EXPECT_EQ(s.game->tutorial_current(), 3);
@@ -414,15 +416,15 @@ TEST(RootTheme, SwitchingRestylesTheViewAndPersistsAtOnce) {
   auto* settings = static_cast<yc::SettingsScreen*>(s.view->screen(QStringLiteral("settings")));
   const int builds = settings->builds();
   s.tap(s.find<QAbstractButton>(QStringLiteral("Theme_zhusha")));
-  EXPECT_EQ(kit::ui().current(), "zhusha");
-  EXPECT_EQ(s.view->backgroundBrush().color(), kit::ui().c("bg"));
+  EXPECT_EQ(gui::ui().current(), "zhusha");
+  EXPECT_EQ(s.view->backgroundBrush().color(), gui::ui().c("bg"));
   EXPECT_EQ(settings->builds(), builds + 1) << "the shown settings overlay is rebuilt at once";
   EXPECT_EQ(yc::util::get_str(s.game->settings(), "theme"), "zhusha");
   QFile f(yc::AudioSys::settings_file());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains("zhusha")) << "written at once, not with the next save";
   s.view->apply_theme_global(QStringLiteral("nosuch"));
-  EXPECT_EQ(kit::ui().current(), "zhusha");
+  EXPECT_EQ(gui::ui().current(), "zhusha");
   EXPECT_EQ(yc::util::get_str(s.game->settings(), "theme"), "zhusha");
 }
 
@@ -467,7 +469,7 @@ TEST(RootTutorial, TheFirstFightsStepSaysToWearTheWeaponInTheBag) {
     s.view->enter_game(false);
     s.game->run_state()["phase"] = "night";
     while (s.game->tutorial_current() < 3) s.game->advance_tutorial();
-    kit::settle();
+    gui::settle();
     const QString text = s.view->tut_text()->text();
     EXPECT_TRUE(text.startsWith(line)) << c.origin;
     if (!*c.weapon) {
@@ -477,7 +479,9 @@ TEST(RootTutorial, TheFirstFightsStepSaysToWearTheWeaponInTheBag) {
     EXPECT_TRUE(text.contains(QStringLiteral("「%1」还没佩上").arg(QString::fromUtf8(c.weapon)))) << c.origin;
     EXPECT_TRUE(text.contains(QStringLiteral("「背包」"))) << c.origin;
     ASSERT_TRUE(s.game->items().equip_item(s.game->items().unworn_weapon())) << c.origin;
-    kit::settle();
+    gui::settle();
     EXPECT_EQ(s.view->tut_text()->text(), line) << c.origin << ": worn now";
   }
 }
+
+}  // namespace yc::test

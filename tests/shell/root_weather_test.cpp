@@ -8,6 +8,8 @@
 #include "fx/weather_badge.h"
 #include "root_fixture.h"
 
+namespace yc::test {
+
 TEST(RootWeather, LayersFollowTheRunAndStandStillWithEffectsOff) {
   shell::Shell s;
   s.new_run();
@@ -15,7 +17,7 @@ TEST(RootWeather, LayersFollowTheRunAndStandStillWithEffectsOff) {
   s.game->run_state()["phase"] = "mid";
   s.view->enter_game(true);
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
   yc::EnvLayer* back = s.view->env_back();
   yc::EnvLayer* front = s.view->env_front();
   ASSERT_TRUE(back && front);
@@ -29,7 +31,7 @@ TEST(RootWeather, LayersFollowTheRunAndStandStillWithEffectsOff) {
   EXPECT_TRUE(back->frozen());
   EXPECT_TRUE(s.view->weather_badge()->frozen());
   const auto before = front->particles();
-  kit::wait_ms(120);
+  gui::wait_ms(120);
   EXPECT_EQ(front->particles(), before);
   EXPECT_DOUBLE_EQ(front->time(), 0.0);
 }
@@ -39,12 +41,12 @@ TEST(RootWeather, LayersMoveOnTheFrameClockWithEffectsOn) {
   o.start = false;
   shell::Shell s(o);
   // Layers made while effects are on move by themselves.
-  kit::ui().set_dur_scale(1.0);
+  gui::ui().set_dur_scale(1.0);
   s.start();
-  kit::ui().set_dur_scale(0.0);
+  gui::ui().set_dur_scale(0.0);
   ASSERT_FALSE(s.view->env_front()->frozen());
   EXPECT_TRUE(s.view->frames_running());
-  kit::wait_ms(150);
+  gui::wait_ms(150);
   EXPECT_GT(s.view->env_front()->time(), 0.0);
   EXPECT_GT(s.view->env_back()->time(), 0.0);
 }
@@ -88,7 +90,7 @@ TEST(RootWeather, AFrameRepaintsWhatMovedAndNoMore) {
       s.view->refresh_all();
     }
     // What the screen does on its own timers once shown (lines fading in) is over first.
-    kit::wait_ms(400);
+    gui::wait_ms(400);
     yc::EnvLayer* layers[] = {s.view->env_back(), s.view->env_front()};
     const QTransform to_device = s.view->viewportTransform();
     const QSize window = s.view->viewport()->size();
@@ -125,16 +127,16 @@ TEST(RootWeather, AStillScreenWithNothingMovingAsksForNoFrame) {
   s.game->run_state()["weather"] = "rain";
   s.view->enter_game(true);
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
   s.view->take_painted_area();
   EXPECT_FALSE(s.view->frames_running());
-  kit::wait_ms(200);
+  gui::wait_ms(200);
   EXPECT_EQ(s.view->take_painted_area(), 0) << "home";
 
   s.view->open_map();
-  kit::wait_ms(300);
+  gui::wait_ms(300);
   s.view->take_painted_area();
-  kit::wait_ms(330);
+  gui::wait_ms(330);
   const double k = s.view->scale_k();
   const int64_t pulse = int64_t(std::ceil(100 * k) * std::ceil(100 * k));
   EXPECT_LE(s.view->take_painted_area(), 12 * pulse) << "map: a third of a second of the pulse at 30 frames a second";
@@ -149,16 +151,16 @@ TEST(RootWeather, TheBadgesMarkGoesWithTheTopBar) {
   s.game->run_state()["weather"] = "rain";
   s.view->enter_game(true);
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
   s.view->weather_badge()->step(1 / 60.0);
   const auto marks = s.view->fx_items(QStringLiteral("WeatherMark"));
   ASSERT_EQ(marks.size(), 1);
   EXPECT_TRUE(marks.first()->isVisible());
   s.view->open_map();
-  kit::settle();
+  gui::settle();
   EXPECT_FALSE(marks.first()->isVisible()) << "the map hides the top bar";
   s.view->close_overlay();
-  kit::settle();
+  gui::settle();
   EXPECT_TRUE(marks.first()->isVisible());
 }
 
@@ -170,14 +172,14 @@ TEST(RootWeather, AWidgetOverTheBadgeTakesItsMarkBackUntilItLeaves) {
   s.game->run_state()["weather"] = "snow";
   s.view->enter_game(true);
   s.view->refresh_all();
-  kit::settle();
+  gui::settle();
   yc::WeatherBadge* badge = s.view->weather_badge();
   badge->step(1 / 60.0);
   const auto marks = s.view->fx_items(QStringLiteral("WeatherMark"));
   ASSERT_EQ(marks.size(), 1);
   QGraphicsObject* mark = marks.first();
   ASSERT_TRUE(mark->isVisible());
-  const QRect over = yc::ui::CanvasView::canvas_rect(badge).toAlignedRect().adjusted(-10, -10, 10, 10);
+  const QRect over = yc::kit::CanvasView::canvas_rect(badge).toAlignedRect().adjusted(-10, -10, 10, 10);
   auto* cover = new QWidget(s.view->root());
   cover->setGeometry(over);
   cover->show();
@@ -197,9 +199,11 @@ TEST(RootWeather, AWidgetOverTheBadgeTakesItsMarkBackUntilItLeaves) {
   };
   for (const Step& st : steps) {
     st.act();
-    kit::settle();
+    gui::settle();
     for (int i = 0; i < 3; ++i) badge->step(1 / 60.0);
     EXPECT_EQ(mark->isVisible(), st.mark_in_scene) << st.what;
     EXPECT_EQ(badge->mark_in_scene(), st.mark_in_scene) << st.what;
   }
 }
+
+}  // namespace yc::test

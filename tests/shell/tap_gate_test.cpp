@@ -15,6 +15,8 @@
 #include "util/paths.h"
 #include "util/poll_timer.h"
 
+namespace yc::test {
+
 using yc::GateAction;
 using yc::TapGateFlow;
 
@@ -386,7 +388,7 @@ TEST(TapGate, TheOverlayShowsBridgeTextsPlainAndTakesEveryTap) {
 
   s.platform.java.answer("poll", {QStringLiteral("-1|-1|0|<b>无网络</b>")});
   gate->flow().tick(TapGateFlow::POLL);
-  kit::settle();
+  gui::settle();
   auto* body = s.find<QLabel>(QStringLiteral("GateBody"));
   EXPECT_EQ(body->textFormat(), Qt::PlainText);
   EXPECT_TRUE(body->text().startsWith(QStringLiteral("运行环境不可用：<b>无网络</b>")));
@@ -395,7 +397,7 @@ TEST(TapGate, TheOverlayShowsBridgeTextsPlainAndTakesEveryTap) {
   // The title's buttons beneath do not react.
   const int before = int(s.heard.played.size());
   s.finger().tap(QPointF(540, 1500));
-  kit::settle();
+  gui::settle();
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
   EXPECT_TRUE(s.quits.empty());
   (void)before;
@@ -405,7 +407,7 @@ TEST(TapGate, TheOverlayShowsBridgeTextsPlainAndTakesEveryTap) {
   s.tap(s.button(QStringLiteral("重试")));
   EXPECT_TRUE(gate->timer().running());
   for (int i = 0; i < 64; ++i) gate->flow().tick(TapGateFlow::POLL);
-  kit::settle();
+  gui::settle();
   s.tap(s.button(QStringLiteral("诊断日志")));
   auto* panel = s.find<QScrollArea>(QStringLiteral("GatePanel"));
   ASSERT_TRUE(panel);
@@ -418,3 +420,5 @@ TEST(TapGate, TheOverlayShowsBridgeTextsPlainAndTakesEveryTap) {
   EXPECT_EQ(s.quits, std::vector<int>{0});
   EXPECT_EQ(s.platform.calls, std::vector<std::string>{}) << "never reported to the root view";
 }
+
+}  // namespace yc::test

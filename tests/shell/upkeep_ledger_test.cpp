@@ -19,6 +19,8 @@
 #include "screens/event_screen.h"
 #include "screens/map_screen.h"
 
+namespace yc::test {
+
 using shell::Shell;
 using yc::Json;
 
@@ -81,7 +83,7 @@ std::string autosave_lines(const std::string& out) {
 // the action, and the trailing save it held back is written after it, so that every tag shows.
 Ledger record(Shell& s, const std::function<void()>& act) {
   Ledger l;
-  kit::settle();
+  gui::settle();
   auto& clock = yc::util::game_clock();
   clock.advance_ms(5000);
   const std::vector<std::string> before = credit_keys(*s.game);
@@ -91,10 +93,10 @@ Ledger record(Shell& s, const std::function<void()>& act) {
   QObject::connect(s.view.get(), &yc::RootView::refreshed, &ctx, [&] { ++l.refreshes; });
   testing::internal::CaptureStdout();
   act();
-  kit::settle();
+  gui::settle();
   clock.advance_ms(5000);
   s.game->flush_pending_autosave();
-  kit::settle();
+  gui::settle();
   l.autosaves = autosave_lines(testing::internal::GetCapturedStdout());
   const std::set<std::string> old(before.begin(), before.end());
   for (const std::string& k : credit_keys(*s.game))
@@ -119,7 +121,7 @@ yc::CombatScreen* combat_screen(Shell& s) { return qobject_cast<yc::CombatScreen
 void until(const std::function<bool()>& done, int frames = 600) {
   for (int i = 0; i < frames && !done(); ++i) {
     QTest::qWait(2);
-    kit::settle();
+    gui::settle();
   }
 }
 
@@ -146,12 +148,12 @@ void fight_until_handed_back(Shell& s) {
     c->fight().tick(1.0 / 60);
     QCoreApplication::processEvents();
   }
-  kit::settle();
+  gui::settle();
 }
 
 void start_bandit_fight(Shell& s) {
   s.game->start_combat(Json::array({"bandit"}), Json{{"type", "event"}, {"enemy_id", "bandit"}});
-  kit::settle();
+  gui::settle();
 }
 
 // A run past the guide, by day at 青州 with the two scenes waiting, the home tab in front.
@@ -162,7 +164,7 @@ void playing(Shell& s) {
   s.game->run_state()["pos"] = "qingzhou";
   s.game->run_state()["phase"] = "day";
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
 }
 
 // A run whose guide stands at `step`.
@@ -172,7 +174,7 @@ void at_guide_step(Shell& s, int step) {
   s.game->run_state()["pos"] = "qingzhou";
   s.game->run_state()["phase"] = "day";
   s.game->run_state()["tutorial"] = step;
-  kit::settle();
+  gui::settle();
 }
 
 struct Row {
@@ -214,7 +216,7 @@ void in_trial(Shell& s) {
   for (const Json& m : yc::util::get_list(s.game->realm_next(), "mats"))
     s.game->add_item(yc::util::to_text(m[0]), m.size() > 1 ? yc::util::as_int(m[1]) : 1);
   ASSERT_TRUE(yc::op_succeeded(s.game->start_breakthrough()));
-  kit::settle();
+  gui::settle();
   ASSERT_EQ(s.view->cur_overlay(), combat_screen(s));
 }
 
@@ -240,7 +242,7 @@ void flee(Shell& s) {
 void event_open_and_back(Shell& s) {
   event_open(s);
   s.view->on_android_back();
-  kit::settle();
+  gui::settle();
   ASSERT_TRUE(s.button(QStringLiteral("暂且离开")));
 }
 void talk_to_first(Shell& s) {
@@ -257,18 +259,18 @@ void talk_to_first(Shell& s) {
 void on_map(Shell& s) {
   playing(s);
   s.view->open_map();
-  kit::settle();
+  gui::settle();
 }
 void guide_nav(Shell& s) {
   at_guide_step(s, 1);
   s.view->show_tab(QStringLiteral("character"));
-  kit::settle();
+  gui::settle();
 }
 // The guide's event step opens the first scene by itself on the home tab; both beats answered.
 void guide_event_answered(Shell& s) {
   at_guide_step(s, 2);
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   ASSERT_EQ(yc::util::get_str(event_screen(s)->ev(), "id"), "ledger_tea");
   tap_option(s, 0);
   tap_hold(s);
@@ -277,13 +279,13 @@ void guide_event_answered(Shell& s) {
 void guide_fight(Shell& s) {
   at_guide_step(s, 3);
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
   start_bandit_fight(s);
 }
 void guide_arts(Shell& s) {
   at_guide_step(s, 4);
   s.view->show_tab(QStringLiteral("main"));
-  kit::settle();
+  gui::settle();
 }
 
 // The answers. The credits, the guide's steps and the autosaves are what the game does and
@@ -334,7 +336,7 @@ TEST(UpkeepLedger, EachActionSetsGoingWhatItDidBefore) {
     opt.data = data.get();
     Shell s(opt);
     // Short but real pauses: the event overlay then waits for its 继续 and 了然 as in play.
-    kit::ui().set_dur_scale(0.01);
+    gui::ui().set_dur_scale(0.01);
     yc::util::game_clock().pin_mono(1'000'000);
     r.before(s);
     const Ledger l = record(s, [&] { r.act(s); });
@@ -346,3 +348,5 @@ TEST(UpkeepLedger, EachActionSetsGoingWhatItDidBefore) {
     EXPECT_EQ(l.refreshes, r.refreshes);
   }
 }
+
+}  // namespace yc::test

@@ -81,13 +81,13 @@ inline Json padded_tables() {
 // stays for a look at the run the audit left behind.
 class AuditWorld : public ScratchWorld {
  protected:
-  using Audit = std::function<verify::Findings(GameState&)>;
+  using Audit = std::function<selfcheck::Findings(GameState&)>;
   // One break of the padded tables and exactly what its audit must find.
   struct BrokenCase {
     const char* what;
     const Audit* audit;
     std::function<void(Json&)> edit;
-    verify::Findings want;
+    selfcheck::Findings want;
   };
   void expect_each(std::initializer_list<BrokenCase> cases) {
     for (const BrokenCase& c : cases) {
@@ -96,7 +96,7 @@ class AuditWorld : public ScratchWorld {
       EXPECT_EQ(audit_on(std::move(t), *c.audit), c.want) << c.what;
     }
   }
-  verify::Findings audit_on(Json tables, const Audit& audit) {
+  selfcheck::Findings audit_on(Json tables, const Audit& audit) {
     data = catalogue_of(std::move(tables));
     game = make_game(*data);
     util::LogCapture quiet;

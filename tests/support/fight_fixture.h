@@ -13,7 +13,7 @@
 
 namespace yc::test {
 
-class ScriptedDice : public core::FightDice {
+class ScriptedDice : public rules::FightDice {
  public:
   std::deque<double> q;
   // A draw of 0.99: no critical hit, no dodge, no effect, the spread near its top.
@@ -29,15 +29,15 @@ class ScriptedDice : public core::FightDice {
   void script(std::initializer_list<double> v) { q.assign(v.begin(), v.end()); }
 };
 
-class ScriptedRules : public core::FightRules {
+class ScriptedRules : public rules::FightRules {
  public:
   std::string name = "沈砚";
   int64_t hp_ = 200, mp_ = 100, max_hp_ = 200, max_mp_ = 100;
   int64_t atk_ = 20, def_ = 6, spd_ = 10, level_ = 3;
   double dodge_ = 0.05, escape_ = 0.0;
-  core::FightPassives pas;
-  std::vector<core::Move> mv;
-  core::Assist assist;
+  rules::FightPassives pas;
+  std::vector<rules::Move> mv;
+  rules::Assist assist;
 
   // What the fight did to the run.
   int64_t run_hp = -1, run_mp = -1;
@@ -56,10 +56,10 @@ class ScriptedRules : public core::FightRules {
   int64_t spd() override { return spd_; }
   double dodge_pct() override { return dodge_; }
   int64_t level() override { return level_; }
-  core::FightPassives passives() override { return pas; }
+  rules::FightPassives passives() override { return pas; }
   double escape_bonus() override { return escape_; }
-  std::vector<core::Move> moves() override { return mv; }
-  core::Assist companion_assist() override { return assist; }
+  std::vector<rules::Move> moves() override { return mv; }
+  rules::Assist companion_assist() override { return assist; }
   void codex_note(std::string_view section, std::string_view id) override {
     codex.push_back(std::string(section) + ":" + std::string(id));
   }
@@ -77,17 +77,17 @@ class ScriptedRules : public core::FightRules {
   void set_run_hp(int64_t hp) override { run_hp = hp; }
 };
 
-class FightRecord : public core::FightEvents {
+class FightRecord : public rules::FightEvents {
  public:
-  std::vector<std::tuple<int, int64_t, core::FloatKind>> floats;
-  std::vector<core::HandOff> handed;
+  std::vector<std::tuple<int, int64_t, rules::FloatKind>> floats;
+  std::vector<rules::HandOff> handed;
   std::vector<std::string> sounds, bursts;
   int dying_cues = 0;
-  void floated(int who, int64_t amount, core::FloatKind kind) override { floats.emplace_back(who, amount, kind); }
+  void floated(int who, int64_t amount, rules::FloatKind kind) override { floats.emplace_back(who, amount, kind); }
   void burst(const std::string& label) override { bursts.push_back(label); }
   void sfx(std::string_view id) override { sounds.emplace_back(id); }
   void dying() override { ++dying_cues; }
-  void handed_off(core::HandOff h) override { handed.push_back(h); }
+  void handed_off(rules::HandOff h) override { handed.push_back(h); }
 };
 
 // A foe's record as the rules engine hands it over.
@@ -96,9 +96,9 @@ inline Json foe(const char* name, int64_t hp, int64_t atk = 12, int64_t def = 3,
 }
 
 // A move from a few figures and an effect record.
-inline core::Move move(const char* id, double coeff, Json fx = Json::object(), int64_t cost = 0, int64_t cd = 0,
+inline rules::Move move(const char* id, double coeff, Json fx = Json::object(), int64_t cost = 0, int64_t cd = 0,
                        const char* chars = "") {
-  return core::Move::from_art(
+  return rules::Move::from_art(
       Json{{"id", id}, {"name", id}, {"chars", chars}, {"cost", cost}, {"cd", cd}, {"coeff", coeff}, {"fx", fx}}, id);
 }
 
@@ -107,7 +107,7 @@ class FightWorld : public ::testing::Test {
   ScriptedRules rules;
   ScriptedDice dice;
   FightRecord rec;
-  core::Fight fight{rules, dice, &rec};
+  rules::Fight fight{rules, dice, &rec};
 
   void begin(const Json& enemies, const Json& ctx = Json{{"type", "event"}}) {
     fight.start(enemies, ctx);
@@ -136,7 +136,7 @@ class FightWorld : public ::testing::Test {
     for (const std::string& l : fight.log()) n += l == line;
     return n;
   }
-  core::Fighter& enemy(size_t i = 0) { return fight.enemies()[i]; }
+  rules::Fighter& enemy(size_t i = 0) { return fight.enemies()[i]; }
 };
 
 }  // namespace yc::test

@@ -30,7 +30,7 @@ class PackFolder {
   void remove(const std::string& packed_path) { QFile::remove(disk(packed_path)); }
   void make_folder(const std::string& packed_path) { ASSERT_TRUE(QDir().mkpath(disk(packed_path))); }
 
-  verify::PackedFiles files() const { return verify::PackedFiles(_dir.path() + QStringLiteral("/")); }
+  selfcheck::PackedFiles files() const { return selfcheck::PackedFiles(_dir.path() + QStringLiteral("/")); }
 
  private:
   QString disk(const std::string& packed_path) const {

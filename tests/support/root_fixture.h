@@ -18,7 +18,7 @@
 #include "game/compliance.h"
 #include "game/game_state.h"
 #include "game/profile.h"
-#include "kit.h"
+#include "gui.h"
 #include "kit/finger.h"
 #include "platform/scripted_platform.h"
 #include "screens/screen_registry.h"
@@ -29,12 +29,12 @@
 #include "util/log.h"
 #include "util/paths.h"
 
-namespace shell {
+namespace yc::test::shell {
 
 // The self-check options, as main hands them to the root view.
 inline QStringList check_options() {
   QStringList out;
-  for (const yc::verify::Mode& m : yc::verify::modes()) out << QString::fromUtf8(m.option);
+  for (const yc::selfcheck::Mode& m : yc::selfcheck::modes()) out << QString::fromUtf8(m.option);
   return out;
 }
 
@@ -92,7 +92,7 @@ struct Shell {
   explicit Shell(Options o = {}) {
     yc::util::set_data_dir_override(dir.path());
     yc::util::game_clock().reset();
-    yc::Ui& ui = kit::fresh_ui();
+    yc::Ui& ui = gui::fresh_ui();
     ui.set_dur_scale(0.0);
     ui.apply_theme("shuimo");
     if (o.accepted) yc::Compliance::accept();
@@ -110,27 +110,27 @@ struct Shell {
     view->set_quit([this](int code) { quits.push_back(code); });
     view->resize(o.window);
     view->show();
-    kit::settle();
+    gui::settle();
     if (o.start) start();
   }
   ~Shell() {
     view.reset();
-    kit::settle();
-    kit::ui().set_sound(&kit::sounds());
+    gui::settle();
+    gui::ui().set_sound(&gui::sounds());
     yc::util::game_clock().reset();
     yc::util::clear_data_dir_override();
   }
   void start() {
     view->start();
-    kit::settle();
+    gui::settle();
   }
 
-  yc::ui::Finger finger() { return yc::ui::Finger(view.get()); }
+  yc::kit::Finger finger() { return yc::kit::Finger(view.get()); }
   void tap(const QWidget* w) {
     ASSERT_TRUE(w) << "nothing to tap";
-    kit::settle();  // widgets made just now are laid out before a finger looks for them
-    finger().tap(yc::ui::CanvasView::canvas_rect(w).center());
-    kit::settle();
+    gui::settle();  // widgets made just now are laid out before a finger looks for them
+    finger().tap(yc::kit::CanvasView::canvas_rect(w).center());
+    gui::settle();
   }
   template <typename T = QWidget>
   T* find(const QString& name) const {
@@ -159,7 +159,7 @@ struct Shell {
   }
   void new_run(const std::string& name = "沈孤鸿") {
     game->new_game(name, "剑客");
-    kit::settle();
+    gui::settle();
   }
   // Starts a run through the title as a player does.
   void new_game_by_title(const QString& name) {
@@ -174,10 +174,10 @@ struct Shell {
 // The frames' clock at `rate` seconds per second of the wall clock while it lives: the fights'
 // speed bars and pauses run that much faster, the waits of a check stay real.
 struct FastFrames {
-  explicit FastFrames(double rate) { yc::ui::CanvasView::set_clock_rate(rate); }
-  ~FastFrames() { yc::ui::CanvasView::set_clock_rate(1.0); }
+  explicit FastFrames(double rate) { yc::kit::CanvasView::set_clock_rate(rate); }
+  ~FastFrames() { yc::kit::CanvasView::set_clock_rate(1.0); }
   FastFrames(const FastFrames&) = delete;
   FastFrames& operator=(const FastFrames&) = delete;
 };
 
-}  // namespace shell
+}  // namespace yc::test::shell

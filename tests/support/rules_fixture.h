@@ -45,9 +45,9 @@ struct Bench {
   const Data& data;
   Json state;
   util::Rng rng{20240601};
-  core::Notifier notify;
-  core::Seams seams;
-  core::FlagMemo warned;
+  rules::Notifier notify;
+  rules::Seams seams;
+  rules::FlagMemo warned;
   bool downed = false;
 
   int changed = 0;
@@ -73,7 +73,7 @@ struct Bench {
   }
   Bench(const Bench&) = delete;
 
-  core::Run run() { return core::Run{state, data, rng, notify, seams, warned, downed}; }
+  rules::Run run() { return rules::Run{state, data, rng, notify, seams, warned, downed}; }
   int64_t player(const char* key) const { return util::get_int(util::get_map(state, "player"), key); }
   std::vector<std::string> log() const {
     std::vector<std::string> out;

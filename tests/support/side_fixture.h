@@ -70,7 +70,7 @@ class SideWorld : public RunWorld {
     done_at_step.clear();
   }
 
-  void set_player(const char* key, Json v) { core::set_player(game->run_state(), key, std::move(v)); }
+  void set_player(const char* key, Json v) { rules::set_player(game->run_state(), key, std::move(v)); }
   int64_t player(const char* key) const { return util::get_int(util::get_map(game->run_state(), "player"), key); }
   std::string last_log() const {
     const Json& log = util::get_list(game->run_state(), "log");

@@ -22,6 +22,8 @@
 #include "util/folder_lock.h"
 #include "util/log.h"
 
+namespace yc::test {
+
 using yc::util::FolderLock;
 
 namespace {
@@ -153,3 +155,5 @@ TEST(FolderLock, AFolderInTheWayIsToldAsBlocked) {
   EXPECT_FALSE(log.contains("已清除"));
   EXPECT_TRUE(QFileInfo(path).isDir()) << "left as it was";
 }
+
+}  // namespace yc::test

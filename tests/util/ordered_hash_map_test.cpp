@@ -8,6 +8,8 @@
 
 #include "util/json.h"
 
+namespace yc::test {
+
 using yc::Json;
 using Ref = nlohmann::ordered_json;
 
@@ -313,3 +315,5 @@ TEST(OrderedHashMap, LargeMapStaysWhole) {
   const Json reread = Json::parse(j.dump());
   EXPECT_EQ(reread, j);
 }
+
+}  // namespace yc::test

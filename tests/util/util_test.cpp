@@ -16,7 +16,8 @@
 #include "util/rng.h"
 #include "util/text.h"
 
-using namespace yc;
+namespace yc::test {
+
 using namespace yc::util;
 
 TEST(JsonAccess, ReadsAnyNumberKindAndNeverInserts) {
@@ -260,3 +261,5 @@ TEST(Text, ParseIntReadsWholeNumbersAndGivesTheDefaultForAnythingElse) {
                         {"-9223372036854775808", INT64_MIN}};
   for (const Case& c : cases) EXPECT_EQ(yc::util::parse_int(c.text, -1), c.want) << c.text;
 }
+
+}  // namespace yc::test

@@ -16,7 +16,7 @@
 #include "shell/root_view.h"
 #include "util/fmt.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 using util::fmt;
 using util::get_str;
 
@@ -58,8 +58,8 @@ int64_t play_outer_arts(const QPointer<CombatScreen>& cs, const Data& d, Finding
       break;
     }
     cs->player().mp = PLENTY_MP;
-    const std::vector<core::Move> moves = cs->_move_list();
-    const auto move = std::find_if(moves.begin(), moves.end(), [&id](const core::Move& m) { return m.id == id; });
+    const std::vector<rules::Move> moves = cs->_move_list();
+    const auto move = std::find_if(moves.begin(), moves.end(), [&id](const rules::Move& m) { return m.id == id; });
     if (move == moves.end()) {
       out.push_back(fmt("外功 %s（%s）没有出现在战斗招式栏里", id, get_str(art, "name")));
       continue;
@@ -125,4 +125,4 @@ void register_arts_combat(SelfCheck& sc, GameState& game) {
   });
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

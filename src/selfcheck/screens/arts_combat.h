@@ -7,11 +7,11 @@ class GameState;
 class RootView;
 }  // namespace yc
 
-namespace yc::verify {
+namespace yc::selfcheck {
 class SelfCheck;
 }
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 // In a throw-away run ("招式侠") that knows every art, a fight against a dummy of 99999 HP is
 // started through the root view; each outer art is found among the moves, played and seen in
@@ -22,4 +22,4 @@ Findings audit_arts_combat(RootView& root, GameState& game);
 // Registers the live arts audit under its name; given no root view it finds nothing.
 void register_arts_combat(SelfCheck& sc, GameState& game);
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

@@ -11,7 +11,7 @@
 #include "shell/root_view.h"
 #include "util/fmt.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 namespace {
 
@@ -101,4 +101,4 @@ Findings check_fit(RootView& root) {
   return out;
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

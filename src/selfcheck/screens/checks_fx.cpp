@@ -19,7 +19,7 @@
 #include "util/fmt.h"
 #include "util/json.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 namespace {
 
@@ -51,7 +51,7 @@ void check_sound(RootView& view, Findings& out) {
 void check_motion(RootView& view, Findings& out) {
   Ui& k = view.kit();
   {
-    QPointer<ui::Button> b = k.button(QStringLiteral("试验"), [] {});
+    QPointer<kit::Button> b = k.button(QStringLiteral("试验"), [] {});
     b->setParent(view.root());
     b->setMinimumSize(120, 48);
     b->show();
@@ -88,7 +88,7 @@ void check_motion(RootView& view, Findings& out) {
     if (ink && ink->parent()) out.emplace_back("动效：墨迹加载层没被释放");
   }
   for (const bool anger : {true, false}) {
-    QPointer<ui::Label> l = k.label(QString::fromUtf8(anger ? "怒" : "惧"), 24, "text", true);
+    QPointer<kit::Label> l = k.label(QString::fromUtf8(anger ? "怒" : "惧"), 24, "text", true);
     l->setParent(view.root());
     l->show();
     const int b = l->font().pixelSize();
@@ -125,7 +125,7 @@ void check_item_and_break(RootView& view, Findings& out) {
   // The card is an effect item of the canvas scene, there in the frame of the gain.
   bool card = false;
   for (QGraphicsObject* it : view.fx_items())
-    if (dynamic_cast<ui::FxCard*>(it)) card = true;
+    if (dynamic_cast<kit::FxCard*>(it)) card = true;
   if (!card) out.emplace_back("动效：获得物品没有弹出提示卡");
   game.add_item("huiqi", -2);
   view.on_realm_broken(QStringLiteral("测试境"));
@@ -203,18 +203,18 @@ void check_fight_fx(RootView& view, Findings& out) {
   QPointer<CombatScreen> cs = qobject_cast<CombatScreen*>(view.screen(QStringLiteral("combat")));
   if (!cs) return;
   Ui& k = view.kit();
-  if (ui::FxText* t = cs->_float_damage(core::PLAYER, 12, true); !t) {
+  if (kit::FxText* t = cs->_float_damage(rules::PLAYER, 12, true); !t) {
     out.emplace_back("动效：暴击飘字没建出来");
   } else {
     if (t->color() != k.c("gold")) out.emplace_back("动效：暴击数字不是金色");
     if (t->font().pixelSize() < 52) out.push_back(util::fmt("动效：暴击数字没有放大（%d）", t->font().pixelSize()));
   }
-  if (ui::FxText* t = cs->_float_damage(core::PLAYER, 99, false, true); !t) {
+  if (kit::FxText* t = cs->_float_damage(rules::PLAYER, 99, false, true); !t) {
     out.emplace_back("动效：重击飘字没建出来");
   } else if (t->font().letterSpacing() == 0) {
     out.emplace_back("动效：重击没有走愤怒排版");
   }
-  if (ui::FxText* t = cs->_float_heal(core::PLAYER, 8); !t) {
+  if (kit::FxText* t = cs->_float_heal(rules::PLAYER, 8); !t) {
     out.emplace_back("动效：治疗飘字没建出来");
   } else if (t->color() != k.c("success")) {
     out.emplace_back("动效：治疗数字不是青竹绿");
@@ -223,7 +223,7 @@ void check_fight_fx(RootView& view, Findings& out) {
   const auto before = view.fx_items().size();
   cs->_move_burst(QStringLiteral("力劈华山"));
   if (view.fx_items().size() <= before) out.emplace_back("动效：招式名炸裂层没建出来");
-  core::Fighter& me = cs->player();
+  rules::Fighter& me = cs->player();
   me.hp = std::max<int64_t>(1, int64_t(0.15 * double(me.max_hp)));
   cs->fight().set_dying_shown(false);
   cs->_check_dying();
@@ -254,4 +254,4 @@ Findings check_fx(RootView& root) {
   return out;
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

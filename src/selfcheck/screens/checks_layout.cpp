@@ -10,7 +10,7 @@
 #include "shell/root_view.h"
 #include "util/fmt.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 namespace {
 std::string narrow_finding(const QString& where, const QLabel* l) {
@@ -126,4 +126,4 @@ Findings check_growth_narrow(RootView& root) {
   return out;
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

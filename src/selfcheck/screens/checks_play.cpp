@@ -14,7 +14,7 @@
 #include "util/fmt.h"
 #include "util/json.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 namespace {
 
@@ -48,7 +48,7 @@ Findings check_repeat_combat(RootView& root) {
   for (int n = 1; n <= 2; ++n) {
     view->CombatScreen_start(Json::array({view->data().enemy("bandit")}), TEST_FIGHT);
     if (!wait_on(view, 2) || !cs) return out;
-    const core::Fight& f = cs->fight();
+    const rules::Fight& f = cs->fight();
     if (f.ended()) out.push_back(util::fmt("第 %d 场：一开始就处于已结束状态（ended=true）", n));
     if (!f.active()) out.push_back(util::fmt("第 %d 场：active 未置真", n));
     if (f.busy()) out.push_back(util::fmt("第 %d 场：开局即 busy", n));
@@ -58,7 +58,7 @@ Findings check_repeat_combat(RootView& root) {
     if (cs->enemies().empty()) {
       out.push_back(util::fmt("第 %d 场：敌人列表为空", n));
     } else {
-      const core::Fighter& e = cs->enemies().front();
+      const rules::Fighter& e = cs->enemies().front();
       if (e.max_hp <= 0) out.push_back(util::fmt("第 %d 场：敌人 max_hp 异常（%d）", n, e.max_hp));
       if (e.hp <= 0) out.push_back(util::fmt("第 %d 场：敌人入场即为 %d 血", n, e.hp));
       if (e.hp < e.max_hp) out.push_back(util::fmt("第 %d 场：敌人入场血量 %d 低于上限 %d（上一场的战损被带进来了）", n, e.hp, e.max_hp));
@@ -325,4 +325,4 @@ Findings check_main_path(RootView& root) {
   return out;
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

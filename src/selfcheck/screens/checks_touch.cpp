@@ -19,7 +19,7 @@
 #include "shell/root_view.h"
 #include "util/json.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 namespace {
 
@@ -35,14 +35,14 @@ T* first_below(const QWidget* node) {
 std::string tracked_id(const GameState& game) { return util::get_str(game.quest_track(), "id"); }
 
 // A finger pressed at p, dragged 240 px up in six steps, lifted; then one frame.
-void swipe_up(ui::CanvasView* view, QPointF p) {
+void swipe_up(kit::CanvasView* view, QPointF p) {
   _touch_ev(view, p, 0, true);
   for (int i = 1; i <= 6; ++i) _drag_ev(view, p + QPointF(0, -40.0 * i), QPointF(0, -40));
   _touch_ev(view, p + QPointF(0, -240), 0, false);
   wait_frames(1);
 }
 
-void tap_at(ui::CanvasView* view, QPointF p) {
+void tap_at(kit::CanvasView* view, QPointF p) {
   _touch_ev(view, p, 0, true);
   _touch_ev(view, p, 0, false);
   wait_frames(1);
@@ -87,7 +87,7 @@ bool card_swipe_and_tap(RootView& view, QuestScreen* qs, const QPointer<QScrollA
   }
   const int before = bar->value();
   const std::string track_before = tracked_id(game);
-  swipe_up(&view, ui::CanvasView::canvas_rect(card).center());
+  swipe_up(&view, kit::CanvasView::canvas_rect(card).center());
   if (!area) return false;
   if (area->verticalScrollBar()->value() <= before)
     out.push_back(fmt(QStringLiteral("任务栏：按住卡片往上划，列表不滚（scroll_vertical 仍为 %1）——真机上只能去拖右侧细滚动条")
@@ -97,7 +97,7 @@ bool card_swipe_and_tap(RootView& view, QuestScreen* qs, const QPointer<QScrollA
   wait_frames(1);
   if (QWidget* again = area ? untracked_card() : nullptr) {
     const QString want = card_id(again, prefix);
-    tap_at(&view, ui::CanvasView::canvas_rect(again).center());
+    tap_at(&view, kit::CanvasView::canvas_rect(again).center());
     const QString got = QString::fromStdString(tracked_id(game));
     if (got != want) out.push_back(fmt(QStringLiteral("任务栏：轻点卡片没有切到该任务（期望 %1，实际 %2）").arg(want, got)));
   }
@@ -119,7 +119,7 @@ void blank_row_swipe(RootView& view, QuestScreen* qs, const QPointer<QScrollArea
   area->verticalScrollBar()->setValue(0);
   wait_frames(1);
   const int before = area->verticalScrollBar()->value();
-  const QRectF r = ui::CanvasView::canvas_rect(row);
+  const QRectF r = kit::CanvasView::canvas_rect(row);
   swipe_up(&view, QPointF(r.left() + 60, r.center().y()));
   if (area && area->verticalScrollBar()->value() <= before)
     out.emplace_back("任务栏：按住列表空白行往上划也滚不动（容器把拖动吃了）");
@@ -251,7 +251,7 @@ void slider_scene(RootView& view, Findings& out) {
     out.emplace_back("设置页：找不到音量滑块，滑块用例无法进行");
     return;
   }
-  const QRectF r = ui::CanvasView::canvas_rect(slider);
+  const QRectF r = kit::CanvasView::canvas_rect(slider);
   const QPointF p0(r.left() + 0.3 * r.width(), r.center().y());
   _touch_ev(&view, p0, 0, true);
   wait_frames(1);
@@ -315,7 +315,7 @@ void list_cards_scene(RootView& view, Findings& out) {
       continue;
     }
     const QString want = card_id(card, prefix);
-    tap_at(&view, ui::CanvasView::canvas_rect(card).center());
+    tap_at(&view, kit::CanvasView::canvas_rect(card).center());
     wait_frames(1);
     const QString got = QString::fromStdString(l.chosen(screen));
     QWidget* detail = l.detail ? screen->findChild<QWidget*>(QString::fromLatin1(l.detail)) : nullptr;
@@ -325,7 +325,7 @@ void list_cards_scene(RootView& view, Findings& out) {
   show_tab_settled(view, "character");
   ScreenView* sheet = view.screen(QStringLiteral("character"));
   if (QWidget* slot = sheet ? sheet->findChild<QWidget*>(QStringLiteral("Slot_weapon")) : nullptr) {
-    tap_at(&view, ui::CanvasView::canvas_rect(slot).center());
+    tap_at(&view, kit::CanvasView::canvas_rect(slot).center());
     if (view.cur_tab() != QStringLiteral("bag"))
       out.push_back(fmt(QStringLiteral("角色：轻点装备栏没有转到背包（cur_tab=%1）").arg(view.cur_tab())));
   } else {
@@ -364,4 +364,4 @@ Findings check_touch(RootView& root) {
   return out;
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

@@ -10,7 +10,7 @@
 #include "shell/root_view.h"
 #include "shell/screen_view.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 namespace {
 QString overlay_name(const RootView& view) {
@@ -118,7 +118,7 @@ void check_map_button(const QPointer<RootView>& view, Findings& out) {
     out.push_back("输入：江湖界面缺少「舆图·出行」按钮引用");
     return;
   }
-  const QRectF r = ui::CanvasView::canvas_rect(map_btn);
+  const QRectF r = kit::CanvasView::canvas_rect(map_btn);
   if (r.top() < 96) out.push_back(QStringLiteral("布局：江湖界面顶部按钮 y=%1，落在全局顶栏(0~96)内").arg(r.top(), 0, 'f', 0).toStdString());
   _click_button(view, map_btn);
   if (!wait_on(view, 2)) return;
@@ -143,4 +143,4 @@ Findings check_input(RootView& root) {
   return out;
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

@@ -18,7 +18,7 @@
 #include "util/fmt.h"
 #include "util/log.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 namespace dev {
 
@@ -211,4 +211,4 @@ QStringList start_dev_tools(const QStringList& args, const QString& tools_dir) {
   return started;
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

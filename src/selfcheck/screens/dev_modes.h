@@ -11,7 +11,7 @@
 
 #include "shell/root_view.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 struct DevOptions {
   // Stretches every wait of seconds: 1 in the game; tests shorten the waits.
@@ -36,4 +36,4 @@ bool dev_mode_ends_by_itself(const QStringList& args);
 // started by their paths without arguments and left to run; answers the paths started.
 QStringList start_dev_tools(const QStringList& args, const QString& tools_dir);
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

@@ -17,7 +17,7 @@
 #include "util/clock.h"
 #include "util/fmt.h"
 
-namespace yc::verify::screens::dev {
+namespace yc::selfcheck::screens::dev {
 
 namespace {
 
@@ -236,4 +236,4 @@ void add_probe(DevScript& s, RootView& v) {
   });
 }
 
-}  // namespace yc::verify::screens::dev
+}  // namespace yc::selfcheck::screens::dev

@@ -5,7 +5,7 @@
 #include <cmath>
 
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 DevScript& DevScript::then(std::function<void()> act) {
   _steps.push_back({Step::Act, std::move(act), {}, 0, 0, 0});
@@ -89,4 +89,4 @@ void DevScript::_resume(size_t at, int token) {
   _finished = true;
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

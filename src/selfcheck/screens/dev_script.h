@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 class DevScript : public QObject {
  public:
@@ -57,4 +57,4 @@ class DevScript : public QObject {
   bool _finished = false;
 };
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

@@ -11,7 +11,7 @@
 #include "selfcheck/screens/dev_steps.h"
 #include "shell/root_view.h"
 
-namespace yc::verify::screens::dev {
+namespace yc::selfcheck::screens::dev {
 
 namespace {
 
@@ -251,4 +251,4 @@ void add_shotp(DevScript& s, RootView& v, QSize size) {
   s.then([&v] { end_shots(v); });
 }
 
-}  // namespace yc::verify::screens::dev
+}  // namespace yc::selfcheck::screens::dev

@@ -12,7 +12,7 @@ class RootView;
 }
 class QWidget;
 
-namespace yc::verify::screens::dev {
+namespace yc::selfcheck::screens::dev {
 
 // A size as the progress lines print it, "1080x1920".
 QString size_wxh(QSizeF s);
@@ -57,4 +57,4 @@ void add_reel(DevScript& s, RootView& v);
 void add_autoplay(DevScript& s, RootView& v);
 void add_probe(DevScript& s, RootView& v);
 
-}  // namespace yc::verify::screens::dev
+}  // namespace yc::selfcheck::screens::dev

@@ -7,7 +7,7 @@
 #include "selfcheck/screens/dev_steps.h"
 #include "shell/root_view.h"
 
-namespace yc::verify::screens::dev {
+namespace yc::selfcheck::screens::dev {
 
 namespace {
 
@@ -20,7 +20,7 @@ CombatScreen* shown_combat(RootView& v) {
 void _reel_move(RootView& v) {
   CombatScreen* cs = shown_combat(v);
   if (!cs) return;
-  const std::vector<core::Move> moves = cs->_move_list();
+  const std::vector<rules::Move> moves = cs->_move_list();
   if (!moves.empty()) {
     cs->_on_move(moves.front());
   } else {
@@ -103,4 +103,4 @@ void add_autoplay(DevScript& s, RootView& v) {
   end_on_title(s, v, 3.0, 1.5);
 }
 
-}  // namespace yc::verify::screens::dev
+}  // namespace yc::selfcheck::screens::dev

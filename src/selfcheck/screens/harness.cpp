@@ -13,7 +13,7 @@
 #include "shell/root_view.h"
 #include "util/log.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 namespace {
 
 bool takes_taps(const QWidget* w) { return !w->testAttribute(Qt::WA_TransparentForMouseEvents); }
@@ -36,7 +36,7 @@ void walk_buttons(const QObject* node, std::vector<QAbstractButton*>& out) {
 
 }  // namespace
 
-HitTree hit_tree(const ui::CanvasView* view) {
+HitTree hit_tree(const kit::CanvasView* view) {
   HitTree t;
   if (!view) return t;
   t.roots.push_back(view->root());
@@ -45,8 +45,8 @@ HitTree hit_tree(const ui::CanvasView* view) {
   return t;
 }
 
-TouchPush _touch_ev(ui::CanvasView* view, QPointF pos, int finger, bool pressed) {
-  ui::Finger f(view, finger);
+TouchPush _touch_ev(kit::CanvasView* view, QPointF pos, int finger, bool pressed) {
+  kit::Finger f(view, finger);
   if (pressed) {
     f.press(pos);
   } else {
@@ -55,11 +55,11 @@ TouchPush _touch_ev(ui::CanvasView* view, QPointF pos, int finger, bool pressed)
   return {finger, pos, pressed};
 }
 
-void _drag_ev(ui::CanvasView* view, QPointF pos, QPointF /*rel*/) { ui::Finger(view).move(pos); }
+void _drag_ev(kit::CanvasView* view, QPointF pos, QPointF /*rel*/) { kit::Finger(view).move(pos); }
 
-void _click_button(ui::CanvasView* view, const QWidget* button) {
+void _click_button(kit::CanvasView* view, const QWidget* button) {
   if (!button) return;
-  ui::Finger(view).click(rect_of(button).center());
+  kit::Finger(view).click(rect_of(button).center());
 }
 
 std::vector<QAbstractButton*> _collect_buttons(const QObject* node) {
@@ -76,7 +76,7 @@ void _collect_controls(const QObject* node, std::vector<QWidget*>& out) {
   }
 }
 
-QRectF rect_of(const QWidget* w) { return ui::CanvasView::canvas_rect(w); }
+QRectF rect_of(const QWidget* w) { return kit::CanvasView::canvas_rect(w); }
 
 bool shown(const QWidget* w) {
   for (const QWidget* p = w; p; p = p->parentWidget()) {
@@ -212,4 +212,4 @@ std::vector<QLabel*> narrow_labels(const QWidget* node) {
   return out;
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

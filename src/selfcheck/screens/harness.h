@@ -18,11 +18,11 @@
 class QAbstractButton;
 class QLabel;
 
-namespace yc::ui {
+namespace yc::kit {
 class CanvasView;
 }
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 // The trees a hit test searches, bottom first (the content's tree, then the modal layer's while
 // it is shown), and the visible rectangle of the canvas.
@@ -30,7 +30,7 @@ struct HitTree {
   std::vector<QWidget*> roots;
   QRectF screen;
 };
-HitTree hit_tree(const ui::CanvasView* view);
+HitTree hit_tree(const kit::CanvasView* view);
 
 // One touch point of finger `finger` pressed or lifted at a canvas point; answers the point sent.
 struct TouchPush {
@@ -38,11 +38,11 @@ struct TouchPush {
   QPointF pos;
   bool pressed = false;
 };
-TouchPush _touch_ev(ui::CanvasView* view, QPointF pos, int finger, bool pressed);
+TouchPush _touch_ev(kit::CanvasView* view, QPointF pos, int finger, bool pressed);
 // Finger 0 moved to `pos` (having moved by `rel` since its last point).
-void _drag_ev(ui::CanvasView* view, QPointF pos, QPointF rel);
+void _drag_ev(kit::CanvasView* view, QPointF pos, QPointF rel);
 // A left-button press and release at the button's centre; nothing without a button.
-void _click_button(ui::CanvasView* view, const QWidget* button);
+void _click_button(kit::CanvasView* view, const QWidget* button);
 
 std::vector<QAbstractButton*> _collect_buttons(const QObject* node);
 void _collect_controls(const QObject* node, std::vector<QWidget*>& out);
@@ -77,4 +77,4 @@ QString rect_text(const QRectF& r);
 QString size_text(const QSizeF& s);
 QString node_path(const QWidget* w);
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

@@ -3,7 +3,7 @@
 #include "selfcheck/selfcheck.h"
 #include "shell/root_view.h"
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 namespace {
 SelfCheck::RootCheck on_view(Findings (*check)(RootView&)) {
@@ -32,4 +32,4 @@ void register_screen_checks(SelfCheck& sc) {
   sc.add_root_check("_check_growth_narrow", on_view(&check_growth_narrow));
 }
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

@@ -8,11 +8,11 @@ namespace yc {
 class RootView;
 }
 
-namespace yc::verify {
+namespace yc::selfcheck {
 class SelfCheck;
 }
 
-namespace yc::verify::screens {
+namespace yc::selfcheck::screens {
 
 // Registers every screen check; each is given the root view (or none, and then returns nothing).
 void register_screen_checks(SelfCheck& sc);
@@ -33,4 +33,4 @@ Findings check_terms_modal(RootView& root);
 Findings check_narrow_text(RootView& root);
 Findings check_growth_narrow(RootView& root);
 
-}  // namespace yc::verify::screens
+}  // namespace yc::selfcheck::screens

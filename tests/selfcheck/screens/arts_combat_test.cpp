@@ -7,9 +7,11 @@
 #include "selfcheck/screens/arts_combat.h"
 #include "selfcheck/selfcheck.h"
 
+namespace yc::test {
+
 using namespace shell;
 using yc::Json;
-using yc::verify::Findings;
+using yc::selfcheck::Findings;
 
 namespace {
 // The shipped catalogue with one art's row changed.
@@ -37,8 +39,8 @@ struct Cast {
     o.data = data.get();
     shell = std::make_unique<Shell>(o);
     yc::util::LogCapture quiet;
-    found = yc::verify::screens::audit_arts_combat(*shell->view, *shell->game);
-    kit::wait_ms(CLOSING_PAUSE_MS);
+    found = yc::selfcheck::screens::audit_arts_combat(*shell->view, *shell->game);
+    gui::wait_ms(CLOSING_PAUSE_MS);
   }
 };
 }  // namespace
@@ -59,9 +61,11 @@ TEST(ArtsCombat, AFightThatEndsEarlyStopsTheCastingAndCountsShort) {
   EXPECT_EQ(c.found, (Findings{"验招式时战斗提前结束（第 2 门：游身连环刺）", "可主动释放的外功应有 22 门，实际验了 2 门"}));
 
   // Registered by name, and given no root view it casts nothing and finds nothing.
-  yc::verify::SelfCheck sc({});
-  yc::verify::screens::register_arts_combat(sc, *s.game);
+  yc::selfcheck::SelfCheck sc({});
+  yc::selfcheck::screens::register_arts_combat(sc, *s.game);
   s.game->new_game("旁观", "剑客");
   EXPECT_EQ(sc.run_named("_audit_arts_combat", nullptr), Findings{});
   EXPECT_EQ(yc::util::get_str(s.game->run_state()["player"], "name"), "旁观");
 }
+
+}  // namespace yc::test

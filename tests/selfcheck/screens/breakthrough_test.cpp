@@ -6,9 +6,11 @@
 #include "selfcheck/screens/screen_checks.h"
 #include "selfcheck/selfcheck.h"
 
+namespace yc::test {
+
 using namespace shell;
 using yc::Json;
-using yc::verify::Findings;
+using yc::selfcheck::Findings;
 
 // The trial at the first cap is fought from full health, as a player who climbed there fights it,
 // with dice of a fixed seed, and won by auto battle; the lost second trial keeps the player in
@@ -22,7 +24,7 @@ TEST(Breakthrough, TheTrialAtTheFirstCapIsWonAndALostOneKeepsThePlayerInPlace) {
   s.game->run_state()["player"]["hp"] = 1;
   const Json before = s.game->run_state()["player"];
   const Json pos = s.game->run_state()["pos"];
-  EXPECT_EQ(yc::verify::screens::check_breakthrough(*s.view), Findings{});
+  EXPECT_EQ(yc::selfcheck::screens::check_breakthrough(*s.view), Findings{});
   EXPECT_EQ(s.game->run_state()["player"], before);
   EXPECT_EQ(s.game->run_state()["pos"], pos);
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
@@ -30,7 +32,9 @@ TEST(Breakthrough, TheTrialAtTheFirstCapIsWonAndALostOneKeepsThePlayerInPlace) {
 
 // Registered under its name among the screen checks, it runs where a root view is found.
 TEST(Breakthrough, IsAScreenCheckOfTheFullSelfCheck) {
-  yc::verify::SelfCheck sc({});
-  yc::verify::screens::register_screen_checks(sc);
+  yc::selfcheck::SelfCheck sc({});
+  yc::selfcheck::screens::register_screen_checks(sc);
   EXPECT_TRUE(sc.has_check("_check_breakthrough"));
 }
+
+}  // namespace yc::test

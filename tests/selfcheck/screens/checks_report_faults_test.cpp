@@ -15,8 +15,10 @@
 #include "root_fixture.h"
 #include "selfcheck/screens/screen_checks.h"
 
+namespace yc::test {
+
 using namespace shell;
-using yc::verify::Findings;
+using yc::selfcheck::Findings;
 
 namespace {
 
@@ -152,7 +154,7 @@ TEST(ChecksReportFaults, Touch) {
               {"任务栏：轻点卡片没有切到该任务", "背包：轻点物品卡片没有打开它的详情", "武学：轻点招式卡片没有切到该招",
                "角色：轻点装备栏没有转到背包"}},
              {"a drag fires a tap", drag_as_tap, {"任务栏：一次滑动被当成了点击，追踪目标被误改"}}},
-            &yc::verify::screens::check_touch);
+            &yc::selfcheck::screens::check_touch);
 }
 
 TEST(ChecksReportFaults, Fit) {
@@ -177,7 +179,7 @@ TEST(ChecksReportFaults, Fit) {
                 });
               },
               {"手势条：注入 30px 下安全区后导航没让开"}}},
-            &yc::verify::screens::check_fit);
+            &yc::selfcheck::screens::check_fit);
 }
 
 // The item the check adds is missing from the catalogue: the gain shows no card.
@@ -188,11 +190,11 @@ TEST(ChecksReportFaults, Fx) {
       if (row.value("id", std::string()) != "huiqi") kept.push_back(row);
     tables["ITEMS"] = kept;
   });
-  run_table({{"as shipped", nullptr, {}}}, &yc::verify::screens::check_fx);
+  run_table({{"as shipped", nullptr, {}}}, &yc::selfcheck::screens::check_fx);
   Options o;
   o.data = no_huiqi.get();
   run_table({{"the gained item is not in the catalogue", nullptr, {"动效：获得物品没有弹出提示卡"}}},
-            &yc::verify::screens::check_fx, o);
+            &yc::selfcheck::screens::check_fx, o);
 }
 
 TEST(ChecksReportFaults, TermsModal) {
@@ -210,7 +212,7 @@ TEST(ChecksReportFaults, TermsModal) {
               {"协议弹窗正文不在滚动容器内（1080×2400）", "协议弹窗正文不在滚动容器内（720×1280）"}},
              {"a layer lies over the buttons", [](Shell& s) { return on_each_modal(s, [](QWidget* m) { veil_over(m); }); },
               {"协议弹窗按钮「同意并进入」中心被遮挡（命中 ", "协议弹窗按钮「不同意，退出」中心被遮挡（命中 "}}},
-            &yc::verify::screens::check_terms_modal);
+            &yc::selfcheck::screens::check_terms_modal);
 }
 
 // A layer that takes taps over the screens covers every button of the tabs and takes the
@@ -223,5 +225,7 @@ TEST(ChecksReportFaults, Input) {
                 return nullptr;
               },
               {"输入：界面·main 的按钮", "输入：点击底部导航「武学」后 cur_tab="}}},
-            &yc::verify::screens::check_input);
+            &yc::selfcheck::screens::check_input);
 }
+
+}  // namespace yc::test

@@ -16,7 +16,9 @@
 #include "selfcheck/screens/dev_modes.h"
 #include "selfcheck/screens/dev_script.h"
 
-using yc::verify::screens::DevScript;
+namespace yc::test {
+
+using yc::selfcheck::screens::DevScript;
 
 namespace {
 
@@ -40,9 +42,9 @@ struct DevShell {
     o.args = std::move(args);
     o.data = data;
     o.start = false;
-    o.dev = yc::verify::screens::dev_modes({QUICK, tools.isEmpty() ? captures.filePath("no-tools") : tools});
+    o.dev = yc::selfcheck::screens::dev_modes({QUICK, tools.isEmpty() ? captures.filePath("no-tools") : tools});
     s = std::make_unique<shell::Shell>(o);
-    kit::ui().set_dur_scale(effects ? 1.0 : 0.0);
+    gui::ui().set_dur_scale(effects ? 1.0 : 0.0);
     s->start();
   }
   ~DevShell() {
@@ -50,7 +52,7 @@ struct DevShell {
     yc::RootView::set_capture_dir({});
   }
   bool ended(int timeout_ms = 30000) {
-    return kit::wait_until([this] { return !s->quits.empty(); }, timeout_ms);
+    return gui::wait_until([this] { return !s->quits.empty(); }, timeout_ms);
   }
 };
 
@@ -77,7 +79,7 @@ TEST(DevScript, StepsWaitsGuardsAndPollsRunInOrder) {
       .then([&] { seen.push_back("c"); });
   script.run(&view);
   EXPECT_TRUE(seen.empty()) << "nothing runs before the event loop turns";
-  ASSERT_TRUE(kit::wait_until([&] { return script.finished(); }, 2000));
+  ASSERT_TRUE(gui::wait_until([&] { return script.finished(); }, 2000));
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(polls, 3);
 }
@@ -94,7 +96,7 @@ TEST(DevScript, StoppedOrOrphanedLeavesNothingPending) {
   orphan->wait(0.02).then([&] { ++ran; });
   orphan->run(owner.get());
   owner.reset();  // the view goes, and the sequence with it
-  kit::wait_ms(80);
+  gui::wait_ms(80);
   EXPECT_EQ(ran, 0);
   EXPECT_FALSE(stopped.finished());
 }
@@ -167,7 +169,7 @@ TEST(DevModes, BreakthroughPictureAtItsSizeEndsStartUp) {
   EXPECT_EQ(d.s->view->cur_tab(), QStringLiteral("character"));
   EXPECT_EQ(yc::util::get_int(d.s->game->run_state()["player"], "exp"), 8049);
   EXPECT_EQ(d.s->view->modal(), nullptr) << "no gate";
-  kit::wait_ms(200);
+  gui::wait_ms(200);
   EXPECT_FALSE(QFile::exists(marker)) << "neither tool starts with --breakshot";
 }
 
@@ -211,12 +213,14 @@ TEST(DevModes, ToolsStartOnlyWhenAskedForAndPresent) {
     if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
   };
   put("audit_mats", true);
-  using yc::verify::screens::start_dev_tools;
+  using yc::selfcheck::screens::start_dev_tools;
   const QString mats = QFileInfo(tools.filePath("audit_mats")).absoluteFilePath();
   EXPECT_EQ(start_dev_tools({"--mats", "--stat"}, tools.path()), QStringList{mats}) << "no playtest_stat there";
   EXPECT_TRUE(start_dev_tools({"--stat"}, tools.path()).isEmpty());
   EXPECT_TRUE(start_dev_tools({"--probe"}, tools.path()).isEmpty());
   put("playtest_stat", false);
   EXPECT_TRUE(start_dev_tools({"--stat"}, tools.path()).isEmpty()) << "a file that cannot run is left alone";
-  kit::wait_ms(300);  // the tool started reads its file before the folder goes
+  gui::wait_ms(300);  // the tool started reads its file before the folder goes
 }
+
+}  // namespace yc::test

@@ -8,8 +8,10 @@
 #include "selfcheck/screens/harness.h"
 #include "shell/root_view.h"
 
-using namespace yc::verify;
-using namespace yc::verify::screens;
+namespace yc::test {
+
+using namespace yc::selfcheck;
+using namespace yc::selfcheck::screens;
 
 namespace {
 
@@ -250,3 +252,5 @@ TEST(NarrowLabels, OnlyWrappingPlainLabelsOfTwelveOrMore) {
   }
   EXPECT_EQ(first_chars(QString::fromUtf8("一二三四五六七八九十甲乙"), 10), QString::fromUtf8("一二三四五六七八九十"));
 }
+
+}  // namespace yc::test

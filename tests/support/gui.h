@@ -22,7 +22,7 @@
 // Texts in test messages as text rather than as a list of UTF-16 units.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-namespace kit {
+namespace yc::test::gui {
 
 // Records every effect sound asked for.
 class SoundLog : public yc::SoundPort {
@@ -104,8 +104,8 @@ inline void settle() {
 }
 
 // A shown canvas window of the given window size, themed by the kit.
-inline std::unique_ptr<yc::ui::CanvasView> view(int w = 540, int h = 960) {
-  auto v = std::make_unique<yc::ui::CanvasView>();
+inline std::unique_ptr<yc::kit::CanvasView> view(int w = 540, int h = 960) {
+  auto v = std::make_unique<yc::kit::CanvasView>();
   ui().attach(v.get());
   v->resize(w, h);
   v->show();
@@ -116,7 +116,7 @@ inline std::unique_ptr<yc::ui::CanvasView> view(int w = 540, int h = 960) {
 // What a composed window holds now beside a fresh paint of it by the scene's own path (the
 // view's moving layers are taken away for that): the largest difference of a channel, 255 when
 // the sizes differ.
-inline int drift_from_scene(yc::ui::CanvasView& v) {
+inline int drift_from_scene(yc::kit::CanvasView& v) {
   QWidget* port = v.viewport();
   const QImage kept =
       static_cast<QImage*>(port->backingStore()->paintDevice())->copy(QRect(port->mapTo(&v, QPoint()), port->size()));
@@ -134,7 +134,7 @@ inline int drift_from_scene(yc::ui::CanvasView& v) {
 }
 
 // Fills a widget over the whole canvas root with a layout.
-inline QWidget* fill_root(yc::ui::CanvasView& v, QWidget* content) {
+inline QWidget* fill_root(yc::kit::CanvasView& v, QWidget* content) {
   content->setParent(v.root());
   content->setGeometry(v.root()->rect());
   content->show();
@@ -142,4 +142,4 @@ inline QWidget* fill_root(yc::ui::CanvasView& v, QWidget* content) {
   return content;
 }
 
-}  // namespace kit
+}  // namespace yc::test::gui
