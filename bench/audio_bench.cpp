@@ -17,9 +17,15 @@ void run(benchmark::State& state, Build build) {
   }
 }
 
-void BM_TrackJianghu(benchmark::State& st) { run(st, [](auto& r) { return yc::synth::track_jianghu(r); }); }
-void BM_TrackBattle(benchmark::State& st) { run(st, [](auto& r) { return yc::synth::track_battle(r); }); }
-void BM_TrackEvent(benchmark::State& st) { run(st, [](auto& r) { return yc::synth::track_event(r); }); }
+void BM_TrackJianghu(benchmark::State& st) {
+  run(st, [](auto& r) { return yc::synth::track_jianghu(r); });
+}
+void BM_TrackBattle(benchmark::State& st) {
+  run(st, [](auto& r) { return yc::synth::track_battle(r); });
+}
+void BM_TrackEvent(benchmark::State& st) {
+  run(st, [](auto& r) { return yc::synth::track_event(r); });
+}
 BENCHMARK(BM_TrackJianghu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackBattle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackEvent)->Unit(benchmark::kMillisecond);

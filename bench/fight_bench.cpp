@@ -31,11 +31,16 @@ class BenchRules : public FightRules {
     return p;
   }
   std::vector<Move> moves() override {
-    const Json fx = {{"aoe", true},  {"hits", 2},          {"pierce", 0.2},     {"crit", 0.1},
-                     {"weaken", 0.25}, {"seal", 0.3},       {"stun", 0.2},       {"break_atk", 0.3},
-                     {"lifesteal", 0.1}, {"mp_gain", 2},    {"vemo", {"乘势"}}};
-    return {Move::from_art(Json{{"id", "wan"}, {"name", "万剑归宗"}, {"chars", "刺爆引绕"}, {"cost", 10},
-                                {"cd", 0}, {"coeff", 2.2}, {"fx", fx}},
+    const Json fx = {{"aoe", true},      {"hits", 2},    {"pierce", 0.2},   {"crit", 0.1},
+                     {"weaken", 0.25},   {"seal", 0.3},  {"stun", 0.2},     {"break_atk", 0.3},
+                     {"lifesteal", 0.1}, {"mp_gain", 2}, {"vemo", {"乘势"}}};
+    return {Move::from_art(Json{{"id", "wan"},
+                                {"name", "万剑归宗"},
+                                {"chars", "刺爆引绕"},
+                                {"cost", 10},
+                                {"cd", 0},
+                                {"coeff", 2.2},
+                                {"fx", fx}},
                            "万剑归宗")};
   }
   Assist companion_assist() override { return {"阿乔", "飞针", 5, 3}; }
@@ -55,8 +60,13 @@ void BM_FightTick(benchmark::State& st) {
   Fight fight(rules, dice);
   Json foes = Json::array();
   for (int i = 0; i < 5; ++i)
-    foes.push_back(Json{{"name", "影卫"}, {"hp", 1'000'000'000'000LL}, {"atk", 30}, {"def", 8}, {"spd", 9 + i},
-                        {"boss", i == 0}, {"poison", i == 1}});
+    foes.push_back(Json{{"name", "影卫"},
+                        {"hp", 1'000'000'000'000LL},
+                        {"atk", 30},
+                        {"def", 8},
+                        {"spd", 9 + i},
+                        {"boss", i == 0},
+                        {"poison", i == 1}});
   fight.start(foes, Json{{"type", "event"}});
   fight.open();
   // Counts that never run out keep every status on for the whole run.

@@ -19,7 +19,11 @@ yc::Json long_log(int64_t n) {
 yc::Json long_chronicle(int64_t n) {
   yc::Json chron = yc::Json::array();
   for (int64_t i = 0; i < n; ++i)
-    chron.push_back({{"k", "choice"}, {"t", "第" + std::to_string(i) + "回"}, {"x", "你在渡口边按住剑柄。"}, {"d", 1}, {"reg", "青州"}});
+    chron.push_back({{"k", "choice"},
+                     {"t", "第" + std::to_string(i) + "回"},
+                     {"x", "你在渡口边按住剑柄。"},
+                     {"d", 1},
+                     {"reg", "青州"}});
   return chron;
 }
 

@@ -40,8 +40,8 @@ struct Root {
     game.set_profile(&profile);
     audio.attach_settings(&game.settings());
     ui.set_sound(&audio);
-    view = std::make_unique<yc::RootView>(
-        yc::RootView::Deps{data, game, profile, ui, audio, yc::desktop_platform(), QStringList{}, yc::screen_entries(), {}});
+    view = std::make_unique<yc::RootView>(yc::RootView::Deps{
+        data, game, profile, ui, audio, yc::desktop_platform(), QStringList{}, yc::screen_entries(), {}});
     view->set_quit([](int) {});
     view->resize(w, h);
     view->show();

@@ -13,11 +13,12 @@ yc::Json entries(int64_t n) {
   static constexpr const char* KINDS[] = {"world", "choice", "meet", "secret", "clue", "echo", "ending"};
   yc::Json out = yc::Json::array();
   for (int64_t i = 0; i < n; ++i)
-    out.push_back(yc::Json{{"k", KINDS[i % 7]},
-                           {"t", yc::util::fmt("第%d件事", i)},
-                           {"x", yc::util::fmt("青州城外的渡口边，有人记下了这一笔：第%d回，风从江上来，船家说今夜不宜过河。", i)},
-                           {"d", 1 + i / 10},
-                           {"reg", "江南"}});
+    out.push_back(yc::Json{
+        {"k", KINDS[i % 7]},
+        {"t", yc::util::fmt("第%d件事", i)},
+        {"x", yc::util::fmt("青州城外的渡口边，有人记下了这一笔：第%d回，风从江上来，船家说今夜不宜过河。", i)},
+        {"d", 1 + i / 10},
+        {"reg", "江南"}});
   return out;
 }
 

@@ -81,7 +81,8 @@ class DragFloor : public QWidget {
           _compose(p, band, handle);
           continue;
         }
-        if (mid.top() > band.top()) _compose(p, QRect(band.left(), band.top(), band.width(), mid.top() - band.top()), handle);
+        if (mid.top() > band.top())
+          _compose(p, QRect(band.left(), band.top(), band.width(), mid.top() - band.top()), handle);
         p.drawImage(mid.topLeft(), _baked, mid.translated(0, _off));
         if (mid.bottom() < band.bottom())
           _compose(p, QRect(band.left(), mid.bottom() + 1, band.width(), band.bottom() - mid.bottom()), handle);
@@ -125,7 +126,8 @@ class DragFloor : public QWidget {
     p.end();
     // The handle as the bar draws it at the top of its groove.
     bar->setValue(0);
-    QImage whole(int(std::ceil(bar->width() * _k)), int(std::ceil(bar->height() * _k)), QImage::Format_ARGB32_Premultiplied);
+    QImage whole(int(std::ceil(bar->width() * _k)), int(std::ceil(bar->height() * _k)),
+                 QImage::Format_ARGB32_Premultiplied);
     whole.fill(Qt::transparent);
     QPainter b(&whole);
     b.scale(_k, _k);
@@ -158,10 +160,14 @@ class DragFloor : public QWidget {
     for (yc::EnvParticle& q : _parts) {
       q.x += q.vx * dt;
       q.y += q.vy * dt;
-      if (q.y > H + M) q.y = -M;
-      else if (q.y < -M - q.len) q.y = H + M;
-      if (q.x > W + M) q.x = -M;
-      else if (q.x < -M) q.x = W + M;
+      if (q.y > H + M)
+        q.y = -M;
+      else if (q.y < -M - q.len)
+        q.y = H + M;
+      if (q.x > W + M)
+        q.x = -M;
+      else if (q.x < -M)
+        q.x = W + M;
     }
   }
 

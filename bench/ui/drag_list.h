@@ -19,7 +19,8 @@ inline QWidget* drag_list_page(Ui& ui) {
     QWidget* in = ui.margin(16);
     QWidget* row = ui.vbox(4);
     row->layout()->addWidget(ui.label(QStringLiteral("江湖传闻 其%1").arg(i + 1), 26, "primary", true));
-    auto* body = ui.label(QStringLiteral("渡口的老艄公说，昨夜有人踏水而过，衣不沾湿，身后跟着一盏孤灯。"), 20, "text_dim");
+    auto* body =
+        ui.label(QStringLiteral("渡口的老艄公说，昨夜有人踏水而过，衣不沾湿，身后跟着一盏孤灯。"), 20, "text_dim");
     body->set_wrap(true);
     row->layout()->addWidget(body);
     in->layout()->addWidget(row);

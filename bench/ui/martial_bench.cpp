@@ -23,11 +23,21 @@ yc::Json custom_arts(int64_t n) {
   yc::Json out = yc::Json::array();
   for (int64_t i = 0; i < n; ++i) {
     const std::string chars = std::string(CHARS[i % 6]) + CHARS[(i / 6) % 6] + CHARS[(i / 36) % 6];
-    out.push_back(yc::Json{{"id", yc::util::fmt("custom_%d", i)}, {"name", yc::util::fmt("自悟第%d式", i)},
-                           {"chars", chars}, {"len", 3}, {"type", "外功"}, {"quality", "稀有"},
-                           {"cost", 12}, {"cd", 1}, {"coeff", 1.4}, {"fx", yc::Json::object()},
-                           {"effect", "自创招式——劈出一道风。"}, {"desc", "江湖人自悟的招数，别具一格。"},
-                           {"unlock", "自创"}, {"level", 1}, {"pro", 0}});
+    out.push_back(yc::Json{{"id", yc::util::fmt("custom_%d", i)},
+                           {"name", yc::util::fmt("自悟第%d式", i)},
+                           {"chars", chars},
+                           {"len", 3},
+                           {"type", "外功"},
+                           {"quality", "稀有"},
+                           {"cost", 12},
+                           {"cd", 1},
+                           {"coeff", 1.4},
+                           {"fx", yc::Json::object()},
+                           {"effect", "自创招式——劈出一道风。"},
+                           {"desc", "江湖人自悟的招数，别具一格。"},
+                           {"unlock", "自创"},
+                           {"level", 1},
+                           {"pro", 0}});
   }
   return out;
 }
@@ -89,7 +99,8 @@ void drag_martial_rain(benchmark::State& state) {
   // The share of the window the scene asked to paint again each frame: near one while the list's
   // whole content is painted again, far below while its rows slide.
   const double window = double(view.viewport()->width()) * view.viewport()->height();
-  state.counters["repainted"] = double(view.take_painted_area()) / window / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["repainted"] =
+      double(view.take_painted_area()) / window / double(std::max<int64_t>(1, state.iterations()));
   state.counters["composed"] = view.composing() ? 1 : 0;
   view.set_scrolling(false);
 }

@@ -32,6 +32,11 @@ void fog_home(benchmark::State& s) { rain_over_home(s, "fog"); }
 
 }  // namespace
 
-BENCHMARK(rain_home)->Args({540, 960})->Args({1080, 1920})->Args({1080, 2400})->Args({1440, 3120})->Unit(benchmark::kMillisecond);
+BENCHMARK(rain_home)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Args({1080, 2400})
+    ->Args({1440, 3120})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(snow_home)->Args({1080, 2400})->Unit(benchmark::kMillisecond);
 BENCHMARK(fog_home)->Args({1080, 2400})->Unit(benchmark::kMillisecond);

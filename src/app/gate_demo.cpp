@@ -39,8 +39,10 @@ void GateDemo::show(RootView& view, Ui& ui) {
   java.answer("logcat", {QStringLiteral("TapSDK: compliance startup\nTapSDK: waiting for callback")});
   const auto quit = [] { QCoreApplication::exit(0); };
   if (_scene == QLatin1String("diag")) java.log << QStringLiteral("DIAGSHOWN") << QStringLiteral("init 进入主线程");
-  if (_scene == QLatin1String("fail")) java.answer("poll", {QStringLiteral("3|-1|1001|init failed")});
-  else java.answer("poll", {QStringLiteral("0|-1|0|等待认证|1")});
+  if (_scene == QLatin1String("fail"))
+    java.answer("poll", {QStringLiteral("3|-1|1001|init failed")});
+  else
+    java.answer("poll", {QStringLiteral("0|-1|0|等待认证|1")});
   TapGate* gate = TapGate::open(view.modal_root(), ui, _p->phone, {}, quit);
   // Brought to its view at once, then left still.
   TapGateFlow& flow = gate->flow();

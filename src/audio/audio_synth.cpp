@@ -86,7 +86,7 @@ void pipe(Buffer& buf, double start, double freq, double dur, double amp, util::
     ph.turn(w * (1.0 + 0.0045 * vibrato.next()));
     const double env = std::min(1.0, t / 0.18) * std::clamp((dur - t) / 0.3, 0.0, 1.0);
     const double s1 = ph.s;
-    const double s2 = 2.0 * s1 * ph.c;            // sin(2ph)
+    const double s2 = 2.0 * s1 * ph.c;             // sin(2ph)
     const double s3 = s1 * (3.0 - 4.0 * s1 * s1);  // sin(3ph)
     const double s = s1 + 0.16 * s2 + 0.05 * s3 + 0.035 * uniform(rng) * breath.next();
     ring.add(amp * env * s);

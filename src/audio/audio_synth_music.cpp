@@ -94,8 +94,10 @@ SoundStream track_battle(util::Rng& rng) {
   Buffer buf = loop_buffer();
   drone(buf, {73.42, 110.0}, {0.045, 0.022});
   for (const DrumBeat& b : battle_beats()) {
-    if (b.heavy) drum(buf, b.t, rng, 0.85, 56.0, 0.52);
-    else drum(buf, b.t, rng, 0.46, 72.0, 0.34);
+    if (b.heavy)
+      drum(buf, b.t, rng, 0.85, 56.0, 0.52);
+    else
+      drum(buf, b.t, rng, 0.46, 72.0, 0.34);
     if (b.tick) drum(buf, b.t, rng, 0.22, 190.0, 0.1);
   }
   for (const NoteOn& n : battle_melody()) pluck(buf, n.t, n.freq, 0.42, 0.16);

@@ -12,8 +12,8 @@ const std::map<std::string, std::string, std::less<>> SFX_ALIAS{
 };
 
 const std::vector<std::string> SFX_IDS{
-    "muyu", "brush", "sword", "bell", "dragon", "hit",  "heal",  "win",
-    "lose", "item",  "levelup", "ink", "error", "money", "page", "gong",
+    "muyu", "brush", "sword",   "bell", "dragon", "hit",   "heal", "win",
+    "lose", "item",  "levelup", "ink",  "error",  "money", "page", "gong",
 };
 
 std::string resolve_sfx(std::string_view name) {
@@ -63,7 +63,8 @@ SoundStream sword(util::Rng& rng) {
   struct Partial {
     double f, a, d;
   };
-  constexpr std::array<Partial, 4> PARTIALS{{{2489.0, 0.9, 10.0}, {3721.0, 0.6, 13.0}, {5218.0, 0.42, 17.0}, {7033.0, 0.25, 22.0}}};
+  constexpr std::array<Partial, 4> PARTIALS{
+      {{2489.0, 0.9, 10.0}, {3721.0, 0.6, 13.0}, {5218.0, 0.42, 17.0}, {7033.0, 0.25, 22.0}}};
   Buffer buf = effect_buffer(0.7);
   for (size_t i = 0; i < buf.size(); ++i) {
     const double t = time_of(static_cast<int>(i));
@@ -81,7 +82,8 @@ SoundStream bell(util::Rng& rng) {
   struct Partial {
     double ratio, a, d;
   };
-  constexpr std::array<Partial, 5> PARTIALS{{{1.0, 0.9, 1.5}, {2.0, 0.52, 1.9}, {2.76, 0.34, 2.6}, {5.4, 0.2, 3.6}, {8.1, 0.1, 5.0}}};
+  constexpr std::array<Partial, 5> PARTIALS{
+      {{1.0, 0.9, 1.5}, {2.0, 0.52, 1.9}, {2.76, 0.34, 2.6}, {5.4, 0.2, 3.6}, {8.1, 0.1, 5.0}}};
   Buffer buf = effect_buffer(2.4);
   for (size_t k = 0; k < PARTIALS.size(); ++k) {
     const Partial& p = PARTIALS[k];
@@ -90,7 +92,8 @@ SoundStream bell(util::Rng& rng) {
     for (float& x : buf) x = static_cast<float>(x + p.a * env.next() * osc.next());
   }
   const int strike = std::min(count_of(0.04, SAMPLE_RATE), static_cast<int>(buf.size()));
-  for (int i = 0; i < strike; ++i) buf[i] = static_cast<float>(buf[i] + 0.5 * uniform(rng) * std::exp(-90.0 * time_of(i)));
+  for (int i = 0; i < strike; ++i)
+    buf[i] = static_cast<float>(buf[i] + 0.5 * uniform(rng) * std::exp(-90.0 * time_of(i)));
   return finish(buf, 0.68);
 }
 

@@ -135,8 +135,10 @@ void AudioSys::_start_music(const synth::SoundStream& stream, double fade) {
   p.set_volume_db(MIN_DB);
   p.play(stream);
   const double target = level_db(_level("music"));
-  if (fade <= 0.0) p.set_volume_db(target);
-  else _fade(_bgm_idx, target, fade, false);
+  if (fade <= 0.0)
+    p.set_volume_db(target);
+  else
+    _fade(_bgm_idx, target, fade, false);
 }
 
 void AudioSys::set_bgm(std::string_view id, double fade) {

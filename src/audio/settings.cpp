@@ -14,9 +14,7 @@ Json default_settings() {
   return s;
 }
 
-bool is_theme_id(std::string_view id) {
-  return id == "shuimo" || id == "zhujian" || id == "yexing" || id == "zhusha";
-}
+bool is_theme_id(std::string_view id) { return id == "shuimo" || id == "zhujian" || id == "yexing" || id == "zhusha"; }
 
 int merge_settings(Json& settings, const Json& incoming) {
   if (!settings.is_object() || !incoming.is_object()) return 0;

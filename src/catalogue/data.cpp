@@ -15,19 +15,19 @@ namespace {
 
 // Tables that the merge or the lookups walk as lists; each must be a list of rows.
 constexpr const char* LIST_TABLES[] = {
-    "CHARS", "ARTS", "ITEMS", "REALMS", "SHOPS", "SECTS", "NPCS", "NODES", "EDGES", "ENEMIES",
-    "WEATHER", "TERMS", "PHASES", "EVENTS", "ENDINGS", "QUESTS", "TUTORIAL", "COMPANIONS", "PETS",
-    "CHALLENGES", "DAILIES", "ACHIEVEMENTS", "SIGNIN", "HOME_EVENTS", "EVENTS_HOME", "CLUES",
-    "NODES_ZY", "EDGES_ZY", "ARTS_ZY", "ITEMS_ZY", "NPCS_ZY", "SECTS_ZY", "ENEMIES_ZY", "EVENTS_ZY",
-    "ENDINGS_ZY", "QUESTS_ZY", "COMPANIONS_ZY2", "ITEMS_ZY2", "EVENTS_ZY2", "QUESTS_ZY2", "ARTS_SB",
-    "ITEMS_SB", "NPCS_SB", "SECTS_SB", "ENEMIES_SB", "EVENTS_SB", "ENDINGS_SB", "QUESTS_SB",
-    "COMPANIONS_SB", "HOME_EVENTS_SB", "NODES_SB", "EVENTS_RT", "EVENTS_CASE", "ITEMS_RT", "EDGES_SB",
-    "EVENTS_COMP2", "QUESTS_COMP2", "EVENTS_ECHO", "QUESTS_ECHO", "ENEMIES_C3", "ITEMS_C3", "EVENTS_C3",
-    "QUESTS_C3"};
+    "CHARS",          "ARTS",           "ITEMS",       "REALMS",      "SHOPS",      "SECTS",      "NPCS",
+    "NODES",          "EDGES",          "ENEMIES",     "WEATHER",     "TERMS",      "PHASES",     "EVENTS",
+    "ENDINGS",        "QUESTS",         "TUTORIAL",    "COMPANIONS",  "PETS",       "CHALLENGES", "DAILIES",
+    "ACHIEVEMENTS",   "SIGNIN",         "HOME_EVENTS", "EVENTS_HOME", "CLUES",      "NODES_ZY",   "EDGES_ZY",
+    "ARTS_ZY",        "ITEMS_ZY",       "NPCS_ZY",     "SECTS_ZY",    "ENEMIES_ZY", "EVENTS_ZY",  "ENDINGS_ZY",
+    "QUESTS_ZY",      "COMPANIONS_ZY2", "ITEMS_ZY2",   "EVENTS_ZY2",  "QUESTS_ZY2", "ARTS_SB",    "ITEMS_SB",
+    "NPCS_SB",        "SECTS_SB",       "ENEMIES_SB",  "EVENTS_SB",   "ENDINGS_SB", "QUESTS_SB",  "COMPANIONS_SB",
+    "HOME_EVENTS_SB", "NODES_SB",       "EVENTS_RT",   "EVENTS_CASE", "ITEMS_RT",   "EDGES_SB",   "EVENTS_COMP2",
+    "QUESTS_COMP2",   "EVENTS_ECHO",    "QUESTS_ECHO", "ENEMIES_C3",  "ITEMS_C3",   "EVENTS_C3",  "QUESTS_C3"};
 
 // Tables that are keyed maps.
-constexpr const char* MAP_TABLES[] = {"COMPANION_LINES", "COMPANION_LINES_SB", "RETOLD", "POOL_ADD", "POOL_ADD2",
-                                      "TALKS_ADD", "TALKS_ADD2"};
+constexpr const char* MAP_TABLES[] = {"COMPANION_LINES", "COMPANION_LINES_SB", "RETOLD",    "POOL_ADD",
+                                      "POOL_ADD2",       "TALKS_ADD",          "TALKS_ADD2"};
 
 // Lookup tables and the field that keys them.
 struct Keyed {
@@ -35,13 +35,12 @@ struct Keyed {
   const char* key;
   bool as_text;  // compare the row's key converted to text (sects)
 };
-constexpr Keyed KEYED[] = {{"QUESTS", "id", false},   {"DAILIES", "id", false}, {"ACHIEVEMENTS", "id", false},
-                           {"ARTS", "id", false},     {"ITEMS", "id", false},   {"NODES", "id", false},
-                           {"NPCS", "id", false},     {"SECTS", "id", true},    {"ENEMIES", "id", false},
-                           {"EVENTS", "id", false},   {"CHARS", "ch", false},   {"WEATHER", "id", false},
-                           {"TERMS", "id", false},    {"PHASES", "id", false},  {"ENDINGS", "id", false},
-                           {"CLUES", "id", false},    {"COMPANIONS", "id", false}, {"PETS", "id", false},
-                           {"CHALLENGES", "id", false}};
+constexpr Keyed KEYED[] = {
+    {"QUESTS", "id", false},     {"DAILIES", "id", false}, {"ACHIEVEMENTS", "id", false}, {"ARTS", "id", false},
+    {"ITEMS", "id", false},      {"NODES", "id", false},   {"NPCS", "id", false},         {"SECTS", "id", true},
+    {"ENEMIES", "id", false},    {"EVENTS", "id", false},  {"CHARS", "ch", false},        {"WEATHER", "id", false},
+    {"TERMS", "id", false},      {"PHASES", "id", false},  {"ENDINGS", "id", false},      {"CLUES", "id", false},
+    {"COMPANIONS", "id", false}, {"PETS", "id", false},    {"CHALLENGES", "id", false}};
 
 }  // namespace
 

@@ -18,14 +18,22 @@ namespace {
 // The word for what a clause's first argument names, as the warning shows it.
 const char* names_word(Names what) {
   switch (what) {
-    case Names::item: return "物品";
-    case Names::npc: return "NPC";
-    case Names::sect: return "门派";
-    case Names::weather: return "天气";
-    case Names::phase: return "时辰";
-    case Names::term: return "节气";
-    case Names::node: return "地图节点";
-    default: return "条目";
+    case Names::item:
+      return "物品";
+    case Names::npc:
+      return "NPC";
+    case Names::sect:
+      return "门派";
+    case Names::weather:
+      return "天气";
+    case Names::phase:
+      return "时辰";
+    case Names::term:
+      return "节气";
+    case Names::node:
+      return "地图节点";
+    default:
+      return "条目";
   }
 }
 

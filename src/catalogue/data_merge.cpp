@@ -39,8 +39,8 @@ void Data::_init() {
   app("EVENTS_ZY2", "EVENTS");
   app("QUESTS_ZY2", "QUESTS");
   // 3. 塞北
-  for (const char* t : {"ARTS", "ITEMS", "NPCS", "SECTS", "ENEMIES", "EVENTS", "ENDINGS", "QUESTS", "COMPANIONS",
-                        "HOME_EVENTS"})
+  for (const char* t :
+       {"ARTS", "ITEMS", "NPCS", "SECTS", "ENEMIES", "EVENTS", "ENDINGS", "QUESTS", "COMPANIONS", "HOME_EVENTS"})
     app(std::string(t) + "_SB", t);
   // 4. companion lines of 塞北: added or replacing
   {

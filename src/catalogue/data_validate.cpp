@@ -22,31 +22,50 @@ Ptr key(const char* k) { return Ptr() / k; }
 // catalogue's check leaves to the effect interpreter.
 const char* dangling_template(Names what) {
   switch (what) {
-    case Names::item: return "%s 的效果引用不存在的物品「%s」";
-    case Names::art: return "%s 的效果引用不存在的武学「%s」";
-    case Names::enemy: return "%s 的效果引用不存在的敌人「%s」";
-    case Names::node: return "%s 的效果引用不存在的节点「%s」";
-    case Names::quest: return "%s 的效果引用不存在的任务「%s」";
-    case Names::npc: return "%s 的效果引用不存在的 NPC「%s」";
-    default: return nullptr;
+    case Names::item:
+      return "%s 的效果引用不存在的物品「%s」";
+    case Names::art:
+      return "%s 的效果引用不存在的武学「%s」";
+    case Names::enemy:
+      return "%s 的效果引用不存在的敌人「%s」";
+    case Names::node:
+      return "%s 的效果引用不存在的节点「%s」";
+    case Names::quest:
+      return "%s 的效果引用不存在的任务「%s」";
+    case Names::npc:
+      return "%s 的效果引用不存在的 NPC「%s」";
+    default:
+      return nullptr;
   }
 }
 }  // namespace
 
 bool Data::names_known(Names what, std::string_view id) const {
   switch (what) {
-    case Names::item: return !item(id).empty();
-    case Names::art: return !art(id).empty();
-    case Names::enemy: return !find("ENEMIES", id).empty();
-    case Names::node: return !node(id).empty();
-    case Names::quest: return !quest(id).empty();
-    case Names::npc: return !npc(id).empty();
-    case Names::sect: return id.empty() || !sect(id).empty();
-    case Names::weather: return !weather(id).empty();
-    case Names::phase: return !phase(id).empty();
-    case Names::term: return !term(id).empty();
-    case Names::map_key: return !id.empty();
-    default: return true;
+    case Names::item:
+      return !item(id).empty();
+    case Names::art:
+      return !art(id).empty();
+    case Names::enemy:
+      return !find("ENEMIES", id).empty();
+    case Names::node:
+      return !node(id).empty();
+    case Names::quest:
+      return !quest(id).empty();
+    case Names::npc:
+      return !npc(id).empty();
+    case Names::sect:
+      return id.empty() || !sect(id).empty();
+    case Names::weather:
+      return !weather(id).empty();
+    case Names::phase:
+      return !phase(id).empty();
+    case Names::term:
+      return !term(id).empty();
+    case Names::map_key:
+      return !id.empty();
+    default:
+      return true;
   }
 }
 
@@ -78,7 +97,7 @@ ContentProblem Data::_at_table(std::string_view table_name, std::string message)
 
 void Data::_check_counts(Problems& out) const {
   static constexpr std::pair<const char*, int> MINS[] = {
-      {"CHARS", 12}, {"ARTS", 10},   {"ITEMS", 15},  {"SECTS", 2},  {"NPCS", 5},  {"NODES", 6},    {"EDGES", 7},
+      {"CHARS", 12},  {"ARTS", 10},   {"ITEMS", 15},  {"SECTS", 2}, {"NPCS", 5},   {"NODES", 6},   {"EDGES", 7},
       {"ENEMIES", 5}, {"EVENTS", 20}, {"WEATHER", 5}, {"TERMS", 4}, {"PHASES", 3}, {"ENDINGS", 4}, {"QUESTS", 13}};
   for (auto [name, min] : MINS) {
     auto n = static_cast<int64_t>(table(name).size());
@@ -107,7 +126,8 @@ void Data::_check_roads(Problems& out) const {
     std::string a = id_text(edges[i], "a"), b = id_text(edges[i], "b");
     for (auto [field, end] : {std::pair{"a", a}, std::pair{"b", b}})
       if (node(end).empty())
-        out.push_back(_at("EDGES", i, key(field), fmt("EDGES「%s - %s」的 %s 端指向不存在的节点「%s」", a, b, field, end)));
+        out.push_back(_at("EDGES", i, key(field),
+                          fmt("EDGES「%s - %s」的 %s 端指向不存在的节点「%s」", a, b, field, end)));
   }
 }
 
@@ -119,13 +139,15 @@ void Data::_check_sects(Problems& out) const {
     for (size_t j = 0; j < shop.size(); ++j) {
       std::string it = id_text(shop[j], "item");
       if (item(it).empty())
-        out.push_back(_at("SECTS", i, key("shop") / j / "item", fmt("门派 %s 的贡献商店引用了不存在的物品「%s」", sid, it)));
+        out.push_back(_at("SECTS", i, key("shop") / j / "item",
+                          fmt("门派 %s 的贡献商店引用了不存在的物品「%s」", sid, it)));
     }
     const Json& tasks = get_list(sects[i], "tasks");
     for (size_t j = 0; j < tasks.size(); ++j) {
       std::string en = id_text(tasks[j], "enemy");
       if (find("ENEMIES", en).empty())
-        out.push_back(_at("SECTS", i, key("tasks") / j / "enemy", fmt("门派 %s 的任务引用了不存在的敌人「%s」", sid, en)));
+        out.push_back(_at("SECTS", i, key("tasks") / j / "enemy",
+                          fmt("门派 %s 的任务引用了不存在的敌人「%s」", sid, en)));
     }
   }
 }
@@ -152,7 +174,8 @@ void Data::_check_events(Problems& out) const {
     std::string eid = id_text(ev);
     std::string nd = id_text(ev, "node");
     if (node(nd).empty() && nd != "travel" && nd != "home")
-      out.push_back(_at("EVENTS", i, key("node"), fmt("事件 %s 的 node「%s」不是地图节点（若是刻意用代码显式调用，请忽略）", eid, nd)));
+      out.push_back(_at("EVENTS", i, key("node"),
+                        fmt("事件 %s 的 node「%s」不是地图节点（若是刻意用代码显式调用，请忽略）", eid, nd)));
     const Json& options = get_list(ev, "options");
     for (size_t o = 0; o < options.size(); ++o) {
       const Json& effects = get_list(options[o], "effects");

@@ -40,18 +40,18 @@ struct EffectVerb {
 // The 24 effect verbs. Argument-less verbs are written with a placeholder second element in
 // the content (["continue", true]); it is ignored.
 inline constexpr EffectVerb EFFECT_VERBS[] = {
-    {"money", 2, Names::nothing, Bears::pays},     {"item", 3, Names::item, Bears::pays},
-    {"exp", 2, Names::nothing, Bears::pays},       {"hp", 2, Names::nothing, Bears::pays},
-    {"mp", 2, Names::nothing, Bears::pays},        {"heal_pct", 2, Names::nothing, Bears::pays},
-    {"flag", 3, Names::nothing, Bears::story},     {"plot", 2, Names::nothing, Bears::story},
-    {"world", 3, Names::world_key, Bears::pays},   {"favor", 3, Names::npc, Bears::pays},
-    {"quest", 2, Names::quest, Bears::story},      {"quest_done", 2, Names::quest, Bears::story},
-    {"choice", 3, Names::nothing, Bears::story},   {"combat", 2, Names::enemy, Bears::story},
-    {"move", 2, Names::node, Bears::story},        {"learn", 2, Names::art, Bears::pays},
-    {"unlock4", 1, Names::nothing, Bears::story},  {"unlock_map", 2, Names::map_key, Bears::story},
-    {"gamble", 1, Names::nothing, Bears::pays},    {"art_pro", 2, Names::nothing, Bears::pays},
-    {"contrib", 2, Names::nothing, Bears::pays},   {"escape", 2, Names::enemy, Bears::story},
-    {"abort", 1, Names::nothing, Bears::story},    {"continue", 1, Names::nothing, Bears::story},
+    {"money", 2, Names::nothing, Bears::pays},    {"item", 3, Names::item, Bears::pays},
+    {"exp", 2, Names::nothing, Bears::pays},      {"hp", 2, Names::nothing, Bears::pays},
+    {"mp", 2, Names::nothing, Bears::pays},       {"heal_pct", 2, Names::nothing, Bears::pays},
+    {"flag", 3, Names::nothing, Bears::story},    {"plot", 2, Names::nothing, Bears::story},
+    {"world", 3, Names::world_key, Bears::pays},  {"favor", 3, Names::npc, Bears::pays},
+    {"quest", 2, Names::quest, Bears::story},     {"quest_done", 2, Names::quest, Bears::story},
+    {"choice", 3, Names::nothing, Bears::story},  {"combat", 2, Names::enemy, Bears::story},
+    {"move", 2, Names::node, Bears::story},       {"learn", 2, Names::art, Bears::pays},
+    {"unlock4", 1, Names::nothing, Bears::story}, {"unlock_map", 2, Names::map_key, Bears::story},
+    {"gamble", 1, Names::nothing, Bears::pays},   {"art_pro", 2, Names::nothing, Bears::pays},
+    {"contrib", 2, Names::nothing, Bears::pays},  {"escape", 2, Names::enemy, Bears::story},
+    {"abort", 1, Names::nothing, Bears::story},   {"continue", 1, Names::nothing, Bears::story},
 };
 
 struct CondKind {

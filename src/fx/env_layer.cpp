@@ -49,8 +49,7 @@ Rgba weather_air(std::string_view weather) {
 // Draws one weather's particles into a list, row by row as the weather's table gives them.
 class SetMaker {
  public:
-  SetMaker(std::string_view weather, QSizeF layout)
-      : _weather(weather), _w(layout.width()), _h(layout.height()) {
+  SetMaker(std::string_view weather, QSizeF layout) : _weather(weather), _w(layout.width()), _h(layout.height()) {
     _rng.seed_with(EnvLayer::SEED + util::fnv1a32(weather));
   }
   double u(double lo, double hi) { return _rng.randf_range(lo, hi); }
@@ -174,11 +173,16 @@ void SetMaker::sun() {
 }
 
 std::vector<EnvParticle> SetMaker::build() {
-  if (_weather == "rain") rain();
-  else if (_weather == "snow") snow();
-  else if (_weather == "fog") fog();
-  else if (_weather == "wind") wind();
-  else sun();
+  if (_weather == "rain")
+    rain();
+  else if (_weather == "snow")
+    snow();
+  else if (_weather == "fog")
+    fog();
+  else if (_weather == "wind")
+    wind();
+  else
+    sun();
   return std::move(_out);
 }
 
@@ -250,7 +254,9 @@ void EnvLayer::_rebuild() {
   update();
 }
 
-QColor EnvLayer::tint_color() const { return QColor::fromRgbF(float(_tint.r), float(_tint.g), float(_tint.b), float(_tint.a)); }
+QColor EnvLayer::tint_color() const {
+  return QColor::fromRgbF(float(_tint.r), float(_tint.g), float(_tint.b), float(_tint.a));
+}
 
 int EnvLayer::front_count() const {
   return int(std::count_if(_parts.begin(), _parts.end(), [](const EnvParticle& q) { return q.front; }));
@@ -287,7 +293,9 @@ bool EnvLayer::direction_ok() const {
 namespace {
 // Where a particle's picture lands on the window: its sprite is placed at a whole device pixel,
 // a band spans whole rows.
-QPoint device_spot(const EnvParticle& q, const QTransform& to_device) { return to_device.map(QPointF(q.x, q.y)).toPoint(); }
+QPoint device_spot(const EnvParticle& q, const QTransform& to_device) {
+  return to_device.map(QPointF(q.x, q.y)).toPoint();
+}
 
 kit::CanvasView* canvas_of(const QGraphicsScene* s) {
   if (!s) return nullptr;
@@ -302,10 +310,14 @@ void EnvLayer::move_particle(EnvParticle& q, double t, double d, QSizeF layout) 
   q.x += q.vx * d;
   q.y += q.vy * d;
   if (q.kind == EnvParticle::DOT) q.x += std::sin(1.6 * t + q.ph) * q.sw * d;
-  if (q.y > H + MARGIN) q.y = -MARGIN;
-  else if (q.y < -MARGIN - q.len) q.y = H + MARGIN;
-  if (q.x > W + MARGIN) q.x = -MARGIN;
-  else if (q.x < -MARGIN) q.x = W + MARGIN;
+  if (q.y > H + MARGIN)
+    q.y = -MARGIN;
+  else if (q.y < -MARGIN - q.len)
+    q.y = H + MARGIN;
+  if (q.x > W + MARGIN)
+    q.x = -MARGIN;
+  else if (q.x < -MARGIN)
+    q.x = W + MARGIN;
 }
 
 void EnvLayer::step(double dt) {
@@ -340,7 +352,9 @@ QRectF EnvLayer::_rect_of(const EnvParticle& q) const {
     case EnvParticle::LINE: {
       const QPointF dir = line_dir(q) * q.len;
       const double pad = q.w + 1;
-      return QRectF(QPointF(q.x, q.y), QPointF(q.x + dir.x(), q.y + dir.y())).normalized().adjusted(-pad, -pad, pad, pad);
+      return QRectF(QPointF(q.x, q.y), QPointF(q.x + dir.x(), q.y + dir.y()))
+          .normalized()
+          .adjusted(-pad, -pad, pad, pad);
     }
   }
   return {};
@@ -368,8 +382,10 @@ void EnvLayer::_mark_moved(const EnvParticle& before, const EnvParticle& after, 
     parts[n++] = a.united(b);
   }
   for (int i = 0; i < n; ++i) {
-    if (view) view->mark_moving(to_device.mapRect(parts[i]).toAlignedRect().adjusted(-1, -1, 1, 1));
-    else scene()->update(mapRectToScene(parts[i]));
+    if (view)
+      view->mark_moving(to_device.mapRect(parts[i]).toAlignedRect().adjusted(-1, -1, 1, 1));
+    else
+      scene()->update(mapRectToScene(parts[i]));
   }
 }
 
@@ -549,7 +565,8 @@ void EnvLayer::_place(const QTransform& t) {
   _rows.resize(size_t(rows));
   for (int n = 0; n < int(_placed.size()); ++n) {
     const QRect& r = _placed[size_t(n)].device;
-    const int a = std::clamp((r.top() - top) / PLACE_ROWS, 0, rows - 1), b = std::clamp((r.bottom() - top) / PLACE_ROWS, 0, rows - 1);
+    const int a = std::clamp((r.top() - top) / PLACE_ROWS, 0, rows - 1),
+              b = std::clamp((r.bottom() - top) / PLACE_ROWS, 0, rows - 1);
     if (r.bottom() < top || r.top() > dev.bottom()) continue;
     for (int y = a; y <= b; ++y) _rows[size_t(y)].push_back(n);
   }

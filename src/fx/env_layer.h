@@ -114,7 +114,8 @@ class EnvLayer : public QGraphicsObject, public kit::MovingLayer {
   // The canvas rectangle a particle covers.
   QRectF _rect_of(const EnvParticle& q) const;
   // Repaints what a particle covered before and covers now, once its picture on the window moved.
-  void _mark_moved(const EnvParticle& before, const EnvParticle& after, kit::CanvasView* view, const QTransform& to_device);
+  void _mark_moved(const EnvParticle& before, const EnvParticle& after, kit::CanvasView* view,
+                   const QTransform& to_device);
   void _paint_particle(QPainter& p, const EnvParticle& q, const QTransform& to_device, double k);
   // Where each particle of this layer's half lands on the window, worked out once a step.
   void _place(const QTransform& to_device);

@@ -94,8 +94,10 @@ std::string CloudClient::diag() const {
 
 void CloudClient::_set_polling(bool on) {
   _polling = on;
-  if (on) _timer->start();
-  else _timer->stop();
+  if (on)
+    _timer->start();
+  else
+    _timer->stop();
 }
 
 void CloudClient::_start(const char* op, const char* busy_msg) {

@@ -1,8 +1,8 @@
 #include "game/fight_game.h"
 
 #include "catalogue/data.h"
-#include "game/game_state_companions.h"
 #include "game/game_state.h"
+#include "game/game_state_companions.h"
 #include "rules/run.h"
 
 namespace yc::rules {

@@ -1,14 +1,14 @@
 #include "game/game_state.h"
 
-#include "game/game_state_pet.h"
-#include "game/game_state_travel.h"
+#include "game/game_state_companions.h"
+#include "game/game_state_daily.h"
+#include "game/game_state_hints.h"
 #include "game/game_state_home.h"
 #include "game/game_state_items.h"
-#include "game/game_state_daily.h"
-#include "game/game_state_trials.h"
+#include "game/game_state_pet.h"
 #include "game/game_state_sects.h"
-#include "game/game_state_companions.h"
-#include "game/game_state_hints.h"
+#include "game/game_state_travel.h"
+#include "game/game_state_trials.h"
 
 #include "catalogue/data.h"
 #include "game/profile.h"
@@ -20,7 +20,9 @@ using util::get_map;
 using util::get_str;
 
 GameState::GameState(const Data& data, QObject* parent)
-    : QObject(parent), _data(data), _pet(std::make_unique<topic::Pet>(*this, state)),
+    : QObject(parent),
+      _data(data),
+      _pet(std::make_unique<topic::Pet>(*this, state)),
       _travel(std::make_unique<topic::Travel>(*this, state)),
       _home(std::make_unique<topic::Home>(*this, state)),
       _items(std::make_unique<topic::Items>(*this, state)),

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "audio/settings.h"
-#include "game/game_actions.h"
 #include "catalogue/verbs.h"
+#include "game/game_actions.h"
 #include "rules/op_result.h"
 #include "rules/run.h"
 #include "rules/stats.h"
@@ -50,6 +50,7 @@ class GameState : public QObject {
   Q_OBJECT
   // A topic raises the facade's `changed` through `_changed`, held to one per action.
   friend class topic::Topic;
+
  public:
   static constexpr int SAVE_VERSION = 4;
   static constexpr int64_t MONEY_MAX = rules::MONEY_MAX;

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_trials.h"
-#include "game/game_state.h"
 #include "game/profile.h"
 #include "rules/conditions.h"
 #include "rules/foes.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
-#include "game/game_state_home.h"
 #include "game/game_state.h"
+#include "game/game_state_home.h"
 #include "game/game_state_pet.h"
 #include "game/profile.h"
 #include "rules/run.h"
@@ -62,7 +62,8 @@ void Daily::daily_ensure() {
     ids.push_back(pool[at]);
     pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
   }
-  state()["daily"] = Json{{"date", today}, {"ids", std::move(ids)}, {"base", get_map(state(), "counters")}, {"done", Json::object()}};
+  state()["daily"] =
+      Json{{"date", today}, {"ids", std::move(ids)}, {"base", get_map(state(), "counters")}, {"done", Json::object()}};
 }
 
 Json Daily::daily_list() {
@@ -74,7 +75,8 @@ Json Daily::daily_list() {
     if (row.empty()) continue;
     const std::string kind = get_str(row, "kind");
     const int64_t target = get_int(row, "target", 1);
-    const int64_t cur = std::clamp<int64_t>(counter(kind) - get_int(get_map(daily, "base"), kind), 0, std::max<int64_t>(0, target));
+    const int64_t cur =
+        std::clamp<int64_t>(counter(kind) - get_int(get_map(daily, "base"), kind), 0, std::max<int64_t>(0, target));
     rows.push_back(Json{{"id", get_str(row, "id")},
                         {"name", get_str(row, "name")},
                         {"desc", get_str(row, "desc")},
@@ -131,7 +133,8 @@ void Daily::grant_daily(const Json& row) {
 
 std::string Daily::daily_tip() {
   daily_ensure();
-  return util::fmt("今日 %d 条，已完成 %d 条。", size_of(util::at(get_map(state(), "daily"), "ids")), daily_done_count());
+  return util::fmt("今日 %d 条，已完成 %d 条。", size_of(util::at(get_map(state(), "daily"), "ids")),
+                   daily_done_count());
 }
 
 int64_t Daily::seclude_cost() const { return _game.ap_price("seclude"); }

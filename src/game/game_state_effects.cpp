@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
-#include "game/game_state_home.h"
 #include "game/game_state.h"
+#include "game/game_state_home.h"
 #include "game/game_state_sects.h"
 #include "rules/effects.h"
 #include "rules/labels.h"
@@ -24,8 +24,8 @@ using util::get_str;
 using util::to_text;
 
 Json GameState::apply_effects(const Json& effects) {
-  Json result = {{"combat", ""}, {"combat_type", "event"}, {"move", ""},
-                 {"abort", false}, {"continue", false},    {"lines", Json::array()}};
+  Json result = {{"combat", ""},   {"combat_type", "event"}, {"move", ""},
+                 {"abort", false}, {"continue", false},      {"lines", Json::array()}};
   if (!effects.is_array()) return result;
   std::vector<Json> kept;
   for (const Json& e : effects) {
@@ -89,8 +89,10 @@ void GameState::_effect_purse(const std::string& verb, const Json& e, const std:
   Json& lines = result["lines"];
   if (verb == "money") {
     const int64_t moved = _money_change(as_int(e[1]));
-    if (moved > 0) lines.push_back(fmt("银两 +%d。", moved));
-    else if (moved < 0) lines.push_back(fmt("银两 %+d。", moved));
+    if (moved > 0)
+      lines.push_back(fmt("银两 +%d。", moved));
+    else if (moved < 0)
+      lines.push_back(fmt("银两 %+d。", moved));
   } else if (verb == "item") {
     const int64_t n = as_int(e[2]);
     const std::string name = rules::name_or_id(_data.item(ref), ref);
@@ -123,12 +125,18 @@ void GameState::_effect_purse(const std::string& verb, const Json& e, const std:
 }
 
 void GameState::_effect_growth(const std::string& verb, const Json& e, const std::string& ref) {
-  if (verb == "exp") gain_exp(as_int(e[1]));
-  else if (verb == "hp") restore_hp(as_int(e[1]));
-  else if (verb == "mp") restore_mp(as_int(e[1]));
-  else if (verb == "heal_pct") heal_pct(util::as_num(e[1]));
-  else if (verb == "learn") learn_art(ref);
-  else if (verb == "art_pro") boost_random_art(as_int(e[1]));
+  if (verb == "exp")
+    gain_exp(as_int(e[1]));
+  else if (verb == "hp")
+    restore_hp(as_int(e[1]));
+  else if (verb == "mp")
+    restore_mp(as_int(e[1]));
+  else if (verb == "heal_pct")
+    heal_pct(util::as_num(e[1]));
+  else if (verb == "learn")
+    learn_art(ref);
+  else if (verb == "art_pro")
+    boost_random_art(as_int(e[1]));
 }
 
 void GameState::_effect_flow(const std::string& verb, const Json& e, const std::string& ref, Json& result) {
@@ -185,7 +193,8 @@ void GameState::_note_clue(std::string_view clue_id) {
   const Json& clue = _data.clue_of(clue_id);
   const std::string name = rules::name_or_id(clue, clue_id);
   chron_add("clue", name, fmt("%s（%s）", get_str(clue, "text"), get_str(clue, "note")));
-  _toast(fmt("得到线索：%s（%d/%d）", name, clues_count(), static_cast<int64_t>(_data.table("CLUES").size())), "success");
+  _toast(fmt("得到线索：%s（%d/%d）", name, clues_count(), static_cast<int64_t>(_data.table("CLUES").size())),
+         "success");
   case_check();
 }
 

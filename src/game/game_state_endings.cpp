@@ -27,12 +27,12 @@ void GameState::check_ending() {
   for (const rules::OutcomeFlag& of : rules::OUTCOME_FLAGS) {
     const Json value = flag(of.flag);
     if (value.is_null() || util::as_bool(flag(of.shown))) continue;
-    const std::string id =
-        rules::ending_for(of.flag, rules::flag_text(value), world("demon"), aman_together(*this));
+    const std::string id = rules::ending_for(of.flag, rules::flag_text(value), world("demon"), aman_together(*this));
     const Json& row = _data.ending(id);
     if (row.empty()) {
       if (_ending_warned.insert(id).second)
-        util::log_line(fmt("[ENDING] 结局「%s」不在结局表里，暂不展示（%s = %s）", id, of.flag, rules::flag_text(value)));
+        util::log_line(fmt("[ENDING] 结局「%s」不在结局表里，暂不展示（%s = %s）", id, of.flag,
+                           rules::flag_text(value)));
       continue;
     }
     rules::obj_member(state, "flags")[std::string(of.shown)] = true;
@@ -98,8 +98,8 @@ void GameState::new_game_plus(const std::string& pname, const std::string& origi
   add_money(money);
   for (const Json& it : util::get_list(rules, "items"))
     if (it.is_array() && !it.empty()) add_item(util::to_text(it[0]), it.size() > 1 ? util::as_int(it[1]) : 1);
-  add_log(fmt("新游戏+：你带着上一世的领悟重回青州（保留 %s、银两 +%d）。", names.empty() ? "无" : util::join(names, "、"),
-              money));
+  add_log(fmt("新游戏+：你带着上一世的领悟重回青州（保留 %s、银两 +%d）。",
+              names.empty() ? "无" : util::join(names, "、"), money));
   _toast("新游戏+ 已开局", "ok");
   save();
   _changed();

@@ -13,12 +13,12 @@
 #include "util/text.h"
 
 namespace yc {
+using rules::text_or;
 using util::fmt;
 using util::get_int;
 using util::get_list;
 using util::get_map;
 using util::get_str;
-using rules::text_or;
 
 namespace {
 bool is_chance(const Json& ev) { return !util::at(ev, "chance").is_null(); }

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
-#include "game/game_state_companions.h"
 #include "game/game_state.h"
+#include "game/game_state_companions.h"
 #include "game/profile.h"
 #include "rules/labels.h"
 #include "rules/run.h"
@@ -34,7 +34,8 @@ int64_t Home::home_level(std::string_view room_id) const { return get_int(get_ma
 int64_t Home::home_total() const {
   if (!has_run()) return 0;
   int64_t total = 0;
-  for (const Json& room : get_list(_data.table("HOME"), "rooms")) total = util::sat_add(total, home_level(get_str(room, "id")));
+  for (const Json& room : get_list(_data.table("HOME"), "rooms"))
+    total = util::sat_add(total, home_level(get_str(room, "id")));
   return total;
 }
 
@@ -153,9 +154,7 @@ OpResult Home::home_event_begin(std::string_view cid) {
   return op_ok(Json{{"event", ev}});
 }
 
-bool Home::home_daily_ready() const {
-  return get_str(get_map(state(), "home"), "daily_date") != Profile::today_key();
-}
+bool Home::home_daily_ready() const { return get_str(get_map(state(), "home"), "daily_date") != Profile::today_key(); }
 
 OpResult Home::home_daily() {
   if (!has_run()) return op_refuse("尚未开局");

@@ -6,8 +6,8 @@
 #include <array>
 
 #include "catalogue/data.h"
-#include "game/game_state_home.h"
 #include "game/game_state.h"
+#include "game/game_state_home.h"
 #include "game/game_state_sects.h"
 #include "rules/run.h"
 #include "util/fmt.h"
@@ -30,10 +30,14 @@ constexpr double PILL_ROOM_SHARE = 0.5;
 // The equipment slot of an item's slot word, "" when the word names no slot.
 std::string slot_key(std::string_view word) {
   std::string key(word);
-  if (word == "武器") key = "weapon";
-  else if (word == "护甲") key = "armor";
-  else if (word == "饰品") key = "trinket";
-  else if (word == "秘籍") key = "manual";
+  if (word == "武器")
+    key = "weapon";
+  else if (word == "护甲")
+    key = "armor";
+  else if (word == "饰品")
+    key = "trinket";
+  else if (word == "秘籍")
+    key = "manual";
   for (const char* slot : EQUIP_SLOTS)
     if (key == slot) return key;
   return "";
@@ -174,9 +178,7 @@ OpResult Items::use_from_bag(std::string_view item_id) {
   return op_ok(Json{{"text", text}});
 }
 
-int64_t Items::sale_price(std::string_view item_id) const {
-  return get_int(_data.item(item_id), "price") / 2;
-}
+int64_t Items::sale_price(std::string_view item_id) const { return get_int(_data.item(item_id), "price") / 2; }
 
 OpResult Items::sell_item(std::string_view item_id) {
   if (!has_run()) return op_refuse("尚未开局");

@@ -28,8 +28,7 @@ bool hold_number(Json& holder, const std::string& key, int64_t lo, int64_t hi, c
   const int64_t v = util::as_int(*slot);
   const int64_t kept = std::clamp(v, lo, std::max(lo, hi));
   if (kept == v && util::is_int(*slot)) return false;
-  if (kept != v)
-    util::log_line(fmt("[SAVE] 字段「%s」数值越界（%s），已收回到 %d", name, util::to_text(*slot), kept));
+  if (kept != v) util::log_line(fmt("[SAVE] 字段「%s」数值越界（%s），已收回到 %d", name, util::to_text(*slot), kept));
   *slot = kept;
   return kept != v;
 }
@@ -94,8 +93,9 @@ bool GameState::_hold_refs(Json& run) const {
     held |= hold_number(*it, "lv", 1, top, "companions." + it.key() + ".lv");
     ++it;
   }
-  held |= hold_ref(run, "companion", [&companions](const std::string& id) { return id.empty() || companions.contains(id); },
-                   "", "companion");
+  held |= hold_ref(
+      run, "companion", [&companions](const std::string& id) { return id.empty() || companions.contains(id); }, "",
+      "companion");
 
   Json& arts = rules::obj_member(run, "arts");
   for (auto it = arts.begin(); it != arts.end(); ++it) {
@@ -141,7 +141,8 @@ bool GameState::_clamp_ranges(Json& run) {
   util::clamp_numbers(run, -ANY_NUMBER_MAX, ANY_NUMBER_MAX,
                       [&clamped](const std::string& path, const Json& was, int64_t kept) {
                         clamped = true;
-                        util::log_line(fmt("[SAVE] 字段「%s」数值越界（%s），已收回到 %d", path, util::to_text(was), kept));
+                        util::log_line(fmt("[SAVE] 字段「%s」数值越界（%s），已收回到 %d", path, util::to_text(was),
+                                           kept));
                       });
   for (const NumberRange& r : _number_ranges()) {
     Json* holder = &run;

@@ -38,7 +38,8 @@ std::string GameState::hear_secret(const Json& npc) {
     chron_add("secret", name.empty() ? id : name, secret);
     return secret;
   }
-  if (npc_known(id) && util::get_int(get_map(state, "flags"), "rumor", 0) >= 1) return util::fmt("（传闻：%s）", secret);
+  if (npc_known(id) && util::get_int(get_map(state, "flags"), "rumor", 0) >= 1)
+    return util::fmt("（传闻：%s）", secret);
   return "";
 }
 

@@ -67,10 +67,10 @@ OpResult Pet::pet_get(std::string_view pet_id) {
   if (!op_succeeded(can)) return can;
   // The day is stamped at once, so that the first absence already makes it hungrier.
   state()["pet"] = Json{{"id", std::string(pet_id)},
-                      {"lv", 1},
-                      {"full", PET_ADOPT_FULL},
-                      {"exp", 0},
-                      {"last_day", util::game_clock().unix_now() / 86400}};
+                        {"lv", 1},
+                        {"full", PET_ADOPT_FULL},
+                        {"exp", 0},
+                        {"last_day", util::game_clock().unix_now() / 86400}};
   const std::string name = rules::name_or_id(_data.pet(pet_id), pet_id);
   side_done(fmt("「%s」跟上了你。", name), fmt("%s 随你同行", name));
   return op_ok();

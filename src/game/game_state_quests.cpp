@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
+#include "game/game_state.h"
 #include "game/game_state_hints.h"
 #include "game/game_state_travel.h"
-#include "game/game_state.h"
 #include "rules/run.h"
 #include "util/fmt.h"
 #include "util/text.h"

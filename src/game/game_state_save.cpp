@@ -104,7 +104,8 @@ Json GameState::_read_save_file(const QString& path) const {
   QFileInfo info(path);
   if (!info.exists()) return Json::object();
   if (info.size() > SAVE_MAX_BYTES) {
-    util::log_line(fmt("[SAVE] 存档体积异常（%d 字节），按损坏处理：%s", static_cast<int64_t>(info.size()), path_text(path)));
+    util::log_line(fmt("[SAVE] 存档体积异常（%d 字节），按损坏处理：%s", static_cast<int64_t>(info.size()),
+                       path_text(path)));
     return Json::object();
   }
   auto bytes = util::read_file(path, SAVE_MAX_BYTES);
@@ -275,7 +276,8 @@ void GameState::wipe_save() {
   _autosave_pending = false;
   _autosave_timer.stop();
   _main_damaged = false;
-  for (const char* name : {SAVE_PATH, SAVE_BAK, SAVE_TMP, SAVE_CORRUPT, SAVE_BAK_CORRUPT}) QFile::remove(save_file(name));
+  for (const char* name : {SAVE_PATH, SAVE_BAK, SAVE_TMP, SAVE_CORRUPT, SAVE_BAK_CORRUPT})
+    QFile::remove(save_file(name));
   QFile::remove(save_file(SAVE_BAK_CORRUPT) + QStringLiteral(".1"));
   QFile::remove(save_file(SAVE_BAK) + QStringLiteral(".tmp"));
   QFile::remove(save_file(SAVE_CORRUPT) + QStringLiteral(".1"));

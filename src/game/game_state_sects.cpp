@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
-#include "game/game_state_travel.h"
 #include "game/game_state.h"
+#include "game/game_state_travel.h"
 #include "game/profile.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -110,8 +110,10 @@ OpResult Sects::sect_task_start() {
   const std::string foe = get_str(task, "enemy");
   if (foe.empty() || _data.enemy(foe).empty()) return op_refuse("差事要会的那人踪迹全无，这一趟去不成。");
   const std::string key = sect_task_ap_key(task);
-  if (!_game.ap_can(key)) return op_refuse(util::fmt("行动点不足：这趟差事需 %d 点。", _game.ap_price(key)), _game.ap_hint());
-  if (!_game.ap_pay(key)) return op_refuse(util::fmt("行动点不足：这趟差事需 %d 点。", _game.ap_price(key)), _game.ap_hint());
+  if (!_game.ap_can(key))
+    return op_refuse(util::fmt("行动点不足：这趟差事需 %d 点。", _game.ap_price(key)), _game.ap_hint());
+  if (!_game.ap_pay(key))
+    return op_refuse(util::fmt("行动点不足：这趟差事需 %d 点。", _game.ap_price(key)), _game.ap_hint());
   _game.start_combat(Json(foe), Json{{"type", "sect_task"}, {"sect", sect}, {"enemy_id", foe}});
   return op_ok(Json{{"key", key}});
 }

@@ -1,9 +1,9 @@
 // The rules context of the service, and its operations over conditions, flags, people and the
 // run's memory (log, chronicle, world standings, clues, retellings, echoes, bonds).
 #include "catalogue/data.h"
+#include "game/game_state.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_home.h"
-#include "game/game_state.h"
 #include "game/game_state_pet.h"
 #include "rules/conditions.h"
 #include "rules/story_memory.h"

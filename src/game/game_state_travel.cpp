@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
-#include "game/game_state_companions.h"
-#include "game/game_state_home.h"
 #include "game/game_state.h"
+#include "game/game_state_companions.h"
 #include "game/game_state_hints.h"
+#include "game/game_state_home.h"
 #include "game/game_state_pet.h"
 #include "rules/labels.h"
 #include "rules/run.h"
@@ -110,8 +110,10 @@ OpResult Travel::travel(std::string_view dest_id) {
 
 const Json& Travel::_road_event(std::string_view from, std::string_view dest) {
   const char* fixed = nullptr;
-  if (get_str(state(), "weather") == "fog" && _game.rng().randf() < FOG_ODDS) fixed = FOG_EVENT;
-  else if (dest == AMBUSH_ROAD && _game.rng().randf() < AMBUSH_ODDS) fixed = AMBUSH_EVENT;
+  if (get_str(state(), "weather") == "fog" && _game.rng().randf() < FOG_ODDS)
+    fixed = FOG_EVENT;
+  else if (dest == AMBUSH_ROAD && _game.rng().randf() < AMBUSH_ODDS)
+    fixed = AMBUSH_EVENT;
   if (fixed) {
     const Json& ev = _data.event(fixed);
     return _game.event_ok(ev) ? ev : util::empty_map();
@@ -123,7 +125,9 @@ const Json& Travel::_road_event(std::string_view from, std::string_view dest) {
   return util::empty_map();
 }
 
-int64_t Travel::node_probed(std::string_view node_id) const { return get_int(get_map(state(), "probe_count"), node_id); }
+int64_t Travel::node_probed(std::string_view node_id) const {
+  return get_int(get_map(state(), "probe_count"), node_id);
+}
 
 int64_t Travel::explore_cost() const {
   return _game.ap_price(node_probed(get_str(state(), "pos")) > 0 ? "explore_again" : "explore_new");

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "catalogue/data.h"
-#include "game/game_state_daily.h"
 #include "game/game_state.h"
+#include "game/game_state_daily.h"
 #include "game/profile.h"
 #include "rules/labels.h"
 #include "rules/run.h"

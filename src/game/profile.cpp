@@ -150,7 +150,8 @@ void Profile::load_profile() {
       if (second == Read::Damaged) {
         // The backup loaded only as a repair: its bytes are kept before a save rotates it away.
         if (util::keep_aside(bak, file_of(BAK_CORRUPT), false))
-          util::log_line(fmt("[PROFILE] 备份档案也有损，已修补后载入，其原样留存为 %s", file_of(BAK_CORRUPT).toStdString()));
+          util::log_line(fmt("[PROFILE] 备份档案也有损，已修补后载入，其原样留存为 %s",
+                             file_of(BAK_CORRUPT).toStdString()));
         _load_notice = PROFILE_NOTICE_BACKUP_REPAIRED;
       }
     } else if (first == Read::Damaged) {
@@ -186,7 +187,9 @@ bool Profile::save_profile() {
   const std::string text = data.dump(-1, ' ', false, Json::error_handler_t::replace);
   util::WriteOptions opts;
   if (!_main_damaged) opts.backup_path = file_of(BAK);
-  opts.verify = [](const QByteArray& b) { return util::is_json_object_text(b.constData(), static_cast<size_t>(b.size())); };
+  opts.verify = [](const QByteArray& b) {
+    return util::is_json_object_text(b.constData(), static_cast<size_t>(b.size()));
+  };
   const util::BackedWrite w =
       util::write_with_backup(file_of(PATH), QByteArray(text.data(), static_cast<qsizetype>(text.size())), opts);
   if (!w.backup_error.empty()) util::log_line(fmt("[PROFILE] 档案备份轮换失败（继续写入）：%s", w.backup_error));
@@ -285,8 +288,8 @@ OpResult Profile::signin_claim() {
   if (!util::get_bool(st, "can")) return op_refuse("今日已签到");
   const int64_t day = get_int(st, "day", 1);
   const Json& rows = _data.table("SIGNIN");
-  const Json& row = day >= 1 && static_cast<size_t>(day) <= rows.size() ? rows[static_cast<size_t>(day - 1)]
-                                                                          : util::empty_map();
+  const Json& row =
+      day >= 1 && static_cast<size_t>(day) <= rows.size() ? rows[static_cast<size_t>(day - 1)] : util::empty_map();
   const int64_t streak = _coming_streak();
   Json& sg = _map("signin");
   sg["total"] = next_count(sg, "total");

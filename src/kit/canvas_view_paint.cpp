@@ -108,7 +108,10 @@ void CanvasView::repaint_moving(QGraphicsItem* item) {
     for (QGraphicsView* v : s->views())
       if (auto* cv = qobject_cast<CanvasView*>(v)) {
         if (item->isVisible())
-          cv->mark_moving(item->deviceTransform(cv->viewportTransform()).mapRect(item->boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1));
+          cv->mark_moving(item->deviceTransform(cv->viewportTransform())
+                              .mapRect(item->boundingRect())
+                              .toAlignedRect()
+                              .adjusted(-1, -1, 1, 1));
         return;
       }
   item->update();
@@ -148,7 +151,8 @@ void paint_tree(QPainter& p, QGraphicsItem* it, const QTransform& vt, const QRec
     p.restore();
   }
   QList<QGraphicsItem*> kids = it->childItems();
-  std::stable_sort(kids.begin(), kids.end(), [](QGraphicsItem* a, QGraphicsItem* b) { return a->zValue() < b->zValue(); });
+  std::stable_sort(kids.begin(), kids.end(),
+                   [](QGraphicsItem* a, QGraphicsItem* b) { return a->zValue() < b->zValue(); });
   for (QGraphicsItem* k : kids) paint_tree(p, k, vt, r, viewport);
 }
 }  // namespace
@@ -184,8 +188,10 @@ void CanvasView::_refresh_still() {
   p.setClipRegion(_stale);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& r : _stale) {
-    if (two) p.fillRect(r, Qt::transparent);
-    else p.drawImage(r.topLeft(), _below, r);
+    if (two)
+      p.fillRect(r, Qt::transparent);
+    else
+      p.drawImage(r.topLeft(), _below, r);
   }
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setTransform(vt);
@@ -283,7 +289,8 @@ void CanvasView::_paint_list(const QRegion& where) {
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const QTransform to_canvas = viewportTransform().inverted();
   QRegion src;
-  for (const QRect& r : where) src += to_canvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))).toAlignedRect() & _root->rect();
+  for (const QRect& r : where)
+    src += to_canvas.mapRect(QRectF(r.adjusted(-1, -1, 1, 1))).toAlignedRect() & _root->rect();
   if (src.isEmpty()) return;
   p.setClipRegion(where.translated(-at));
   p.setTransform(viewportTransform() * QTransform::fromTranslate(-at.x(), -at.y()));
@@ -364,8 +371,10 @@ void CanvasView::_lay_list(QImage& into, const QRegion& where) {
   const QTransform front = _front_item->deviceTransform(viewportTransform());
   const auto lay = [&](QPainter& p, const QRect& band) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (_two_pictures) p.fillRect(band, Qt::transparent);
-    else p.drawImage(band.topLeft(), _below, band);
+    if (_two_pictures)
+      p.fillRect(band, Qt::transparent);
+    else
+      p.drawImage(band.topLeft(), _below, band);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.drawImage(band.topLeft(), _list, band.translated(-_list_at));
     _front_layer->paint_still(p, band, front);
@@ -451,7 +460,6 @@ void CanvasView::paintEvent(QPaintEvent* e) {
   for (const QRect& r : e->region())
     for (int y = r.top(); y <= r.bottom(); y += BAND_ROWS)
       _compose(p, QRect(r.left(), y, r.width(), std::min(BAND_ROWS, r.bottom() + 1 - y)), between, tops);
-
 }
 
 }  // namespace yc::kit

@@ -1,8 +1,8 @@
 #include "kit/finger.h"
 
+#include <QtGui/qtestsupport_gui.h>
 #include <QCoreApplication>
 #include <QWindow>
-#include <QtGui/qtestsupport_gui.h>
 
 #include "kit/canvas_view.h"
 
@@ -43,8 +43,8 @@ void Finger::_mouse(QPointF canvas, int type, bool held) {
   const QPointF local = _view->canvas_to_window(canvas);
   const auto t = QEvent::Type(type);
   const Qt::MouseButton button = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  qt_handleMouseEvent(win, local, local + QPointF(win->mapToGlobal(QPoint(0, 0))), held ? Qt::LeftButton : Qt::NoButton, button, t,
-                      Qt::NoModifier, next_stamp());
+  qt_handleMouseEvent(win, local, local + QPointF(win->mapToGlobal(QPoint(0, 0))), held ? Qt::LeftButton : Qt::NoButton,
+                      button, t, Qt::NoModifier, next_stamp());
   QCoreApplication::processEvents();
 }
 

@@ -1,8 +1,8 @@
 #include "kit/ui.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFile>
+#include <QFontDatabase>
 #include <QResource>
 
 #include "audio/sound_port.h"
@@ -62,11 +62,17 @@ QFont load_face(const char* path, bool medium, const QFont& then = QFont()) {
 }  // namespace
 
 const std::string* ThemePalette::get(std::string_view key) const {
-  static const std::pair<const char*, std::string ThemePalette::*> FIELDS[] = {
-      {"bg", &ThemePalette::bg},         {"surface", &ThemePalette::surface}, {"primary", &ThemePalette::primary},
-      {"secondary", &ThemePalette::secondary}, {"accent", &ThemePalette::accent}, {"text", &ThemePalette::text},
-      {"text_dim", &ThemePalette::text_dim},   {"border", &ThemePalette::border}, {"error", &ThemePalette::error},
-      {"success", &ThemePalette::success},     {"gold", &ThemePalette::gold}};
+  static const std::pair<const char*, std::string ThemePalette::*> FIELDS[] = {{"bg", &ThemePalette::bg},
+                                                                               {"surface", &ThemePalette::surface},
+                                                                               {"primary", &ThemePalette::primary},
+                                                                               {"secondary", &ThemePalette::secondary},
+                                                                               {"accent", &ThemePalette::accent},
+                                                                               {"text", &ThemePalette::text},
+                                                                               {"text_dim", &ThemePalette::text_dim},
+                                                                               {"border", &ThemePalette::border},
+                                                                               {"error", &ThemePalette::error},
+                                                                               {"success", &ThemePalette::success},
+                                                                               {"gold", &ThemePalette::gold}};
   for (const auto& [k, m] : FIELDS)
     if (key == k) return &(this->*m);
   return nullptr;
@@ -74,14 +80,14 @@ const std::string* ThemePalette::get(std::string_view key) const {
 
 const std::vector<ThemePalette>& THEME_DEFS() {
   static const std::vector<ThemePalette> defs = {
-      {"shuimo", "水墨", "墨", "1a1a1a", "232323", "e8e0d0", "4a7c59", "c23b22", "e8e0d0", "9a927f", "3a3a35",
-       "c23b22", "4a7c59", "b8860b"},
+      {"shuimo", "水墨", "墨", "1a1a1a", "232323", "e8e0d0", "4a7c59", "c23b22", "e8e0d0", "9a927f", "3a3a35", "c23b22",
+       "4a7c59", "b8860b"},
       {"zhujian", "竹简", "简", "241f13", "2e2818", "e2d5a8", "8a9a5b", "c9a227", "e2d5a8", "a89a6f", "4a4126",
        "b33a2a", "7a9a4a", "c9a227"},
-      {"yexing", "夜行", "夜", "0e0e13", "17171f", "aab6c8", "5f7d9a", "7c9cb8", "aab6c8", "6a7280", "2a2e3a",
-       "a85a5a", "6a9a8a", "b8860b"},
-      {"zhusha", "朱砂", "砂", "2a1512", "3a1f1a", "ecd9c8", "8a6a4a", "d24b35", "ecd9c8", "b08a7a", "5a3528",
-       "d24b35", "7a9a5a", "c98a3a"},
+      {"yexing", "夜行", "夜", "0e0e13", "17171f", "aab6c8", "5f7d9a", "7c9cb8", "aab6c8", "6a7280", "2a2e3a", "a85a5a",
+       "6a9a8a", "b8860b"},
+      {"zhusha", "朱砂", "砂", "2a1512", "3a1f1a", "ecd9c8", "8a6a4a", "d24b35", "ecd9c8", "b08a7a", "5a3528", "d24b35",
+       "7a9a5a", "c98a3a"},
   };
   return defs;
 }
@@ -151,15 +157,16 @@ QString Ui::build_theme(std::string_view id) const {
            "QPushButton:hover { border: 2px solid %4; padding: 13px 19px; color: %4; }\n"
            "QPushButton:pressed { background: %5; border: 2px solid %4; padding: 13px 19px; color: %4; }\n"
            "QPushButton:disabled { background: %6; border: 1px solid %2; padding: 14px 20px; color: %7; }\n")
-           .arg(col("surface"), col("border"), col("text"), col("accent"), darken(t->accent, 25),
-                darken(t->border, 40), col("text_dim"));
+           .arg(col("surface"), col("border"), col("text"), col("accent"), darken(t->accent, 25), darken(t->border, 40),
+                col("text_dim"));
   // Flat buttons (names written on a drawn surface): no plate, the text in a palette key.
   s += QStringLiteral(
            "QPushButton[kind=\"flat\"], QPushButton[kind=\"flat\"]:hover, QPushButton[kind=\"flat\"]:pressed,"
            " QPushButton[kind=\"flat\"]:disabled { background: transparent; border: none; padding: 0; color: %1; }\n")
            .arg(col("text"));
   for (const char* key : PALETTE_KEYS)
-    s += QStringLiteral("QPushButton[kind=\"flat\"][ck=\"%1\"] { color: %2; }\n").arg(QString::fromLatin1(key), col(key));
+    s += QStringLiteral("QPushButton[kind=\"flat\"][ck=\"%1\"] { color: %2; }\n")
+             .arg(QString::fromLatin1(key), col(key));
   s += QStringLiteral(
            "QFrame[yk=\"panel\"], QFrame[yk=\"card\"] { background: %1; border: 1px solid %2;"
            " border-radius: 12px; }\n")

@@ -48,9 +48,8 @@ struct ThemePalette {
 
 // The four themes in the order the settings screen lists them.
 const std::vector<ThemePalette>& THEME_DEFS();
-inline constexpr const char* PALETTE_KEYS[] = {"bg",     "surface",  "primary", "secondary",
-                                               "accent", "text",     "text_dim", "border",
-                                               "error",  "success",  "gold"};
+inline constexpr const char* PALETTE_KEYS[] = {"bg",       "surface", "primary", "secondary", "accent", "text",
+                                               "text_dim", "border",  "error",   "success",   "gold"};
 inline constexpr const char* FALLBACK_COLOR = "e8e0d0";
 inline constexpr double FONT_SCALE = 1.4;
 inline constexpr double FONT_SCALE_MID = 1.25;
@@ -99,11 +98,11 @@ class Ui : public QObject {
 
   // ---- builders; every size is nominal and passes through fs ----
   kit::Label* label(const QString& text, int size = 24, std::string_view color_key = "text", bool bold = false,
-                   Qt::Alignment align = Qt::AlignLeft);
+                    Qt::Alignment align = Qt::AlignLeft);
   // A wrapping rich-text label, for prose with inline colour (never for player-entered text).
   kit::Label* rich(const QString& html, int size = 24, std::string_view color_key = "text");
   kit::Button* button(const QString& text, std::function<void()> callback, std::string_view kind = "ink",
-                     int size = 24);
+                      int size = 24);
   QFrame* seal(const QString& text, int size = 44, std::string_view color_key = "accent",
                std::string_view bg_key = "accent");
   QFrame* panel();
@@ -143,7 +142,7 @@ class Ui : public QObject {
   // A gained-item card: across the parent in the slot's row below `top`; or, given a `right` edge,
   // a compact card of one line's height at `top` that ends there, at most `max_width` wide.
   kit::FxItem* item_popup(QWidget* parent, const QString& item_name, int count, int slot = 0, bool sfx = true,
-                         qreal top = 120, qreal right = -1, qreal max_width = 360);
+                          qreal top = 120, qreal right = -1, qreal max_width = 360);
   kit::FxItem* fullscreen_break(QWidget* parent, const QString& title, const QString& sub = {});
   void emote(QWidget* text_widget, std::string_view kind);
   // The same emotion on a floating effect text.
@@ -152,9 +151,9 @@ class Ui : public QObject {
   // The visible-character counts a dissolve of n characters steps through.
   static std::vector<int> dissolve_steps(int n);
   QList<kit::Label*> env_lines(QWidget* parent, const QStringList& lines, double top, double step = 34.0,
-                              bool dim = true);
+                               bool dim = true);
   kit::FxText* float_text(QWidget* parent, const QString& text, QPointF point, const QColor& colour, int size = 40,
-                         double rise = 70.0);
+                          double rise = 70.0);
 
   // ---- neighbours ----
   void set_sound(SoundPort* s) { _sound = s; }

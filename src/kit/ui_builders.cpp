@@ -19,9 +19,7 @@ QWidget* box(QBoxLayout::Direction dir, int spacing, const char* kind) {
   return w;
 }
 
-Qt::Alignment with_vcenter(Qt::Alignment a) {
-  return (a & Qt::AlignVertical_Mask) ? a : (a | Qt::AlignVCenter);
-}
+Qt::Alignment with_vcenter(Qt::Alignment a) { return (a & Qt::AlignVertical_Mask) ? a : (a | Qt::AlignVCenter); }
 
 }  // namespace
 

@@ -54,8 +54,7 @@ int ms_min(double scaled_seconds, double floor_seconds) {
 bool is_rich(const QWidget* w) {
   if (qobject_cast<const QTextEdit*>(w)) return true;
   auto* l = qobject_cast<const QLabel*>(w);
-  return l && (l->textFormat() == Qt::RichText ||
-               (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())));
+  return l && (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())));
 }
 
 void set_text_color(QWidget* w, const QColor& c) {

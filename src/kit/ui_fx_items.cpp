@@ -32,18 +32,19 @@ QAbstractAnimation* after(int ms, QAbstractAnimation* a) {
 }  // namespace
 
 kit::FxItem* Ui::item_popup(QWidget* parent, const QString& item_name, int count, int slot, bool sfx, qreal top,
-                           qreal right, qreal max_width) {
+                            qreal right, qreal max_width) {
   if (!parent) return nullptr;
   QString text = QStringLiteral("获得「%1」").arg(item_name);
   if (count > 1) text += QStringLiteral("×%1").arg(count);
   const bool compact = right >= 0;
   const int px = compact ? 22 : 26;
-  kit::FxCard::Look look{c("surface"), c("gold"), c("text"), font(px, true), font(px - 2, true),
-                        std::ceil(fs(px) * 1.6)};
+  kit::FxCard::Look look{c("surface"),   c("gold"),          c("text"),
+                         font(px, true), font(px - 2, true), std::ceil(fs(px) * 1.6)};
   const qreal pw = parent->width();
   // The stamp, its gaps and the text's own width, with a little room for the shadow.
   const qreal snug = 14 + look.stamp_side + 10 + QFontMetricsF(look.text_font).horizontalAdvance(text) + 14 + 4;
-  const qreal width = compact ? std::min({snug, max_width, std::max<qreal>(0, right - 20)}) : std::max<qreal>(0, pw - 40);
+  const qreal width =
+      compact ? std::min({snug, max_width, std::max<qreal>(0, right - 20)}) : std::max<qreal>(0, pw - 40);
   auto* card = new kit::FxCard(text, width, look);
   card->setObjectName(QStringLiteral("ItemPopup"));
   // Cards stand 62 apart, or further when a card is taller, so stacked cards never overlap.
@@ -118,7 +119,7 @@ kit::FxItem* Ui::fullscreen_break(QWidget* parent, const QString& title, const Q
 }
 
 kit::FxText* Ui::float_text(QWidget* parent, const QString& text, QPointF point, const QColor& colour, int size,
-                           double rise) {
+                            double rise) {
   auto* t = new kit::FxText(text, font(size, true), colour);
   t->setObjectName(QStringLiteral("FloatText"));
   t->setCacheMode(QGraphicsItem::DeviceCoordinateCache);

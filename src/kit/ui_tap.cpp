@@ -59,8 +59,7 @@ bool TapFilter::eventFilter(QObject* obj, QEvent* e) {
       t != QEvent::MouseButtonRelease)
     return false;
   auto* me = static_cast<QMouseEvent*>(e);
-  if (auto* view = qobject_cast<CanvasView*>(obj->parent()); view && view->viewport() == obj)
-    return _on_view(view, me);
+  if (auto* view = qobject_cast<CanvasView*>(obj->parent()); view && view->viewport() == obj) return _on_view(view, me);
   // A cancelled press: its button must not see the finger come back over it.
   return t == QEvent::MouseMove && _button_cancelled && obj == _button.data();
 }

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace yc::kit {
@@ -65,8 +65,7 @@ void Label::_restyle() {
 
 void Label::paintEvent(QPaintEvent* e) {
   if (_alpha <= 0.0) return;
-  const bool plain = textFormat() == Qt::PlainText ||
-                     (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+  const bool plain = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
   if (!plain || text().isEmpty()) {
     QLabel::paintEvent(e);
     return;
@@ -86,9 +85,7 @@ void Label::paintEvent(QPaintEvent* e) {
   p.drawText(r, flags, text());
 }
 
-Button::Button(const QString& text, QWidget* parent) : QPushButton(text, parent) {
-  setFocusPolicy(Qt::NoFocus);
-}
+Button::Button(const QString& text, QWidget* parent) : QPushButton(text, parent) { setFocusPolicy(Qt::NoFocus); }
 
 void Button::set_squeeze(qreal s) {
   if (s == _squeeze) return;
@@ -111,8 +108,7 @@ void Button::paintEvent(QPaintEvent* e) {
   p.drawControl(QStyle::CE_PushButton, opt);
 }
 
-Fill::Fill(const QColor& fill, qreal radius, QWidget* parent)
-    : QFrame(parent), _fill(fill), _radius(radius) {}
+Fill::Fill(const QColor& fill, qreal radius, QWidget* parent) : QFrame(parent), _fill(fill), _radius(radius) {}
 
 void Fill::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -168,8 +164,7 @@ void BarFill::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), _color);
 }
 
-BarValue::BarValue(int h, bool rounded, QWidget* parent)
-    : QWidget(parent), _radius(rounded ? h / 2 : 0) {
+BarValue::BarValue(int h, bool rounded, QWidget* parent) : QWidget(parent), _radius(rounded ? h / 2 : 0) {
   setFixedHeight(h);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAttribute(Qt::WA_TransparentForMouseEvents);

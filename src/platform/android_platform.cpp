@@ -66,8 +66,7 @@ class AndroidPlatform : public Platform {
     if (!context.isValid()) return;
     jstring name = jni_new_string(env.jniEnv(), QStringLiteral("vibrator"));
     if (!name) return;
-    QJniObject vibrator =
-        context.callObjectMethod("getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;", name);
+    QJniObject vibrator = context.callObjectMethod("getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;", name);
     env->DeleteLocalRef(name);
     if (env.checkAndClearExceptions() || !vibrator.isValid()) return;
     vibrator.callMethod<void>("vibrate", "(J)V", jlong(ms));

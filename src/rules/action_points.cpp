@@ -199,8 +199,10 @@ bool pay_combat(Run& run, const Json& ctx, std::string_view enemy_id) {
   int64_t price = combat_price(run.state, run.data, ctx, enemy_id);
   if (price == 0) return true;
   std::string_view action = "combat_normal";
-  if (price >= ap_price(run.state, run.data, "combat_boss")) action = "combat_boss";
-  else if (price >= ap_price(run.state, run.data, "combat_elite")) action = "combat_elite";
+  if (price >= ap_price(run.state, run.data, "combat_boss"))
+    action = "combat_boss";
+  else if (price >= ap_price(run.state, run.data, "combat_elite"))
+    action = "combat_elite";
   return ap_pay(run, action);
 }
 
@@ -257,8 +259,8 @@ Json meditate(Run& run, int64_t now) {
     // The heal is a change of its own, also when the sitting cost nothing.
     run.notify.emit_changed();
     run.notify.request_autosave("打坐");
-    return Json{{"ok", true}, {"free", false}, {"gained", 0}, {"crossed", false}, {"ap", ap(run.state)},
-                {"hint", ap_hint(run.state, run.data, now)}};
+    return Json{{"ok", true},       {"free", false},       {"gained", 0},
+                {"crossed", false}, {"ap", ap(run.state)}, {"hint", ap_hint(run.state, run.data, now)}};
   }
   bool crossed = false;
   std::string next = phase_next(get_str(run.state, "phase"));
@@ -275,8 +277,8 @@ Json meditate(Run& run, int64_t now) {
                          ap_next_minutes(run.state, run.data, now)));
   run.notify.request_autosave("静候");
   run.notify.emit_changed();
-  return Json{{"ok", true}, {"free", true}, {"gained", gained}, {"crossed", crossed}, {"ap", ap(run.state)},
-              {"hint", ap_hint(run.state, run.data, now)}};
+  return Json{{"ok", true},         {"free", true},        {"gained", gained},
+              {"crossed", crossed}, {"ap", ap(run.state)}, {"hint", ap_hint(run.state, run.data, now)}};
 }
 
 std::string phase_next(std::string_view p) {
@@ -291,7 +293,9 @@ struct Weight {
   int64_t w;
 };
 constexpr Weight WEATHER_WEIGHTS[] = {{"sunny", 40}, {"rain", 20}, {"snow", 12}, {"fog", 16}, {"wind", 12}};
-int64_t weight_of(const Weight& w, std::string_view term) { return w.w + (w.id == "snow" && term == "dongzhi" ? 20 : 0); }
+int64_t weight_of(const Weight& w, std::string_view term) {
+  return w.w + (w.id == "snow" && term == "dongzhi" ? 20 : 0);
+}
 constexpr std::string_view TERM_IDS[] = {"qingming", "duanwu", "midautumn", "dongzhi"};
 }  // namespace
 
@@ -321,8 +325,8 @@ void update_term(Run& run) {
   const Json& terms = run.data.table("TERMS");
   int64_t n = terms.is_array() && !terms.empty() ? static_cast<int64_t>(terms.size()) : 4;
   int64_t idx = ((day - 1) / 4) % n;
-  std::string id = terms.is_array() && !terms.empty() ? get_str(terms[static_cast<size_t>(idx)], "id")
-                                                     : std::string(TERM_IDS[idx]);
+  std::string id =
+      terms.is_array() && !terms.empty() ? get_str(terms[static_cast<size_t>(idx)], "id") : std::string(TERM_IDS[idx]);
   run.state["term"] = id;
 }
 
@@ -346,8 +350,12 @@ std::string name_or_dash(const Json& row) {
 }
 }  // namespace
 
-std::string weather_name(const Json& state, const Data& data) { return name_or_dash(data.weather(get_str(state, "weather"))); }
+std::string weather_name(const Json& state, const Data& data) {
+  return name_or_dash(data.weather(get_str(state, "weather")));
+}
 std::string term_name(const Json& state, const Data& data) { return name_or_dash(data.term(get_str(state, "term"))); }
-std::string phase_name(const Json& state, const Data& data) { return name_or_dash(data.phase(get_str(state, "phase"))); }
+std::string phase_name(const Json& state, const Data& data) {
+  return name_or_dash(data.phase(get_str(state, "phase")));
+}
 
 }  // namespace yc::rules

@@ -32,7 +32,8 @@ bool same_value(const Json& a, const Json& b) {
 std::string arg_text(const Json& v) { return v.is_string() ? v.get<std::string>() : util::to_text(v); }
 
 bool text_equals(const Json& stored, const Json& want) {
-  return stored.is_string() && want.is_string() && stored.get_ref<const std::string&>() == want.get_ref<const std::string&>();
+  return stored.is_string() && want.is_string() &&
+         stored.get_ref<const std::string&>() == want.get_ref<const std::string&>();
 }
 
 void warn_malformed(const Json& clause) {
@@ -166,8 +167,10 @@ Json& npc_record(Json& state, std::string_view id) {
 void add_favor(Json& state, std::string_view id, int64_t n) {
   Json& rec = npc_record(state, id);
   int64_t change = n;
-  if (get_str(get_map(state, "equip"), "trinket") == "yufei") change = util::round_half_away(static_cast<double>(n) * 1.1);
-  rec["favor"] = std::clamp<int64_t>(util::sat_add(get_int(rec, "favor"), std::clamp<int64_t>(change, -1000, 1000)), -100, 100);
+  if (get_str(get_map(state, "equip"), "trinket") == "yufei")
+    change = util::round_half_away(static_cast<double>(n) * 1.1);
+  rec["favor"] =
+      std::clamp<int64_t>(util::sat_add(get_int(rec, "favor"), std::clamp<int64_t>(change, -1000, 1000)), -100, 100);
 }
 
 void mark_known(Json& state, std::string_view id) { npc_record(state, id)["known"] = true; }

@@ -20,15 +20,24 @@ bool is_world_key(std::string_view key) {
 // The warning for a first argument that names nothing, or "" when it names what it should.
 std::string dangling(const Data& data, Names what, const std::string& ref) {
   switch (what) {
-    case Names::item: return data.item(ref).empty() ? fmt("[EFFECT] 物品「%s」不存在，已跳过该效果", ref) : "";
-    case Names::art: return data.art(ref).empty() ? fmt("[EFFECT] 武学「%s」不存在，已跳过该效果", ref) : "";
-    case Names::enemy: return data.enemy(ref).empty() ? fmt("[EFFECT] 敌人「%s」不存在，已跳过该效果", ref) : "";
-    case Names::node: return data.node(ref).empty() ? fmt("[EFFECT] 地图节点「%s」不存在，已跳过该效果", ref) : "";
-    case Names::quest: return data.quest(ref).empty() ? fmt("[EFFECT] 任务「%s」不存在，已跳过该效果", ref) : "";
-    case Names::npc: return data.npc(ref).empty() ? fmt("[EFFECT] NPC「%s」不存在，已跳过该效果", ref) : "";
-    case Names::world_key: return is_world_key(ref) ? "" : fmt("[EFFECT] 世界状态键「%s」非法，已跳过该效果", ref);
-    case Names::map_key: return ref.empty() ? "[EFFECT] unlock_map 目标为空，已跳过" : "";
-    default: return "";
+    case Names::item:
+      return data.item(ref).empty() ? fmt("[EFFECT] 物品「%s」不存在，已跳过该效果", ref) : "";
+    case Names::art:
+      return data.art(ref).empty() ? fmt("[EFFECT] 武学「%s」不存在，已跳过该效果", ref) : "";
+    case Names::enemy:
+      return data.enemy(ref).empty() ? fmt("[EFFECT] 敌人「%s」不存在，已跳过该效果", ref) : "";
+    case Names::node:
+      return data.node(ref).empty() ? fmt("[EFFECT] 地图节点「%s」不存在，已跳过该效果", ref) : "";
+    case Names::quest:
+      return data.quest(ref).empty() ? fmt("[EFFECT] 任务「%s」不存在，已跳过该效果", ref) : "";
+    case Names::npc:
+      return data.npc(ref).empty() ? fmt("[EFFECT] NPC「%s」不存在，已跳过该效果", ref) : "";
+    case Names::world_key:
+      return is_world_key(ref) ? "" : fmt("[EFFECT] 世界状态键「%s」非法，已跳过该效果", ref);
+    case Names::map_key:
+      return ref.empty() ? "[EFFECT] unlock_map 目标为空，已跳过" : "";
+    default:
+      return "";
   }
 }
 }  // namespace

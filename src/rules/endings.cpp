@@ -31,7 +31,8 @@ std::string ending_for(std::string_view flag, std::string_view value, int64_t de
 std::string next_story_hint(const ShownRegions& shown, bool together) {
   if (shown.s && together) return "关外的风停了。回程走的是水路——洛水那边，有人在等一张纸。";
   if (shown.s) return "关外的风停了。那三百个名字，终于落在了该在的地方。";
-  if (shown.l) return "中原的风波已平，关外却还欠着一笔旧债。读过旧卷宗的人才知道：龙门石窟大佛身后，有一道暗门直通塞北。";
+  if (shown.l)
+    return "中原的风波已平，关外却还欠着一笔旧债。读过旧卷宗的人才知道：龙门石窟大佛身后，有一道暗门直通塞北。";
   if (shown.q && shown.j) return "青州与江南俱已尘埃落定。一封请帖自中原而来——从姑苏渡口搭漕船北上，便在洛水漕渠靠岸。";
   if (shown.q) return "青州之事已了。去秘密渡口向船家打听水路，便能南下江南——那边的请帖上，早写着你的名字。";
   if (shown.j) return "江南之事已了。青州的暗桩却还没拔干净——茶馆里的说书人、客栈的柜台，都还藏着线头。";

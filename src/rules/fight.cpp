@@ -67,8 +67,8 @@ Move Move::basic(double coeff) {
 }
 
 Json Move::to_json() const {
-  return Json{{"id", id}, {"name", name}, {"label", label}, {"chars", chars}, {"cost", cost},
-              {"cd", cd}, {"coeff", coeff}, {"fx", fx}};
+  return Json{{"id", id},     {"name", name}, {"label", label}, {"chars", chars},
+              {"cost", cost}, {"cd", cd},     {"coeff", coeff}, {"fx", fx}};
 }
 
 Fighter Fighter::from_enemy(const Json& e) {
@@ -168,8 +168,8 @@ void Fight::_run_due() {
   for (;;) {
     auto next = _waits.end();
     for (auto it = _waits.begin(); it != _waits.end(); ++it)
-      if (it->due <= _now && (next == _waits.end() || it->due < next->due ||
-                              (it->due == next->due && it->seq < next->seq)))
+      if (it->due <= _now &&
+          (next == _waits.end() || it->due < next->due || (it->due == next->due && it->seq < next->seq)))
         next = it;
     if (next == _waits.end()) return;
     Wait w = std::move(*next);

@@ -22,8 +22,7 @@ void Fight::toggle_auto() {
 }
 
 void Fight::_auto_act() {
-  if (_meditate_left > 0 && _player.mp >= meditate_mp_cost() && _player.hp * 100 < _rules.max_hp() * 35 &&
-      meditate())
+  if (_meditate_left > 0 && _player.mp >= meditate_mp_cost() && _player.hp * 100 < _rules.max_hp() * 35 && meditate())
     return;
   Move best = Move::basic(1.0);
   const double atk = static_cast<double>(_rules.atk());
@@ -46,8 +45,8 @@ int64_t Fight::meditate_mp_cost() const {
 }
 
 int64_t Fight::meditate_heal_amount() const {
-  const double share = std::min(MEDITATE_HP_BASE + 0.01 * static_cast<double>(_rules.passives().hp_regen),
-                                MEDITATE_HP_CAP);
+  const double share =
+      std::min(MEDITATE_HP_BASE + 0.01 * static_cast<double>(_rules.passives().hp_regen), MEDITATE_HP_CAP);
   return util::round_half_away(static_cast<double>(_rules.max_hp()) * share);
 }
 
@@ -74,17 +73,14 @@ bool Fight::meditate() {
   _player.hp += gain;
   if (gain > 0) _float(PLAYER, gain, FloatKind::heal);
   _update_bars();
-  add_log(fmt("你收招静立，凝神调息——气血回 %d 点，内力耗 %d 点。（本战还可调息 %d 次）", gain, cost,
-              _meditate_left));
+  add_log(fmt("你收招静立，凝神调息——气血回 %d 点，内力耗 %d 点。（本战还可调息 %d 次）", gain, cost, _meditate_left));
   _sfx("heal");
   _busy = false;
   _ev->actions();
   return true;
 }
 
-double Fight::flee_chance() const {
-  return std::clamp(0.3 + _rules.dodge_pct() + _rules.escape_bonus(), 0.3, 0.9);
-}
+double Fight::flee_chance() const { return std::clamp(0.3 + _rules.dodge_pct() + _rules.escape_bonus(), 0.3, 0.9); }
 
 bool Fight::flee_open() const { return _active && manual_turn() && !_fleeing && _flee_turn != _turn_count; }
 

@@ -227,9 +227,9 @@ void Fight::_enemy_strike(int i) {
     return;
   }
   const double r = _dice.roll();
-  double dmg = static_cast<double>(std::max<int64_t>(
-      2, util::round_half_away(static_cast<double>(e.atk) * (0.9 + 0.2 * r) -
-                               static_cast<double>(_rules.def_val()) * 0.5)));
+  double dmg =
+      static_cast<double>(std::max<int64_t>(2, util::round_half_away(static_cast<double>(e.atk) * (0.9 + 0.2 * r) -
+                                                                     static_cast<double>(_rules.def_val()) * 0.5)));
   dmg *= 1.0 - _passives.dmg_reduce;
   if (_player.has("break_atk")) {
     dmg *= 0.7;

@@ -13,8 +13,10 @@ void take_item(Json& state, std::string_view id, int64_t n) {
   if (id.empty() || n <= 0) return;
   Json& inv = obj_member(state, "inventory");
   const int64_t left = util::sat_add(util::get_int(inv, id), -n);
-  if (left <= 0) inv.erase(std::string(id));
-  else inv[std::string(id)] = left;
+  if (left <= 0)
+    inv.erase(std::string(id));
+  else
+    inv[std::string(id)] = left;
 }
 
 }  // namespace yc::rules

@@ -22,7 +22,9 @@ using util::get_str;
 
 namespace {
 const Json& realms(const Data& data) { return data.table("REALMS"); }
-int64_t realm_count(const Data& data) { return realms(data).is_array() ? static_cast<int64_t>(realms(data).size()) : 0; }
+int64_t realm_count(const Data& data) {
+  return realms(data).is_array() ? static_cast<int64_t>(realms(data).size()) : 0;
+}
 const Json& realm_row(const Data& data, int64_t i) {
   if (i < 0 || i >= realm_count(data)) return util::empty_map();
   const Json& r = realms(data)[static_cast<size_t>(i)];
@@ -92,10 +94,14 @@ Json realm_progress(const Json& state, const Data& data) {
   }
   bool can = false;
   std::string why;
-  if (next.empty()) why = "已至此界巅峰";
-  else if (!full) why = util::fmt("修为未满（%d/%d 级）", lv, cap);
-  else if (!short_of.empty()) why = "尚缺 " + util::join(short_of, "、");
-  else can = true;
+  if (next.empty())
+    why = "已至此界巅峰";
+  else if (!full)
+    why = util::fmt("修为未满（%d/%d 级）", lv, cap);
+  else if (!short_of.empty())
+    why = "尚缺 " + util::join(short_of, "、");
+  else
+    can = true;
   return Json{{"realm", get_str(realm(state, data), "name")},
               {"cap", cap},
               {"level", lv},
@@ -179,7 +185,8 @@ Json start_breakthrough(Run& run) {
   add_log(run, "眼前浮出一个与自己一般高矮的影子——破境之战，开始了。");
   run.notify.request_autosave("破境前夕");
   Json ctx{{"type", "trial"}, {"enemy_id", "inner_demon"}, {"mirror", true}, {"target_realm", get_str(next, "name")}};
-  if (run.seams.start_combat) run.seams.start_combat(Json::array({mirror_enemy(run.state, run.data, run.seams.sources())}), ctx);
+  if (run.seams.start_combat)
+    run.seams.start_combat(Json::array({mirror_enemy(run.state, run.data, run.seams.sources())}), ctx);
   return Json{{"ok", true}};
 }
 

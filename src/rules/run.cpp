@@ -23,6 +23,8 @@ Json& list_member(Json& j, std::string_view key) {
 
 Json& player_of(Json& state) { return obj_member(state, "player"); }
 
-void set_player(Json& state, std::string_view key, Json value) { player_of(state)[std::string(key)] = std::move(value); }
+void set_player(Json& state, std::string_view key, Json value) {
+  player_of(state)[std::string(key)] = std::move(value);
+}
 
 }  // namespace yc::rules

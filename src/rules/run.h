@@ -5,8 +5,8 @@
 // lines of JSON.
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "util/json.h"

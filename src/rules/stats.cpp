@@ -54,10 +54,17 @@ double rounded(double d) { return static_cast<double>(util::round_half_away(d));
 Json Passives::to_json() const {
   Json bonus = Json::object();
   for (const auto& [ch, v] : art_bonus) bonus[ch] = v;
-  return Json{{"mp_regen", mp_regen}, {"hp_regen", hp_regen},   {"atk_pct", atk_pct},
-              {"dmg_reduce", dmg_reduce}, {"mp_max", util::clamp_trunc(mp_max)}, {"spd_pct", spd_pct},
-              {"dodge", dodge},       {"travel", travel},       {"mp_on_hit", mp_on_hit},
-              {"last_stand", last_stand}, {"art_bonus", bonus}};
+  return Json{{"mp_regen", mp_regen},
+              {"hp_regen", hp_regen},
+              {"atk_pct", atk_pct},
+              {"dmg_reduce", dmg_reduce},
+              {"mp_max", util::clamp_trunc(mp_max)},
+              {"spd_pct", spd_pct},
+              {"dodge", dodge},
+              {"travel", travel},
+              {"mp_on_hit", mp_on_hit},
+              {"last_stand", last_stand},
+              {"art_bonus", bonus}};
 }
 
 Passives passives(const Json& state, const Data& data, const PassiveSources& src) {
@@ -81,9 +88,12 @@ Passives passives(const Json& state, const Data& data, const PassiveSources& src
   for (const Json& custom : get_list(state, "custom_arts")) p.dodge += get_num(get_map(custom, "fx"), "dodge");
 
   each_worn_fx(state, data, [&](const std::string& k, const Json& e) {
-    if (k == "mp_max") p.mp_max += as_num(e[1]);
-    else if (k == "dmg_reduce") p.dmg_reduce += as_num(e[1]);
-    else if (k == "art_bonus" && e.size() >= 3) p.art_bonus[util::to_text(e[1])] += as_num(e[2]);
+    if (k == "mp_max")
+      p.mp_max += as_num(e[1]);
+    else if (k == "dmg_reduce")
+      p.dmg_reduce += as_num(e[1]);
+    else if (k == "art_bonus" && e.size() >= 3)
+      p.art_bonus[util::to_text(e[1])] += as_num(e[2]);
   });
 
   const Json& comp = src.companion_passive;
@@ -105,12 +115,18 @@ Passives passives(const Json& state, const Data& data, const PassiveSources& src
     for (auto it = src.pet_bonus.begin(); it != src.pet_bonus.end(); ++it) {
       const double v = as_num(it.value()) * scale;
       const std::string& k = it.key();
-      if (k == "dodge") p.dodge += v;
-      else if (k == "dmg_reduce") p.dmg_reduce += v;
-      else if (k == "atk_pct") p.atk_pct += v;
-      else if (k == "mp_regen") p.mp_regen += util::round_half_away(v);
-      else if (k == "hp_regen") p.hp_regen += util::round_half_away(v);
-      else if (k == "mp_max") p.mp_max += rounded(v);
+      if (k == "dodge")
+        p.dodge += v;
+      else if (k == "dmg_reduce")
+        p.dmg_reduce += v;
+      else if (k == "atk_pct")
+        p.atk_pct += v;
+      else if (k == "mp_regen")
+        p.mp_regen += util::round_half_away(v);
+      else if (k == "hp_regen")
+        p.hp_regen += util::round_half_away(v);
+      else if (k == "mp_max")
+        p.mp_max += rounded(v);
     }
   }
   return p;
@@ -132,23 +148,27 @@ constexpr int64_t ATK_BASE = 12, ATK_PER_LEVEL = 3;
 constexpr int64_t DEF_BASE = 6, DEF_PER_LEVEL = 2;
 
 int64_t max_hp(const Json& state, const Data& data) {
-  return util::round_half_away(static_cast<double>(HP_BASE + HP_PER_LEVEL * lv_steps(state)) * realm_bonus(state, data, "hp"));
+  return util::round_half_away(static_cast<double>(HP_BASE + HP_PER_LEVEL * lv_steps(state)) *
+                               realm_bonus(state, data, "hp"));
 }
 
 int64_t max_mp(const Json& state, const Data& data, const Passives& p) {
-  return MP_BASE + MP_PER_LEVEL * lv_steps(state) + util::clamp_trunc(p.mp_max) + get_int(get_map(state, "player"), "mp_max_perm");
+  return MP_BASE + MP_PER_LEVEL * lv_steps(state) + util::clamp_trunc(p.mp_max) +
+         get_int(get_map(state, "player"), "mp_max_perm");
 }
 
 int64_t max_mp(const Run& run) { return max_mp(run.state, run.data, passives(run)); }
 
 int64_t atk(const Json& state, const Data& data, const Passives& p) {
-  double base = rounded(static_cast<double>(ATK_BASE + ATK_PER_LEVEL * lv_steps(state)) * realm_bonus(state, data, "atk"));
+  double base =
+      rounded(static_cast<double>(ATK_BASE + ATK_PER_LEVEL * lv_steps(state)) * realm_bonus(state, data, "atk"));
   return util::round_half_away(base * (1.0 + p.atk_pct)) + worn_sum(state, data, "atk") +
          get_int(get_map(state, "player"), "atk_perm");
 }
 
 int64_t def_val(const Json& state, const Data& data) {
-  return util::round_half_away(static_cast<double>(DEF_BASE + DEF_PER_LEVEL * lv_steps(state)) * realm_bonus(state, data, "def")) +
+  return util::round_half_away(static_cast<double>(DEF_BASE + DEF_PER_LEVEL * lv_steps(state)) *
+                               realm_bonus(state, data, "def")) +
          worn_sum(state, data, "def");
 }
 

@@ -18,7 +18,7 @@ inline constexpr size_t CHRON_CAP = 240;
 inline constexpr int64_t CASE_NEED_DEFAULT = 6;
 
 inline constexpr std::pair<std::string_view, std::string_view> CHRON_KINDS[] = {
-    {"choice", "抉择"}, {"meet", "相逢"}, {"secret", "秘闻"}, {"world", "世势"},
+    {"choice", "抉择"}, {"meet", "相逢"},   {"secret", "秘闻"}, {"world", "世势"},
     {"echo", "回响"},   {"ending", "结局"}, {"bond", "收束"},   {"clue", "线索"},
 };
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
-#include "game/game_state_items.h"
 #include "game/game_state.h"
+#include "game/game_state_items.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -101,9 +101,9 @@ QWidget* BagScreen::_card(const Held& h) {
   kit::add(top, k.label(qs(q), 18, quality_key(q)));
   lay(top)->addStretch(1);
   kit::add(mid, top);
-  kit::add(mid, plain_text(k.label(qs(util::fmt("【%s】%s", get_str(row, "type"), get_str(row, "source"))), 18,
-                                  "text_dim"),
-                          true));
+  kit::add(mid,
+           plain_text(k.label(qs(util::fmt("【%s】%s", get_str(row, "type"), get_str(row, "source"))), 18, "text_dim"),
+                      true));
   kit::add(r, mid, 1);
   kit::add(r, k.label(qs(util::fmt("×%d", h.count)), 24, "gold", true, Qt::AlignRight | Qt::AlignVCenter));
   const std::string id = h.id;
@@ -117,9 +117,8 @@ void BagScreen::_refresh_detail() {
   const GameState& g = main->game();
   _detail_rows.begin(k.current());
   if (_selected.empty() || !g.has_item(_selected)) {
-    _detail_rows.put("", std::string(), [&] {
-      kit::add(_detail, k.label(QStringLiteral("点击物品查看详情。"), 22, "text_dim"));
-    });
+    _detail_rows.put("", std::string(),
+                     [&] { kit::add(_detail, k.label(QStringLiteral("点击物品查看详情。"), 22, "text_dim")); });
     _detail_rows.end();
     return;
   }
@@ -156,9 +155,11 @@ QWidget* BagScreen::_detail_card(const Json& row, const std::string& src) {
   kit::add(col, src_line);
   QWidget* btns = k.hbox(14);
   const bool gear = get_str(row, "type") == "装备";
-  kit::Button* use = k.button(gear ? QStringLiteral("装 备") : QStringLiteral("使 用"), [this] { _on_use(); }, "accent", 24);
+  kit::Button* use = k.button(
+      gear ? QStringLiteral("装 备") : QStringLiteral("使 用"), [this] { _on_use(); }, "accent", 24);
   use->setObjectName(QStringLiteral("BagUse"));
-  kit::Button* sell = k.button(QStringLiteral("售 出"), [this] { _on_sell(); }, "ink", 24);
+  kit::Button* sell = k.button(
+      QStringLiteral("售 出"), [this] { _on_sell(); }, "ink", 24);
   sell->setObjectName(QStringLiteral("BagSell"));
   kit::add(btns, use, 1);
   kit::add(btns, sell, 1);

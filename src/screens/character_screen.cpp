@@ -5,8 +5,8 @@
 #include <QScrollArea>
 
 #include "catalogue/data.h"
-#include "game/game_state_daily.h"
 #include "game/game_state.h"
+#include "game/game_state_daily.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -137,10 +137,13 @@ void CharacterScreen::_build_break(QWidget* v) {
   kit::add(col, _break_text);
   kit::add(col, _break_where);
   QWidget* row = k.hbox(14);
-  _break_btn = k.button(QStringLiteral("破 境"), [this] { _on_break(); }, "accent", 26);
+  _break_btn = k.button(
+      QStringLiteral("破 境"), [this] { _on_break(); }, "accent", 26);
   _break_btn->setObjectName(QStringLiteral("BreakBtn"));
-  _break_btn->setToolTip(qs(util::fmt("耗 %d 点行动点，与心中那个自己过一场；赢了即刻破境", g.ap_price("breakthrough"))));
-  _seclude_btn = k.button(QStringLiteral("闭 关"), [this] { _on_seclude(); }, "ink", 26);
+  _break_btn->setToolTip(qs(util::fmt("耗 %d 点行动点，与心中那个自己过一场；赢了即刻破境",
+                                      g.ap_price("breakthrough"))));
+  _seclude_btn = k.button(
+      QStringLiteral("闭 关"), [this] { _on_seclude(); }, "ink", 26);
   _seclude_btn->setObjectName(QStringLiteral("SecludeBtn"));
   _seclude_btn->setToolTip(qs(util::fmt("耗 %d 点行动点，静坐一日，修为与气血内力皆有回补", g.ap_price("seclude"))));
   kit::add(row, _break_btn, 1);
@@ -207,7 +210,8 @@ void CharacterScreen::_refresh_break(const Json& prog) {
     mats.push_back(util::fmt("%s %d/%d%s", name, get_int(m, "have"), get_int(m, "need"), ok ? "" : "（缺）"));
     if (ok) continue;
     const std::vector<std::string> src = g.material_sources(get_str(m, "id"));
-    short_of.push_back(util::fmt("%s → %s", name, src.empty() ? std::string("暂无固定出处，各方行商偶有携带") : join(src, "；")));
+    short_of.push_back(util::fmt("%s → %s", name,
+                                 src.empty() ? std::string("暂无固定出处，各方行商偶有携带") : join(src, "；")));
   }
   const bool can = get_bool(prog, "can");
   const QString tail = can ? QStringLiteral("材料已备，可与心魔一战") : qs(get_str(prog, "why"));

@@ -29,8 +29,8 @@ struct Tab {
   const char* kind;
   const char* name;
 };
-constexpr Tab TABS[] = {{"all", "全部"},    {"world", "世势"},  {"choice", "抉择"}, {"meet", "相逢"},
-                        {"secret", "秘闻"}, {"clue", "线索"},   {"echo", "回响"},   {"ending", "结局"}};
+constexpr Tab TABS[] = {{"all", "全部"},    {"world", "世势"}, {"choice", "抉择"}, {"meet", "相逢"},
+                        {"secret", "秘闻"}, {"clue", "线索"},  {"echo", "回响"},   {"ending", "结局"}};
 constexpr const char* WORLD_KEYS[] = {"demon", "court", "sect", "peace", "fame"};
 
 QString first_char(const std::string& s) {
@@ -90,7 +90,8 @@ void ChronicleScreen::_build_head() {
   _state_line->setObjectName(QStringLiteral("StateLine"));
   kit::add(titles, _state_line);
   kit::add(head, titles, 1);
-  kit::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "accent", 22);
+  kit::Button* back = k.button(
+      QStringLiteral("归 来"), [this] { main->close_overlay(); }, "accent", 22);
   back->setObjectName(QStringLiteral("Back"));
   back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   kit::add(head, back);
@@ -118,7 +119,8 @@ void ChronicleScreen::_build_tabs() {
     else if (kind != "all" && g.chron_count(kind) > 0)
       label += fmt(" %d", g.chron_count(kind));
     const QString id = qs(kind);
-    kit::Button* b = k.button(qs(label), [this, id] { _on_tab(id); }, id == _filter ? "accent" : "ink", 22);
+    kit::Button* b = k.button(
+        qs(label), [this, id] { _on_tab(id); }, id == _filter ? "accent" : "ink", 22);
     b->setObjectName(QStringLiteral("ChronTab_") + id);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     kit::add(row, b, 1);
@@ -141,12 +143,14 @@ void ChronicleScreen::refresh() {
   if (!_list) return;
   Ui& k = main->kit();
   GameState& g = main->game();
-  _state_line->setText(qs(fmt("第 %d 日 · %s · %s", get_int(g.run_state(), "day", 1), g.weather_name(), g.phase_name())));
+  _state_line->setText(qs(fmt("第 %d 日 · %s · %s", get_int(g.run_state(), "day", 1), g.weather_name(),
+                              g.phase_name())));
   const std::string f = _filter.toStdString();
   _rows.begin(k.current());
   if (f == "all" || f == "world") {
     std::string look;
-    for (const char* key : WORLD_KEYS) look += fmt("%d|%d|", g.world(key), g.world_delta(key)) + g.world_band(key) + "|";
+    for (const char* key : WORLD_KEYS)
+      look += fmt("%d|%d|", g.world(key), g.world_delta(key)) + g.world_band(key) + "|";
     _rows.put("world", look, [&] { _add_world(); });
   }
   if (f == "all" || f == "clue") {
@@ -205,17 +209,21 @@ void ChronicleScreen::_add_world() {
     val->setObjectName(QStringLiteral("World_") + QLatin1String(key));
     val->setMinimumWidth(Ui::fs(22) * 2);
     kit::add(row, val);
-    kit::Label* delta = k.label(d > 0 ? qs(fmt("↑%d", d)) : d < 0 ? qs(fmt("↓%d", -d)) : QString(), 20,
-                               d > 0 ? "accent" : "success");
+    kit::Label* delta = k.label(d > 0   ? qs(fmt("↑%d", d))
+                                : d < 0 ? qs(fmt("↓%d", -d))
+                                        : QString(),
+                                20, d > 0 ? "accent" : "success");
     delta->setObjectName(QStringLiteral("Delta_") + QLatin1String(key));
     delta->setMinimumWidth(Ui::fs(20) * 2);
     kit::add(row, delta);
-    kit::BarValue* bar = k.bar_value(std::clamp(static_cast<double>(v) / 100.0, 0.0, 1.0), k.c(d > 0 ? "accent" : "border"), 16);
+    kit::BarValue* bar =
+        k.bar_value(std::clamp(static_cast<double>(v) / 100.0, 0.0, 1.0), k.c(d > 0 ? "accent" : "border"), 16);
     kit::add(row, bar, 1);
     kit::add(body, row);
     if (const std::string band = g.world_band(key); !band.empty()) side::para(k, body, qs(band), "text", 20);
   }
-  side::para(k, body, QStringLiteral("与你开局时相比的涨落。江湖不会告诉你哪样最好——只看你想留下什么。"), "text_dim", 20);
+  side::para(k, body, QStringLiteral("与你开局时相比的涨落。江湖不会告诉你哪样最好——只看你想留下什么。"), "text_dim",
+             20);
 }
 
 void ChronicleScreen::_add_clues() {
@@ -227,9 +235,10 @@ void ChronicleScreen::_add_clues() {
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _list, 10, &card);
   card->setObjectName(QStringLiteral("ClueBlock"));
-  kit::add(body, k.label(qs(fmt("白菊旧案 · 碎片 %d / %d", held, static_cast<int64_t>(clues.size()))), 26, "text", true));
+  kit::add(body,
+           k.label(qs(fmt("白菊旧案 · 碎片 %d / %d", held, static_cast<int64_t>(clues.size()))), 26, "text", true));
   kit::Label* st = held >= need ? side::para(k, body, qs(fmt("已够 %d 片，找张客栈的桌子摊开看看。", need)), "success")
-                               : side::para(k, body, qs(fmt("还差 %d 片，才拼得出那件事的全貌。", need - held)));
+                                : side::para(k, body, qs(fmt("还差 %d 片，才拼得出那件事的全貌。", need - held)));
   st->setObjectName(QStringLiteral("CaseLine"));
   if (clues.empty())
     side::para(k, body, QStringLiteral("旧案的碎片还埋在更远的路上，眼下一片也寻不着。"), "text_dim", 20);
@@ -239,11 +248,13 @@ void ChronicleScreen::_add_clues() {
     QFrame* seal = k.seal(first_char(get_str(c, "name")), 22, "text", "surface");
     lay(row)->addWidget(seal, 0, Qt::AlignTop);
     QWidget* txt = k.vbox(4);
-    kit::add(txt, plain_text(k.label(qs(get_str(c, "name") + " · " + get_str(c, "region")), 22, got ? "text" : "text_dim", true)));
+    kit::add(txt, plain_text(k.label(qs(get_str(c, "name") + " · " + get_str(c, "region")), 22,
+                                     got ? "text" : "text_dim", true)));
     if (got)
       side::para(k, txt, qs(get_str(c, "text")), "text", 20);
     else
-      side::para(k, txt, QStringLiteral("尚无下落。（线索散在四境的岔路上：主线必得一半，另一半得自己找。）"), "text_dim", 20);
+      side::para(k, txt, QStringLiteral("尚无下落。（线索散在四境的岔路上：主线必得一半，另一半得自己找。）"),
+                 "text_dim", 20);
     kit::add(row, txt, 1);
     kit::add(body, row);
   }
@@ -265,12 +276,14 @@ void ChronicleScreen::_add_entry(const Json& e) {
   card->setObjectName(QStringLiteral("Entry"));
   QWidget* row = k.hbox(12);
   const bool loud = kind == "choice" || kind == "ending";
-  lay(row)->addWidget(k.seal(first_char(kind_name), 22, loud ? "accent" : "text", loud ? "accent" : "surface"), 0, Qt::AlignTop);
+  lay(row)->addWidget(k.seal(first_char(kind_name), 22, loud ? "accent" : "text", loud ? "accent" : "surface"), 0,
+                      Qt::AlignTop);
   QWidget* txt = k.vbox(4);
   kit::add(txt, plain_text(k.label(qs(get_str(e, "t")), 24, "text", true), true));
   std::string reg = get_str(e, "reg");
   if (reg.empty()) reg = "江湖";
-  kit::add(txt, plain_text(k.label(qs(fmt("第 %d 日 · 记于%s · %s", get_int(e, "d", 1), reg, kind_name)), 20, "text_dim")));
+  kit::add(txt,
+           plain_text(k.label(qs(fmt("第 %d 日 · 记于%s · %s", get_int(e, "d", 1), reg, kind_name)), 20, "text_dim")));
   side::para(k, txt, qs(get_str(e, "x")), "text", 22);
   kit::add(row, txt, 1);
   kit::add(body, row);

@@ -23,7 +23,6 @@ using rules::PLAYER;
 
 namespace {
 
-
 // A button caption shows an ampersand as itself, never as a shortcut mark.
 QString caption(const QString& s) {
   QString out = s;
@@ -31,7 +30,7 @@ QString caption(const QString& s) {
 }
 
 kit::Label* plain(Ui& k, const QString& text, int size, std::string_view key, bool bold = false,
-                 Qt::Alignment align = Qt::AlignLeft) {
+                  Qt::Alignment align = Qt::AlignLeft) {
   kit::Label* l = k.label(QString(), size, key, bold, align);
   l->setTextFormat(Qt::PlainText);
   l->setText(text);
@@ -135,7 +134,8 @@ QWidget* CombatScreen::_build_foes() {
     v.chips = k.hbox(6);
     v.chips->setMinimumHeight(30);
     lay->addWidget(v.chips);
-    lay->addWidget(k.label(qs(util::fmt("攻%d 防%d 速%d", e.atk, e.def, e.spd)), 18, "text_dim", false, Qt::AlignCenter));
+    lay->addWidget(k.label(qs(util::fmt("攻%d 防%d 速%d", e.atk, e.def, e.spd)), 18, "text_dim", false,
+                           Qt::AlignCenter));
     kit::add(row, card, 1);
     _foes.push_back(v);
   }
@@ -181,12 +181,14 @@ QWidget* CombatScreen::_build_player() {
   _player_card = card;
   QWidget* head = k.hbox(12);
   const Fighter& p = _fight.player();
-  kit::add(head, plain(k, qs(util::fmt("%s（%s）", util::isolate(p.name), main->game().realm_name())), 26, "primary", true));
+  kit::add(head,
+           plain(k, qs(util::fmt("%s（%s）", util::isolate(p.name), main->game().realm_name())), 26, "primary", true));
   _me.chips = k.hbox(6);
   _me.chips->setMinimumHeight(30);
   kit::add(head, _me.chips, 1);
   lay->addWidget(head);
-  auto vital = [&](const QString& label, const QColor& colour, QPointer<kit::BarValue>& bar, QPointer<kit::Label>& text) {
+  auto vital = [&](const QString& label, const QColor& colour, QPointer<kit::BarValue>& bar,
+                   QPointer<kit::Label>& text) {
     QWidget* row = k.hbox(14);
     kit::Label* l = k.label(label, 22, "text");
     l->setFixedWidth(90);
@@ -213,12 +215,15 @@ QWidget* CombatScreen::_build_buttons() {
   _moves_grid->setSpacing(MOVE_GAP);
   kit::add(box, _moves_box);
   QWidget* row = k.hbox(16);
-  _auto_btn = k.button(QStringLiteral("自动战斗"), [this] { _toggle_auto(); }, "ink", 24);
+  _auto_btn = k.button(
+      QStringLiteral("自动战斗"), [this] { _toggle_auto(); }, "ink", 24);
   _auto_btn->setObjectName(QStringLiteral("CombatAuto"));
-  _flee_btn = k.button(QStringLiteral("退走"), [this] { _on_flee(); }, "ink", 24);
+  _flee_btn = k.button(
+      QStringLiteral("退走"), [this] { _on_flee(); }, "ink", 24);
   _flee_btn->setObjectName(QStringLiteral("CombatFlee"));
   _flee_btn->setToolTip(QStringLiteral("临阵脱身：耗 1 点行动力与 1 点江湖声望"));
-  _med_btn = k.button(QStringLiteral("调息"), [this] { _on_meditate(); }, "ink", 24);
+  _med_btn = k.button(
+      QStringLiteral("调息"), [this] { _on_meditate(); }, "ink", 24);
   _med_btn->setObjectName(QStringLiteral("CombatMeditate"));
   _med_btn->setToolTip(QStringLiteral("凝神调息：耗 30% 内力换回气血，但这一轮不再出手"));
   for (kit::Button* b : {_auto_btn.data(), _flee_btn.data(), _med_btn.data()}) {
@@ -265,7 +270,8 @@ void CombatScreen::refresh_actions() {
   if (_move_cols <= 0) _move_cols = _columns_for_moves();
   for (int c = 0; c < _move_cols; ++c) _moves_grid->setColumnStretch(c, 1);
   auto add = [&](const QString& text, const rules::Move& m, bool enabled) {
-    kit::Button* b = k.button(caption(text), [this, m] { _on_move(m); }, "ink", 24);
+    kit::Button* b = k.button(
+        caption(text), [this, m] { _on_move(m); }, "ink", 24);
     b->setObjectName(QStringLiteral("Move_") + qs(m.id));
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setFixedHeight(84);

@@ -67,7 +67,7 @@ namespace {
 // to keep within (the player's, with the battle log right above it), the text starts on the bar
 // and rises no higher than the card's top, so the log's lines stay readable.
 kit::FxText* float_over(Ui& k, kit::BarValue* bar, const QString& text, std::string_view key, int size, double rise,
-                       const QWidget* keep_in = nullptr) {
+                        const QWidget* keep_in = nullptr) {
   QFontMetricsF m(k.font(size, true));
   QPointF at(bar->width() / 2.0 - (m.horizontalAdvance(text) + 4) / 2.0, -10.0 - (m.height() + 2));
   if (keep_in) {
@@ -115,7 +115,7 @@ kit::FxItem* CombatScreen::_move_burst(const QString& label) {
   std::vector<kit::FxText*> glyphs;
   for (size_t i = 0; i < chars.size(); ++i) {
     auto* t = new kit::FxText(QString::fromStdString(chars[i]), k.font(72, true), k.c("accent"), {},
-                             Qt::AlignLeft | Qt::AlignTop, layer);
+                              Qt::AlignLeft | Qt::AlignTop, layer);
     t->setObjectName(QStringLiteral("BurstChar"));
     t->setPos(centre.x() + (double(i) - (n - 1) / 2.0) * 52.0 - 26.0, centre.y() - 40.0);
     t->setTransformOriginPoint(26, 40);

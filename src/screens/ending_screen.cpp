@@ -23,8 +23,7 @@ using util::get_str;
 
 namespace {
 
-constexpr const char* NGPLUS_NOTE =
-    "★ 新游戏+已解锁：回标题可选「重 墨 · 新游戏+」，继承上一世武学重入江湖。";
+constexpr const char* NGPLUS_NOTE = "★ 新游戏+已解锁：回标题可选「重 墨 · 新游戏+」，继承上一世武学重入江湖。";
 
 kit::Label* centred(Ui& k, const QString& text, int size, std::string_view key, bool bold = false) {
   kit::Label* l = k.label(text, size, key, bold, Qt::AlignCenter);
@@ -48,9 +47,7 @@ QString EndingScreen::stats_line(const Json& st) {
                       get_int(get_map(st, "world"), "fame")));
 }
 
-double EndingScreen::gap_after(char32_t ch) {
-  return ch == U'。' || ch == U'！' || ch == U'？' ? STOP_GAP : CHAR_GAP;
-}
+double EndingScreen::gap_after(char32_t ch) { return ch == U'。' || ch == U'！' || ch == U'？' ? STOP_GAP : CHAR_GAP; }
 
 QString EndingScreen::typed_text() const { return _epilogue ? _epilogue->text() : QString(); }
 
@@ -118,8 +115,8 @@ void EndingScreen::_build_epilogue(QBoxLayout* col) {
   _epilogue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   _epilogue->setFixedWidth(EPILOGUE_W);
   // The box holds the whole text from the start, so nothing below it moves while it types.
-  const QRect need = QFontMetrics(_epilogue->font()).boundingRect(QRect(0, 0, EPILOGUE_W, 100000),
-                                                                  Qt::TextWordWrap, _full);
+  const QRect need =
+      QFontMetrics(_epilogue->font()).boundingRect(QRect(0, 0, EPILOGUE_W, 100000), Qt::TextWordWrap, _full);
   _epilogue->setMinimumHeight(std::max(EPILOGUE_MIN_H, need.height() + 8));
   col->addWidget(_epilogue, 0, Qt::AlignHCenter);
 
@@ -164,7 +161,8 @@ void EndingScreen::_build_notes(QBoxLayout* col) {
     return l;
   };
   note(qs(main->game().ending_next_hint()), "secondary", "EndingHint");
-  _ngplus = main->profile().endings_count() == 1 ? note(QString::fromUtf8(NGPLUS_NOTE), "gold", "EndingNgPlus") : nullptr;
+  _ngplus =
+      main->profile().endings_count() == 1 ? note(QString::fromUtf8(NGPLUS_NOTE), "gold", "EndingNgPlus") : nullptr;
 }
 
 void EndingScreen::_type_next() {
@@ -185,9 +183,10 @@ void EndingScreen::paintEvent(QPaintEvent*) {
   Ui& k = main->kit();
   p.fillRect(rect(), k.c("bg"));
   p.setRenderHint(QPainter::Antialiasing);
-  const QPointF centre = _wash_anchor && _wash_anchor->isVisible()
-                             ? QPointF(width() / 2.0, _wash_anchor->mapTo(this, _wash_anchor->rect().center()).y() + 260)
-                             : QPointF(width() / 2.0, height() / 2.0);
+  const QPointF centre =
+      _wash_anchor && _wash_anchor->isVisible()
+          ? QPointF(width() / 2.0, _wash_anchor->mapTo(this, _wash_anchor->rect().center()).y() + 260)
+          : QPointF(width() / 2.0, height() / 2.0);
   QColor ink = k.c("accent");
   QRadialGradient wash(centre, WASH_D / 2.0);
   ink.setAlphaF(0.16f);

@@ -25,7 +25,6 @@ using util::get_str;
 
 namespace {
 
-
 using screen::ms;
 
 // The pause after a typed character, before scaling.
@@ -191,7 +190,8 @@ void EventScreen::_show_options() {
     const GameState::OptionGate g = main->game().option_gate(opt);
     const QString gate = g.ok ? QString() : qs(g.note);
     const QString shown = gate.isEmpty() ? text : text + QStringLiteral("（%1）").arg(gate);
-    kit::Button* b = k.button(QString(), [this, opt, i] { _on_option(opt, int(i)); }, "ink", 26);
+    kit::Button* b = k.button(
+        QString(), [this, opt, i] { _on_option(opt, int(i)); }, "ink", 26);
     b->setText(fit_caption(shown, b->font(), width));
     b->setProperty("option_text", shown);
     b->setObjectName(QStringLiteral("Option_%1").arg(i));
@@ -267,7 +267,8 @@ bool EventScreen::is_loss(const QString& line) {
   for (const rules::WorldKey& w : rules::WORLD_KEYS)
     if (w.key == "demon" && line.startsWith(QString::fromUtf8(w.name.data(), int(w.name.size())) + QLatin1Char(' ')))
       return plus.match(line).hasMatch();
-  return line.startsWith(QStringLiteral("失去")) || line.contains(QStringLiteral("输了")) || minus.match(line).hasMatch();
+  return line.startsWith(QStringLiteral("失去")) || line.contains(QStringLiteral("输了")) ||
+         minus.match(line).hasMatch();
 }
 
 void EventScreen::_show_result(const Json& result, const QString& option_text) {
@@ -276,7 +277,8 @@ void EventScreen::_show_result(const Json& result, const QString& option_text) {
   for (const Json& line : get_list(result, "lines")) {
     const QString text = qs(util::to_text(line));
     html += QStringLiteral("· ");
-    html += is_loss(text) ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(loss, as_html(text)) : as_html(text);
+    html +=
+        is_loss(text) ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(loss, as_html(text)) : as_html(text);
     html += QStringLiteral("<br>");
   }
   if (html.isEmpty()) html = QStringLiteral("（并无动静。）");
@@ -308,8 +310,10 @@ void EventScreen::_show_hold() {
   const bool more = !_next.empty();
   _hold_row = k.hbox(20);
   _hold_row->setObjectName(QStringLiteral("EventHold"));
-  kit::add(_hold_row, k.label(more ? QStringLiteral("接着往下说。") : QStringLiteral("此事到此为止。"), 22, "text_dim"), 1);
-  _hold = k.button(more ? QStringLiteral("继 续") : QStringLiteral("了 然"), [this] { _advance(); }, "accent", 26);
+  kit::add(_hold_row, k.label(more ? QStringLiteral("接着往下说。") : QStringLiteral("此事到此为止。"), 22, "text_dim"),
+           1);
+  _hold = k.button(
+      more ? QStringLiteral("继 续") : QStringLiteral("了 然"), [this] { _advance(); }, "accent", 26);
   _hold->setObjectName(QStringLiteral("EventHoldBtn"));
   _hold->setMinimumSize(220, 84);
   kit::add(_hold_row, _hold);

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
-#include "game/game_state_daily.h"
 #include "game/game_state.h"
+#include "game/game_state_daily.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -45,8 +45,9 @@ GrowthScreen::GrowthScreen(RootView* m) : ScreenView(m, QStringLiteral("growth")
 
 void GrowthScreen::build() {
   Ui& k = main->kit();
-  _f = side::build_frame(k, this, QStringLiteral("志"), QStringLiteral("江湖志"), [this] { main->close_overlay(); },
-                         TABS(), [this](int i) { _on_tab(TABS()[i]); });
+  _f = side::build_frame(
+      k, this, QStringLiteral("志"), QStringLiteral("江湖志"), [this] { main->close_overlay(); }, TABS(),
+      [this](int i) { _on_tab(TABS()[i]); });
   // The page's rows stand before the stretch that closes the list.
   lay(_f.list)->addStretch(1);
   _rows.attach(_f.list);
@@ -74,11 +75,21 @@ void GrowthScreen::refresh() {
   _rows.begin(main->kit().current());
   _rows.put(_tab.toStdString(), look, [&] {
     switch (i) {
-      case 1: _page_daily(); break;
-      case 2: _page_signin(); break;
-      case 3: _page_achv(); break;
-      case 4: _page_legacy(); break;
-      default: _page_idle(); break;
+      case 1:
+        _page_daily();
+        break;
+      case 2:
+        _page_signin();
+        break;
+      case 3:
+        _page_achv();
+        break;
+      case 4:
+        _page_legacy();
+        break;
+      default:
+        _page_idle();
+        break;
     }
   });
   if (!_rows.end()) return;
@@ -98,13 +109,15 @@ void GrowthScreen::_page_idle() {
   kit::Label* acc = k.label(qs(fmt("已累计 %.1f 个时辰（上限 %d）", hours, cap)), 24, "text", true);
   acc->setObjectName(QStringLiteral("IdleHours"));
   kit::add(body, acc);
-  kit::Label* pay = k.label(qs(fmt("修为 +%d\u3000\u3000银两 +%d", get_int(p, "exp"), get_int(p, "money"))), 24, "gold");
+  kit::Label* pay =
+      k.label(qs(fmt("修为 +%d\u3000\u3000银两 +%d", get_int(p, "exp"), get_int(p, "money"))), 24, "gold");
   pay->setObjectName(QStringLiteral("IdlePay"));
   kit::add(body, pay);
   const double frac = cap > 0 ? std::clamp(hours / static_cast<double>(cap), 0.0, 1.0) : 0.0;
   kit::add(body, k.bar_value(frac, k.c("accent"), 18));
   QWidget* row = k.hbox(14);
-  kit::Button* claim = side::fixed_button(k, QStringLiteral("一键领取"), [this] { _on_idle_claim(); }, "accent", 24);
+  kit::Button* claim = side::fixed_button(
+      k, QStringLiteral("一键领取"), [this] { _on_idle_claim(); }, "accent", 24);
   claim->setObjectName(QStringLiteral("IdleClaim"));
   claim->setEnabled(get_bool(p, "claimable"));
   lay(row)->addWidget(claim, 0, Qt::AlignTop);
@@ -121,7 +134,8 @@ void GrowthScreen::_on_idle_claim() {
   }
   Json p = prof.idle_claim();
   main->game().daily().grant_idle(p);
-  main->show_toast(qs(fmt("挂机所得：修为 +%d、银两 +%d", get_int(p, "exp"), get_int(p, "money"))), QStringLiteral("ok"));
+  main->show_toast(qs(fmt("挂机所得：修为 +%d、银两 +%d", get_int(p, "exp"), get_int(p, "money"))),
+                   QStringLiteral("ok"));
   refresh();
 }
 
@@ -137,7 +151,7 @@ void GrowthScreen::_page_daily() {
     const bool done = get_bool(d, "done");
     const int64_t cur = get_int(d, "cur"), target = get_int(d, "target", 1);
     kit::Label* right = done ? k.label(QStringLiteral("已完成"), 22, "success", true)
-                            : k.label(qs(fmt("%d/%d", cur, target)), 22, "gold");
+                             : k.label(qs(fmt("%d/%d", cur, target)), 22, "gold");
     right->setObjectName(QStringLiteral("DailyMark"));
     side::head_row(k, body, k.label(qs(get_str(d, "name")), 26, "text", true), right);
     side::para(k, body, qs(get_str(d, "desc")));
@@ -149,7 +163,8 @@ void GrowthScreen::_page_daily() {
     kit::add(body, k.bar_value(std::clamp(frac, 0.0, 1.0), k.c(done ? "success" : "accent"), 14));
   }
   side::para(k, _f.list,
-             qs(g.daily().daily_tip() + "行动点每 20 分钟自回 1 点（离线最多结算 20 小时）；每日首次登录 +10，开局前 3 天每天再 +20。"));
+             qs(g.daily().daily_tip() +
+                "行动点每 20 分钟自回 1 点（离线最多结算 20 小时）；每日首次登录 +10，开局前 3 天每天再 +20。"));
 }
 
 void GrowthScreen::_page_signin() {
@@ -160,8 +175,9 @@ void GrowthScreen::_page_signin() {
   side::section(k, _f.list, QStringLiteral("七日之约"));
   side::para(k, _f.list, QStringLiteral("连续签到七日得稀有物「陨铁」。断一天，从第一日重来。"));
   QWidget* body = side::row_card(k, _f.list, 10);
-  kit::Label* streak = k.label(qs(fmt("已连续签到 %d 天\u3000·\u3000累计 %d 天", get_int(st, "streak"), get_int(st, "total"))),
-                              24, "text", true);
+  kit::Label* streak =
+      k.label(qs(fmt("已连续签到 %d 天\u3000·\u3000累计 %d 天", get_int(st, "streak"), get_int(st, "total"))), 24,
+              "text", true);
   streak->setObjectName(QStringLiteral("SigninStreak"));
   kit::add(body, streak);
   for (const Json& row : main->data().table("SIGNIN")) {
@@ -176,7 +192,8 @@ void GrowthScreen::_page_signin() {
     if (mark) kit::add(line, k.label(QStringLiteral("← 今日"), 22, "accent", true));
     kit::add(body, line);
   }
-  kit::Button* claim = k.button(QStringLiteral("领取今日签到"), [this] { _on_signin_claim(); }, "accent", 24);
+  kit::Button* claim = k.button(
+      QStringLiteral("领取今日签到"), [this] { _on_signin_claim(); }, "accent", 24);
   claim->setObjectName(QStringLiteral("SigninClaim"));
   claim->setEnabled(!claimed);
   kit::add(_f.list, claim);
@@ -200,13 +217,15 @@ void GrowthScreen::_page_achv() {
   Profile& prof = main->profile();
   const Data& data = main->data();
   const Json& rows = data.table("ACHIEVEMENTS");
-  side::section(k, _f.list, qs(fmt("成就 · %d/%d", static_cast<int64_t>(prof.achv_count()), static_cast<int64_t>(rows.size()))));
+  side::section(k, _f.list,
+                qs(fmt("成就 · %d/%d", static_cast<int64_t>(prof.achv_count()), static_cast<int64_t>(rows.size()))));
   for (const Json& a : rows) {
     const bool has = prof.achv_has(get_str(a, "id"));
     QWidget* body = side::row_card(k, _f.list, 6);
     const int64_t target = get_int(a, "target", 1);
-    kit::Label* right = has ? k.label(QStringLiteral("已达成"), 22, "success", true)
-                           : k.label(qs(fmt("%d/%d", std::min(g.daily().achv_progress(a), target), target)), 22, "text_dim");
+    kit::Label* right =
+        has ? k.label(QStringLiteral("已达成"), 22, "success", true)
+            : k.label(qs(fmt("%d/%d", std::min(g.daily().achv_progress(a), target), target)), 22, "text_dim");
     side::head_row(k, body, k.label(qs(get_str(a, "name")), 24, has ? "gold" : "text", true), right);
     side::para(k, body, qs(get_str(a, "desc")), "text_dim", 20);
     std::string reward = "奖励：";
@@ -217,14 +236,16 @@ void GrowthScreen::_page_achv() {
   }
   const Json& arts = data.table("ARTS");
   const Json& learned = get_map(g.run_state(), "arts");
-  side::section(k, _f.list, qs(fmt("武学收集 · %d/%d", static_cast<int64_t>(learned.size()), static_cast<int64_t>(arts.size()))));
+  side::section(k, _f.list,
+                qs(fmt("武学收集 · %d/%d", static_cast<int64_t>(learned.size()), static_cast<int64_t>(arts.size()))));
   QWidget* body = side::row_card(k, _f.list, 4);
   for (const Json& art : arts) {
     const bool got = learned.contains(get_str(art, "id"));
     QWidget* row = k.hbox(10);
     kit::add(row, k.label(qs(get_str(art, "name")), 22, got ? "text" : "text_dim"));
     kit::add(row, k.label(qs("· " + get_str(art, "chars") + " · " + get_str(art, "type")), 20, "text_dim"), 1);
-    kit::add(row, got ? k.label(QStringLiteral("已习得"), 20, "success") : k.label(QStringLiteral("未习得"), 20, "text_dim"));
+    kit::add(row, got ? k.label(QStringLiteral("已习得"), 20, "success")
+                      : k.label(QStringLiteral("未习得"), 20, "text_dim"));
     kit::add(body, row);
   }
 }
@@ -235,7 +256,8 @@ void GrowthScreen::_page_legacy() {
   const Data& data = main->data();
   const Json& endings = data.table("ENDINGS");
   side::section(k, _f.list,
-                qs(fmt("走过的结局 · %d/%d", static_cast<int64_t>(prof.endings_count()), static_cast<int64_t>(endings.size()))));
+                qs(fmt("走过的结局 · %d/%d", static_cast<int64_t>(prof.endings_count()),
+                       static_cast<int64_t>(endings.size()))));
   side::para(k, _f.list, QStringLiteral("这里只收线头：全本与未解锁的条件，都在「随身 · 图鉴」的结局那一栏。"));
   QWidget* body = side::row_card(k, _f.list, 6);
   for (const Json& e : endings) {
@@ -250,8 +272,8 @@ void GrowthScreen::_page_legacy() {
   QWidget* card = side::row_card(k, _f.list, 8);
   side::para(k, card, qs(get_str(data.table("NGPLUS"), "desc")), "secondary");
   kit::Label* state = prof.ngplus_available()
-                         ? k.label(QStringLiteral("已解锁：回主标题可选「重 墨 · 新游戏+」"), 22, "success", true)
-                         : k.label(QStringLiteral("尚未解锁：通关任意一个结局即可开启"), 22, "text_dim", true);
+                          ? k.label(QStringLiteral("已解锁：回主标题可选「重 墨 · 新游戏+」"), 22, "success", true)
+                          : k.label(QStringLiteral("尚未解锁：通关任意一个结局即可开启"), 22, "text_dim", true);
   state->setObjectName(QStringLiteral("NgplusState"));
   state->set_wrap(true);
   kit::add(card, state);

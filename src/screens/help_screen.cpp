@@ -80,7 +80,8 @@ void HelpScreen::build() {
   auto* head = new QHBoxLayout;
   head->addWidget(k.label(QStringLiteral("江湖图鉴"), 40, "primary", true));
   head->addStretch(1);
-  kit::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "ink", 24);
+  kit::Button* back = k.button(
+      QStringLiteral("归 来"), [this] { main->close_overlay(); }, "ink", 24);
   back->setObjectName(QStringLiteral("HelpBack"));
   back->setMinimumSize(160, 76);
   head->addWidget(back);
@@ -108,7 +109,8 @@ void HelpScreen::section(const QString& title) {
 }
 
 void HelpScreen::_fixed_lines(const char* const* lines, int n) {
-  for (int i = 0; i < n; ++i) _col->addWidget(text_line(main->kit(), QStringLiteral("· ") + QString::fromUtf8(lines[i])));
+  for (int i = 0; i < n; ++i)
+    _col->addWidget(text_line(main->kit(), QStringLiteral("· ") + QString::fromUtf8(lines[i])));
 }
 
 void HelpScreen::_chars() {

@@ -8,10 +8,10 @@
 #include <QTimer>
 
 #include "catalogue/data.h"
-#include "game/game_state_daily.h"
-#include "game/game_state_travel.h"
 #include "game/game_state.h"
+#include "game/game_state_daily.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_travel.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -58,7 +58,8 @@ std::string HomeScreen::weather_flavor(const Data& d, const std::string& weather
   // The catalogue's words for a clear sky speak of the sun; after dark the sky says this, in words
   // that fit a town and a mountain road alike.
   if (weather == "sunny" && (phase == "night" || phase == "mid"))
-    return phase == "mid" ? "夜深星稀，月色清冷，远处偶有犬吠一两声。" : "天色已晚，晴空里挂着一弯新月，远近亮起零星灯火。";
+    return phase == "mid" ? "夜深星稀，月色清冷，远处偶有犬吠一两声。"
+                          : "天色已晚，晴空里挂着一弯新月，远近亮起零星灯火。";
   return get_str(d.weather(weather), "flavor");
 }
 
@@ -75,14 +76,14 @@ QStringList HomeScreen::ambience(const std::string& weather, const std::string& 
     return {QStringLiteral("雨脚细密，赶路的人纷纷寻地方避雨。"),
             QStringLiteral("雨水顺着斗笠边缘淌下，脚下的路泛着水光。")};
   if (weather == "snow")
-    return {QStringLiteral("雪压枝头，簌簌落进行人的衣领。"), QStringLiteral("呵出的白气转眼就散了，远处有人踏雪而来。")};
+    return {QStringLiteral("雪压枝头，簌簌落进行人的衣领。"),
+            QStringLiteral("呵出的白气转眼就散了，远处有人踏雪而来。")};
   if (weather == "fog")
     return {QStringLiteral("雾气漫过来，三丈之外只闻人声不见人。"),
             QStringLiteral("马蹄声从雾里来，又往雾里去，不知是谁。")};
   if (weather == "wind")
     return {QStringLiteral("风卷着沙尘扑面而来，衣角猎猎作响。"), QStringLiteral("行人按紧斗笠，各自埋头赶路。")};
-  return {QStringLiteral("日头正好，远处传来几声吆喝。"),
-          QStringLiteral("树影斜斜铺在路上，四下看着太平无事。")};
+  return {QStringLiteral("日头正好，远处传来几声吆喝。"), QStringLiteral("树影斜斜铺在路上，四下看着太平无事。")};
 }
 
 void HomeScreen::build() {
@@ -143,7 +144,6 @@ void HomeScreen::_build_place_card(QWidget* v) {
   kit::add(v, node);
   _card = node;
   _card->installEventFilter(this);
-
 }
 
 // The actions in two rows: the pages to open, then what can be done here (the inn's button
@@ -202,7 +202,6 @@ void HomeScreen::_build_lines(QWidget* v) {
   _env->setMinimumHeight(78);
   _env->setAttribute(Qt::WA_TransparentForMouseEvents);
   kit::add(v, _env);
-
 }
 
 // The log's heading with the day, and the log itself.
@@ -233,7 +232,6 @@ void HomeScreen::_build_log(QWidget* v) {
   });
   logp->setMinimumHeight(LOG_MIN_H);
   kit::add(v, logp, 1);
-
 }
 
 void HomeScreen::refresh() {
@@ -265,7 +263,7 @@ void HomeScreen::refresh() {
 
   const int64_t reserve = g.ap_reserve();
   _day->setText(qs(util::fmt("第%d日 · 行动点 %d/%d%s", get_int(st, "day", 1), g.ap(), g.ap_max(),
-                            reserve > 0 ? util::fmt("（储备 %d）", reserve) : std::string())));
+                             reserve > 0 ? util::fmt("（储备 %d）", reserve) : std::string())));
   _inn_btn->setVisible(pos == "inn");
   _refresh_people();
 
@@ -291,8 +289,7 @@ void HomeScreen::refresh() {
 // given it a width (a new widget reports a default one) it is held at the page's width.
 void HomeScreen::_hold_card() {
   if (!_card || !_card->layout()) return;
-  const int w = _card->testAttribute(Qt::WA_Resized) && _card->width() > 0 ? _card->width()
-                                                                             : std::max(1, width() - 32);
+  const int w = _card->testAttribute(Qt::WA_Resized) && _card->width() > 0 ? _card->width() : std::max(1, width() - 32);
   const int h = _card->layout()->heightForWidth(w);
   if (h > 0) _card->setMinimumHeight(h);
 }
@@ -315,12 +312,15 @@ void HomeScreen::_refresh_people() {
     const std::string id = get_str(npc, "id");
     if (!g.npc_at_node(id)) continue;
     _people_rows.put(id, std::string(), [&] {
-      kit::Button* b = k.button(qs(get_str(npc, "name")), [this, id] {
-        GameState& gs = main->game();
-        QStringList lines;
-        for (const std::string& l : gs.talk(id)) lines << qs(l);
-        main->show_talk(main->data().npc(id), lines);
-      }, "ink", 22);
+      kit::Button* b = k.button(
+          qs(get_str(npc, "name")),
+          [this, id] {
+            GameState& gs = main->game();
+            QStringList lines;
+            for (const std::string& l : gs.talk(id)) lines << qs(l);
+            main->show_talk(main->data().npc(id), lines);
+          },
+          "ink", 22);
       b->setObjectName(QStringLiteral("Npc_") + qs(id));
       kit::add(_people, b);
     });
@@ -345,7 +345,7 @@ QString HomeScreen::_quest_line() const {
   const Json row = main->game().quest_track();
   if (row.empty()) return QStringLiteral("任务 · 眼下无在办之事");
   return qs(util::fmt("任务 · %s（阶段 %d/%d）：%s", get_str(row, "name"), get_int(row, "stage") + 1,
-                     get_int(row, "total"), get_str(row, "cur")));
+                      get_int(row, "total"), get_str(row, "cur")));
 }
 
 void HomeScreen::_refresh_env() {
@@ -393,7 +393,8 @@ void HomeScreen::refresh_log() {
   if (text == _log->text()) return;
   _log->setText(text);
   _log_at_end = true;
-  QTimer::singleShot(0, _log_scroll, [s = _log_scroll] { s->verticalScrollBar()->setValue(s->verticalScrollBar()->maximum()); });
+  QTimer::singleShot(0, _log_scroll,
+                     [s = _log_scroll] { s->verticalScrollBar()->setValue(s->verticalScrollBar()->maximum()); });
 }
 
 void HomeScreen::_on_explore() {
@@ -415,7 +416,8 @@ void HomeScreen::_on_inn() {
   Ui& k = main->kit();
   const OpResult r = main->game().sects().inn_stay(true);
   if (!op_succeeded(r)) {
-    main->show_toast(get_str(r, "short") == "money" ? QStringLiteral("囊中羞涩，住不起店。") : QStringLiteral("行动力不足"),
+    main->show_toast(get_str(r, "short") == "money" ? QStringLiteral("囊中羞涩，住不起店。")
+                                                    : QStringLiteral("行动力不足"),
                      QStringLiteral("error"));
     k.play("error");
     return;

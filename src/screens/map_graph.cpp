@@ -49,7 +49,12 @@ constexpr Border BORDERS[] = {{497, "青 江", "江 南", 34}, {915, "函 关", 
 
 Graph::Graph(Ui& kit, const Data& data, const GameState& game, std::function<void(const std::string&)> on_select,
              QWidget* parent)
-    : QWidget(parent), _kit(kit), _data(data), _game(game), _on_select(std::move(on_select)), _cover(new kit::CoverProbe(this)) {
+    : QWidget(parent),
+      _kit(kit),
+      _data(data),
+      _game(game),
+      _on_select(std::move(on_select)),
+      _cover(new kit::CoverProbe(this)) {
   _tick.setInterval(PULSE_MS);
   connect(&_tick, &QTimer::timeout, this, &Graph::_step_pulse);
   _clock.start();
@@ -61,7 +66,8 @@ Graph::~Graph() { delete _dot.data(); }
 void Graph::_make_buttons() {
   for (const Json& n : _data.table("NODES")) {
     const std::string id = get_str(n, "id");
-    kit::Button* b = _kit.button(QString::fromStdString(get_str(n, "name")), [this, id] { _on_select(id); }, "flat", 26);
+    kit::Button* b = _kit.button(
+        QString::fromStdString(get_str(n, "name")), [this, id] { _on_select(id); }, "flat", 26);
     b->setParent(this);
     b->setFlat(true);
     b->setProperty("ck", QStringLiteral("text"));
@@ -144,7 +150,8 @@ void Graph::_read_here() {
   if (!_region.isEmpty() && QString::fromStdString(_game.node_region(cur)) != _region) return;
   const double half = radius_base() + 7 + 9 + 2;
   _here.at = drawn(cur);
-  _here.rect = QRectF(_here.at - QPointF(half, half), QSizeF(2 * half, 2 * half)).toAlignedRect().adjusted(-1, -1, 1, 1);
+  _here.rect =
+      QRectF(_here.at - QPointF(half, half), QSizeF(2 * half, 2 * half)).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 void Graph::_on_frame() {
@@ -240,7 +247,8 @@ void Graph::place_buttons() {
     // words (still a finger's height), so that neighbours can stand apart.
     const QSize wide(int(std::lround(112 * ls * 1.25)), int(std::lround(44 * ls * 1.25)));
     const QFontMetrics fm(f);
-    const QSize tight(std::max(fm.horizontalAdvance(b->text()) + 24, b->sizeHint().width()), std::max(fm.height() + 12, 48));
+    const QSize tight(std::max(fm.horizontalAdvance(b->text()) + 24, b->sizeHint().width()),
+                      std::max(fm.height() + 12, 48));
     const QSize min = _region.isEmpty() ? tight : wide;
     b->setMinimumSize(min);
     b->resize(_region.isEmpty() ? min : min.expandedTo(b->sizeHint()));
@@ -267,10 +275,18 @@ using NameSpots = std::array<QPointF, 12>;
 NameSpots name_spots(QPointF c, QSizeF name, double lift, double side) {
   const double w = name.width(), h = name.height();
   return {{
-      {c.x() - w / 2, c.y() - lift - h}, {c.x() - w / 2, c.y() + lift},     {c.x() + side, c.y() - h / 2},
-      {c.x() - side - w, c.y() - h / 2}, {c.x() + 6, c.y() - lift - h},     {c.x() - w - 6, c.y() - lift - h},
-      {c.x() + 6, c.y() + lift},         {c.x() - w - 6, c.y() + lift},     {c.x() + side, c.y() - h},
-      {c.x() + side, c.y()},             {c.x() - side - w, c.y() - h},     {c.x() - side - w, c.y()},
+      {c.x() - w / 2, c.y() - lift - h},
+      {c.x() - w / 2, c.y() + lift},
+      {c.x() + side, c.y() - h / 2},
+      {c.x() - side - w, c.y() - h / 2},
+      {c.x() + 6, c.y() - lift - h},
+      {c.x() - w - 6, c.y() - lift - h},
+      {c.x() + 6, c.y() + lift},
+      {c.x() - w - 6, c.y() + lift},
+      {c.x() + side, c.y() - h},
+      {c.x() + side, c.y()},
+      {c.x() - side - w, c.y() - h},
+      {c.x() - side - w, c.y()},
   }};
 }
 }  // namespace
@@ -468,7 +484,8 @@ void Graph::_dashed(QPainter& p, QPointF a, QPointF b, const QColor& c) const {
   }
 }
 
-void Graph::_text(QPainter& p, QPointF at, const QString& t, int px, const QColor& c, double w, Qt::Alignment al) const {
+void Graph::_text(QPainter& p, QPointF at, const QString& t, int px, const QColor& c, double w,
+                  Qt::Alignment al) const {
   // A generous box: the text's own extent is only known once it is laid out.
   const double box_w = w > 0 ? w : px * 1.5 * t.size() + 8;
   if (!_hits(QRectF(at.x(), at.y() - px * 1.2, box_w, px * 1.8))) return;
@@ -516,7 +533,8 @@ void Graph::_paint_titles(QPainter& p) const {
     _dashed(p, QPointF(0, y), QPointF(sz.width(), y), with_alpha(_kit.c("secondary"), 0.5));
     _text(p, QPointF(18, y - 10), QString::fromUtf8(bd.pass), 20, _kit.c("secondary"));
     // A region whose name would fall below the graph's foot is not named half-hidden.
-    if (y + bd.below <= sz.height()) _text(p, QPointF(18, y + bd.below), QString::fromUtf8(bd.region), 24, _kit.c("accent"));
+    if (y + bd.below <= sz.height())
+      _text(p, QPointF(18, y + bd.below), QString::fromUtf8(bd.region), 24, _kit.c("accent"));
   }
   _text(p, QPointF(18, 34), QStringLiteral("青 州"), 24, _kit.c("accent"));
 }
@@ -530,9 +548,9 @@ void Graph::_paint_routes(QPainter& p, const std::set<std::string>& shown) const
     if (!hidden.empty() && !get_bool(secrets, hidden)) continue;
     if (!shown.count(a) || !shown.count(b)) continue;
     const std::string kind = get_str(e, "kind");
-    QColor c = kind == "暗道" ? with_alpha(_kit.c("gold"), 0.8)
+    QColor c = kind == "暗道"   ? with_alpha(_kit.c("gold"), 0.8)
                : kind == "水路" ? with_alpha(_kit.c("secondary"), 0.8)
-                               : _kit.c("border");
+                                : _kit.c("border");
     const QPointF pa = drawn(a), pb = drawn(b);
     if (!hidden.empty() || kind != "主路") {
       _dashed(p, pa, pb, c);
@@ -638,8 +656,13 @@ void PulseDot::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   const QPointF centre = t.map(QPointF());
   const QPointF corner(std::floor(centre.x()), std::floor(centre.y()));
   const Graph::Here& here = _graph.here();
-  const Look look{t.m11(), p->device() ? p->device()->devicePixelRatioF() : 1.0, centre - corner, here.accent,
-                  here.pennant, _graph.radius_base(), here.id == "qingzhou"};
+  const Look look{t.m11(),
+                  p->device() ? p->device()->devicePixelRatioF() : 1.0,
+                  centre - corner,
+                  here.accent,
+                  here.pennant,
+                  _graph.radius_base(),
+                  here.id == "qingzhou"};
   const int half = int(std::ceil(reach() * look.k)) + 1;
   const QImage& img = _picture(Graph::pulse_step(_graph.pulse, look.k), look, half);
   p->save();

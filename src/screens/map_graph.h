@@ -3,13 +3,13 @@
 // buttons, the known roads between them, fitted to the view with one scale on both axes.
 #include <QElapsedTimer>
 #include <QGraphicsObject>
+#include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <QImage>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -27,7 +27,7 @@ class Ui;
 namespace kit {
 class Button;
 class CoverProbe;
-}
+}  // namespace kit
 
 class Graph;
 

@@ -8,9 +8,9 @@
 #include <set>
 
 #include "catalogue/data.h"
+#include "game/game_state.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_travel.h"
-#include "game/game_state.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "screens/home_screen.h"
@@ -28,7 +28,6 @@ using util::get_map;
 using util::get_str;
 
 namespace {
-
 
 std::string band(int64_t d) {
   if (d <= 1) return "险低";
@@ -60,7 +59,8 @@ void MapScreen::_build_head(QVBoxLayout* outer) {
   QWidget* head = k.hbox(8);
   kit::add(head, k.label(QStringLiteral("舆图"), 34, "text", true));
   kit::add(head, k.spacer(0, false), 1);
-  kit::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "accent", 22);
+  kit::Button* back = k.button(
+      QStringLiteral("归 来"), [this] { main->close_overlay(); }, "accent", 22);
   back->setObjectName(QStringLiteral("MapBack"));
   back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   kit::add(head, back);
@@ -70,13 +70,13 @@ void MapScreen::_build_head(QVBoxLayout* outer) {
   const char* names[3][2] = {{"州府舆图", "region"}, {"天下舆图", "world"}, {"场景文字图", "scene"}};
   for (int i = 0; i < 3; ++i) {
     const QString id = QString::fromLatin1(names[i][1]);
-    tabs[i] = k.button(QString::fromUtf8(names[i][0]), [this, id] { _on_tab(id); }, i == 0 ? "accent" : "ink", 22);
+    tabs[i] = k.button(
+        QString::fromUtf8(names[i][0]), [this, id] { _on_tab(id); }, i == 0 ? "accent" : "ink", 22);
     tabs[i]->setObjectName(QStringLiteral("MapTab_") + id);
     kit::add(tab_row, tabs[i], 1);
   }
   outer->addWidget(tab_row);
   outer->addWidget(k.divider());
-
 }
 
 // The region and world graphs and the scene's text map, one shown at a time.
@@ -108,7 +108,6 @@ void MapScreen::_build_views(QVBoxLayout* outer) {
   _world_scroll->hide();
   scene->hide();
   outer->addWidget(area, 1);
-
 }
 
 // The card of the chosen place: name, tag, description, rumour, the journey and the local actions.
@@ -143,9 +142,11 @@ void MapScreen::_build_info_card(QVBoxLayout* outer) {
   _rumor->setObjectName(QStringLiteral("InfoRumor"));
   cl->addWidget(_rumor);
   QWidget* grow = k.hbox(10);
-  go_btn = k.button(QString(), [this] { _on_go(); }, "accent", 26);
+  go_btn = k.button(
+      QString(), [this] { _on_go(); }, "accent", 26);
   go_btn->setObjectName(QStringLiteral("MapGo"));
-  _explore_btn = k.button(QStringLiteral("探索此地"), [this] { _on_explore(); }, "ink", 26);
+  _explore_btn = k.button(
+      QStringLiteral("探索此地"), [this] { _on_explore(); }, "ink", 26);
   _explore_btn->setObjectName(QStringLiteral("MapExplore"));
   kit::add(grow, go_btn, 1);
   kit::add(grow, _explore_btn, 1);
@@ -191,7 +192,8 @@ void MapScreen::refresh() {
 void MapScreen::_on_tab(const QString& tab) {
   _tab = tab;
   for (kit::Button* b : tabs)
-    kit::restyle(b, "kind", b->objectName() == QStringLiteral("MapTab_") + tab ? QStringLiteral("accent") : QStringLiteral("ink"));
+    kit::restyle(b, "kind",
+                 b->objectName() == QStringLiteral("MapTab_") + tab ? QStringLiteral("accent") : QStringLiteral("ink"));
   graph->setVisible(tab == QLatin1String("region"));
   _world_scroll->setVisible(tab == QLatin1String("world"));
   scene->setVisible(tab == QLatin1String("scene"));
@@ -297,13 +299,16 @@ void MapScreen::_add_place_actions(const std::string& cur) {
     const QString full_text = qs(util::fmt("住 店 %d 文（回满）", g.sects().inn_money()));
     const bool short_ok = g.ap_can("rest");
     const bool full_ok = money >= g.sects().inn_money() && g.ap_can("inn");
-    _action_rows.put("inn", util::fmt("%s|%s|%d|%d", short_text.toStdString(), full_text.toStdString(), short_ok, full_ok),
+    _action_rows.put("inn",
+                     util::fmt("%s|%s|%d|%d", short_text.toStdString(), full_text.toStdString(), short_ok, full_ok),
                      [&] {
                        QWidget* r = _action_row();
-                       kit::Button* a = k.button(short_text, [this] { _on_inn(false); }, "ink", 22);
+                       kit::Button* a = k.button(
+                           short_text, [this] { _on_inn(false); }, "ink", 22);
                        a->setEnabled(short_ok);
                        a->setObjectName(QStringLiteral("InnShort"));
-                       kit::Button* b = k.button(full_text, [this] { _on_inn(true); }, "ink", 22);
+                       kit::Button* b = k.button(
+                           full_text, [this] { _on_inn(true); }, "ink", 22);
                        b->setEnabled(full_ok);
                        b->setObjectName(QStringLiteral("InnFull"));
                        kit::add(r, a, 1);
@@ -321,10 +326,13 @@ void MapScreen::_add_place_actions(const std::string& cur) {
 void MapScreen::_add_stall(int64_t money) {
   Ui& k = main->kit();
   _action_rows.put("stall", _shop_open ? "open" : "shut", [&] {
-    kit::Button* t = k.button(_shop_open ? QStringLiteral("收 起 摊 子") : QStringLiteral("逛 逛 南 市 杂 货 铺"), [this] {
-      _shop_open = !_shop_open;
-      refresh();
-    }, "ink", 22);
+    kit::Button* t = k.button(
+        _shop_open ? QStringLiteral("收 起 摊 子") : QStringLiteral("逛 逛 南 市 杂 货 铺"),
+        [this] {
+          _shop_open = !_shop_open;
+          refresh();
+        },
+        "ink", 22);
     t->setObjectName(QStringLiteral("StallToggle"));
     kit::add(_actions, t);
   });
@@ -337,7 +345,8 @@ void MapScreen::_add_stall(int64_t money) {
     _action_rows.put("good_" + id, util::fmt("%s|%d", text, can), [&] {
       QWidget* r = _action_row();
       kit::add(r, plain_text(k.label(qs(text), 20, can ? "text" : "text_dim")), 1);
-      kit::Button* b = k.button(QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
+      kit::Button* b = k.button(
+          QStringLiteral("买"), [this, id] { _on_buy(id); }, "ink", 20);
       b->setEnabled(can);
       kit::add(r, b);
     });
@@ -360,15 +369,17 @@ void MapScreen::_add_crossings(const std::string& cur) {
     const std::string other = a == cur ? b : a;
     if (d.node(other).empty() || g.node_region(other) == here_region) continue;
     if (!hidden.empty() && !get_bool(secrets, hidden)) continue;
-    const std::string text = util::fmt("渡江 · 往%s（行动力 %d）", get_str(d.node(other), "name"), g.travel().travel_cost(other));
+    const std::string text =
+        util::fmt("渡江 · 往%s（行动力 %d）", get_str(d.node(other), "name"), g.travel().travel_cost(other));
     const bool can = g.travel().can_travel(other);
     _action_rows.put("cross_" + other, util::fmt("%s|%d", text, can), [&] {
-      kit::Button* c = k.button(qs(text),
-                               [this, other] {
-                                 select_node(other);
-                                 _travel_to(other);
-                               },
-                               "accent", 22);
+      kit::Button* c = k.button(
+          qs(text),
+          [this, other] {
+            select_node(other);
+            _travel_to(other);
+          },
+          "accent", 22);
       c->setObjectName(QStringLiteral("Cross_") + qs(other));
       c->setEnabled(can);
       kit::add(_actions, c);
@@ -384,8 +395,9 @@ void MapScreen::_add_time_actions() {
   const int64_t price = g.ap_price("meditate");
   _action_rows.put("meditate", util::fmt("%d|%d", can, price), [&] {
     QWidget* r = _action_row();
-    kit::Button* m = k.button(can ? qs(util::fmt("打 坐 · 一 个 时 辰（耗 %d）", price)) : QStringLiteral("静 候 · 一 个 时 辰"),
-                             [this] { _on_meditate(); }, "ink", 22);
+    kit::Button* m = k.button(
+        can ? qs(util::fmt("打 坐 · 一 个 时 辰（耗 %d）", price)) : QStringLiteral("静 候 · 一 个 时 辰"),
+        [this] { _on_meditate(); }, "ink", 22);
     m->setObjectName(QStringLiteral("MapMeditate"));
     kit::add(r, m, 1);
     kit::add(r, k.label(can ? QStringLiteral("气血内力略复") : QStringLiteral("天色向前一个时辰"), 20, "secondary"));
@@ -394,7 +406,8 @@ void MapScreen::_add_time_actions() {
   const int64_t reserve = g.ap_reserve();
   _action_rows.put("rumor", util::fmt("%d|%d", rumor, reserve), [&] {
     QWidget* r = _action_row();
-    kit::Button* m = k.button(qs(util::fmt("打 听 消 息（耗 %d）", rumor)), [this] { _on_rumor(); }, "ink", 22);
+    kit::Button* m = k.button(
+        qs(util::fmt("打 听 消 息（耗 %d）", rumor)), [this] { _on_rumor(); }, "ink", 22);
     m->setObjectName(QStringLiteral("MapRumor"));
     kit::add(r, m, 1);
     kit::add(r, plain_text(k.label(qs(util::fmt("储备点 %d", reserve)), 20, "secondary")));
@@ -432,7 +445,8 @@ void MapScreen::_on_inn(bool full) {
     k.play("error");
     return;
   }
-  main->show_toast(full ? QStringLiteral("一觉睡到天光，气血内力尽复。") : QStringLiteral("歇过这一程，伤势见好。"), OK);
+  main->show_toast(full ? QStringLiteral("一觉睡到天光，气血内力尽复。") : QStringLiteral("歇过这一程，伤势见好。"),
+                   OK);
   refresh();
   main->refresh_all();
 }
@@ -506,8 +520,8 @@ void MapScreen::refresh_scene() {
     bool bold;
   };
   // The scene's lines, top to bottom; a gap stands after the fifth.
-  static constexpr Line LINES[] = {{32, "text", true},       {24, "text_dim", false}, {22, "secondary", false},
-                                   {22, "gold", false},       {22, "text_dim", false}, {22, "text", false},
+  static constexpr Line LINES[] = {{32, "text", true},     {24, "text_dim", false}, {22, "secondary", false},
+                                   {22, "gold", false},    {22, "text_dim", false}, {22, "text", false},
                                    {22, "text_dim", false}};
   if (_scene_lines.empty()) {
     for (const Line& l : LINES) {

@@ -1,11 +1,11 @@
 #include "screens/martial_screen.h"
 
 #include <QBoxLayout>
-#include <algorithm>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
@@ -49,7 +49,8 @@ void MartialScreen::build() {
   QWidget* types = k.hbox(10);
   for (const char* t : TYPES) {
     const QString type = QString::fromUtf8(t);
-    kit::Button* b = k.button(type, [this, type] { set_type(type); }, "ink", 22);
+    kit::Button* b = k.button(
+        type, [this, type] { set_type(type); }, "ink", 22);
     b->setObjectName(QStringLiteral("ArtType_") + type);
     _type_btns.insert(type, b);
     kit::add(types, b, 1);
@@ -81,7 +82,8 @@ void MartialScreen::build() {
   _detail->setObjectName(QStringLiteral("ArtDetail"));
   _detail_rows.attach(_detail);
   outer->addWidget(_detail);
-  kit::Button* create = k.button(QStringLiteral("＋ 自创招式 · 字为武"), [this] { _on_create(); }, "accent", 26);
+  kit::Button* create = k.button(
+      QStringLiteral("＋ 自创招式 · 字为武"), [this] { _on_create(); }, "accent", 26);
   create->setObjectName(QStringLiteral("CreateArtBtn"));
   outer->addWidget(create, 0, Qt::AlignHCenter);
   k.wire_button_feedback(this);
@@ -137,8 +139,10 @@ void MartialScreen::refresh() {
   for (const Entry& e : entries) kept |= get_str(*e.art, "id") == _selected;
   if (_rows.end()) main->kit().wire_button_feedback(_list);
   _empty->setVisible(entries.empty());
-  if (entries.empty()) _selected.clear();
-  else if (!kept) _selected = get_str(*entries.front().art, "id");
+  if (entries.empty())
+    _selected.clear();
+  else if (!kept)
+    _selected = get_str(*entries.front().art, "id");
   _refresh_detail();
 }
 
@@ -166,8 +170,10 @@ QWidget* MartialScreen::_art_card(const Entry& e) {
 
   QWidget* mid = k.vbox(6);
   QWidget* name_row = k.hbox(8);
-  if (e.learned) kit::add(name_row, plain_text(k.label(qs(get_str(a, "name")), 26, "text", true)));
-  else kit::add(name_row, k.label(QStringLiteral("未识之招"), 26, "text_dim", true));
+  if (e.learned)
+    kit::add(name_row, plain_text(k.label(qs(get_str(a, "name")), 26, "text", true)));
+  else
+    kit::add(name_row, k.label(QStringLiteral("未识之招"), 26, "text_dim", true));
   kit::add(name_row, k.label(QStringLiteral("·"), 18, "text_dim"));
   kit::add(name_row, k.label(qs(q), 18, quality_key(q)));
   lay(name_row)->addStretch(1);
@@ -185,8 +191,8 @@ QWidget* MartialScreen::_art_card(const Entry& e) {
     lay(chips)->addStretch(1);
     kit::add(mid, chips);
   } else {
-    kit::add(mid, k.label(qs(util::fmt("%d 字成招 · 字合未明，须自江湖中寻得传承", util::cp_len(chars))), 18,
-                         "text_dim"));
+    kit::add(mid,
+             k.label(qs(util::fmt("%d 字成招 · 字合未明，须自江湖中寻得传承", util::cp_len(chars))), 18, "text_dim"));
   }
   kit::add(row, mid, 1);
 
@@ -194,8 +200,8 @@ QWidget* MartialScreen::_art_card(const Entry& e) {
   if (e.learned) {
     const Json& prog = e.custom ? a : get_map(get_map(main->game().run_state(), "arts"), id);
     kit::add(right, k.label(qs(util::fmt("等级 %d", get_int(prog, "level", 1))), 20, "gold", true, Qt::AlignRight));
-    kit::add(right, k.label(qs(util::fmt("熟练 %d/100", get_int(prog, "pro", 0))), 16, "text_dim", false,
-                           Qt::AlignRight));
+    kit::add(right,
+             k.label(qs(util::fmt("熟练 %d/100", get_int(prog, "pro", 0))), 16, "text_dim", false, Qt::AlignRight));
   } else {
     kit::add(right, k.label(QStringLiteral("未识"), 20, "text_dim", true, Qt::AlignRight));
   }
@@ -345,7 +351,8 @@ void MartialScreen::_build_char_grid(QWidget* col) {
   for (const Json& c : main->data().table("CHARS")) {
     const QString ch = qs(get_str(c, "ch"));
     if (ch.isEmpty()) continue;
-    kit::Button* b = k.button(ch, [this, ch] { _on_char(ch); }, "ink", 30);
+    kit::Button* b = k.button(
+        ch, [this, ch] { _on_char(ch); }, "ink", 30);
     b->setObjectName(QStringLiteral("Zi_") + ch);
     b->setMinimumSize(110, 90);
     // Equal columns whatever the ticks on a character: the grid never reflows under the finger.
@@ -376,11 +383,14 @@ void MartialScreen::_build_name_row(QWidget* col) {
 
   QWidget* btns = k.hbox(16);
   lay(btns)->addStretch(1);
-  kit::Button* ok = k.button(QStringLiteral("定 招"), [this] { _on_confirm(); }, "accent", 26);
+  kit::Button* ok = k.button(
+      QStringLiteral("定 招"), [this] { _on_confirm(); }, "accent", 26);
   ok->setObjectName(QStringLiteral("CreateOk"));
-  kit::Button* undo = k.button(QStringLiteral("退 字"), [this] { _on_back_char(); }, "ink", 26);
+  kit::Button* undo = k.button(
+      QStringLiteral("退 字"), [this] { _on_back_char(); }, "ink", 26);
   undo->setObjectName(QStringLiteral("CreateUndo"));
-  kit::Button* cancel = k.button(QStringLiteral("罢了"), [this] { _close_panel(); }, "ink", 26);
+  kit::Button* cancel = k.button(
+      QStringLiteral("罢了"), [this] { _close_panel(); }, "ink", 26);
   cancel->setObjectName(QStringLiteral("CreateCancel"));
   for (kit::Button* b : {ok, undo, cancel}) {
     b->setMinimumSize(200, 84);
@@ -388,7 +398,6 @@ void MartialScreen::_build_name_row(QWidget* col) {
   }
   lay(btns)->addStretch(1);
   kit::add(col, btns);
-
 }
 
 void MartialScreen::_close_panel() {

@@ -28,8 +28,9 @@ QuestScreen::QuestScreen(RootView* m) : ScreenView(m, QStringLiteral("quest"), t
 
 void QuestScreen::build() {
   Ui& k = main->kit();
-  _f = side::build_frame(k, this, QStringLiteral("务"), QStringLiteral("江湖任务"), [this] { main->close_overlay(); },
-                         FILTERS, [this](int i) { _on_filter(FILTERS[i]); });
+  _f = side::build_frame(
+      k, this, QStringLiteral("务"), QStringLiteral("江湖任务"), [this] { main->close_overlay(); }, FILTERS,
+      [this](int i) { _on_filter(FILTERS[i]); });
   _f.tab_row->setObjectName(QStringLiteral("Filter"));
   // The list's rows stand before the stretch that closes it.
   static_cast<QBoxLayout*>(_f.list->layout())->addStretch(1);
@@ -59,9 +60,8 @@ void QuestScreen::refresh() {
   }
   _rows.begin(k.current());
   if (open.empty() && done.empty())
-    _rows.put("empty", std::string(), [&] {
-      side::para(k, _f.list, QStringLiteral("这一类还没有任务。江湖上多走走，事会自己找上门。"));
-    });
+    _rows.put("empty", std::string(),
+              [&] { side::para(k, _f.list, QStringLiteral("这一类还没有任务。江湖上多走走，事会自己找上门。")); });
   for (const Json& row : open) {
     const std::string hint = get_str(row, "hint");
     if (!get_bool(row, "taken") || !util::starts_with(hint, NEXT_STEP)) continue;
@@ -84,7 +84,8 @@ void QuestScreen::refresh() {
   cards(open, "未完成", "accent");
   cards(done, "已完成", "success");
   _rows.put("footer", std::string(), [&] {
-    side::para(k, _f.list, QStringLiteral("点任意一任务即设为追踪；做完的任务会沉到「已完成」，随时可以回来翻。"), "text_dim", 20)
+    side::para(k, _f.list, QStringLiteral("点任意一任务即设为追踪；做完的任务会沉到「已完成」，随时可以回来翻。"),
+               "text_dim", 20)
         ->setObjectName(QStringLiteral("Footer"));
   });
   if (!_rows.end()) return;
@@ -107,7 +108,8 @@ void QuestScreen::_add_card(const Json& row, const std::string& tracked) {
     kit::add(top, plain_text(k.label(qs("· " + chain), 20, "text_dim")));
   static_cast<QBoxLayout*>(top->layout())->addStretch(1);
   const bool is_tracked = !id.empty() && id == tracked;
-  kit::Label* mark = is_tracked ? k.label(QStringLiteral("◈ 追踪中"), 20, "gold") : k.label(QStringLiteral("点击追踪"), 20, "text_dim");
+  kit::Label* mark = is_tracked ? k.label(QStringLiteral("◈ 追踪中"), 20, "gold")
+                                : k.label(QStringLiteral("点击追踪"), 20, "text_dim");
   mark->setObjectName(QStringLiteral("Mark"));
   kit::add(top, mark);
   kit::add(body, top);
@@ -117,7 +119,8 @@ void QuestScreen::_add_card(const Json& row, const std::string& tracked) {
     kit::add(body, k.label(QStringLiteral("已了结。"), 22, "success"));
   } else {
     side::para(k, body,
-               qs(util::fmt("当前：%s（阶段 %d/%d）", get_str(row, "cur"), get_int(row, "stage") + 1, get_int(row, "total"))),
+               qs(util::fmt("当前：%s（阶段 %d/%d）", get_str(row, "cur"), get_int(row, "stage") + 1,
+                            get_int(row, "total"))),
                "secondary");
     if (const std::string hint = get_str(row, "hint"); !hint.empty()) side::para(k, body, qs(hint), "gold", 21);
     const Json& node = main->data().node(get_str(row, "node"));

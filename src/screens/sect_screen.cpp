@@ -1,5 +1,5 @@
-#include "screens/screen_helpers.h"
 #include "screens/sect_screen.h"
+#include "screens/screen_helpers.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "catalogue/data.h"
-#include "game/game_state_sects.h"
 #include "game/game_state.h"
+#include "game/game_state_sects.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -60,8 +60,10 @@ void SectScreen::refresh() {
   _rows.begin(main->kit().current());
   if (g.has_run()) {
     const std::string sect = get_str(g.run_state(), "sect");
-    if (sect.empty()) _rows.put("join", std::string(), [this] { _build_join_page(); });
-    else _build_member_page(sect);
+    if (sect.empty())
+      _rows.put("join", std::string(), [this] { _build_join_page(); });
+    else
+      _build_member_page(sect);
   }
   if (_rows.end()) main->kit().wire_button_feedback(_box);
 }
@@ -91,7 +93,8 @@ void SectScreen::_build_join_page() {
     if (!foe.empty()) line += util::fmt(" 敌：%s", get_str(d.sect(foe), "name", foe));
     kit::add(col, plain_text(k.label(qs(line), 20, stance_key(stance)), true));
     lay(col)->addStretch(1);
-    kit::Button* join = k.button(QStringLiteral("拜 入"), [this, id] { _on_join(id); }, "accent", 22);
+    kit::Button* join = k.button(
+        QStringLiteral("拜 入"), [this, id] { _on_join(id); }, "accent", 22);
     join->setObjectName(QStringLiteral("Join_") + qs(id));
     kit::add(col, join);
     grid->addWidget(card, i / 2, i % 2);
@@ -123,7 +126,8 @@ void SectScreen::_add_head(int64_t points) {
   contrib->setObjectName(QStringLiteral("SectContrib"));
   kit::add(head, contrib);
   kit::add(head, k.spacer(0, false), 1);
-  kit::Button* leave = k.button(QStringLiteral("退出门派"), [this] { _on_leave(); }, "ink", 22);
+  kit::Button* leave = k.button(
+      QStringLiteral("退出门派"), [this] { _on_leave(); }, "ink", 22);
   leave->setObjectName(QStringLiteral("SectLeave"));
   leave->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   kit::add(head, leave);
@@ -190,10 +194,11 @@ void SectScreen::_add_shop(const Json& sect) {
     const std::string q = get_str(item, "quality");
     const int64_t price = get_int(r, "contrib");
     QWidget* row = k.hbox(12);
-    kit::add(row, plain_text(k.label(qs(util::fmt("%s（%s）", get_str(item, "name", id), q)), 22, quality_key(q)), true),
-            1);
+    kit::add(row,
+             plain_text(k.label(qs(util::fmt("%s（%s）", get_str(item, "name", id), q)), 22, quality_key(q)), true), 1);
     kit::add(row, k.label(qs(util::fmt("贡献 %d", price)), 22, "gold", true));
-    kit::Button* buy = k.button(QStringLiteral("兑换"), [this, id] { _on_buy(id); }, "ink", 22);
+    kit::Button* buy = k.button(
+        QStringLiteral("兑换"), [this, id] { _on_buy(id); }, "ink", 22);
     buy->setObjectName(QStringLiteral("SectBuy_") + qs(id));
     buy->setEnabled(op_succeeded(sects.sect_buy_gate(id)));
     kit::add(row, buy);
@@ -214,10 +219,11 @@ void SectScreen::_add_task(const Json& sect) {
     const int64_t first = g.sects().sect_task_first_level(sid);
     if (first > g.level()) lines.emplace_back(util::fmt("（修为到 %d 级，执事便有差事派下。）", first), "secondary");
   } else {
-    lines.emplace_back(util::fmt("当前差事：%s（%d 级起）", get_str(task, "desc"), get_int(task, "min_level", 1)), "text_dim");
+    lines.emplace_back(util::fmt("当前差事：%s（%d 级起）", get_str(task, "desc"), get_int(task, "min_level", 1)),
+                       "text_dim");
     const std::string drop = get_str(task, "drop");
-    lines.emplace_back(util::fmt("报酬：贡献 %d、银两 %d、另给「%s」×1", get_int(task, "contrib"), get_int(task, "money"),
-                                 get_str(d.item(drop), "name", drop)),
+    lines.emplace_back(util::fmt("报酬：贡献 %d、银两 %d、另给「%s」×1", get_int(task, "contrib"),
+                                 get_int(task, "money"), get_str(d.item(drop), "name", drop)),
                        "gold");
   }
   const bool again = g.flag_val(sid + "_task_done") != 0;
@@ -244,8 +250,8 @@ void SectScreen::_add_task(const Json& sect) {
       if (i == hint_at) l->setObjectName(QStringLiteral("SectTaskHint"));
       kit::add(col, l);
     }
-    kit::Button* go = k.button(again ? QStringLiteral("再 接 此 差 事") : QStringLiteral("接 下 差 事"),
-                              [this] { _on_task(); }, "accent", 24);
+    kit::Button* go = k.button(
+        again ? QStringLiteral("再 接 此 差 事") : QStringLiteral("接 下 差 事"), [this] { _on_task(); }, "accent", 24);
     go->setObjectName(QStringLiteral("SectTaskBtn"));
     go->setEnabled(ok && !task.empty());
     kit::add(col, go);

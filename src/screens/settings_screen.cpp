@@ -82,7 +82,8 @@ void SettingsScreen::build() {
   auto* head = new QHBoxLayout;
   head->addWidget(k.label(QStringLiteral("设置"), 40, "primary", true));
   head->addStretch(1);
-  kit::Button* back = k.button(QStringLiteral("归 来"), [this] { main->close_overlay(); }, "ink", 24);
+  kit::Button* back = k.button(
+      QStringLiteral("归 来"), [this] { main->close_overlay(); }, "ink", 24);
   back->setObjectName(QStringLiteral("SettingsBack"));
   back->setMinimumSize(160, 76);
   head->addWidget(back);
@@ -119,10 +120,13 @@ void SettingsScreen::refresh_themes() {
     const QString id = qs(t.id);
     const bool cur = t.id == k.current();
     const QString text = (cur ? QStringLiteral("✓ ") : QString()) + qs(t.icon + " · " + t.name);
-    kit::Button* b = k.button(text, [this, id] {
-      main->apply_theme_global(id);
-      refresh_themes();
-    }, cur ? "accent" : "ink", 22);
+    kit::Button* b = k.button(
+        text,
+        [this, id] {
+          main->apply_theme_global(id);
+          refresh_themes();
+        },
+        cur ? "accent" : "ink", 22);
     b->setObjectName(QStringLiteral("Theme_") + id);
     b->setEnabled(!cur);
     b->setMinimumHeight(76);
@@ -155,17 +159,23 @@ void SettingsScreen::_build_volumes(QBoxLayout* col) {
     connect(s, &QSlider::valueChanged, this, [this, key](int step) {
       const double level = double(step) / SLIDER_STEPS;
       SoundPort& a = main->audio();
-      if (key == "music") a.set_music(level);
-      else if (key == "sfx") a.set_sfx(level);
-      else a.set_ambient(level);
+      if (key == "music")
+        a.set_music(level);
+      else if (key == "sfx")
+        a.set_sfx(level);
+      else
+        a.set_ambient(level);
       refresh_vals();
     });
     _vols.push_back({v.key, s, val});
   }
-  _mute = k.button(QString(), [this] {
-    main->audio().toggle_mute();
-    refresh_vals();
-  }, "ink", 24);
+  _mute = k.button(
+      QString(),
+      [this] {
+        main->audio().toggle_mute();
+        refresh_vals();
+      },
+      "ink", 24);
   _mute->setObjectName(QStringLiteral("SettingsMute"));
   _mute->setMinimumHeight(76);
   col->addWidget(_mute);
@@ -185,11 +195,13 @@ void SettingsScreen::_build_local(QBoxLayout* col) {
   Ui& k = main->kit();
   _heading(col, QStringLiteral("存档"));
   QWidget* row = k.hbox(12);
-  const std::pair<const char*, void (SettingsScreen::*)()> buttons[] = {
-      {"存 档", &SettingsScreen::_on_save}, {"读 档", &SettingsScreen::_on_load}, {"重 置 江 湖", &SettingsScreen::_on_reset}};
+  const std::pair<const char*, void (SettingsScreen::*)()> buttons[] = {{"存 档", &SettingsScreen::_on_save},
+                                                                        {"读 档", &SettingsScreen::_on_load},
+                                                                        {"重 置 江 湖", &SettingsScreen::_on_reset}};
   for (const auto& [text, fn] : buttons) {
-    kit::Button* b = k.button(QString::fromUtf8(text), [this, fn = fn] { (this->*fn)(); },
-                             fn == &SettingsScreen::_on_reset ? "accent" : "ink", 24);
+    kit::Button* b = k.button(
+        QString::fromUtf8(text), [this, fn = fn] { (this->*fn)(); },
+        fn == &SettingsScreen::_on_reset ? "accent" : "ink", 24);
     b->setMinimumHeight(80);
     lay(row)->addWidget(b, 1);
   }
@@ -241,19 +253,25 @@ void SettingsScreen::_build_cloud(QBoxLayout* col) {
     }
     col->addWidget(row);
   };
-  button_row({{"登录 TapTap", [this] {
+  button_row({{"登录 TapTap",
+               [this] {
                  main->kit().play("page");
                  CloudSave& c = _cloud();
                  if (!c.available()) return main->show_toast(QString::fromUtf8(NO_CLOUD), QStringLiteral("warn"));
-                 if (c.login()) main->show_toast(QStringLiteral("正在拉起 TapTap 登录……"), QStringLiteral("info"));
-                 else main->show_toast(QStringLiteral("上一个操作还没结束，稍等一下。"), QStringLiteral("warn"));
+                 if (c.login())
+                   main->show_toast(QStringLiteral("正在拉起 TapTap 登录……"), QStringLiteral("info"));
+                 else
+                   main->show_toast(QStringLiteral("上一个操作还没结束，稍等一下。"), QStringLiteral("warn"));
                }},
-              {"重试连接", [this] {
+              {"重试连接",
+               [this] {
                  main->kit().play("page");
                  CloudSave& c = _cloud();
                  if (!c.available()) return main->show_toast(QString::fromUtf8(NO_CLOUD), QStringLiteral("warn"));
-                 if (c.retry()) main->show_toast(QStringLiteral("正在重新连接云存档……"), QStringLiteral("info"));
-                 else main->show_toast(QStringLiteral("上一个云端操作还没结束，稍等一下。"), QStringLiteral("warn"));
+                 if (c.retry())
+                   main->show_toast(QStringLiteral("正在重新连接云存档……"), QStringLiteral("info"));
+                 else
+                   main->show_toast(QStringLiteral("上一个云端操作还没结束，稍等一下。"), QStringLiteral("warn"));
                }},
               {"诊 断", [this] { _toggle_diag(); }}});
   _status = note(k, QStringLiteral("尚未使用云存档"), "secondary", 22);
@@ -269,8 +287,9 @@ void SettingsScreen::_build_cloud(QBoxLayout* col) {
   col->addWidget(_list);
   _sig.clear();
   _sig_drawn = false;
-  col->addWidget(note(k, QStringLiteral("云端存档保存在 TapTap 账号下，换机或重装后用同一账号即可取回。"
-                                        "下载会覆盖本机进度与档案（覆盖前自动备份到 save.json.precloud 与 profile.json.precloud）。")));
+  col->addWidget(note(
+      k, QStringLiteral("云端存档保存在 TapTap 账号下，换机或重装后用同一账号即可取回。"
+                        "下载会覆盖本机进度与档案（覆盖前自动备份到 save.json.precloud 与 profile.json.precloud）。")));
 }
 
 void SettingsScreen::_build_notices(QBoxLayout* col) {
@@ -366,12 +385,14 @@ void SettingsScreen::_redraw_list() {
     kit::Label* text = note(k, cloud_row_text(e), "text", 20);
     lay(row)->addWidget(text, 1);
     const bool waiting = _pending == qs(e.uuid);
-    kit::Button* dl = k.button(waiting ? QStringLiteral("确认覆盖") : QStringLiteral("下载"),
-                              [this, e] { _on_download(e); }, waiting ? "accent" : "ink", 20);
+    kit::Button* dl = k.button(
+        waiting ? QStringLiteral("确认覆盖") : QStringLiteral("下载"), [this, e] { _on_download(e); },
+        waiting ? "accent" : "ink", 20);
     dl->setObjectName(QStringLiteral("CloudDownload_") + qs(e.uuid));
     dl->setMinimumSize(150, 68);
     lay(row)->addWidget(dl);
-    kit::Button* rm = k.button(QStringLiteral("删除"), [this, e] { _on_remove(e); }, "ink", 20);
+    kit::Button* rm = k.button(
+        QStringLiteral("删除"), [this, e] { _on_remove(e); }, "ink", 20);
     rm->setObjectName(QStringLiteral("CloudRemove_") + qs(e.uuid));
     rm->setMinimumSize(110, 68);
     lay(row)->addWidget(rm);

@@ -11,9 +11,7 @@
 namespace yc::side {
 using kit::qs;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& title, std::function<void()> back,
                   const QStringList& names, std::function<void(int)> on_tab) {
@@ -38,7 +36,8 @@ Frame build_frame(Ui& k, QWidget* host, const QString& seal, const QString& titl
     f.tab_row = k.hbox(8);
     f.tab_row->setObjectName(QStringLiteral("Tabs"));
     for (int i = 0; i < names.size(); ++i) {
-      kit::Button* b = k.button(names[i], [on_tab, i] { on_tab(i); }, "ink", 22);
+      kit::Button* b = k.button(
+          names[i], [on_tab, i] { on_tab(i); }, "ink", 22);
       b->setObjectName(QStringLiteral("Tab_") + names[i]);
       b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
       b->setMinimumWidth(b->sizeHint().width());

@@ -60,7 +60,7 @@ QWidget* row_card(Ui& k, QWidget* list, int spacing = 8, QFrame** card = nullptr
 QWidget* head_row(Ui& k, QWidget* into, kit::Label* left, kit::Label* right = nullptr);
 // A button that keeps the width its text asks for.
 kit::Button* fixed_button(Ui& k, const QString& text, std::function<void()> cb, std::string_view kind = "ink",
-                         int size = 22);
+                          int size = 22);
 
 // What a page made from the run and the profile reads, as one text: both of them, less the run's
 // record of the screens and places the quests have seen visited, which no page shows, and the

@@ -1,12 +1,12 @@
-#include "screens/screen_helpers.h"
 #include "screens/suit_screen.h"
+#include "screens/screen_helpers.h"
 
 #include <QBoxLayout>
 
 #include "catalogue/data.h"
+#include "game/game_state.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_home.h"
-#include "game/game_state.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -43,8 +43,9 @@ SuitScreen::SuitScreen(RootView* m) : SuitView(m, QStringLiteral("suit"), true) 
 
 void SuitScreen::build() {
   Ui& k = main->kit();
-  _f = side::build_frame(k, this, QStringLiteral("随"), QStringLiteral("随身"), [this] { main->close_overlay(); }, TABS(),
-                         [this](int i) { _on_tab(TABS()[i]); });
+  _f = side::build_frame(
+      k, this, QStringLiteral("随"), QStringLiteral("随身"), [this] { main->close_overlay(); }, TABS(),
+      [this](int i) { _on_tab(TABS()[i]); });
   // The page's rows stand before the stretch that closes the list.
   lay(_f.list)->addStretch(1);
   _rows.attach(_f.list);
@@ -66,12 +67,24 @@ void SuitScreen::refresh() {
   _rows.begin(main->kit().current());
   _rows.put(_tab.toStdString(), look, [&] {
     switch (i) {
-      case 1: _page_home(); break;
-      case 2: _page_pet(); break;
-      case 3: _page_codex(); break;
-      case 4: _page_challenge(); break;
-      case 5: _page_endless(); break;
-      default: _page_companions(); break;
+      case 1:
+        _page_home();
+        break;
+      case 2:
+        _page_pet();
+        break;
+      case 3:
+        _page_codex();
+        break;
+      case 4:
+        _page_challenge();
+        break;
+      case 5:
+        _page_endless();
+        break;
+      default:
+        _page_companions();
+        break;
     }
   });
   if (!_rows.end()) return;
@@ -125,14 +138,16 @@ void SuitScreen::_companion_card(const Json& c) {
     kit::add(head, k.label(qs(fmt("第 %d 阶", get_int(c, "lv"))), 22, "gold"));
   kit::add(body, head);
   side::para(k, body, qs(get_str(c, "desc")), "text_dim", 20);
-  side::para(k, body, qs(fmt("助战：%s\u3000·\u3000招募：%s", get_str(c, "assist"), get_str(c, "recruit"))), "text", 20);
+  side::para(k, body, qs(fmt("助战：%s\u3000·\u3000招募：%s", get_str(c, "assist"), get_str(c, "recruit"))), "text",
+             20);
   if (!owned) {
     if (get_bool(c, "cond_ok")) {
       QWidget* row = k.hbox(12);
       kit::add(row, k.label(QStringLiteral("交情已到，可以相邀。"), 22, "success"), 1);
-      _button(row, QStringLiteral("相 邀"), [this, id] {
-        _act(main->game().companions().companion_recruit(id), "招不到", QStringLiteral("伙伴加入"));
-      }, "accent");
+      _button(
+          row, QStringLiteral("相 邀"),
+          [this, id] { _act(main->game().companions().companion_recruit(id), "招不到", QStringLiteral("伙伴加入")); },
+          "accent");
       kit::add(body, row);
     } else {
       side::para(k, body, qs("尚未结识 · " + get_str(c, "recruit")), "text_dim", 20);
@@ -146,10 +161,12 @@ void SuitScreen::_companion_card(const Json& c) {
   } else {
     QWidget* row = k.hbox(12);
     kit::Label* price = k.label(qs(fmt("升阶：银两 %d · 「%s」×%d", get_int(cost, "money"),
-                                      item_name(main->data(), get_str(cost, "mat")), get_int(cost, "n"))), 22, "gold");
+                                       item_name(main->data(), get_str(cost, "mat")), get_int(cost, "n"))),
+                                22, "gold");
     price->setObjectName(QStringLiteral("UpCost"));
     kit::add(row, price, 1);
-    _button(row, QStringLiteral("升 阶"), [this, id] { _act(main->game().companions().companion_upgrade(id), "升不了"); });
+    _button(row, QStringLiteral("升 阶"),
+            [this, id] { _act(main->game().companions().companion_upgrade(id), "升不了"); });
     kit::add(body, row);
   }
   QWidget* row = k.hbox(12);
@@ -194,13 +211,13 @@ void SuitScreen::_page_home() {
     side::para(k, _f.list, qs(perk));
   QWidget* row = k.hbox(12);
   if (g.home().home_daily_ready())
-    _button(row, QStringLiteral("用 早 饭"), [this] { _on_breakfast(); }, "accent");
+    _button(
+        row, QStringLiteral("用 早 饭"), [this] { _on_breakfast(); }, "accent");
   else
     kit::add(row, k.label(QStringLiteral("早饭已用过"), 22, "text_dim"));
   if (g.home().home_rest_ready())
-    _button(row, QStringLiteral("院 里 歇 一 歇"), [this] {
-      _act(main->game().home().home_rest(), "歇过了", QStringLiteral("气血与内力回了三成半"));
-    });
+    _button(row, QStringLiteral("院 里 歇 一 歇"),
+            [this] { _act(main->game().home().home_rest(), "歇过了", QStringLiteral("气血与内力回了三成半")); });
   else
     kit::add(row, k.label(QStringLiteral("今日已歇过"), 22, "text_dim"));
   lay(row)->addStretch(1);
@@ -219,7 +236,8 @@ void SuitScreen::_on_breakfast() {
   main->show_toast(qs(fmt("修为 +%d · 银两 +%d", get_int(r, "exp"), get_int(r, "money"))), QStringLiteral("ok"));
   const std::string want = get_str(r, "want");
   if (!want.empty() && !main->game().home().home_event_of(want).empty())
-    main->show_toast(qs(fmt("%s 有话想跟你说，去「说说话」。", get_str(main->game().companions().companion_row(want), "name"))),
+    main->show_toast(qs(fmt("%s 有话想跟你说，去「说说话」。",
+                            get_str(main->game().companions().companion_row(want), "name"))),
                      QStringLiteral("ok"));
   refresh();
 }
@@ -228,7 +246,9 @@ void SuitScreen::_home_lodgers() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const std::string perk = get_str(g.home().home_lodge_rules(), "perk_desc");
-  side::section(k, _f.list, qs(fmt("同住的人 %d / %d", static_cast<int64_t>(g.home().home_lodged().size()), g.home().home_slots())), "gold");
+  side::section(k, _f.list,
+                qs(fmt("同住的人 %d / %d", static_cast<int64_t>(g.home().home_lodged().size()), g.home().home_slots())),
+                "gold");
   bool any = false;
   for (const Json& c : main->data().table("COMPANIONS")) {
     const std::string id = get_str(c, "id");
@@ -238,13 +258,17 @@ void SuitScreen::_home_lodgers() {
     QWidget* body = side::row_card(k, _f.list, 8);
     side::head_row(k, body, k.label(qs(get_str(c, "name")), 24, "text", true),
                    lodged ? k.label(QStringLiteral("住在别院"), 20, "success") : nullptr);
-    side::para(k, body, qs(perk.empty() ? get_str(c, "title") : fmt("%s\u3000（入住：%s）", get_str(c, "title"), perk)));
+    side::para(k, body,
+               qs(perk.empty() ? get_str(c, "title") : fmt("%s\u3000（入住：%s）", get_str(c, "title"), perk)));
     QWidget* row = k.hbox(12);
     if (lodged) {
       if (g.home().home_event_of(id).empty())
-        kit::add(row, plain_text(k.label(QStringLiteral("家里的事还没到说开的时候，且住着再看。"), 20, "text_dim"), true), 1);
+        kit::add(row,
+                 plain_text(k.label(QStringLiteral("家里的事还没到说开的时候，且住着再看。"), 20, "text_dim"), true),
+                 1);
       else if (g.home().home_event_ready(id))
-        _button(row, QStringLiteral("说 说 话"), [this, id] { _on_home_event(id); }, "accent");
+        _button(
+            row, QStringLiteral("说 说 话"), [this, id] { _on_home_event(id); }, "accent");
       else if (g.home().home_event_done(id))
         kit::add(row, k.label(QStringLiteral("家里的事已经说开了，修行 +1%"), 20, "gold"));
       _button(row, QStringLiteral("搬 出 去"), [this, id] {
@@ -252,9 +276,8 @@ void SuitScreen::_home_lodgers() {
         refresh();
       });
     } else {
-      _button(row, QStringLiteral("请 他 住 下"), [this, id] {
-        _act(main->game().home().home_lodge(id), "住不下", QStringLiteral("别院多了一副碗筷"));
-      });
+      _button(row, QStringLiteral("请 他 住 下"),
+              [this, id] { _act(main->game().home().home_lodge(id), "住不下", QStringLiteral("别院多了一副碗筷")); });
     }
     lay(row)->addStretch(1);
     kit::add(body, row);
@@ -285,7 +308,8 @@ void SuitScreen::_home_rooms() {
   const Data& data = main->data();
   side::section(k, _f.list, qs(fmt("别院营建 共 %d 级", g.home().home_total())));
   side::para(k, _f.list,
-             qs(get_str(data.table("HOME"), "desc") + "建材取自江南：" + "云锦出姑苏、太湖石出水底、紫竹出山崖，都在江南一带可得。"));
+             qs(get_str(data.table("HOME"), "desc") + "建材取自江南：" +
+                "云锦出姑苏、太湖石出水底、紫竹出山崖，都在江南一带可得。"));
   for (const char* rid : ROOMS) {
     const Json& room = g.home().home_room(rid);
     if (room.empty()) continue;
@@ -307,12 +331,14 @@ void SuitScreen::_home_rooms() {
     }
     const Json cost = g.home().home_cost(rid);
     QWidget* row = k.hbox(12);
-    kit::add(row, k.label(qs(fmt("造价：银两 %d · 「%s」×%d", get_int(cost, "money"), item_name(data, get_str(cost, "mat")),
-                                get_int(cost, "n", 1))), 20, "gold"), 1);
+    kit::add(row,
+             k.label(qs(fmt("造价：银两 %d · 「%s」×%d", get_int(cost, "money"), item_name(data, get_str(cost, "mat")),
+                            get_int(cost, "n", 1))),
+                     20, "gold"),
+             1);
     const std::string id = rid;
-    _button(row, QStringLiteral("营 建"), [this, id] {
-      _act(main->game().home().home_build(id), "建不起来", QStringLiteral("别院又添了几分样子"));
-    });
+    _button(row, QStringLiteral("营 建"),
+            [this, id] { _act(main->game().home().home_build(id), "建不起来", QStringLiteral("别院又添了几分样子")); });
     kit::add(body, row);
   }
 }

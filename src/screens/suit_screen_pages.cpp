@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
-#include "game/game_state_trials.h"
 #include "game/game_state.h"
 #include "game/game_state_pet.h"
+#include "game/game_state_trials.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -58,15 +58,16 @@ void SuitScreen::_page_pet() {
     kit::add(head, k.label(qs(fmt("需 %d 级", get_int(p, "need", 1))), 20, "gold"));
     kit::add(body, head);
     side::para(k, body, qs(get_str(p, "desc")), "text_dim", 20);
-    side::para(k, body, qs(fmt("本事：%s\u3000·\u3000爱吃「%s」", get_str(p, "skill"), item_name(data, get_str(p, "feed")))),
+    side::para(k, body,
+               qs(fmt("本事：%s\u3000·\u3000爱吃「%s」", get_str(p, "skill"), item_name(data, get_str(p, "feed")))),
                "text", 20);
     const OpResult can = g.pet().pet_can_get(id);
     QWidget* row = k.hbox(12);
     if (op_succeeded(can)) {
       kit::add(row, k.label(QStringLiteral("可以收下。"), 20, "success"), 1);
-      _button(row, QStringLiteral("收 下"), [this, id] {
-        _act(main->game().pet().pet_get(id), "收不下", QStringLiteral("灵兽随你同行"));
-      }, "accent");
+      _button(
+          row, QStringLiteral("收 下"),
+          [this, id] { _act(main->game().pet().pet_get(id), "收不下", QStringLiteral("灵兽随你同行")); }, "accent");
     } else {
       kit::add(row, k.label(qs("暂不可得 · " + get_str(can, "reason")), 20, "text_dim"), 1);
     }
@@ -99,25 +100,30 @@ void SuitScreen::_pet_card() {
   side::para(k, body, qs(get_str(row, "desc")), "text_dim", 20);
   side::para(k, body, qs("本事：" + get_str(row, "skill")), "accent", 20);
   kit::Label* fl = k.label(qs(fmt("饱食 %d / %d%s", full, full_max, hungry ? "（饿着，本事只算一半）" : "")), 22,
-                          hungry ? "error" : "success");
+                           hungry ? "error" : "success");
   fl->setObjectName(QStringLiteral("PetFull"));
   kit::add(body, fl);
-  const double frac = full_max > 0 ? std::clamp(static_cast<double>(full) / static_cast<double>(full_max), 0.0, 1.0) : 0.0;
+  const double frac =
+      full_max > 0 ? std::clamp(static_cast<double>(full) / static_cast<double>(full_max), 0.0, 1.0) : 0.0;
   kit::add(body, k.bar_value(frac, k.c(hungry ? "error" : "success"), 16));
   side::para(k, body,
-             qs(fmt("它爱吃「%s」，每喂一份涨饱食 45、长一岁要连喂数份。离线久了它会饿。", item_name(data, food))), "text", 20);
+             qs(fmt("它爱吃「%s」，每喂一份涨饱食 45、长一岁要连喂数份。离线久了它会饿。", item_name(data, food))),
+             "text", 20);
   QWidget* r = k.hbox(12);
   kit::add(r, k.label(qs(fmt("仓中有「%s」×%d", item_name(data, food), g.count_item(food))), 20, "text_dim"), 1);
-  _button(r, QStringLiteral("喂 它"), [this, food] {
-    const OpResult res = main->game().pet().pet_feed(food);
-    if (!op_succeeded(res)) {
-      main->show_toast(side::refusal(res, "喂不进去"), QStringLiteral("error"));
-      return;
-    }
-    const std::string line = get_str(res, "line");
-    main->show_toast(qs(line.empty() ? "喂好了" : line), QStringLiteral("ok"));
-    refresh();
-  }, "accent");
+  _button(
+      r, QStringLiteral("喂 它"),
+      [this, food] {
+        const OpResult res = main->game().pet().pet_feed(food);
+        if (!op_succeeded(res)) {
+          main->show_toast(side::refusal(res, "喂不进去"), QStringLiteral("error"));
+          return;
+        }
+        const std::string line = get_str(res, "line");
+        main->show_toast(qs(line.empty() ? "喂好了" : line), QStringLiteral("ok"));
+        refresh();
+      },
+      "accent");
   kit::add(body, r);
 }
 
@@ -142,12 +148,15 @@ void SuitScreen::_page_codex() {
         const bool open = main->profile().ending_unlocked(get_str(end, "id"));
         QWidget* body = side::row_card(k, _f.list, 6);
         QWidget* head = k.hbox(10);
-        kit::add(head, k.label(open ? qs(get_str(end, "name")) : QStringLiteral("？？？"), 22, open ? "gold" : "text_dim", true));
+        kit::add(head, k.label(open ? qs(get_str(end, "name")) : QStringLiteral("？？？"), 22,
+                               open ? "gold" : "text_dim", true));
         kit::add(head, plain_text(k.label(qs("· " + get_str(end, "sub")), 20, "text_dim"), true), 1);
-        kit::add(head, open ? k.label(QStringLiteral("已解锁"), 20, "success", true) : k.label(QStringLiteral("未解锁"), 20, "text_dim"));
+        kit::add(head, open ? k.label(QStringLiteral("已解锁"), 20, "success", true)
+                            : k.label(QStringLiteral("未解锁"), 20, "text_dim"));
         kit::add(body, head);
         if (open) {
-          for (const Json& line : get_list(end, "epilogue")) side::para(k, body, qs(util::to_text(line)), "secondary", 20);
+          for (const Json& line : get_list(end, "epilogue"))
+            side::para(k, body, qs(util::to_text(line)), "secondary", 20);
         } else {
           side::para(k, body, qs("条件：" + get_str(end, "cond")), "accent", 20);
           side::para(k, body, qs("启发：" + get_str(end, "hint")), "text_dim", 20);
@@ -196,9 +205,11 @@ void SuitScreen::_page_challenge() {
   const Json e = data.enemy(get_str(row, "enemy"));
   std::string foe_name = get_str(e, "name");
   if (foe_name.empty()) foe_name = "？";
-  side::para(k, body, qs(fmt("对手：%s（%d 级）\u3000·\u3000身形更硬、出手更狠", foe_name, get_int(e, "lv", 1))), "text", 20);
+  side::para(k, body, qs(fmt("对手：%s（%d 级）\u3000·\u3000身形更硬、出手更狠", foe_name, get_int(e, "lv", 1))),
+             "text", 20);
   std::string reward = fmt("奖赏：银两 %d · 修为 %d", get_int(row, "money"), get_int(row, "exp"));
-  if (const std::string item = get_str(row, "item"); !item.empty()) reward += fmt("\u3000·\u3000另有「%s」", item_name(data, item));
+  if (const std::string item = get_str(row, "item"); !item.empty())
+    reward += fmt("\u3000·\u3000另有「%s」", item_name(data, item));
   side::para(k, body, qs(reward), "gold", 20);
   if (get_bool(st, "done")) {
     kit::Label* l = k.label(QStringLiteral("今日已了结，明日再来。"), 22, "success");
@@ -208,7 +219,8 @@ void SuitScreen::_page_challenge() {
   }
   QWidget* r = k.hbox(12);
   kit::add(r, plain_text(k.label(_points_line(), 20, "text_dim"), true), 1);
-  _button(r, QStringLiteral("应 战"), [this] { _act(main->game().trials().challenge_start(), "打不了"); }, "accent");
+  _button(
+      r, QStringLiteral("应 战"), [this] { _act(main->game().trials().challenge_start(), "打不了"); }, "accent");
   kit::add(body, r);
 }
 
@@ -230,19 +242,22 @@ void SuitScreen::_page_endless() {
   kit::Label* cur = k.label(qs(fmt("当前：第 %d 层%s", wave, boss ? "（守关之人）" : "")), 24, "text", true);
   cur->setObjectName(QStringLiteral("EndlessWave"));
   kit::add(body, cur);
-  kit::add(body, k.label(qs(fmt("最好成绩：第 %d 层\u3000·\u3000层数上限 %d", g.trials().endless_best(), max)), 22, "gold"));
+  kit::add(body,
+           k.label(qs(fmt("最好成绩：第 %d 层\u3000·\u3000层数上限 %d", g.trials().endless_best(), max)), 22, "gold"));
   side::para(k, body,
              qs(fmt("每上一层，对手气血 ×%.2f、攻击 ×%.2f、防御 ×%.2f。每五层另得一份云锦。", get_num(scale, "hp", 1.0),
                     get_num(scale, "atk", 1.0), get_num(scale, "def", 1.0))),
              "text_dim", 20);
-  side::para(k, body, qs(fmt("过关所得：银两 %d · 修为 %d（逐层另按对手加成）", get_int(per, "money"), get_int(per, "exp"))),
+  side::para(k, body,
+             qs(fmt("过关所得：银两 %d · 修为 %d（逐层另按对手加成）", get_int(per, "money"), get_int(per, "exp"))),
              "text", 20);
   QWidget* r = k.hbox(12);
   kit::add(r, plain_text(k.label(_points_line(), 20, "text_dim"), true), 1);
   if (wave > max)
     kit::add(r, k.label(QStringLiteral("已至试炼之顶。"), 22, "success"));
   else
-    _button(r, QStringLiteral("闯 一 层"), [this] { _act(main->game().trials().endless_start(), "打不了"); }, "accent");
+    _button(
+        r, QStringLiteral("闯 一 层"), [this] { _act(main->game().trials().endless_start(), "打不了"); }, "accent");
   kit::add(body, r);
 }
 

@@ -26,8 +26,7 @@ namespace {
 
 const char* const NO_SAVE = "暂无存档";
 const char* const NGPLUS_LOCKED = "通关任意一个结局后开启";
-const char* const NGPLUS_OPEN =
-    "继承最强3门武学(熟练度折半)+200两+续命丹；将覆盖当前存档，境界/任务/抉择全部重来";
+const char* const NGPLUS_OPEN = "继承最强3门武学(熟练度折半)+200两+续命丹；将覆盖当前存档，境界/任务/抉择全部重来";
 
 struct OriginChoice {
   const char* origin;
@@ -45,9 +44,8 @@ kit::Label* wrapped(Ui& k, const QString& text, int size, std::string_view key, 
 // The version line and the two regulatory notices at the foot of the menu.
 void add_notices(Ui& k, QBoxLayout* col) {
   col->addSpacing(40);
-  col->addWidget(k.label(QString::fromStdString(util::fmt("V%s · 事件驱动 · 字组合武学 · 十一结局",
-                                                          yc::VERSION)),
-                         18, "text_dim", false, Qt::AlignCenter));
+  col->addWidget(k.label(QString::fromStdString(util::fmt("V%s · 事件驱动 · 字组合武学 · 十一结局", yc::VERSION)), 18,
+                         "text_dim", false, Qt::AlignCenter));
   col->addWidget(k.label(QString::fromUtf8(Compliance::AGE_TIP), 18, "text_dim", false, Qt::AlignCenter));
   col->addWidget(wrapped(k, QString::fromUtf8(Compliance::HEALTH_TIP), 16, "text_dim", Qt::AlignCenter));
 }
@@ -78,7 +76,8 @@ void TitleScreen::build() {
   col->addWidget(_title);
   col->addWidget(k.label(QStringLiteral("—— 文字武侠 · 江湖奇谭 ——"), 26, "secondary", false, Qt::AlignCenter));
   col->addSpacing(10);
-  col->addWidget(k.label(QStringLiteral("字为武，意为招。一念之间，江湖沉浮。"), 24, "text_dim", false, Qt::AlignCenter));
+  col->addWidget(k.label(QStringLiteral("字为武，意为招。一念之间，江湖沉浮。"), 24, "text_dim", false,
+                         Qt::AlignCenter));
   col->addSpacing(56);
 
   _build_menu(col);
@@ -112,14 +111,19 @@ void TitleScreen::_build_menu(QBoxLayout* col) {
     col->addWidget(l);
     return l;
   };
-  kit::Button* b_new = menu(QStringLiteral("新 墨 · 初入江湖"), [this] { _on_new(); }, "TitleNew");
+  kit::Button* b_new = menu(
+      QStringLiteral("新 墨 · 初入江湖"), [this] { _on_new(); }, "TitleNew");
   b_new->setProperty("kind", QStringLiteral("accent"));
-  _b_load = menu(QStringLiteral("续 墨 · 重拾旧梦"), [this] { _on_load(); }, "TitleLoad");
+  _b_load = menu(
+      QStringLiteral("续 墨 · 重拾旧梦"), [this] { _on_load(); }, "TitleLoad");
   _load_hint = hint_line();
-  _b_ng = menu(QStringLiteral("重 墨 · 新游戏+"), [this] { _on_ngplus(); }, "TitleNgPlus");
+  _b_ng = menu(
+      QStringLiteral("重 墨 · 新游戏+"), [this] { _on_ngplus(); }, "TitleNgPlus");
   _ng_hint = hint_line();
-  menu(QStringLiteral("知 墨 · 江湖图鉴"), [this] { _on_help(); }, "TitleHelp");
-  menu(QStringLiteral("砚 台 · 设置"), [this] { _on_settings(); }, "TitleSettings");
+  menu(
+      QStringLiteral("知 墨 · 江湖图鉴"), [this] { _on_help(); }, "TitleHelp");
+  menu(
+      QStringLiteral("砚 台 · 设置"), [this] { _on_settings(); }, "TitleSettings");
 }
 
 void TitleScreen::paintEvent(QPaintEvent*) {
@@ -207,14 +211,16 @@ void TitleScreen::_on_new() {
   QWidget* row = k.hbox(10);
   for (const OriginChoice& o : ORIGINS) {
     const QString origin = QString::fromUtf8(o.origin);
-    kit::Button* b = k.button(QString::fromUtf8(o.text), [this, origin] { _on_origin(origin); }, "ink", 20);
+    kit::Button* b = k.button(
+        QString::fromUtf8(o.text), [this, origin] { _on_origin(origin); }, "ink", 20);
     b->setObjectName(QStringLiteral("Origin_") + origin);
     b->setMinimumHeight(80);
     kit::add(row, b, 1);
   }
   col->addWidget(row);
   _on_origin(_origin);
-  kit::Button* start = k.button(QStringLiteral("入 江 湖"), [this, field] { _on_start(field); }, "accent", 28);
+  kit::Button* start = k.button(
+      QStringLiteral("入 江 湖"), [this, field] { _on_start(field); }, "accent", 28);
   start->setObjectName(QStringLiteral("TitleStart"));
   start->setMinimumHeight(96);
   col->addWidget(start);
@@ -257,9 +263,11 @@ void TitleScreen::_show_ngplus_confirm() {
                          QStringLiteral("⚠ 当前存档将被覆盖。若还想继续这一局，请点「取消」后选「续 墨 · 重拾旧梦」。"),
                          20, "error"));
   QWidget* row = k.hbox(12);
-  kit::Button* ok = k.button(QStringLiteral("确认重入"), [this] { _on_ngplus_confirm(); }, "accent", 24);
+  kit::Button* ok = k.button(
+      QStringLiteral("确认重入"), [this] { _on_ngplus_confirm(); }, "accent", 24);
   ok->setObjectName(QStringLiteral("NgPlusConfirm"));
-  kit::Button* cancel = k.button(QStringLiteral("取消"), [this] { _on_ngplus_cancel(); }, "ink", 24);
+  kit::Button* cancel = k.button(
+      QStringLiteral("取消"), [this] { _on_ngplus_cancel(); }, "ink", 24);
   cancel->setObjectName(QStringLiteral("NgPlusCancel"));
   kit::add(row, ok, 1);
   kit::add(row, cancel, 1);

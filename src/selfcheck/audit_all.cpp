@@ -19,11 +19,26 @@ namespace {
 // Each runs to its end before the next starts, whatever the earlier ones found. The live
 // combat audit needs the root view and is passed over without one.
 const char* const AUDIT_STEPS[] = {
-    "_audit_tables",        "_audit_arts",           "_audit_art_sources",          "_audit_event_triggerable",
-    "_audit_arts_combat",   "_audit_events",         "_audit_option_results",       "_audit_graph",
-    "_audit_dialogs",       "_audit_endings",        "_audit_final_duel_lost",      "_audit_flow",
-    "_audit_save_cycle",    "_check_jiang",          "_check_zhongyuan",            "_check_saibei",
-    "_check_partner_lines", "_check_partner_lines2", "_check_companion_late_lines", "_audit_quest_web",
+    "_audit_tables",
+    "_audit_arts",
+    "_audit_art_sources",
+    "_audit_event_triggerable",
+    "_audit_arts_combat",
+    "_audit_events",
+    "_audit_option_results",
+    "_audit_graph",
+    "_audit_dialogs",
+    "_audit_endings",
+    "_audit_final_duel_lost",
+    "_audit_flow",
+    "_audit_save_cycle",
+    "_check_jiang",
+    "_check_zhongyuan",
+    "_check_saibei",
+    "_check_partner_lines",
+    "_check_partner_lines2",
+    "_check_companion_late_lines",
+    "_audit_quest_web",
     "_audit_quests_deep",
 };
 constexpr const char* NEEDS_ROOT = "_audit_arts_combat";

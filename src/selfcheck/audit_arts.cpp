@@ -57,7 +57,8 @@ Findings audit_arts(GameState& game) {
   for (const Json& a : arts) game.learn_art(get_str(a, "id"));
   for (const Json& a : arts) {
     const std::string id = get_str(a, "id");
-    if (!util::get_map(game.run_state(), "arts").contains(id)) out.push_back(fmt("武学 %s（%s）学不会", id, get_str(a, "name")));
+    if (!util::get_map(game.run_state(), "arts").contains(id))
+      out.push_back(fmt("武学 %s（%s）学不会", id, get_str(a, "name")));
   }
 
   game.new_game("被动侠", "剑客");
@@ -107,7 +108,8 @@ Findings audit_art_sources(GameState& game) {
   for (const Json& a : d.table("ARTS")) {
     const std::string id = get_str(a, "id");
     if (!sourced.count(id))
-      out.push_back(fmt("武学 %s（%s）没有任何出处：事件不给、秘籍拿不到、商店不卖，玩家永远学不到", id, get_str(a, "name")));
+      out.push_back(fmt("武学 %s（%s）没有任何出处：事件不给、秘籍拿不到、商店不卖，玩家永远学不到", id,
+                        get_str(a, "name")));
   }
   return out;
 }

@@ -33,17 +33,18 @@ struct Hook {
   const char* label;
 };
 
-const char* const JIANG_NODES[] = {"jiang_dock", "jiang_city", "jiang_market", "jiang_garden", "jiang_lake", "jiang_cliff"};
+const char* const JIANG_NODES[] = {"jiang_dock",   "jiang_city", "jiang_market",
+                                   "jiang_garden", "jiang_lake", "jiang_cliff"};
 const char* const ZHONGYUAN_NODES[] = {"luoshui", "luoyang", "tianjie", "zhensi", "mangshan", "longmen"};
 const char* const SAIBEI_NODES[] = {"daihai", "yanmen", "tunbao", "binghe", "gusi", "heishui"};
 
 const ChapterAct JIANG_ACTS[] = {
-    {"j1_arrive", "jiang_dock", "j1_done"},         {"j2_invite", "jiang_city", "j2_done"},
-    {"j3_sword_trial", "jiang_garden", "j3_done"},  {"j4_boat_secret", "jiang_market", "j4_done"},
+    {"j1_arrive", "jiang_dock", "j1_done"},        {"j2_invite", "jiang_city", "j2_done"},
+    {"j3_sword_trial", "jiang_garden", "j3_done"}, {"j4_boat_secret", "jiang_market", "j4_done"},
     {"j5_assembly", "jiang_cliff", "j_end"},
 };
 const ChapterAct ZHONGYUAN_ACTS[] = {
-    {"z1_shore", "luoshui", "z1_done"},   {"z2_luoyang", "luoyang", "z2_done"},    {"z3_zhensi", "zhensi", "z3_done"},
+    {"z1_shore", "luoshui", "z1_done"},     {"z2_luoyang", "luoyang", "z2_done"}, {"z3_zhensi", "zhensi", "z3_done"},
     {"z4_mangshan", "mangshan", "z4_done"}, {"z5_longmen", "longmen", "l_end"},
 };
 // The finale whose outcome flag the boss win writes: a fight among its effects pushes it too.
@@ -58,8 +59,8 @@ const SaibeiAct SAIBEI_ACTS[] = {
 };
 
 const Hook ZHONGYUAN_HOOKS[] = {
-    {"zq_s4", "s_daughter", "青州·客栈的女儿"},     {"zq_s7", "s_bandit", "青州·山道土匪"},
-    {"zq_s5", "jq7_mei_promise", "江南·别院梅约"},  {"zq_s6", "jq5_water_way", "江南·水路清障"},
+    {"zq_s4", "s_daughter", "青州·客栈的女儿"},    {"zq_s7", "s_bandit", "青州·山道土匪"},
+    {"zq_s5", "jq7_mei_promise", "江南·别院梅约"}, {"zq_s6", "jq5_water_way", "江南·水路清障"},
     {"zq_sanniang1", "m3_ledger", "青州·密账"},
 };
 const Hook SAIBEI_HOOKS[] = {
@@ -123,7 +124,8 @@ void check_acts(const Data& data, const char* region, const ChapterAct* acts, si
     }
     const std::string node = get_str(ev, "node");
     if (node != a.node) out.push_back(fmt("%s主线事件 %s 挂在 %s，应在 %s", region, a.event, node, a.node));
-    if (get_list(ev, "options").size() < 2) out.push_back(fmt("%s主线事件 %s 的选项少于 2 个（没有取舍）", region, a.event));
+    if (get_list(ev, "options").size() < 2)
+      out.push_back(fmt("%s主线事件 %s 的选项少于 2 个（没有取舍）", region, a.event));
     const bool finale = strict && std::string_view(a.event) == ZHONGYUAN_FINALE;
     const bool pushed = some_effect(ev, [&](const Json& e) {
       if (entry_names(e, "flag", a.flag, strict ? 3 : 2)) return true;
@@ -156,8 +158,7 @@ bool has_companion(const Data& data, std::string_view id) { return !data.compani
 // Hands the old-save document to the migration and asks whether the road comes out open. The
 // migration works on the document alone: the run in memory stays as it was.
 bool old_save_opens(GameState& game, int64_t version, const char* flag, const char* value, const char* road) {
-  Json doc = {{"save_version", version},
-              {"state", {{"flags", {{flag, value}}}, {"map_secrets", Json::object()}}}};
+  Json doc = {{"save_version", version}, {"state", {{"flags", {{flag, value}}}, {"map_secrets", Json::object()}}}};
   return audit_road_open(game.migrate(doc), road);
 }
 
@@ -207,7 +208,8 @@ void zhongyuan_road_and_finale(GameState& game, Findings& out) {
   for (const Json& ev : game.data().table("EVENTS")) {
     for (const Json& opt : get_list(ev, "options")) {
       const Json& fx = get_list(opt, "effects");
-      if (std::any_of(fx.begin(), fx.end(), [](const Json& e) { return entry_names(e, "unlock_map", "zhongyuan_route"); })) {
+      if (std::any_of(fx.begin(), fx.end(),
+                      [](const Json& e) { return entry_names(e, "unlock_map", "zhongyuan_route"); })) {
         opener = &opt;
         break;
       }
@@ -246,7 +248,8 @@ bool saibei_finales(GameState& game, Findings& out) {
   set_flag(game, "s_end_intent", "take");
   game.on_combat_win(Json{{"enemy_id", "a_shu_duel"}, {"type", "saibei_boss"}});
   game.check_ending();
-  if (ending_now(game) != "mobei_wang") out.push_back(fmt("塞北：接过旗之后没有走到「漠北之王」（实为「%s」）", ending_now(game)));
+  if (ending_now(game) != "mobei_wang")
+    out.push_back(fmt("塞北：接过旗之后没有走到「漠北之王」（实为「%s」）", ending_now(game)));
 
   throwaway_run(game, "塞北侠三");
   set_flag(game, "s_end", "burn");
@@ -326,7 +329,8 @@ Findings check_zhongyuan(GameState& game) {
   const std::pair<const char*, const char*> companions[] = {{"aman", "comp_aman"}, {"sanniang", "comp_sanniang"}};
   for (const auto& [cid, flag] : companions) {
     if (!has_companion(data, cid)) out.push_back(fmt("中原伙伴 %s 不在伙伴表里", cid));
-    if (!audit_flag_settable(data, flag)) out.push_back(fmt("中原伙伴 %s 的招募旗标「%s」没有任何事件能设，招不到", cid, flag));
+    if (!audit_flag_settable(data, flag))
+      out.push_back(fmt("中原伙伴 %s 的招募旗标「%s」没有任何事件能设，招不到", cid, flag));
   }
   if (!old_save_opens(game, 18, "j_end", "mengzhu", "zhongyuan_route"))
     out.emplace_back("中原：3.3.x 的老档升到 3.4.0 不会补出洛阳来帖，老玩家会卡在江南");
@@ -339,7 +343,8 @@ Findings check_saibei(GameState& game) {
   Findings out;
   check_nodes(data, "塞北", SAIBEI_NODES, std::size(SAIBEI_NODES), out);
   for (const SaibeiAct& a : SAIBEI_ACTS)
-    if (!audit_flag_settable(data, a.flag)) out.push_back(fmt("塞北：旗标「%s」没有任何事件能设，%s这一幕会断", a.flag, a.place));
+    if (!audit_flag_settable(data, a.flag))
+      out.push_back(fmt("塞北：旗标「%s」没有任何事件能设，%s这一幕会断", a.flag, a.place));
   const Json& longmen = data.event(ZHONGYUAN_FINALE);
   if (longmen.empty()) {
     out.emplace_back("塞北：找不到第三章终局事件 z5_longmen");
@@ -347,9 +352,11 @@ Findings check_saibei(GameState& game) {
     const Json& options = get_list(longmen, "options");
     const bool all_open = std::all_of(options.begin(), options.end(), [](const Json& opt) {
       const Json& fx = get_list(opt, "effects");
-      return std::any_of(fx.begin(), fx.end(), [](const Json& e) { return entry_names(e, "unlock_map", "saibei_route"); });
+      return std::any_of(fx.begin(), fx.end(),
+                         [](const Json& e) { return entry_names(e, "unlock_map", "saibei_route"); });
     });
-    if (!all_open) out.emplace_back("塞北：第三章终局有选项没给出关路（unlock_map saibei_route），那一路的玩家走不到第四章");
+    if (!all_open)
+      out.emplace_back("塞北：第三章终局有选项没给出关路（unlock_map saibei_route），那一路的玩家走不到第四章");
   }
   if (!saibei_finales(game, out)) return out;
 
@@ -362,12 +369,14 @@ Findings check_saibei(GameState& game) {
   const Json& lodging = data.table("HOME_EVENTS");
   for (const Json& c : data.table("COMPANIONS")) {
     const std::string cid = get_str(c, "id");
-    const bool lodged = std::any_of(lodging.begin(), lodging.end(), [&](const Json& h) { return get_str(h, "cid") == cid; });
+    const bool lodged =
+        std::any_of(lodging.begin(), lodging.end(), [&](const Json& h) { return get_str(h, "cid") == cid; });
     if (!lodged) out.push_back(fmt("塞北：伙伴「%s」没有家园小事件，住进别院也是块空牌", cid));
   }
   check_hooks(data, "塞北", SAIBEI_HOOKS, std::size(SAIBEI_HOOKS), out);
   if (!has_companion(data, "tuoba_lin")) out.emplace_back("塞北伙伴 tuoba_lin 不在伙伴表里");
-  if (!audit_flag_settable(data, "comp_tuoba")) out.emplace_back("塞北伙伴 tuoba_lin 的招募旗标「comp_tuoba」没有任何事件能设，招不到");
+  if (!audit_flag_settable(data, "comp_tuoba"))
+    out.emplace_back("塞北伙伴 tuoba_lin 的招募旗标「comp_tuoba」没有任何事件能设，招不到");
   if (!audit_flag_settable(data, "home_tuoba_lin")) out.emplace_back("塞北伙伴的家园小事件没有出口（home_tuoba_lin）");
   if (!old_save_opens(game, 20, "l_end", "open", "saibei_route"))
     out.emplace_back("塞北：3.4.x 的老档升到 3.5.0 不会补出出关路，老玩家会卡在神都");

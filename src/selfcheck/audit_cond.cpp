@@ -14,7 +14,6 @@ namespace {
 // A list whose first element is no text holds conditions rather than being one.
 bool is_cond_list(const Json& v) { return v.is_array() && !v.empty() && !v[0].is_string(); }
 
-
 bool force_one(GameState& game, const Json& c) {
   const std::string kind = c[0].get<std::string>();
   const size_t n = c.size();

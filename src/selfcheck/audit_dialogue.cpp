@@ -21,7 +21,9 @@ constexpr int64_t PEOPLE = 20;
 constexpr int64_t MIN_GROUPS = 3;
 
 // A line that keeps no text once white space (the ideographic blank too) is trimmed.
-bool blank(const Json& line) { return !line.is_string() || QString::fromStdString(line.get<std::string>()).trimmed().isEmpty(); }
+bool blank(const Json& line) {
+  return !line.is_string() || QString::fromStdString(line.get<std::string>()).trimmed().isEmpty();
+}
 
 std::vector<std::string> lines_of(const Json& group) {
   std::vector<std::string> out;
@@ -38,7 +40,8 @@ void audit_group_shape(const std::string& id, int64_t no, const Json& group, Fin
     if (blank(l)) out.push_back(fmt("NPC「%s」第 %d 组对话有空白台词", id, no));
   const Json& cond = at(group, "cond");
   if (cond.is_string()) {
-    if (cond.get<std::string>() != "default") out.push_back(fmt("NPC「%s」第 %d 组对话的 cond「%s」无法识别", id, no, cond.get<std::string>()));
+    if (cond.get<std::string>() != "default")
+      out.push_back(fmt("NPC「%s」第 %d 组对话的 cond「%s」无法识别", id, no, cond.get<std::string>()));
   } else if (!cond.is_null() && !audit_cond_ok(cond)) {
     out.push_back(fmt("NPC「%s」第 %d 组对话的 cond 写法有问题：%s", id, no, to_text(cond)));
   }

@@ -60,7 +60,8 @@ bool force_event(GameState& game, const Json& ev) {
 
 bool in_pool(const Data& d, const std::string& node, const std::string& id) {
   const Json& pool = get_list(d.node(node), "pool");
-  return std::any_of(pool.begin(), pool.end(), [&](const Json& e) { return e.is_string() && e.get<std::string>() == id; });
+  return std::any_of(pool.begin(), pool.end(),
+                     [&](const Json& e) { return e.is_string() && e.get<std::string>() == id; });
 }
 
 void audit_option_shape(const GameState& game, const Json& opt, const std::string& place, Findings& out) {
@@ -69,7 +70,8 @@ void audit_option_shape(const GameState& game, const Json& opt, const std::strin
   if (!audit_cond_list(cond)) out.push_back(fmt("%s 的 cond 写法有问题：%s", place, to_text(cond)));
   for (const Json& e : get_list(opt, "effects")) {
     const bool shaped = e.is_array() && !e.empty() && e[0].is_string();
-    if (!shaped || !game.effect_valid(e[0].get<std::string>(), e)) out.push_back(fmt("%s 含非法效果：%s", place, to_text(e)));
+    if (!shaped || !game.effect_valid(e[0].get<std::string>(), e))
+      out.push_back(fmt("%s 含非法效果：%s", place, to_text(e)));
     if (shaped && e[0].get<std::string>() == "combat" && e.size() >= 2 && game.data().enemy(to_text(e[1])).empty())
       out.push_back(fmt("%s 触发的敌人「%s」不存在", place, to_text(e[1])));
   }
@@ -91,7 +93,8 @@ std::string flag_verdict(const GameState& game, const Json& e, const std::string
   const Json found = game.flag(name);
   const bool ok = util::is_int(e[2]) ? as_int(found) == as_int(e[2]) : to_text(found) == to_text(e[2]);
   if (ok) return {};
-  return fmt("%s 的 flag「%s」没写进去（应为 %s，实际 %s）", place, name, to_text(e[2]), found.is_null() ? std::string(UNSET_FLAG) : to_text(found));
+  return fmt("%s 的 flag「%s」没写进去（应为 %s，实际 %s）", place, name, to_text(e[2]),
+             found.is_null() ? std::string(UNSET_FLAG) : to_text(found));
 }
 
 }  // namespace
@@ -110,7 +113,8 @@ std::vector<std::string> audit_flag_not_keys(const Json& flag_not) {
 
 bool audit_in_table(const Data& data, std::string_view id, std::string_view table) {
   const Json& rows = data.table(table);
-  return std::any_of(rows.begin(), rows.end(), [&](const Json& r) { return r.is_object() && r.contains("id") && to_text(r.at("id")) == id; });
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const Json& r) { return r.is_object() && r.contains("id") && to_text(r.at("id")) == id; });
 }
 
 Findings audit_event_triggerable(GameState& game) {
@@ -134,9 +138,11 @@ Findings audit_events(GameState& game) {
   const Data& d = game.data();
   for (const Json& ev : d.table("EVENTS")) {
     const std::string id = get_str(ev, "id"), node = get_str(ev, "node");
-    if (!special_node(node) && d.node(node).empty()) out.push_back(fmt("事件 %s 挂在了一个不存在的节点「%s」", id, node));
+    if (!special_node(node) && d.node(node).empty())
+      out.push_back(fmt("事件 %s 挂在了一个不存在的节点「%s」", id, node));
     const std::string phase = get_str(ev, "phase"), weather = get_str(ev, "weather");
-    if (!phase.empty() && !audit_in_table(d, phase, "PHASES")) out.push_back(fmt("事件 %s 的 phase「%s」不是合法时辰", id, phase));
+    if (!phase.empty() && !audit_in_table(d, phase, "PHASES"))
+      out.push_back(fmt("事件 %s 的 phase「%s」不是合法时辰", id, phase));
     if (!weather.empty() && !audit_in_table(d, weather, "WEATHER"))
       out.push_back(fmt("事件 %s 的 weather「%s」不是合法天气", id, weather));
     const Json& req = at(ev, "flag_req");
@@ -171,30 +177,41 @@ std::string audit_effect_landed(const GameState& game, const Json& entry, const 
     return got == want ? std::string() : fmt("%s 的世界状态「%s」没生效（应为 %d，实际 %d）", place, ref, want, got);
   }
   if (verb == "quest") return game.quest_taken(ref) ? std::string() : fmt("%s 没有接取任务「%s」", place, ref);
-  if (verb == "quest_done") return game.quest_done(ref) ? std::string() : fmt("%s 没有把任务「%s」标记完成", place, ref);
-  if (verb == "learn") return get_map(game.run_state(), "arts").contains(ref) ? std::string() : fmt("%s 没有学会武学「%s」", place, ref);
+  if (verb == "quest_done")
+    return game.quest_done(ref) ? std::string() : fmt("%s 没有把任务「%s」标记完成", place, ref);
+  if (verb == "learn")
+    return get_map(game.run_state(), "arts").contains(ref) ? std::string() : fmt("%s 没有学会武学「%s」", place, ref);
   if (verb == "item")
-    return moved(sign(as_int(entry[2])), snap(before, "i_" + ref), game.count_item(ref), fmt("%s 没有拿到物品「%s」", place, ref),
-                 fmt("%s 没有扣掉物品「%s」", place, ref));
+    return moved(sign(as_int(entry[2])), snap(before, "i_" + ref), game.count_item(ref),
+                 fmt("%s 没有拿到物品「%s」", place, ref), fmt("%s 没有扣掉物品「%s」", place, ref));
   if (verb == "money")
-    return moved(sign(n), snap(before, "money"), snap(after, "money"), fmt("%s 没有增加银两", place), fmt("%s 没有扣减银两", place));
-  if (verb == "exp") return snap(after, "exp_total") > snap(before, "exp_total") ? std::string() : fmt("%s 没有获得经验", place);
+    return moved(sign(n), snap(before, "money"), snap(after, "money"), fmt("%s 没有增加银两", place),
+                 fmt("%s 没有扣减银两", place));
+  if (verb == "exp")
+    return snap(after, "exp_total") > snap(before, "exp_total") ? std::string() : fmt("%s 没有获得经验", place);
   if (verb == "hp")
-    return moved(sign(n), snap(before, "hp"), snap(after, "hp"), fmt("%s 没有回复气血", place), fmt("%s 没有扣减气血", place));
+    return moved(sign(n), snap(before, "hp"), snap(after, "hp"), fmt("%s 没有回复气血", place),
+                 fmt("%s 没有扣减气血", place));
   if (verb == "mp")
-    return moved(sign(n), snap(before, "mp"), snap(after, "mp"), fmt("%s 没有回复内力", place), fmt("%s 没有消耗内力", place));
-  if (verb == "heal_pct") return snap(after, "hp") > snap(before, "hp") ? std::string() : fmt("%s 没有按比例回血", place);
-  if (verb == "contrib") return snap(after, "contrib") > snap(before, "contrib") ? std::string() : fmt("%s 没有增加门派贡献", place);
+    return moved(sign(n), snap(before, "mp"), snap(after, "mp"), fmt("%s 没有回复内力", place),
+                 fmt("%s 没有消耗内力", place));
+  if (verb == "heal_pct")
+    return snap(after, "hp") > snap(before, "hp") ? std::string() : fmt("%s 没有按比例回血", place);
+  if (verb == "contrib")
+    return snap(after, "contrib") > snap(before, "contrib") ? std::string() : fmt("%s 没有增加门派贡献", place);
   if (verb == "favor")
-    return moved(sign(as_int(entry[2])), snap(before, "f_" + ref), game.favor(ref), fmt("%s 没有增加对「%s」的好感", place, ref),
-                 fmt("%s 没有降低对「%s」的好感", place, ref));
+    return moved(sign(as_int(entry[2])), snap(before, "f_" + ref), game.favor(ref),
+                 fmt("%s 没有增加对「%s」的好感", place, ref), fmt("%s 没有降低对「%s」的好感", place, ref));
   if (verb == "unlock_map")
-    return util::get_bool(get_map(game.run_state(), "map_secrets"), ref) ? std::string() : fmt("%s 没有解锁路径「%s」", place, ref);
+    return util::get_bool(get_map(game.run_state(), "map_secrets"), ref) ? std::string()
+                                                                         : fmt("%s 没有解锁路径「%s」", place, ref);
   if (verb == "unlock4")
-    return util::get_bool(get_map(game.run_state(), "combo_unlock"), "len4") ? std::string() : fmt("%s 没有解锁四字绝学", place);
+    return util::get_bool(get_map(game.run_state(), "combo_unlock"), "len4") ? std::string()
+                                                                             : fmt("%s 没有解锁四字绝学", place);
   if (verb == "combat")
     return get_str(result, "combat") == ref ? std::string() : fmt("%s 没有把战斗敌将取出来（应为「%s」）", place, ref);
-  if (verb == "move") return get_str(result, "move") == ref ? std::string() : fmt("%s 没有把移动目标取出来（应为「%s」）", place, ref);
+  if (verb == "move")
+    return get_str(result, "move") == ref ? std::string() : fmt("%s 没有把移动目标取出来（应为「%s」）", place, ref);
   return {};
 }
 

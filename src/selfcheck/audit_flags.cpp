@@ -78,7 +78,8 @@ void audit_refs(const Data& d, std::string_view source, Findings& out) {
   for (auto it = refs.begin(); it != refs.end(); ++it) {
     const std::string& name = it.key();
     if (settable.count(name) || audit_engine_prefixed(name) || audit_engine_writes(source, name)) continue;
-    out.push_back(fmt("内容引用了从来不会被设置的 flag「%s」（共 %d 处引用），对应剧情永远进不去", name, util::as_int(it.value())));
+    out.push_back(fmt("内容引用了从来不会被设置的 flag「%s」（共 %d 处引用），对应剧情永远进不去", name,
+                      util::as_int(it.value())));
   }
 }
 
@@ -86,13 +87,15 @@ void audit_places(const Data& d, Findings& out) {
   const std::set<std::string> reached = reachable(d, operands_of(d, "unlock_map", true));
   for (const Json& node : d.table("NODES")) {
     const std::string id = get_str(node, "id");
-    if (!reached.count(id)) out.push_back(fmt("节点「%s（%s）」从青州城出发走不到（连通性或隐藏路径闸门有问题）", id, get_str(node, "name")));
+    if (!reached.count(id))
+      out.push_back(fmt("节点「%s（%s）」从青州城出发走不到（连通性或隐藏路径闸门有问题）", id, get_str(node, "name")));
     if (get_list(node, "pool").empty()) out.push_back(fmt("节点「%s」的事件池是空的", id));
   }
   for (const Json& ev : d.table("EVENTS")) {
     const std::string node = get_str(ev, "node");
     if (node == "travel" || node == "home") continue;
-    if (!reached.count(node) || d.node(node).empty()) out.push_back(fmt("事件 %s 挂在走不到的节点「%s」上", get_str(ev, "id"), node));
+    if (!reached.count(node) || d.node(node).empty())
+      out.push_back(fmt("事件 %s 挂在走不到的节点「%s」上", get_str(ev, "id"), node));
   }
 }
 

@@ -120,8 +120,8 @@ void type_clashes(const GameState& game, Findings& out) {
       const Json kinds = written_kinds(d, flag);
       const Json wanted = (*c)[2].is_number() ? "num" : "str";
       if (kinds.empty() || std::find(kinds.begin(), kinds.end(), wanted) != kinds.end()) continue;
-      clashes.push_back(
-          fmt("%s 要求 %s=%s，但该旗标只会被写成 %s", event_label(ev), flag, to_text((*c)[2]), to_text(kinds)));
+      clashes.push_back(fmt("%s 要求 %s=%s，但该旗标只会被写成 %s", event_label(ev), flag, to_text((*c)[2]),
+                            to_text(kinds)));
       out.push_back("旗标类型错配（该前置永远不成立）：" + clashes.back());
     }
   util::report_line(fmt("[HINT-TYPE] 旗标类型错配 %d 处", static_cast<int64_t>(clashes.size())));
@@ -215,8 +215,8 @@ void orphan_choices(const GameState& game) {
   std::vector<std::string> lines;
   for (const std::string& key : order)
     if (!reads.count(key))
-      lines.push_back(
-          fmt("[CHOICE-ORPHAN] %s = %s（选项「%s」）", by_key[key].first, by_key[key].second, text_of[key]));
+      lines.push_back(fmt("[CHOICE-ORPHAN] %s = %s（选项「%s」）", by_key[key].first, by_key[key].second,
+                          text_of[key]));
   util::report_line(fmt("[CHOICE-OK] 抉择旗标取值 %d 个，没下文的 %d 个", static_cast<int64_t>(order.size()),
                         static_cast<int64_t>(lines.size())));
   for (const std::string& l : lines) util::report_line(l);

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "catalogue/data.h"
-#include "game/game_state_companions.h"
 #include "game/game_state.h"
+#include "game/game_state_companions.h"
 #include "rules/run.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/check_support.h"
@@ -55,7 +55,8 @@ void lines(const Data& data, Findings& out) {
     std::map<std::string, std::string> met;  // text -> the key it was last met under
     for (const auto& [key, value] : late.items()) {
       const std::string text = util::to_text(value);
-      if (auto it = met.find(text); it != met.end()) out.push_back(fmt("伙伴闲话：%s 的「%s」与「%s」是同一句", cid, key, it->second));
+      if (auto it = met.find(text); it != met.end())
+        out.push_back(fmt("伙伴闲话：%s 的「%s」与「%s」是同一句", cid, key, it->second));
       met[text] = key;
     }
   }
@@ -73,7 +74,8 @@ void gates_and_rows(const Data& data, Findings& out) {
       out.push_back(fmt("伙伴闲话：%s 的解锁旗标「%s」没有任何事件会写，新话永远看不到", cid, gate));
   }
   for (const char* cid : NINE)
-    if (data.npc(cid).empty()) out.push_back(fmt("伙伴闲话：%s 不在 NPC 表里，闲话弹窗取不到 title/secret/relations", cid));
+    if (data.npc(cid).empty())
+      out.push_back(fmt("伙伴闲话：%s 不在 NPC 表里，闲话弹窗取不到 title/secret/relations", cid));
   for (const char* cid : NINE) {
     const Json& relations = util::at(data.npc(cid), "relations");
     if (!relations.is_array()) continue;

@@ -64,7 +64,8 @@ const CommonTexts SECOND_TEXTS = {
 
 bool pool_holds(const Json& node, std::string_view id) {
   const Json& pool = get_list(node, "pool");
-  return std::any_of(pool.begin(), pool.end(), [id](const Json& p) { return p.is_string() && p.get<std::string>() == id; });
+  return std::any_of(pool.begin(), pool.end(),
+                     [id](const Json& p) { return p.is_string() && p.get<std::string>() == id; });
 }
 
 template <size_t N, class Ids>
@@ -210,12 +211,14 @@ void first_playthrough(GameState& game, Findings& out) {
   set_flag(game, "comp_sanniang", 1);
   set_flag(game, "s2_done", 1);
   stand_at(game, "yanmen");
-  journey(game, SANNIANG_NORTH, [] {}, out);
+  journey(
+      game, SANNIANG_NORTH, [] {}, out);
 
   set_flag(game, "comp_tuoba", 1);
   set_flag(game, "z4_done", 1);
   stand_at(game, "luoshui");
-  journey(game, TUOBA_SOUTH, [&game] { set_flag(game, "l_end", "inherit"); }, out);
+  journey(
+      game, TUOBA_SOUTH, [&game] { set_flag(game, "l_end", "inherit"); }, out);
 
   set_flag(game, "s_aman_close", "rubbing");
   stand_at(game, "tianjie");
@@ -264,15 +267,40 @@ struct SecondChain {
   const char* keepsake;
 };
 const SecondChain SECOND_STEPS[] = {
-    {"a_qiao", {"cca_aqiao1", "cca_aqiao2", "cca_aqiao3"}, "j2_done", false, {"z_aqiao_1", "z_aqiao_2", "z_aqiao_3"},
-     "s_aqiao_close", "duanmu_jiang"},
-    {"su_wanqing", {"ccb_su1", "ccb_su2", "ccb_su3"}, "j1_done", false, {"z_su_1", "z_su_2", "z_su_3"}, "s_su_close",
+    {"a_qiao",
+     {"cca_aqiao1", "cca_aqiao2", "cca_aqiao3"},
+     "j2_done",
+     false,
+     {"z_aqiao_1", "z_aqiao_2", "z_aqiao_3"},
+     "s_aqiao_close",
+     "duanmu_jiang"},
+    {"su_wanqing",
+     {"ccb_su1", "ccb_su2", "ccb_su3"},
+     "j1_done",
+     false,
+     {"z_su_1", "z_su_2", "z_su_3"},
+     "s_su_close",
      "huanhua_zan"},
-    {"lu", {"ccc_lu1", "ccc_lu2", "ccc_lu3"}, "j1_done", false, {"z_lu_1", "z_lu_2", "z_lu_3"}, "s_lu_close",
+    {"lu",
+     {"ccc_lu1", "ccc_lu2", "ccc_lu3"},
+     "j1_done",
+     false,
+     {"z_lu_1", "z_lu_2", "z_lu_3"},
+     "s_lu_close",
      "chuantou_cheng"},
-    {"liu", {"ccd_liu1", "ccd_liu2", "ccd_liu3"}, "m4_done", false, {"z_liu_1", "z_liu_2", "z_liu_3"}, "s_liu_close",
+    {"liu",
+     {"ccd_liu1", "ccd_liu2", "ccd_liu3"},
+     "m4_done",
+     false,
+     {"z_liu_1", "z_liu_2", "z_liu_3"},
+     "s_liu_close",
      "baihua_sui"},
-    {"tie", {"cce_tie1", "cce_tie2", "cce_tie3"}, "c1", true, {"z_tie_1", "z_tie_2", "z_tie_3"}, "s_tie_close",
+    {"tie",
+     {"cce_tie1", "cce_tie2", "cce_tie3"},
+     "c1",
+     true,
+     {"z_tie_1", "z_tie_2", "z_tie_3"},
+     "s_tie_close",
      "duandao_bing"},
 };
 constexpr const char* TIE_GATE_VALUE = "leverage";

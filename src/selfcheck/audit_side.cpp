@@ -6,11 +6,11 @@
 #include <set>
 
 #include "catalogue/data.h"
-#include "game/game_state_companions.h"
-#include "game/game_state_trials.h"
-#include "game/game_state_home.h"
 #include "game/game_state.h"
+#include "game/game_state_companions.h"
+#include "game/game_state_home.h"
 #include "game/game_state_pet.h"
+#include "game/game_state_trials.h"
 #include "rules/op_result.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
@@ -49,15 +49,16 @@ constexpr int64_t ENDLESS_FLOOR = 5;
 
 // The kinds whose progress the rules engine measures: an achievement of any other kind never unlocks.
 const std::set<std::string, std::less<>> ACHIEVEMENT_KINDS = {
-    "win",   "art",    "realm",     "explore_nodes", "custom",      "choice", "ending", "daily",
-    "signin", "companion", "home", "pet",           "challenge",   "endless_max", "codex", "jiang",
+    "win",    "art",       "realm", "explore_nodes", "custom",    "choice",      "ending", "daily",
+    "signin", "companion", "home",  "pet",           "challenge", "endless_max", "codex",  "jiang",
 };
 
 std::string reason_of(const OpResult& r) { return get_str(r, "reason"); }
 
 void companions(GameState& game, Findings& out) {
   const Data& data = game.data();
-  if (game.companions().companion_pool().size() != data.table("COMPANIONS").size()) out.emplace_back("伙伴列表条数与数据不符");
+  if (game.companions().companion_pool().size() != data.table("COMPANIONS").size())
+    out.emplace_back("伙伴列表条数与数据不符");
   if (op_succeeded(game.companions().companion_recruit(COMPANION))) out.emplace_back("未拿到「船上交情」就招到了阿乔");
   set_flag(game, COMPANION_FLAG, 1);
   const OpResult joined = game.companions().companion_recruit(COMPANION);
@@ -88,7 +89,8 @@ void home(GameState& game, Findings& out) {
   if (game.home().home_bonus("exp") <= 0) out.emplace_back("别院书房建好了却不给修为加成");
   const int64_t level = game.level();
   game.gain_exp(STUDY_EXP);
-  if (get_int(util::get_map(game.run_state(), "player"), "exp") <= 0 && game.level() <= level) out.emplace_back("书房建好后修为不涨");
+  if (get_int(util::get_map(game.run_state(), "player"), "exp") <= 0 && game.level() <= level)
+    out.emplace_back("书房建好后修为不涨");
 }
 
 void pet(GameState& game, Findings& out) {
@@ -135,7 +137,8 @@ void challenge(GameState& game, Findings& out) {
     out.emplace_back("今日挑战取不到模板");
     return;
   }
-  if (game.data().enemy(get_str(row, "enemy")).empty()) out.push_back(fmt("今日挑战「%s」的敌人模板不存在", get_str(row, "id")));
+  if (game.data().enemy(get_str(row, "enemy")).empty())
+    out.push_back(fmt("今日挑战「%s」的敌人模板不存在", get_str(row, "id")));
   if (get_bool(st, "done")) out.emplace_back("新档的今日挑战一上来就是完成态");
 }
 
@@ -161,14 +164,16 @@ void achievement_kinds(GameState& game, Findings& out) {
   throwaway_run(game, "成就侠");
   for (const Json& a : game.data().table("ACHIEVEMENTS")) {
     const std::string kind = get_str(a, "kind");
-    if (!ACHIEVEMENT_KINDS.count(kind)) out.push_back(fmt("成就 %s 的 kind「%s」没有判定口径，永远不会解锁", get_str(a, "id"), kind));
+    if (!ACHIEVEMENT_KINDS.count(kind))
+      out.push_back(fmt("成就 %s 的 kind「%s」没有判定口径，永远不会解锁", get_str(a, "id"), kind));
   }
 }
 
 void cross_references(const Data& data, Findings& out) {
   for (const Json& ch : data.table("CHALLENGES")) {
     const std::string id = get_str(ch, "id");
-    if (data.enemy(get_str(ch, "enemy")).empty()) out.push_back(fmt("每日挑战 %s 指向不存在的敌人 %s", id, get_str(ch, "enemy")));
+    if (data.enemy(get_str(ch, "enemy")).empty())
+      out.push_back(fmt("每日挑战 %s 指向不存在的敌人 %s", id, get_str(ch, "enemy")));
     if (ch.contains("item") && data.item(get_str(ch, "item")).empty())
       out.push_back(fmt("每日挑战 %s 的奖励物品 %s 不存在", id, get_str(ch, "item")));
   }

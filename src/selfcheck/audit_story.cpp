@@ -75,11 +75,11 @@ struct FinalBranch {
   int64_t demon;
   const char* want;
 };
-const FinalBranch BRANCHES[] = {{1, 30, "qinglang"}, {1, 70, "bingli"}, {2, 55, "bingli"}, {3, 55, "moyan"}, {4, 55, "guiyin"}};
+const FinalBranch BRANCHES[] = {
+    {1, 30, "qinglang"}, {1, 70, "bingli"}, {2, 55, "bingli"}, {3, 55, "moyan"}, {4, 55, "guiyin"}};
 
 constexpr int TUTORIAL_STEPS = 12;
 constexpr int64_t TUTORIAL_MONEY = 150;
-
 
 // Stands the run before the final event as the last act leaves it.
 void at_final_event(GameState& game) {
@@ -129,7 +129,8 @@ Findings audit_final_duel_lost(GameState& game) {
   set_run_field(game, "ap", game.combat_price(Json{{"type", "main_boss"}}, "baixiao"));
   const Json result = game.choose_option(ev, 0);
   if (get_str(result, "combat") != "baixiao") out.emplace_back("终局选「拔剑，正面强攻」没有进入对白啸的战斗");
-  if (holds_flag(game, "c3") || holds_flag(game, "m5_done")) out.emplace_back("还没开打就把 c3 / m5_done 记上了：打输也能领结局");
+  if (holds_flag(game, "c3") || holds_flag(game, "m5_done"))
+    out.emplace_back("还没开打就把 c3 / m5_done 记上了：打输也能领结局");
   if (!game.event_ok(ev)) out.emplace_back("终局战打输之后地宫再也触发不了，主线变成永久死局");
   game.on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
   if (to_text(game.flag("c3")) != "strike") out.emplace_back("地宫打赢白啸后没有记下 c3=strike");
@@ -144,7 +145,8 @@ Findings audit_flow(GameState& game) {
     game.new_game("通关侠", "剑客");
     for (int i = 0; i < TUTORIAL_STEPS && !game.tutorial_done(); ++i) game.advance_tutorial();
     if (!game.tutorial_done()) out.emplace_back("新手引导走不完");
-    if (game.player_money() < TUTORIAL_MONEY) out.push_back(fmt("新手引导完成后没发奖励（银两 %d）", game.player_money()));
+    if (game.player_money() < TUTORIAL_MONEY)
+      out.push_back(fmt("新手引导完成后没发奖励（银两 %d）", game.player_money()));
     if (!game.has_item("huiqi")) out.emplace_back("新手引导完成后没给回气丹");
 
     for (const MainAct& act : ACTS) {
@@ -157,7 +159,8 @@ Findings audit_flow(GameState& game) {
       set_run_field(game, "phase", act.phase);
       set_run_field(game, "ap", 3);
       if (!game.event_ok(ev))
-        out.push_back(fmt("主线事件 %s 在自己的地点/时辰下也触发不了（plot=%d）", act.event, util::get_int(game.run_state(), "plot")));
+        out.push_back(fmt("主线事件 %s 在自己的地点/时辰下也触发不了（plot=%d）", act.event,
+                          util::get_int(game.run_state(), "plot")));
       const Json& options = get_list(ev, "options");
       if (options.empty()) continue;
       game.apply_effects(get_list(options[0], "effects"));
@@ -186,7 +189,9 @@ Findings audit_flow(GameState& game) {
     if (!foe.empty()) game.on_combat_win(Json{{"type", get_str(result, "combat_type")}, {"enemy_id", foe}});
     game.check_ending();
     const std::string got = watch.take();
-    if (got != b.want) out.push_back(fmt("走完主线（终局第 %d 项，魔教势力 %d）应得结局「%s」，实际「%s」", b.option, b.demon, b.want, got));
+    if (got != b.want)
+      out.push_back(fmt("走完主线（终局第 %d 项，魔教势力 %d）应得结局「%s」，实际「%s」", b.option, b.demon, b.want,
+                        got));
   }
   return out;
 }
@@ -194,7 +199,8 @@ Findings audit_flow(GameState& game) {
 bool audit_flag_set_somewhere(const Data& data, std::string_view flag) {
   auto writes = [flag](const Json& entries, const char* verb) {
     for (const Json& e : entries)
-      if (e.is_array() && e.size() >= 2 && e[0] == verb && e[1].is_string() && e[1].get<std::string>() == flag) return true;
+      if (e.is_array() && e.size() >= 2 && e[0] == verb && e[1].is_string() && e[1].get<std::string>() == flag)
+        return true;
     return false;
   };
   for (const Json& ev : data.table("EVENTS"))

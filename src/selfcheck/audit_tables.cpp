@@ -25,10 +25,10 @@ struct RowCount {
 };
 // The merged tables, expansion rows included, in the order they are compared.
 constexpr RowCount ROW_COUNTS[] = {
-    {"ARTS", 40},        {"ITEMS", 56},    {"SECTS", 8},     {"NPCS", 20},      {"NODES", 24},    {"EDGES", 38},
-    {"ENEMIES", 38},     {"EVENTS", 154},  {"ENDINGS", 11},  {"QUESTS", 95},    {"WEATHER", 5},   {"TERMS", 4},
-    {"PHASES", 3},       {"CHARS", 12},    {"TUTORIAL", 5},  {"REALMS", 7},     {"SHOPS", 1},     {"ACHIEVEMENTS", 24},
-    {"DAILIES", 9},      {"SIGNIN", 7},    {"COMPANIONS", 9}, {"PETS", 4},      {"CHALLENGES", 8},
+    {"ARTS", 40},    {"ITEMS", 56},   {"SECTS", 8},      {"NPCS", 20},   {"NODES", 24},     {"EDGES", 38},
+    {"ENEMIES", 38}, {"EVENTS", 154}, {"ENDINGS", 11},   {"QUESTS", 95}, {"WEATHER", 5},    {"TERMS", 4},
+    {"PHASES", 3},   {"CHARS", 12},   {"TUTORIAL", 5},   {"REALMS", 7},  {"SHOPS", 1},      {"ACHIEVEMENTS", 24},
+    {"DAILIES", 9},  {"SIGNIN", 7},   {"COMPANIONS", 9}, {"PETS", 4},    {"CHALLENGES", 8},
 };
 constexpr int HOME_ROOMS = 4;
 constexpr int CODEX_SECTIONS = 6;
@@ -41,7 +41,8 @@ struct Required {
 };
 const std::vector<Required>& required_keys() {
   static const std::vector<Required> r = {
-      {"ARTS", {"id", "name", "chars", "len", "type", "quality", "cost", "cd", "coeff", "fx", "effect", "desc", "unlock"}},
+      {"ARTS",
+       {"id", "name", "chars", "len", "type", "quality", "cost", "cd", "coeff", "fx", "effect", "desc", "unlock"}},
       {"ITEMS", {"id", "name", "type", "quality", "fx", "use", "price", "source", "desc"}},
       {"NODES", {"id", "name", "type", "danger", "desc", "pool"}},
       {"ENEMIES", {"id", "name", "hp", "atk", "def", "spd", "exp", "money"}},
@@ -73,7 +74,8 @@ void audit_sizes(const Data& d, Findings& out) {
   const Json& sections = get_list(get_map(d.tables(), "CODEX"), "sections");
   if (static_cast<int64_t>(sections.size()) != CODEX_SECTIONS)
     out.push_back(fmt("图鉴应为 %d 段，实际 %d 段", CODEX_SECTIONS, static_cast<int64_t>(sections.size())));
-  if (std::none_of(sections.begin(), sections.end(), [](const Json& s) { return s.is_string() && s.get<std::string>() == CODEX_GLYPHS; }))
+  if (std::none_of(sections.begin(), sections.end(),
+                   [](const Json& s) { return s.is_string() && s.get<std::string>() == CODEX_GLYPHS; }))
     out.emplace_back("图鉴缺少字理段");
 }
 
@@ -96,7 +98,8 @@ void audit_art_row(const Data& d, const Json& a, Findings& out) {
   static const char* const TYPES[] = {"内功", "外功", "轻功"};
   const std::string id = to_text(at(a, "id"));
   const std::string type = get_str(a, "type");
-  if (has(a, "type") && !one_of(type, TYPES)) out.push_back(fmt("武学 %s 的 type「%s」不在允许范围（内功/外功/轻功）", id, type));
+  if (has(a, "type") && !one_of(type, TYPES))
+    out.push_back(fmt("武学 %s 的 type「%s」不在允许范围（内功/外功/轻功）", id, type));
   const int64_t len = get_int(a, "len");
   if (has(a, "len") && (len < 2 || len > 4)) out.push_back(fmt("武学 %s 的 len=%d 应为 2/3/4", id, len));
   const std::string chars = get_str(a, "chars");
@@ -106,7 +109,8 @@ void audit_art_row(const Data& d, const Json& a, Findings& out) {
   for (const auto& g : glyphs)
     if (!audit_char_known(d, g)) out.push_back(fmt("武学 %s 用了字库以外的字「%s」", id, g));
   const double coeff = util::get_num(a, "coeff");
-  if (get_int(a, "cost") < 0 || get_int(a, "cd") < 0 || coeff < 0.0) out.push_back(fmt("武学 %s 出现负的消耗/冷却/系数", id));
+  if (get_int(a, "cost") < 0 || get_int(a, "cd") < 0 || coeff < 0.0)
+    out.push_back(fmt("武学 %s 出现负的消耗/冷却/系数", id));
   if (coeff > COEFF_MAX) out.push_back(fmt("武学 %s 的系数 %.2f 离谱", id, coeff));
 }
 
@@ -118,7 +122,8 @@ void audit_ranges(const Data& d, Findings& out) {
     const std::string id = to_text(at(it, "id"));
     const std::string type = get_str(it, "type"), quality = get_str(it, "quality");
     if (has(it, "type") && !one_of(type, ITEM_TYPES)) out.push_back(fmt("物品 %s 的 type「%s」不在允许范围", id, type));
-    if (has(it, "quality") && !one_of(quality, QUALITIES)) out.push_back(fmt("物品 %s 的 quality「%s」不在允许范围", id, quality));
+    if (has(it, "quality") && !one_of(quality, QUALITIES))
+      out.push_back(fmt("物品 %s 的 quality「%s」不在允许范围", id, quality));
     if (get_int(it, "price") < 0) out.push_back(fmt("物品 %s 的价格为负", id));
   }
   for (const Json& e : d.table("ENEMIES")) {

@@ -160,7 +160,8 @@ void audit_collect_reads(const Json& cond, std::set<std::string>& keys);
 Findings audit_quest_hints(GameState& game);
 
 // The aggregator: the audits in their fixed order (the live combat audit only with a root view;
-// any other step this build does not carry is a finding), the deep quest audit's completion demand, the quest hints, the
+// any other step this build does not carry is a finding), the deep quest audit's completion demand, the quest hints,
+// the
 // "[AUDIT-OK]" line when nothing was found, and a closing saved run "收尾" with its tutorial done.
 Findings audit_all(SelfCheck& sc, GameState& game, QObject* root);
 // Registers the content audits this build carries and their aggregator `_audit_all`.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_state_sects.h"
 #include "game/game_state.h"
+#include "game/game_state_sects.h"
 #include "selfcheck/balance.h"
 #include "selfcheck/check_support.h"
 #include "selfcheck/play_checks.h"

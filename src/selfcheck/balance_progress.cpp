@@ -67,10 +67,12 @@ void material_findings(GameState& game, const Json& realm, Findings& out) {
       continue;
     }
     const std::string name = item_name_or_id(d, id);
-    if (!sold_in_a_shop(d, id)) out.push_back(fmt("破境材料「%s」没有任何商铺出售，玩家可能卡在 %s 无法破境", name, realm_name));
+    if (!sold_in_a_shop(d, id))
+      out.push_back(fmt("破境材料「%s」没有任何商铺出售，玩家可能卡在 %s 无法破境", name, realm_name));
     if (game.material_sources(id).empty())
       out.push_back(fmt("破境材料「%s」说不出任何出处（角色界面会只显示「缺」，玩家只能瞎找）", name));
-    if (get_str(item, "source").empty()) out.push_back(fmt("破境材料「%s」的物品说明里没有出处，与界面提示不一致", name));
+    if (get_str(item, "source").empty())
+      out.push_back(fmt("破境材料「%s」的物品说明里没有出处，与界面提示不一致", name));
     if (trial <= 0 || count <= 0) continue;
     const Json est = bal_reference_fight(game, trial);
     if (est.empty()) continue;

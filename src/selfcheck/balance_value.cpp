@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "catalogue/data.h"
+#include "game/game_state.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_travel.h"
-#include "game/game_state.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/balance.h"
 #include "selfcheck/check_support.h"
@@ -95,8 +95,8 @@ void tier_findings(const std::vector<OuterArt>& arts, Findings& out) {
   std::vector<const OuterArt*> four, three;
   for (const OuterArt& a : arts) (a.len >= FOUR_GLYPHS ? four : three).push_back(&a);
   if (four.empty() || three.empty()) {
-    out.push_back(fmt("字组合档位不全：%d 字 %d 门、%d 字 %d 门", FOUR_GLYPHS, static_cast<int64_t>(four.size()), int64_t{3},
-                      static_cast<int64_t>(three.size())));
+    out.push_back(fmt("字组合档位不全：%d 字 %d 门、%d 字 %d 门", FOUR_GLYPHS, static_cast<int64_t>(four.size()),
+                      int64_t{3}, static_cast<int64_t>(three.size())));
     return;
   }
   double p4 = four.front()->power;
@@ -119,8 +119,8 @@ void dominance_findings(const std::vector<OuterArt>& arts, Findings& out) {
       const OuterArt& x = arts[i];
       const OuterArt& y = arts[j];
       if (x.cost <= y.cost && x.power >= y.power + DOMINANCE_MARGIN && x.cd <= y.cd)
-        out.push_back(fmt("招式碾压：「%s」（耗 %d/CD%d/单发 %.2f）全面优于「%s」（耗 %d/CD%d/单发 %.2f）", x.name, x.cost,
-                          x.cd, x.power, y.name, y.cost, y.cd, y.power));
+        out.push_back(fmt("招式碾压：「%s」（耗 %d/CD%d/单发 %.2f）全面优于「%s」（耗 %d/CD%d/单发 %.2f）", x.name,
+                          x.cost, x.cd, x.power, y.name, y.cost, y.cd, y.power));
     }
 }
 
@@ -131,7 +131,8 @@ void income_findings(GameState& game, Findings& out) {
     if (est.empty()) continue;
     const int64_t money = get_int(est, "money");
     if (money <= prev)
-      out.push_back(fmt("银两产出未随等级增长：%d 级一场「%s」只得 %d 文（上一档 %d 文）", lv, get_str(est, "name"), money, prev));
+      out.push_back(fmt("银两产出未随等级增长：%d 级一场「%s」只得 %d 文（上一档 %d 文）", lv, get_str(est, "name"),
+                        money, prev));
     prev = money;
   }
 }
@@ -154,8 +155,8 @@ void early_findings(GameState& game, Findings& out) {
       const int64_t count = util::as_int(entry_at(mat, 1));
       const int64_t cost = get_int(d.item(id), "price") * count;
       if (cost > EARLY_MAT_MAX_FIGHTS * m)
-        out.push_back(fmt("早期太穷：%d 级时破境需「%s×%d」（%d 文），要打 %.0f 场（目标 ≤6 场）", lv, item_name_or_id(d, id),
-                          count, cost, static_cast<double>(cost) / static_cast<double>(m)));
+        out.push_back(fmt("早期太穷：%d 级时破境需「%s×%d」（%d 文），要打 %.0f 场（目标 ≤6 场）", lv,
+                          item_name_or_id(d, id), count, cost, static_cast<double>(cost) / static_cast<double>(m)));
     }
   }
 }
@@ -180,7 +181,8 @@ void late_findings(GameState& game, Findings& out) {
     }
   if (price <= 0) return;
   if (static_cast<double>(price) > LATE_MAX_FIGHTS * static_cast<double>(m40))
-    out.push_back(fmt("后期太穷：最贵单件「%s」%d 文，40 级一场只挣 %d 文（目标 ≤4 场）", item_name_or_id(d, top), price, m40));
+    out.push_back(fmt("后期太穷：最贵单件「%s」%d 文，40 级一场只挣 %d 文（目标 ≤4 场）", item_name_or_id(d, top),
+                      price, m40));
   if (static_cast<double>(price) < LATE_MIN_FIGHTS * static_cast<double>(m40))
     out.push_back(fmt("后期太富：40 级一场挣 %d 文，最贵单件才 %d 文，银两无处可花", m40, price));
 }
@@ -236,12 +238,14 @@ Findings bal_arts(const Data& data, bool trace) {
   Findings out;
   const std::vector<OuterArt> arts = outer_arts(data);
   if (trace)
-    for (const OuterArt& a : arts) util::report_line(fmt("[TRACE-ART] %s 耗 %d CD %d 单发 %.2f", a.name, a.cost, a.cd, a.power));
+    for (const OuterArt& a : arts)
+      util::report_line(fmt("[TRACE-ART] %s 耗 %d CD %d 单发 %.2f", a.name, a.cost, a.cd, a.power));
   if (static_cast<int64_t>(arts.size()) != OUTER_ART_COUNT)
     out.push_back(fmt("外功应为 22 门，实为 %d 门", static_cast<int64_t>(arts.size())));
   for (const OuterArt& a : arts)
     if (a.power <= PLAIN_STRIKE)
-      out.push_back(fmt("武学失格：「%s」单发 %.2f 不高于平砍 %.2f，玩家没有理由花内力", a.name, a.power, PLAIN_STRIKE));
+      out.push_back(fmt("武学失格：「%s」单发 %.2f 不高于平砍 %.2f，玩家没有理由花内力", a.name, a.power,
+                        PLAIN_STRIKE));
   cost_order_findings(arts, out);
   tier_findings(arts, out);
   dominance_findings(arts, out);
@@ -275,7 +279,8 @@ Findings bal_rewards(const Data& data) {
   for (const char* t : TIERS) money_avg[t] = mean(money[t]);
   const double h = money_avg["隐藏"], m = money_avg["主线"], s = money_avg["支线"], r = money_avg["随机"];
   if (!(h > m && m > s && s > r))
-    out.push_back(fmt("事件奖励未分档：银两均值 隐藏 %.0f / 主线 %.0f / 支线 %.0f / 随机 %.0f，应逐级递减", h, m, s, r));
+    out.push_back(fmt("事件奖励未分档：银两均值 隐藏 %.0f / 主线 %.0f / 支线 %.0f / 随机 %.0f，应逐级递减", h, m, s,
+                      r));
   const double exp_hidden = mean(exp["隐藏"]), exp_random = mean(exp["随机"]);
   if (!(exp_hidden > exp_random))
     out.push_back(fmt("隐藏事件奖励不够丰厚：修为均值 隐藏 %.0f 未高于随机 %.0f", exp_hidden, exp_random));
@@ -293,8 +298,8 @@ Findings bal_rewards(const Data& data) {
     });
     const double avg = money_avg[key_choice_tier(get_str(ev, "chain"))];
     if (static_cast<double>(best_money) < KEY_MONEY_SHARE * avg && best_exp < KEY_MIN_EXP)
-      out.push_back(fmt("关键抉择回报不足：%s 最好的选项只给 %d 文 / %d 修为（同档均值 %.0f 文），缺少吸引力", id, best_money,
-                        best_exp, avg));
+      out.push_back(fmt("关键抉择回报不足：%s 最好的选项只给 %d 文 / %d 修为（同档均值 %.0f 文），缺少吸引力", id,
+                        best_money, best_exp, avg));
   }
   return out;
 }

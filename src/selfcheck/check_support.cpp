@@ -41,9 +41,13 @@ const Json& entry_at(const Json& entry, size_t i) {
   return entry.is_array() && i < entry.size() ? entry[i] : util::null_json();
 }
 
-const Json& player_field(const GameState& game, std::string_view key) { return util::at(util::get_map(game.run_state(), "player"), key); }
+const Json& player_field(const GameState& game, std::string_view key) {
+  return util::at(util::get_map(game.run_state(), "player"), key);
+}
 
-void set_player_field(GameState& game, std::string_view key, Json value) { rules::set_player(game.run_state(), key, std::move(value)); }
+void set_player_field(GameState& game, std::string_view key, Json value) {
+  rules::set_player(game.run_state(), key, std::move(value));
+}
 
 void set_run_field(GameState& game, std::string_view key, Json value) {
   if (!game.run_state().is_object()) game.run_state() = Json::object();

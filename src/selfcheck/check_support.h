@@ -13,7 +13,7 @@
 namespace yc {
 class Data;
 class GameState;
-}
+}  // namespace yc
 
 namespace yc::selfcheck {
 

@@ -67,15 +67,18 @@ void check_clues(const Data& d, Findings& out) {
       out.push_back(fmt("白菊旧案：来源事件 %s 的选项里没有埋 %s", from, id));
   }
   for (const char* region : CASE_REGIONS) {
-    const auto n = std::count_if(clues.begin(), clues.end(), [&](const Json& c) { return get_str(c, "region") == region; });
+    const auto n =
+        std::count_if(clues.begin(), clues.end(), [&](const Json& c) { return get_str(c, "region") == region; });
     if (n != 2) out.push_back(fmt("白菊旧案：%s 应有 2 块碎片，实际 %d", region, n));
   }
 }
 
 void check_case_tables(const Data& d, Findings& out) {
   const int64_t need = rules::case_need(d);
-  if (need < 4 || need > int64_t(d.table("CLUES").size())) out.push_back(fmt("白菊旧案：并案门槛 %d 不合理（应落在 4~8）", need));
-  if (const size_t n = d.table("CASE_TEXT").size(); n < 3) out.push_back(fmt("白菊旧案：并案正文应分三段，实际 %d 段", n));
+  if (need < 4 || need > int64_t(d.table("CLUES").size()))
+    out.push_back(fmt("白菊旧案：并案门槛 %d 不合理（应落在 4~8）", need));
+  if (const size_t n = d.table("CASE_TEXT").size(); n < 3)
+    out.push_back(fmt("白菊旧案：并案正文应分三段，实际 %d 段", n));
   const Json& ev = d.event(CASE_EVENT);
   if (ev.empty()) {
     out.emplace_back("白菊旧案：并案事件 baiju_case 不存在");
@@ -90,7 +93,8 @@ void check_case_tables(const Data& d, Findings& out) {
   const Json& nodes = d.table("NODES");
   if (std::none_of(nodes.begin(), nodes.end(), [](const Json& n) {
         const Json& pool = get_list(n, "pool");
-        return get_str(n, "type") == "客栈" && std::any_of(pool.begin(), pool.end(), [](const Json& id) { return to_text(id) == CASE_EVENT; });
+        return get_str(n, "type") == "客栈" &&
+               std::any_of(pool.begin(), pool.end(), [](const Json& id) { return to_text(id) == CASE_EVENT; });
       }))
     out.emplace_back("白菊旧案：baiju_case 不在任何客栈事件池里，凑齐了也开不出来");
 }
@@ -113,14 +117,18 @@ void check_retold(const Data& d, const SourceTexts& src, Findings& out) {
     const Json& person = d.npc(who);
     if (person.empty()) out.push_back(fmt("复述：%s 指定的人 %s 不存在", region, who));
     for (const std::string& v : domain) {
-      if (get_list(util::get_map(block, "tea"), v).size() < 2) out.push_back(fmt("复述：%s·%s 的茶馆词不足 2 句", region, v));
-      if (util::cp_len(get_str(util::get_map(block, "sect"), v)) < 12) out.push_back(fmt("复述：%s·%s 缺门派那句", region, v));
-      if (get_list(util::get_map(npc, "lines"), v).size() < 2) out.push_back(fmt("复述：%s·%s 缺 %s 的话", region, v, who));
+      if (get_list(util::get_map(block, "tea"), v).size() < 2)
+        out.push_back(fmt("复述：%s·%s 的茶馆词不足 2 句", region, v));
+      if (util::cp_len(get_str(util::get_map(block, "sect"), v)) < 12)
+        out.push_back(fmt("复述：%s·%s 缺门派那句", region, v));
+      if (get_list(util::get_map(npc, "lines"), v).size() < 2)
+        out.push_back(fmt("复述：%s·%s 缺 %s 的话", region, v, who));
     }
     if (!person.empty()) {
       const Json& talks = get_list(person, "talks");
       for (const std::string& v : domain)
-        if (std::none_of(talks.begin(), talks.end(), [&](const Json& t) { return single_clause_on(util::at(t, "cond"), from, v); }))
+        if (std::none_of(talks.begin(), talks.end(),
+                         [&](const Json& t) { return single_clause_on(util::at(t, "cond"), from, v); }))
           out.push_back(fmt("复述：%s 的对话组里没有 %s·%s 那一组", who, from, v));
     }
     for (const std::string& v : domain)
@@ -132,7 +140,8 @@ void check_retold(const Data& d, const SourceTexts& src, Findings& out) {
   for (const Json& ev : tales) {
     const std::string id = get_str(ev, "id"), node = get_str(ev, "node");
     const Json& place = d.node(node);
-    if (place.empty() || get_str(place, "type") != "客栈") out.push_back(fmt("复述：茶馆事件 %s 没挂在客栈节点上（现挂：%s）", id, node));
+    if (place.empty() || get_str(place, "type") != "客栈")
+      out.push_back(fmt("复述：茶馆事件 %s 没挂在客栈节点上（现挂：%s）", id, node));
     const Json& opts = get_list(ev, "options");
     if (opts.empty()) out.push_back(fmt("复述：茶馆事件 %s 没有选项", id));
     if (std::none_of(opts.begin(), opts.end(), [](const Json& opt) {

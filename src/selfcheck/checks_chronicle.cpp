@@ -72,17 +72,20 @@ void check_echo_table(const Data& d, const std::string& data_text, const std::st
     const Json& row = it.value();
     if (!regions.count(region)) out.push_back(fmt("回响：区域「%s」在舆图上不存在", region));
     const std::string from = get_str(row, "from");
-    if (from.empty() || !flag_entry_in(data_text, from)) out.push_back(fmt("回响：%s 的来源旗标「%s」没有任何事件会写", region, from));
+    if (from.empty() || !flag_entry_in(data_text, from))
+      out.push_back(fmt("回响：%s 的来源旗标「%s」没有任何事件会写", region, from));
     const Json& lines = get_map(row, "lines");
     if (lines.empty()) out.push_back(fmt("回响：%s 没有任何分支文案", region));
     for (auto b = lines.begin(); b != lines.end(); ++b) {
       const std::string& branch = b.key();
       if (!flag_value_in(data_text, from, branch) && !flag_write_in(code_text, from, branch))
         out.push_back(fmt("回响：%s 的分支「%s」在事件与结算里都没有对应的旗标取值，永远看不到", region, branch));
-      if (!b.value().is_array() || b.value().empty()) out.push_back(fmt("回响：%s 的分支「%s」文案为空", region, branch));
+      if (!b.value().is_array() || b.value().empty())
+        out.push_back(fmt("回响：%s 的分支「%s」文案为空", region, branch));
       for (const Json& line : get_list(lines, branch)) {
         const std::string text = util::to_text(line);
-        if (util::cp_len(trim_blank(text)) < 6) out.push_back(fmt("回响：%s 的分支「%s」有一句太短（%s）", region, branch, text));
+        if (util::cp_len(trim_blank(text)) < 6)
+          out.push_back(fmt("回响：%s 的分支「%s」有一句太短（%s）", region, branch, text));
       }
     }
     if (get_list(row, "loose").empty()) out.push_back(fmt("回响：%s 缺兜底文案（前情旗标没记上时会无话可说）", region));
@@ -119,8 +122,10 @@ void check_record(GameState& g, Findings& out) {
   g.apply_effects(Json::array({Json::array({"world", "demon", 2})}));
   if (g.chron_count("world") != first) out.emplace_back("世势：只动 2 点不该进见闻录");
   g.apply_effects(Json::array({Json::array({"world", "demon", 6})}));
-  if (const int64_t n = g.chron_count("world") - first; n != 1) out.push_back(fmt("世势：动到 6 点应记一笔，实际 %d", n));
-  if (const int64_t delta = g.world_delta("demon"); delta != 8) out.push_back(fmt("世势：相对开局的涨落应为 8，实际 %d", delta));
+  if (const int64_t n = g.chron_count("world") - first; n != 1)
+    out.push_back(fmt("世势：动到 6 点应记一笔，实际 %d", n));
+  if (const int64_t delta = g.world_delta("demon"); delta != 8)
+    out.push_back(fmt("世势：相对开局的涨落应为 8，实际 %d", delta));
   for (const char* key : WORLD_ORDER)
     if (trim_blank(g.world_band(key)).empty()) out.push_back(fmt("世势：%s 的判词取不到", GameState::world_name(key)));
 }
@@ -163,7 +168,8 @@ void check_bond_and_prices(GameState& g, Findings& out) {
   g.new_game("剧情", "剑客");
   set_run_field(g, "tutorial_done", true);
   const int64_t explore = g.ap_price("explore_new"), travel = g.ap_price("travel_far");
-  if (explore != 2 || travel != 2) out.push_back(fmt("行动点：常规下探新点/跨区应各 2 点，实际 %d / %d", explore, travel));
+  if (explore != 2 || travel != 2)
+    out.push_back(fmt("行动点：常规下探新点/跨区应各 2 点，实际 %d / %d", explore, travel));
   if (const double k = g.ap_discount(); k != 1.0) out.push_back(fmt("行动点：非引导期折扣应为 1.0，实际 %.2f", k));
   const Json& cost = g.data().table("AP_COST");
   for (auto it = cost.begin(); cost.is_object() && it != cost.end(); ++it) {
@@ -192,7 +198,9 @@ void check_mute(GameState& g, Findings& out) {
 }
 }  // namespace
 
-SourceTexts packaged_texts() { return {packaged_tables, [] { return read_src("services/GameState"); }}; }
+SourceTexts packaged_texts() {
+  return {packaged_tables, [] { return read_src("services/GameState"); }};
+}
 
 bool flag_entry_in(std::string_view text, std::string_view flag) {
   return text_has_spaced(text, {"\"flag\"", ",", quoted(flag)});
@@ -204,8 +212,9 @@ bool flag_value_in(std::string_view text, std::string_view flag, std::string_vie
 
 bool flag_write_in(std::string_view text, std::string_view flag, std::string_view value) {
   const std::vector<FlagWriteForm> forms = flag_write_forms(flag);
-  return std::any_of(forms.begin(), forms.end(),
-                     [&](const FlagWriteForm& f) { return text_has_spaced(text, {f.head, f.sep, quoted(value)}); });
+  return std::any_of(forms.begin(), forms.end(), [&](const FlagWriteForm& f) {
+    return text_has_spaced(text, {f.head, f.sep, quoted(value)});
+  });
 }
 
 bool flag_in_data(const SourceTexts& src, std::string_view flag, std::string_view value) {

@@ -92,7 +92,7 @@ void check_counts(const Data& d, Findings& out) {
     const char* table;
     size_t n;
     const char* text;
-  } mins[] = {{"WEATHER", 5, "天气不足5"}, {"TERMS", 4, "节气不足4"},   {"PHASES", 3, "昼夜不足3"},
+  } mins[] = {{"WEATHER", 5, "天气不足5"},  {"TERMS", 4, "节气不足4"},  {"PHASES", 3, "昼夜不足3"},
               {"EVENTS", 20, "事件不足20"}, {"ARTS", 10, "武学不足10"}, {"ITEMS", 15, "物品不足15"},
               {"NPCS", 5, "NPC不足5"},      {"NODES", 6, "节点不足6"}};
   for (const auto& m : mins)
@@ -113,9 +113,9 @@ Findings check_data(const Data& d) {
 
 std::string verify_info_line(const Data& d) {
   auto n = [&](const char* t) { return static_cast<int64_t>(d.table(t).size()); };
-  return fmt("[VERIFY-INFO] 武学%d 物品%d 门派%d NPC%d 节点%d 边%d 敌人%d 事件%d 结局%d 天气%d 节气%d 时辰%d", n("ARTS"),
-             n("ITEMS"), n("SECTS"), n("NPCS"), n("NODES"), n("EDGES"), n("ENEMIES"), n("EVENTS"), n("ENDINGS"),
-             n("WEATHER"), n("TERMS"), n("PHASES"));
+  return fmt("[VERIFY-INFO] 武学%d 物品%d 门派%d NPC%d 节点%d 边%d 敌人%d 事件%d 结局%d 天气%d 节气%d 时辰%d",
+             n("ARTS"), n("ITEMS"), n("SECTS"), n("NPCS"), n("NODES"), n("EDGES"), n("ENEMIES"), n("EVENTS"),
+             n("ENDINGS"), n("WEATHER"), n("TERMS"), n("PHASES"));
 }
 
 }  // namespace yc::selfcheck

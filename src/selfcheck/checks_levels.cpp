@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "catalogue/data.h"
-#include "game/game_state_sects.h"
 #include "game/game_state.h"
+#include "game/game_state_sects.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
 
@@ -78,15 +78,18 @@ bool climb_one(GameState& g, Findings& out) {
     out.push_back(fmt("「%s」破境启动失败：%s", realm, get_str(r, "reason")));
     return false;
   }
-  if (g.ap() != a1 - g.ap_price("breakthrough")) out.push_back(fmt("「%s」破境扣的行动点不对（%d→%d）", realm, a1, g.ap()));
+  if (g.ap() != a1 - g.ap_price("breakthrough"))
+    out.push_back(fmt("「%s」破境扣的行动点不对（%d→%d）", realm, a1, g.ap()));
   for (const Json& m : get_list(ready, "mats"))
-    if (g.count_item(get_str(m, "id")) != 0) out.push_back(fmt("「%s」破境后材料「%s」没被扣掉", realm, get_str(m, "name")));
+    if (g.count_item(get_str(m, "id")) != 0)
+      out.push_back(fmt("「%s」破境后材料「%s」没被扣掉", realm, get_str(m, "name")));
 
   const int64_t idx = g.realm_idx(), banked = g.exp();
   g.on_combat_win(Json{{"type", "trial"}, {"enemy_id", "inner_demon"}, {"mirror", true}});
   if (g.realm_idx() != idx + 1) out.push_back(fmt("「%s」打赢心魔却没破境（仍为「%s」）", realm, g.realm_name()));
   if (g.hp() != g.max_hp() || g.mp() != g.max_mp()) out.push_back(fmt("「%s」破境后气血内力没有回满", realm));
-  if (g.exp() >= banked) out.push_back(fmt("「%s」破境后攒下的修为没被兑现（破境前 %d，破境后 %d）", realm, banked, g.exp()));
+  if (g.exp() >= banked)
+    out.push_back(fmt("「%s」破境后攒下的修为没被兑现（破境前 %d，破境后 %d）", realm, banked, g.exp()));
   return true;
 }
 }  // namespace

@@ -14,7 +14,9 @@ namespace {
 // The most quests one walk along a main chain follows.
 constexpr size_t CHAIN_WALK_LIMIT = 64;
 
-bool contains(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool contains(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 void check_rows(const Data& d, Findings& out) {
   std::set<std::string> seen;

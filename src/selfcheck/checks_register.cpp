@@ -40,10 +40,12 @@ void register_core_checks(SelfCheck& sc, const Data& data, GameState& game, Prof
   sc.add_check("_check_quests", [&game] { return check_quests(game); });
   sc.add_check("_check_retention", [&game, &profile] { return check_retention(game, profile); });
   // The name the platform knows the game by, as main gives it to Qt from the project settings.
-  sc.add_check("_check_round3", [&game] { return check_round3(game, QCoreApplication::applicationName().toStdString()); });
+  sc.add_check("_check_round3",
+               [&game] { return check_round3(game, QCoreApplication::applicationName().toStdString()); });
   sc.add_check("_check_robustness", [&game] { return check_robustness(game); });
   sc.add_check("_check_level_chain", [&game] { return check_level_chain(game); });
-  sc.add_root_check("_balance_all", [&sc, &game](QObject*) { return balance_all(game, sc.has_arg("--balance-trace")); });
+  sc.add_root_check("_balance_all",
+                    [&sc, &game](QObject*) { return balance_all(game, sc.has_arg("--balance-trace")); });
   sc.set_info_line([&data] { return verify_info_line(data); });
   register_audits(sc, data, game);
   register_release_checks(sc);

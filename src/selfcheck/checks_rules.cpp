@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "catalogue/data.h"
-#include "game/game_state_sects.h"
-#include "game/game_state_items.h"
-#include "game/game_state_travel.h"
 #include "game/game_state.h"
+#include "game/game_state_items.h"
+#include "game/game_state_sects.h"
+#include "game/game_state_travel.h"
 #include "game/profile.h"
 #include "rules/growth_pages.h"
 #include "selfcheck/check_support.h"
@@ -49,7 +49,8 @@ void start_of_play(GameState& g, Findings& out) {
 
 void moves_by_characters(GameState& g, Findings& out) {
   const Json lipi = g.resolve_combo("劈劈震");
-  if (!util::get_bool(lipi, "known")) out.push_back("劈劈震 应命中已知武学");
+  if (!util::get_bool(lipi, "known"))
+    out.push_back("劈劈震 应命中已知武学");
   else if (get_str(get_map(lipi, "art"), "name") != "力劈华山")
     out.push_back("劈劈震 应解析为 力劈华山: " + get_str(get_map(lipi, "art"), "name"));
   const Json pair = g.resolve_combo("点绕");
@@ -64,7 +65,8 @@ void moves_by_characters(GameState& g, Findings& out) {
   if (links("刺劈") != 0) out.push_back("字理：刺劈 为逆序，不该合");
   if (links("劈守") != 0) out.push_back("字理：劈守 相隔三环，不该合");
   if (links("劈劈") != 0) out.push_back("字理：同字不成字理");
-  if (util::get_num(get_map(g.resolve_combo("刺绕"), "fx"), "dodge") < 0.14) out.push_back("字理：刺绕 应带游身一层闪避");
+  if (util::get_num(get_map(g.resolve_combo("刺绕"), "fx"), "dodge") < 0.14)
+    out.push_back("字理：刺绕 应带游身一层闪避");
 
   if (!g.create_custom("劈刺", "试验招")) out.push_back("劈刺 应可自创");
   if (!g.create_custom("震绕守", "三字试验")) out.push_back("震绕守 三字应可自创");
@@ -106,8 +108,9 @@ void fight_save_and_ending(GameState& g, Findings& out) {
   g.on_combat_win(ctx);
   if (g.level() * 100000 + g.exp() <= before) {
     const Json foe = g.enemy_for("bandit");
-    out.push_back(fmt("战斗胜利未获得经验（战前 %d → 战后 %d；等级 %d、本境上限 %d；bandit 实例经验 %s）", exp_before, g.exp(),
-                      g.level(), g.realm_cap(), foe.empty() ? std::string("取不到实例") : util::to_text(util::at(foe, "exp"))));
+    out.push_back(fmt("战斗胜利未获得经验（战前 %d → 战后 %d；等级 %d、本境上限 %d；bandit 实例经验 %s）", exp_before,
+                      g.exp(), g.level(), g.realm_cap(),
+                      foe.empty() ? std::string("取不到实例") : util::to_text(util::at(foe, "exp"))));
   }
 
   g.save();
@@ -129,8 +132,10 @@ void fight_save_and_ending(GameState& g, Findings& out) {
     g.set_world("demon", 30);
     g.check_ending();
   }
-  if (!reached) out.push_back("strike+低魔教 应触发结局");
-  else if (get_str(ending, "id") != "qinglang") out.push_back("结局应为清朗江湖: " + get_str(ending, "id"));
+  if (!reached)
+    out.push_back("strike+低魔教 应触发结局");
+  else if (get_str(ending, "id") != "qinglang")
+    out.push_back("结局应为清朗江湖: " + get_str(ending, "id"));
   if (!util::get_bool(g.run_state(), "ended")) out.push_back("ended 未置位");
 }
 
@@ -163,7 +168,8 @@ void sect_quota(GameState& g, Findings& out) {
   auto day = [&g](const std::string& date, int64_t n) { set_run_field(g, "sect_day", Json{{"date", date}, {"n", n}}); };
 
   day(today, 0);
-  if (g.sects().sect_task_left() != quota) out.push_back(fmt("门派差事：满额应为 %d 次，实为 %d", quota, g.sects().sect_task_left()));
+  if (g.sects().sect_task_left() != quota)
+    out.push_back(fmt("门派差事：满额应为 %d 次，实为 %d", quota, g.sects().sect_task_left()));
   const struct {
     int64_t done;
     double want;
@@ -171,7 +177,8 @@ void sect_quota(GameState& g, Findings& out) {
   for (const auto& t : tiers) {
     day(today, t.done);
     const double got = g.sects().sect_task_mult();
-    if (std::fabs(got - t.want) > 0.001) out.push_back(fmt("门派差事：第 %d 次的收益系数应为 %.2f，实为 %.2f", t.done + 1, t.want, got));
+    if (std::fabs(got - t.want) > 0.001)
+      out.push_back(fmt("门派差事：第 %d 次的收益系数应为 %.2f，实为 %.2f", t.done + 1, t.want, got));
   }
   day(today, quota);
   if (g.sects().sect_task_ok()) out.push_back(fmt("门派差事：做满 %d 次后仍能接取", quota));
@@ -179,8 +186,10 @@ void sect_quota(GameState& g, Findings& out) {
   day("2000-01-01", 9);
   if (g.sects().sect_task_left() != quota) out.push_back("门派差事：跨日没有复位");
 
-  if (had) set_run_field(g, "sect_day", kept);
-  else g.run_state().erase("sect_day");
+  if (had)
+    set_run_field(g, "sect_day", kept);
+  else
+    g.run_state().erase("sect_day");
 }
 
 void pages_and_regions(GameState& g, Findings& out) {
@@ -199,11 +208,14 @@ void pages_and_regions(GameState& g, Findings& out) {
   for (const Json& n : g.data().table("NODES")) {
     const std::string id = get_str(n, "id"), region = g.node_region(id);
     auto it = std::find(std::begin(regions), std::end(regions), region);
-    if (it == std::end(regions)) out.push_back(fmt("舆图：节点 %s 的州府判成了「%s」", id, region));
-    else ++counts[it - std::begin(regions)];
+    if (it == std::end(regions))
+      out.push_back(fmt("舆图：节点 %s 的州府判成了「%s」", id, region));
+    else
+      ++counts[it - std::begin(regions)];
   }
   if (std::any_of(std::begin(counts), std::end(counts), [](int64_t c) { return c != 6; }))
-    out.push_back(fmt("舆图：青州 %d 点、江南 %d 点、中原 %d 点、塞北 %d 点（应各 6）", counts[0], counts[1], counts[2], counts[3]));
+    out.push_back(fmt("舆图：青州 %d 点、江南 %d 点、中原 %d 点、塞北 %d 点（应各 6）", counts[0], counts[1], counts[2],
+                      counts[3]));
 }
 
 void meditation_at_zero(GameState& g, Findings& out) {
@@ -211,12 +223,16 @@ void meditation_at_zero(GameState& g, Findings& out) {
   for (const char* k : {"ap", "phase", "day", "weather", "term"}) kept[k] = util::at(g.run_state(), k);
   set_run_field(g, "ap", 0);
   const Json r = g.meditate();
-  if (!util::get_bool(r, "ok")) out.push_back("打坐：行动力为 0 时打坐失败——玩家会被卡在原地");
-  else if (g.ap() < 1) out.push_back(fmt("打坐：打完仍只有 %d 点行动力，连一步都走不动", g.ap()));
+  if (!util::get_bool(r, "ok"))
+    out.push_back("打坐：行动力为 0 时打坐失败——玩家会被卡在原地");
+  else if (g.ap() < 1)
+    out.push_back(fmt("打坐：打完仍只有 %d 点行动力，连一步都走不动", g.ap()));
   if (g.ap_hint().find("打坐") == std::string::npos) out.push_back("打坐：行动力提示里没告诉玩家能打坐恢复");
   for (auto it = kept.begin(); it != kept.end(); ++it) {
-    if (it.value().is_null()) g.run_state().erase(it.key());
-    else set_run_field(g, it.key(), it.value());
+    if (it.value().is_null())
+      g.run_state().erase(it.key());
+    else
+      set_run_field(g, it.key(), it.value());
   }
 }
 }  // namespace
@@ -225,8 +241,10 @@ Findings check_round3(GameState& g, const std::string& app_name) {
   Findings out;
   // Staging the sect record or the action points on an empty memory would make up a run.
   const bool run = g.has_run();
-  if (run) sect_quota(g, out);
-  else out.push_back("门派差事与打坐：眼下没有载入的一局，无从检查");
+  if (run)
+    sect_quota(g, out);
+  else
+    out.push_back("门派差事与打坐：眼下没有载入的一局，无从检查");
   pages_and_regions(g, out);
   if (run) meditation_at_zero(g, out);
   if (app_name != "砚川行记") out.push_back(fmt("应用名应为「砚川行记」，实为「%s」", app_name));

@@ -60,7 +60,8 @@ void check_conditions_and_effects(GameState& g, Findings& out) {
   if (g.cond_ok_single(Json::array({"plot", 1}))) out.emplace_back("plot=0 时 plot>=1 不应成立");
 
   const Json bad_item = Json::array({"item", "根本没有这个物品", 1});
-  if (!util::get_list(g.apply_effects(Json::array({bad_item})), "lines").empty()) out.emplace_back("无效物品效果不应产生日志");
+  if (!util::get_list(g.apply_effects(Json::array({bad_item})), "lines").empty())
+    out.emplace_back("无效物品效果不应产生日志");
   g.apply_effects(Json::array({Json::array({"完全没见过的op", 1})}));
   const int64_t money = g.player_money();
   g.apply_effects(Json::array({bad_item, Json::array({"money", -10})}));
@@ -90,7 +91,8 @@ void check_knockouts(GameState& g, Findings& out) {
   g.restore_hp(-999999);
   g.resolve_downed();
   if (g.has_item("xuming")) out.emplace_back("倒地时应消耗续命丹");
-  if (g.hp() <= static_cast<int64_t>(static_cast<double>(g.max_hp()) * 0.3)) out.emplace_back("续命丹救人后气血应高于三成");
+  if (g.hp() <= static_cast<int64_t>(static_cast<double>(g.max_hp()) * 0.3))
+    out.emplace_back("续命丹救人后气血应高于三成");
 }
 
 void check_flee_and_money(GameState& g, Findings& out) {

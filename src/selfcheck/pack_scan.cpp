@@ -54,7 +54,8 @@ void scan_module(const PackedFiles& pack, const std::string& module, const std::
     const std::string where = "打包依赖：" + module + " 中 " + written;
     for (const char* folder : PACK_EXCLUDED)
       if (util::starts_with(path, folder))
-        out.push_back(where + " 指向被导出排除的目录，包内没有这个文件，会让主脚本加载失败卡启动（请改用 " + RUNTIME_LOAD + "）");
+        out.push_back(where + " 指向被导出排除的目录，包内没有这个文件，会让主脚本加载失败卡启动（请改用 " +
+                      RUNTIME_LOAD + "）");
     if (!pack.exists(path)) out.push_back(where + " 目标文件不存在");
   }
 }

@@ -62,7 +62,8 @@ std::string module_name(const std::string& path) {
   const size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t ext = std::char_traits<char>::length(MODULE_EXT);
-  if (ext > 0 && name.size() > ext && name.compare(name.size() - ext, ext, MODULE_EXT) == 0) name.resize(name.size() - ext);
+  if (ext > 0 && name.size() > ext && name.compare(name.size() - ext, ext, MODULE_EXT) == 0)
+    name.resize(name.size() - ext);
   return name;
 }
 

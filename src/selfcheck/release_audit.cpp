@@ -52,9 +52,9 @@ void check_main_logic(const std::string& main_text, Findings& out) {
 
 // Step 5: English abbreviations left in the texts of the screens and the kit.
 void check_abbreviations(const PackedFiles& pack, Findings& out) {
-  for (const char* module : {"screens/character_screen", "screens/title_screen", "screens/bag_screen",
-                             "screens/martial_screen", "screens/map_screen", "screens/settings_screen",
-                             "screens/sect_screen", "services/Ui"}) {
+  for (const char* module :
+       {"screens/character_screen", "screens/title_screen", "screens/bag_screen", "screens/martial_screen",
+        "screens/map_screen", "screens/settings_screen", "screens/sect_screen", "services/Ui"}) {
     const std::string path = module_path(module);
     const std::string text = pack.read_src(path);
     if (text.empty()) continue;
@@ -109,7 +109,9 @@ std::string_view defined_name(std::string_view line) {
   const size_t paren = line.find('(');
   if (paren == std::string_view::npos) return {};
   size_t start = paren;
-  auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '~'; };
+  auto name_char = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '~';
+  };
   while (start > 0 && name_char(line[start - 1])) --start;
   const std::string_view name = line.substr(start, paren - start);
   if (start == 0 || name.find("::") == std::string_view::npos) return {};
@@ -123,8 +125,9 @@ std::string_view defined_name(std::string_view line) {
 }  // namespace
 
 ReleaseFacts ReleaseFacts::shipped() {
-  return {Compliance::SUMMARY(), Compliance::AGE_TIP, Compliance::HEALTH_TIP, Compliance::OPERATOR,
-          Compliance::CONTACT, Compliance::POLICY_URL, Compliance::ICP_NO, VERSION, VERSION_CODE};
+  return {Compliance::SUMMARY(), Compliance::AGE_TIP,    Compliance::HEALTH_TIP, Compliance::OPERATOR,
+          Compliance::CONTACT,   Compliance::POLICY_URL, Compliance::ICP_NO,     VERSION,
+          VERSION_CODE};
 }
 
 std::string code_hosting_domain() { return std::string("git") + "hub.com"; }
@@ -194,8 +197,7 @@ Findings check_update_gate(const PackedFiles& pack, const ReleaseFacts& facts, c
     out.emplace_back("main 门链顺序不对：同意协议后应先走实名/防沉迷门（_on_terms_ok 未调用 _tap_gate()）");
   if (!text_holds(func_body(main_text, "RootView::_on_tap_gate"), "_update_check()"))
     out.emplace_back("main 门链顺序不对：实名门通过后应调用 _update_check()");
-  if (pack.exists(UPDATE_GATE))
-    out.emplace_back("update_gate 仍存在：自建版本检查会让《单机游戏确认书》变成虚假承诺");
+  if (pack.exists(UPDATE_GATE)) out.emplace_back("update_gate 仍存在：自建版本检查会让《单机游戏确认书》变成虚假承诺");
 
   std::vector<std::string> listing;
   pack.collect_gd(SCRIPTS_FOLDER, listing);
@@ -208,7 +210,8 @@ Findings check_update_gate(const PackedFiles& pack, const ReleaseFacts& facts, c
   const std::string leftovers[] = {code_hosting_domain(), std::string("VERSION") + "_URLS"};
   for (const auto& [path, text] : modules)
     for (const auto& p : leftovers)
-      if (text_holds(text, p)) out.push_back(util::fmt("%s 含自建版本检查残留「%s」：与《单机游戏确认书》冲突", module_name(path), p));
+      if (text_holds(text, p))
+        out.push_back(util::fmt("%s 含自建版本检查残留「%s」：与《单机游戏确认书》冲突", module_name(path), p));
   if (!text_holds(facts.summary, "安装应用"))
     out.emplace_back("隐私政策未披露「安装应用」权限：接入 TapTap 更新唤起后该权限会被并入安装包");
   Findings dup = check_dup_operators(modules);
@@ -228,7 +231,8 @@ Findings check_dup_operators(const std::vector<std::pair<std::string, std::strin
       const std::string line = trim_line(raw);
       if (util::starts_with(line, "//")) return;
       for (const auto& p : patterns)
-        if (text_holds(line, p)) out.push_back(util::fmt("%s:%d 疑似比较运算符笔误「%s」：%s", name, int64_t(n), p, line));
+        if (text_holds(line, p))
+          out.push_back(util::fmt("%s:%d 疑似比较运算符笔误「%s」：%s", name, int64_t(n), p, line));
     });
   }
   return out;

@@ -48,7 +48,8 @@ std::vector<std::string> release_todos(const ReleaseFacts& facts);
 std::string func_body(const std::string& text, const std::string& qualified_name);
 
 // The folders at the top of the packaged files that the export leaves out.
-inline constexpr std::array<const char*, 5> PACK_EXCLUDED = {":/tools/", ":/_shots/", ":/_rec/", ":/store/", ":/build/"};
+inline constexpr std::array<const char*, 5> PACK_EXCLUDED = {":/tools/", ":/_shots/", ":/_rec/", ":/store/",
+                                                             ":/build/"};
 Findings check_pack_refs(const PackedFiles& pack);
 
 // The two checks and the to-do list, on the packaged files and the shipped values.

@@ -29,8 +29,8 @@ const std::vector<Mode>& modes() {
       {"--partners", "PARTNER", 1, RootNeed::None, "[PARTNER-FAIL] ", "[PARTNER-OK] 伙伴羁绊线自检通过（九位）",
        "[PARTNER-END] 共 %d 处"},
       {"--pack", "PACK", 0, RootNeed::None, "[PACK-FAIL] ", "[PACK-OK] 包内依赖自检通过", "[PACK-END] 共 %d 处"},
-      {"--touch", "TOUCH", 2, RootNeed::OpenQuest, "[TOUCH-FAIL] ",
-       "[TOUCH-OK] 触屏手感 / 浮层出路 / 事件衔接自检通过", "[TOUCH-END] 共 %d 处"},
+      {"--touch", "TOUCH", 2, RootNeed::OpenQuest, "[TOUCH-FAIL] ", "[TOUCH-OK] 触屏手感 / 浮层出路 / 事件衔接自检通过",
+       "[TOUCH-END] 共 %d 处"},
       {"--fit", "FIT", 1, RootNeed::ShowTab, "[FIT-FAIL] ", "[FIT-OK] 屏幕适配自检通过", ""},
       {"--verify", "VERIFY", 0, RootNeed::ScreenChecksOnly, "[VERIFY-FAIL] ", "[VERIFY-OK] 全部检查通过", ""},
   };
@@ -102,7 +102,8 @@ bool remove_scratch_dir(const QString& dir) {
   QFileInfo info(dir);
   if (!info.isDir() || !info.fileName().startsWith(QStringLiteral("yanchuan-selfcheck-"))) return false;
   if (info.canonicalFilePath() == QFileInfo(util::player_data_dir()).canonicalFilePath()) return false;
-  if (QFileInfo(info.canonicalPath()).canonicalFilePath() != QFileInfo(QDir::tempPath()).canonicalFilePath()) return false;
+  if (QFileInfo(info.canonicalPath()).canonicalFilePath() != QFileInfo(QDir::tempPath()).canonicalFilePath())
+    return false;
   return QDir(info.canonicalFilePath()).removeRecursively();
 }
 

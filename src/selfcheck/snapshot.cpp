@@ -126,7 +126,8 @@ Findings audit_save_cycle(GameState& game) {
         size_t slash = was.find('/', start);
         std::string piece = was.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!piece.empty() && now.find(piece) == std::string::npos)
-          out.push_back(util::fmt("存档往返后任务「%s」丢了或对不上（存前条目 %s）", piece.substr(0, piece.find(':')), piece));
+          out.push_back(util::fmt("存档往返后任务「%s」丢了或对不上（存前条目 %s）", piece.substr(0, piece.find(':')),
+                                  piece));
         if (slash == std::string::npos) break;
         start = slash + 1;
       }

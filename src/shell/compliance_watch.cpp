@@ -40,7 +40,8 @@ class BlockLayer : public QWidget {
 }  // namespace
 
 ComplianceWatch::ComplianceWatch(Platform& platform, QObject* parent) : QObject(parent) {
-  _timer = new util::PollTimer(int(CHECK_INTERVAL * 1000), [this](double dt) { tick(dt); }, this);
+  _timer = new util::PollTimer(
+      int(CHECK_INTERVAL * 1000), [this](double dt) { tick(dt); }, this);
   if (!platform.is_android()) return;
   BridgeMade made = platform.make_bridge(BRIDGE);
   if (!made.bridge) return;
@@ -96,9 +97,10 @@ void ComplianceWatch::_show_block() {
   kit::Label* head = k.label(QStringLiteral("今日可玩时间已用完"), 36, "accent", true, Qt::AlignCenter);
   head->setObjectName(QStringLiteral("BlockHeading"));
   col->addWidget(head);
-  kit::Label* text = k.label(QStringLiteral("依据国家关于防止未成年人沉迷网络游戏的规定，未满 18 周岁的玩家仅在周五、周六、周日及法定节假日 "
-                                           "20:00—21:00 可游玩 1 小时。\n今天的时间已经用完了，明天再来。"),
-                            24, "text_dim", false, Qt::AlignCenter);
+  kit::Label* text = k.label(
+      QStringLiteral("依据国家关于防止未成年人沉迷网络游戏的规定，未满 18 周岁的玩家仅在周五、周六、周日及法定节假日 "
+                     "20:00—21:00 可游玩 1 小时。\n今天的时间已经用完了，明天再来。"),
+      24, "text_dim", false, Qt::AlignCenter);
   text->setObjectName(QStringLiteral("BlockText"));
   text->set_wrap(true);
   text->setMinimumWidth(880);
@@ -106,9 +108,12 @@ void ComplianceWatch::_show_block() {
   QWidget* row = k.hbox(0);
   auto* row_layout = static_cast<QBoxLayout*>(row->layout());
   row_layout->addStretch(1);
-  kit::Button* quit = k.button(QStringLiteral("退出游戏"), [this] {
-    if (_quit) _quit(0);
-  }, "accent", 26);
+  kit::Button* quit = k.button(
+      QStringLiteral("退出游戏"),
+      [this] {
+        if (_quit) _quit(0);
+      },
+      "accent", 26);
   quit->setObjectName(QStringLiteral("BlockQuit"));
   quit->setMinimumSize(360, 96);
   row_layout->addWidget(quit);

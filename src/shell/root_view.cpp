@@ -24,8 +24,7 @@
 
 namespace yc {
 
-RootView::RootView(Deps deps, QWidget* parent)
-    : kit::CanvasView(parent), _d(std::move(deps)) {
+RootView::RootView(Deps deps, QWidget* parent) : kit::CanvasView(parent), _d(std::move(deps)) {
   setObjectName(QStringLiteral("main"));
   _quit = [](int code) { QCoreApplication::exit(code); };
   _d.ui.attach(this);
@@ -72,8 +71,8 @@ void RootView::_startup_after_ink() {
   _d.ui.wire_button_feedback(root());
   _d.audio.set_weather_ambient(_d.game.has_run() ? util::get_str(_d.game.run_state(), "weather", "sunny") : "sunny");
   if (!_d.game.data_warnings().empty())
-    show_toast(QString::fromStdString(
-                   util::fmt("内容数据自检发现 %d 处问题，详见运行日志", static_cast<int>(_d.game.data_warnings().size()))),
+    show_toast(QString::fromStdString(util::fmt("内容数据自检发现 %d 处问题，详见运行日志",
+                                                static_cast<int>(_d.game.data_warnings().size()))),
                QStringLiteral("error"));
   if (const std::string notice = _d.profile.take_load_notice(); !notice.empty())
     show_toast(QString::fromStdString(notice), QStringLiteral("error"));
@@ -266,8 +265,9 @@ void RootView::_place_screen(ScreenView* s) {
   _lay_out_before_showing(s);
   const QSizeF cs = canvas_size();
   const double top = _safe_top + (s->lane_in_header() >= 0 ? 0 : ToastLine::HEIGHT);
-  s->setGeometry(s->is_overlay() ? QRect(0, int(top), int(cs.width()), int(std::max(0.0, cs.height() - top - _safe_bottom)))
-                                 : _content_host->rect());
+  s->setGeometry(s->is_overlay()
+                     ? QRect(0, int(top), int(cs.width()), int(std::max(0.0, cs.height() - top - _safe_bottom)))
+                     : _content_host->rect());
 }
 
 void RootView::resizeEvent(QResizeEvent* e) {

@@ -166,7 +166,7 @@ class RootView : public kit::CanvasView {
 
   // ---- modals, gates, Back, application notifications ----
   QWidget* build_modal(const QString& title, const QString& body, const std::vector<ModalButton>& buttons,
-                      bool scroll = false);
+                       bool scroll = false);
   Q_INVOKABLE void drop_modal();
   QWidget* modal() const { return _modal; }
   Q_INVOKABLE QWidget* show_terms_modal();
@@ -388,7 +388,8 @@ class RootView : public kit::CanvasView {
   QPointer<QGraphicsObject> _tut_shade;
   int _tut_token = 0;
   bool _tut_up = false;
-  bool _closing_event = false;  // an event is being closed: the tab it returns to opens none  // the guide is meant to be on screen (shown for a step, not hidden since)
+  bool _closing_event = false;  // an event is being closed: the tab it returns to opens none  // the guide is meant to
+                                // be on screen (shown for a step, not hidden since)
 };
 
 }  // namespace yc

@@ -8,11 +8,11 @@
 #include "catalogue/data.h"
 #include "fx/env_layer.h"
 #include "fx/weather_badge.h"
+#include "game/data_notices.h"
 #include "game/game_state.h"
 #include "kit/fx_items.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
-#include "game/data_notices.h"
 #include "shell/root_view.h"
 #include "shell/root_view_toast.h"
 #include "shell/screen_view.h"
@@ -55,7 +55,8 @@ std::string name_or(const Json& row, const char* fallback) {
 }
 
 QColor mix(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+  return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                          float(a.greenF() + (b.greenF() - a.greenF()) * t),
                           float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
@@ -230,7 +231,7 @@ void RootView::on_item_gained(const QString& item_id, int count) {
   // over the card that stands there.
   if (const QRectF lane = toast_lane(); right - LANE_CARD_MAX < lane.center().x()) right = lane.right() - POPUP_GAP;
   kit::FxItem* pop = _d.ui.item_popup(root(), QString::fromStdString(name.empty() ? item_id.toStdString() : name),
-                                     count, _popup_slot, true, popup_top(), right, LANE_CARD_MAX);
+                                      count, _popup_slot, true, popup_top(), right, LANE_CARD_MAX);
   if (!pop) return;
   ++_popup_alive;
   _popup_slot = (_popup_slot + 1) % 4;

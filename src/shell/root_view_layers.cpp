@@ -27,9 +27,7 @@ QWidget* layer_widget(QWidget* parent, const char* name) {
 
 }  // namespace
 
-bool RootView::_weather_frozen() const {
-  return _d.ui.dur_scale() <= 0 || _d.args.contains(QStringLiteral("--shotp"));
-}
+bool RootView::_weather_frozen() const { return _d.ui.dur_scale() <= 0 || _d.args.contains(QStringLiteral("--shotp")); }
 
 void RootView::_build_chrome() {
   _env_back = new EnvLayer(true, _weather_frozen());
@@ -83,9 +81,11 @@ void RootView::_build_top_bar() {
   _status_money = k.label(QString(), 18, "gold");
   _status_money->setObjectName(QStringLiteral("StatusMoney"));
   row->addWidget(_status_money);
-  kit::Button* mute = k.button(QStringLiteral("静"), [this] { _on_mute_quick(); }, "ink", 18);
+  kit::Button* mute = k.button(
+      QStringLiteral("静"), [this] { _on_mute_quick(); }, "ink", 18);
   mute->setObjectName(QStringLiteral("QuickMute"));
-  kit::Button* settings = k.button(QStringLiteral("设"), [this] { open_settings(); }, "ink", 18);
+  kit::Button* settings = k.button(
+      QStringLiteral("设"), [this] { open_settings(); }, "ink", 18);
   settings->setObjectName(QStringLiteral("OpenSettings"));
   for (kit::Button* b : {mute, settings}) {
     b->setFixedSize(64, 64);
@@ -102,7 +102,8 @@ void RootView::_build_nav() {
   row->addStretch(1);
   for (const char* id : TAB_IDS) {
     const QString tid = QString::fromLatin1(id);
-    kit::Button* b = _d.ui.button(nav_label(tid), [this, tid] { _on_nav(tid); }, "ink", 24);
+    kit::Button* b = _d.ui.button(
+        nav_label(tid), [this, tid] { _on_nav(tid); }, "ink", 24);
     b->setObjectName(QStringLiteral("Nav_") + tid);
     b->setMinimumSize(176, 88);
     row->addWidget(b);

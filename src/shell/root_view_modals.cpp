@@ -10,8 +10,8 @@
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
 #include "game/compliance.h"
-#include "game/game_state_daily.h"
 #include "game/game_state.h"
+#include "game/game_state_daily.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -46,58 +46,58 @@ kit::Label* centred(Ui& k, const QString& text, int size, std::string_view key, 
 
 QWidget* RootView::build_modal(const QString& title, const QString& body, const std::vector<ModalButton>& buttons,
                                bool scroll) {
- drop_modal();
- Ui& k = _d.ui;
- QWidget* layer = _backdrop(QColor(0, 0, 0, int(255 * 0.74)));
- layer->setObjectName(QStringLiteral("Modal"));
- auto* outer = new QVBoxLayout(layer);
- outer->setContentsMargins(26, 26 + int(_safe_top), 26, 26 + int(_safe_bottom));
- QFrame* card = k.card();
- card->setObjectName(QStringLiteral("ModalCard"));
- if (!scroll) outer->addStretch(1);
- outer->addWidget(card, scroll ? 1 : 0);
- if (!scroll) outer->addStretch(1);
- auto* col = new QVBoxLayout;
- col->setContentsMargins(34, 30, 34, 30);
- col->setSpacing(14);
- static_cast<QBoxLayout*>(card->layout())->addLayout(col);
+  drop_modal();
+  Ui& k = _d.ui;
+  QWidget* layer = _backdrop(QColor(0, 0, 0, int(255 * 0.74)));
+  layer->setObjectName(QStringLiteral("Modal"));
+  auto* outer = new QVBoxLayout(layer);
+  outer->setContentsMargins(26, 26 + int(_safe_top), 26, 26 + int(_safe_bottom));
+  QFrame* card = k.card();
+  card->setObjectName(QStringLiteral("ModalCard"));
+  if (!scroll) outer->addStretch(1);
+  outer->addWidget(card, scroll ? 1 : 0);
+  if (!scroll) outer->addStretch(1);
+  auto* col = new QVBoxLayout;
+  col->setContentsMargins(34, 30, 34, 30);
+  col->setSpacing(14);
+  static_cast<QBoxLayout*>(card->layout())->addLayout(col);
 
- kit::Label* head = k.label(title, 30, "primary", true, Qt::AlignCenter);
- head->set_wrap(true);
- col->addWidget(head);
- col->addWidget(k.divider());
- kit::Label* text = k.rich(body, 22, "text");
- text->setObjectName(QStringLiteral("Body"));
- if (scroll) {
-   QScrollArea* sc = k.scroll();
-   sc->setObjectName(QStringLiteral("BodyScroll"));
-   kit::add(sc, text);
-   col->addWidget(sc, 1);
- } else {
-   col->addWidget(text);
- }
- col->addWidget(k.divider());
- col->addWidget(centred(k, QString::fromUtf8(Compliance::AGE_TIP), 16, "text_dim"));
- col->addWidget(centred(k, QString::fromUtf8(Compliance::HEALTH_TIP), 14, "text_dim", true));
- if (scroll) col->addWidget(centred(k, QStringLiteral("（以上全文可上下滑动查看）"), 16, "text_dim"));
- QWidget* row = k.hbox(16);
- for (const ModalButton& b : buttons) {
-   kit::Button* btn = k.button(b.text, b.cb, b.kind.toStdString(), 24);
-   btn->setMinimumHeight(92);
-   kit::add(row, btn, 1);
- }
- col->addWidget(row);
+  kit::Label* head = k.label(title, 30, "primary", true, Qt::AlignCenter);
+  head->set_wrap(true);
+  col->addWidget(head);
+  col->addWidget(k.divider());
+  kit::Label* text = k.rich(body, 22, "text");
+  text->setObjectName(QStringLiteral("Body"));
+  if (scroll) {
+    QScrollArea* sc = k.scroll();
+    sc->setObjectName(QStringLiteral("BodyScroll"));
+    kit::add(sc, text);
+    col->addWidget(sc, 1);
+  } else {
+    col->addWidget(text);
+  }
+  col->addWidget(k.divider());
+  col->addWidget(centred(k, QString::fromUtf8(Compliance::AGE_TIP), 16, "text_dim"));
+  col->addWidget(centred(k, QString::fromUtf8(Compliance::HEALTH_TIP), 14, "text_dim", true));
+  if (scroll) col->addWidget(centred(k, QStringLiteral("（以上全文可上下滑动查看）"), 16, "text_dim"));
+  QWidget* row = k.hbox(16);
+  for (const ModalButton& b : buttons) {
+    kit::Button* btn = k.button(b.text, b.cb, b.kind.toStdString(), 24);
+    btn->setMinimumHeight(92);
+    kit::add(row, btn, 1);
+  }
+  col->addWidget(row);
 
- layer->setParent(modal_root());
- layer->setGeometry(modal_root()->rect());
- layer->show();
- layer->raise();
- k.wire_button_feedback(layer);
- k.page_in(layer);
- _modal = layer;
- _modal_is_terms = false;
- Q_EMIT modal_changed();
- return layer;
+  layer->setParent(modal_root());
+  layer->setGeometry(modal_root()->rect());
+  layer->show();
+  layer->raise();
+  k.wire_button_feedback(layer);
+  k.page_in(layer);
+  _modal = layer;
+  _modal_is_terms = false;
+  Q_EMIT modal_changed();
+  return layer;
 }
 
 void RootView::drop_modal() {
@@ -156,7 +156,8 @@ void RootView::_on_terms_no() { _quit(0); }
 void RootView::_tap_gate() {
   if (noninteractive() || !_d.platform.is_android()) return;
   // The gate lies over everything the modal layer holds.
-  TapGate::open(modal_root(), _d.ui, _d.platform, [this](bool ok) { _on_tap_gate(ok); }, [this] { _quit(0); });
+  TapGate::open(
+      modal_root(), _d.ui, _d.platform, [this](bool ok) { _on_tap_gate(ok); }, [this] { _quit(0); });
   Q_EMIT modal_changed();
 }
 
@@ -195,9 +196,10 @@ QSize RootView::shot_size(const QStringList& args, QSize def) {
     const int w = wh[0].toInt(&ok_w), h = wh[1].toInt(&ok_h);
     if (!ok_w || !ok_h || w < 1 || h < 1 || w > MAX_SHOT_SIDE || h > MAX_SHOT_SIDE) continue;
     if (int64_t(w) * h > MAX_SHOT_PIXELS) {
-      util::log_line(util::fmt("[SHOT] 截图尺寸 %dx%d 太大，已忽略：至多 %d 万像素（约 %d MB 内存），这一尺寸约需 %d MB", w, h,
-                               MAX_SHOT_PIXELS / 10000, MAX_SHOT_PIXELS * SHOT_BYTES_PER_PIXEL >> 20,
-                               int64_t(w) * h * SHOT_BYTES_PER_PIXEL >> 20));
+      util::log_line(
+          util::fmt("[SHOT] 截图尺寸 %dx%d 太大，已忽略：至多 %d 万像素（约 %d MB 内存），这一尺寸约需 %d MB", w, h,
+                    MAX_SHOT_PIXELS / 10000, MAX_SHOT_PIXELS * SHOT_BYTES_PER_PIXEL >> 20,
+                    int64_t(w) * h * SHOT_BYTES_PER_PIXEL >> 20));
       continue;
     }
     size = QSize(w, h);
@@ -217,8 +219,9 @@ void RootView::_termshot() {
     if (body) plain.setHtml(body->text());
     auto size_text = [](QSize s) { return util::fmt("%dx%d", s.width(), s.height()); };
     util::report_line(util::fmt("[TERMS-DBG] size=%s min=%s textlen=%d vis=%s",
-                                size_text(body ? body->size() : QSize()), size_text(body ? body->minimumSize() : QSize()),
-                                int(plain.toPlainText().size()), body && body->isVisible() ? "true" : "false"));
+                                size_text(body ? body->size() : QSize()),
+                                size_text(body ? body->minimumSize() : QSize()), int(plain.toPlainText().size()),
+                                body && body->isVisible() ? "true" : "false"));
     save_png(dir + QStringLiteral("/") +
              QString::fromStdString(util::fmt("用户协议_%dx%d.png", win.width(), win.height())));
     util::report_line(util::fmt("[TERMSHOT] 画布 %s 窗口 %s", size_text(canvas_size().toSize()), size_text(size())));
@@ -240,7 +243,8 @@ void RootView::_on_android_back() {
       show_toast(QStringLiteral("此战退无可退，唯有一决生死。"), QStringLiteral("info"));
       return;
     }
-    _leave_confirm(QStringLiteral("战事未了，就此收手？"), QStringLiteral("收手（算作退走）"), [this] { _back_flee(); });
+    _leave_confirm(QStringLiteral("战事未了，就此收手？"), QStringLiteral("收手（算作退走）"),
+                   [this] { _back_flee(); });
     return;
   }
   if (_cur_overlay && _cur_overlay == event) {
@@ -345,15 +349,19 @@ void RootView::_maybe_idle_popup() {
                                                           get_int(pending, "money", 0))),
                          26, "gold"));
   QWidget* row = k.hbox(16);
-  kit::Button* claim = k.button(QStringLiteral("一键领取"), [this, panel] {
-    // What has accrued up to the claim is what is paid.
-    const Json got = _d.profile.idle_claim();
-    const auto [exp, money] = _d.game.daily().grant_idle_claim(get_int(got, "exp", 0), get_int(got, "money", 0));
-    show_toast(QString::fromStdString(util::fmt("挂机所得：修为 +%d、银两 +%d", exp, money)), QStringLiteral("ok"));
-    pop_modal(panel);
-  }, "accent", 24);
+  kit::Button* claim = k.button(
+      QStringLiteral("一键领取"),
+      [this, panel] {
+        // What has accrued up to the claim is what is paid.
+        const Json got = _d.profile.idle_claim();
+        const auto [exp, money] = _d.game.daily().grant_idle_claim(get_int(got, "exp", 0), get_int(got, "money", 0));
+        show_toast(QString::fromStdString(util::fmt("挂机所得：修为 +%d、银两 +%d", exp, money)), QStringLiteral("ok"));
+        pop_modal(panel);
+      },
+      "accent", 24);
   claim->setObjectName(QStringLiteral("IdleClaim"));
-  kit::Button* later = k.button(QStringLiteral("稍后再领"), [this, panel] { pop_modal(panel); }, "ink", 24);
+  kit::Button* later = k.button(
+      QStringLiteral("稍后再领"), [this, panel] { pop_modal(panel); }, "ink", 24);
   later->setObjectName(QStringLiteral("IdleLater"));
   kit::add(row, claim, 1);
   kit::add(row, later, 1);

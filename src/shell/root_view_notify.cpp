@@ -62,7 +62,6 @@ class Backdrop : public QWidget {
   QColor _shade;
 };
 
-
 // The relations line: each part "name——description" (a sect's or a person's name), joined
 // by one semicolon; a part's own closing stop gives way to the semicolon that follows it.
 std::string relations_text(const Data& data, const Json& npc) {
@@ -94,7 +93,8 @@ QWidget* RootView::_backdrop(const QColor& shade) { return new Backdrop(shade); 
 void RootView::EventScreen_open(const Json& ev) {
   auto* es = qobject_cast<EventView*>(screen(QStringLiteral("event")));
   if (!es) return;
-  if (_cur_overlay && _cur_overlay != es && _cur_overlay != screen(QStringLiteral("combat"))) _event_home = _cur_overlay;
+  if (_cur_overlay && _cur_overlay != es && _cur_overlay != screen(QStringLiteral("combat")))
+    _event_home = _cur_overlay;
   if (_d.game.has_run()) _d.game.run_state()["last_event"] = get_str(ev, "id");
   es->open(ev);
   show_overlay(es);
@@ -274,7 +274,8 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   const std::string relations = relations_text(_d.data, npc);
   plain(relations.empty() ? QString() : qs("关系：" + relations), 22, "text_dim");
 
-  kit::Button* bye = k.button(QStringLiteral("辞 别"), [this, panel] { pop_modal(panel); }, "accent", 26);
+  kit::Button* bye = k.button(
+      QStringLiteral("辞 别"), [this, panel] { pop_modal(panel); }, "accent", 26);
   bye->setObjectName(QStringLiteral("TalkBye"));
   col->addWidget(bye);
   push_modal(panel);

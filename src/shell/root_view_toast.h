@@ -36,8 +36,8 @@ class ToastLine : public QGraphicsObject {
     QString text;
     QColor colour;
     double hold_s = 3.0;
-    std::string sfx;     // the sound it plays when it shows ("" for none)
-    bool held = false;   // a notice the player must see: what comes after it waits its turn
+    std::string sfx;    // the sound it plays when it shows ("" for none)
+    bool held = false;  // a notice the player must see: what comes after it waits its turn
   };
 
   // Replaces whatever is shown and starts a fresh sequence with that hold, unless a held notice

@@ -10,8 +10,8 @@
 #include "audio/settings.h"
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
-#include "game/game_state_items.h"
 #include "game/game_state.h"
+#include "game/game_state_items.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -187,9 +187,11 @@ void RootView::_build_tut_layer() {
   col->addWidget(_tut_text);
   QWidget* row = k.hbox(14);
   kit::add(row, k.label(QStringLiteral("江湖引路"), 24, "accent", true), 0);
-  kit::Button* next = k.button(QStringLiteral("继续"), [this] { _d.game.advance_tutorial(); }, "accent", 22);
+  kit::Button* next = k.button(
+      QStringLiteral("继续"), [this] { _d.game.advance_tutorial(); }, "accent", 22);
   next->setObjectName(QStringLiteral("TutNext"));
-  kit::Button* skip = k.button(QStringLiteral("跳过（领奖励）"), [this] { _d.game.skip_tutorial(); }, "ink", 22);
+  kit::Button* skip = k.button(
+      QStringLiteral("跳过（领奖励）"), [this] { _d.game.skip_tutorial(); }, "ink", 22);
   skip->setObjectName(QStringLiteral("TutSkip"));
   kit::add(row, next, 1);
   kit::add(row, skip, 1);

@@ -102,8 +102,9 @@ void TapGateFlow::_begin() {
 void TapGateFlow::_make_bridge_and_go() {
   BridgeMade made = _platform.make_bridge(BRIDGE);
   if (!made.bridge) {
-    _hard_fail(made.fault == BridgeMade::Fault::NoInstance ? QStringLiteral("桥接实例化失败，无法完成实名认证。")
-                                                           : QStringLiteral("本机 Java 桥接不可用，无法完成实名认证。"));
+    _hard_fail(made.fault == BridgeMade::Fault::NoInstance
+                   ? QStringLiteral("桥接实例化失败，无法完成实名认证。")
+                   : QStringLiteral("本机 Java 桥接不可用，无法完成实名认证。"));
     return;
   }
   _bridge = std::move(made.bridge);
@@ -264,8 +265,8 @@ void TapGateFlow::_show_diag(const QString& log) {
 }
 
 void TapGateFlow::_open_log() {
-  const QString text = _bridge->call_text("logtail") + QStringLiteral("\n\n—— SDK 自身日志（末尾）——\n") +
-                       _bridge->call_text("logcat");
+  const QString text =
+      _bridge->call_text("logtail") + QStringLiteral("\n\n—— SDK 自身日志（末尾）——\n") + _bridge->call_text("logcat");
   _show_panel(QStringLiteral("诊断日志"), QStringLiteral("这是本机记录下来的运行日志。截图发给开发者即可。"),
               QStringLiteral("从下往上看：最后停在哪一句，问题就在那句之后。"), text,
               {{QStringLiteral("返回"), GateAction::CloseLog}, QUIT});

@@ -17,11 +17,14 @@ namespace yc {
 TapGate::TapGate(QWidget* host, Ui& ui, Platform& platform)
     : QWidget(host), _ui(ui), _flow(std::make_unique<TapGateFlow>(platform)) {
   setObjectName(QStringLiteral("TapGate"));
-  _timer = new util::PollTimer(int(TapGateFlow::POLL * 1000), [this](double dt) { _flow->tick(dt); }, this);
+  _timer = new util::PollTimer(
+      int(TapGateFlow::POLL * 1000), [this](double dt) { _flow->tick(dt); }, this);
   _flow->changed = [this] { _render(); };
   _flow->polling_changed = [this](bool on) {
-    if (on) _timer->start();
-    else _timer->stop();
+    if (on)
+      _timer->start();
+    else
+      _timer->stop();
   };
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
     if (st == Qt::ApplicationActive) _flow->_on_focus_in();
@@ -121,7 +124,8 @@ void TapGate::_render() {
     }
     for (const GateButton& b : v.buttons) {
       const GateAction action = b.action;
-      kit::Button* btn = _ui.button(b.text, [this, action] { _flow->press(action); }, "accent", 24);
+      kit::Button* btn = _ui.button(
+          b.text, [this, action] { _flow->press(action); }, "accent", 24);
       btn->setMinimumHeight(92);
       kit::add(_buttons, btn, 1);
     }

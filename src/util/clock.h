@@ -22,12 +22,16 @@ class Clock {
   // Test control: pin the wall clock (and move it), shift the monotonic counter.
   void set_unix(int64_t t) { _fixed = t; }
   void advance(int64_t seconds) {
-    if (_fixed) *_fixed += seconds;
-    else _offset += seconds;
+    if (_fixed)
+      *_fixed += seconds;
+    else
+      _offset += seconds;
   }
   void advance_ms(int64_t ms) {
-    if (_mono_fixed) *_mono_fixed += ms;
-    else _mono_offset += ms;
+    if (_mono_fixed)
+      *_mono_fixed += ms;
+    else
+      _mono_offset += ms;
   }
   // Stops the monotonic counter at `ms`; only advance_ms moves it then.
   void pin_mono(int64_t ms) { _mono_fixed = ms; }

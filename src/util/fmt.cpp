@@ -54,17 +54,21 @@ std::string float_text(double x, const Conversion& s) {
   return pad(b, s, true);
 }
 
-
 // Reads the flags, width and precision after a '%' at `j`; leaves `j` on the conversion letter
 // (or at the end of the template).
 Conversion parse_conversion(std::string_view t, size_t& j) {
   Conversion s;
   for (; j < t.size(); ++j) {
-    if (t[j] == '+') s.plus = true;
-    else if (t[j] == '-') s.left = true;
-    else if (t[j] == '0') s.zero = true;
-    else if (t[j] == ' ' || t[j] == '#') continue;
-    else break;
+    if (t[j] == '+')
+      s.plus = true;
+    else if (t[j] == '-')
+      s.left = true;
+    else if (t[j] == '0')
+      s.zero = true;
+    else if (t[j] == ' ' || t[j] == '#')
+      continue;
+    else
+      break;
   }
   if (j < t.size() && t[j] >= '1' && t[j] <= '9') {
     s.width = 0;
@@ -85,23 +89,32 @@ bool is_conversion(char c) { return c == 'd' || c == 'i' || c == 's' || c == 'f'
 std::string render(char conv, const FmtArg::Value& v, const Conversion& s) {
   if (conv == 's') {
     std::string body;
-    if (auto p = std::get_if<std::string>(&v)) body = *p;
-    else if (auto q = std::get_if<int64_t>(&v)) body = std::to_string(*q);
-    else body = to_text(Json(std::get<double>(v)));
+    if (auto p = std::get_if<std::string>(&v))
+      body = *p;
+    else if (auto q = std::get_if<int64_t>(&v))
+      body = std::to_string(*q);
+    else
+      body = to_text(Json(std::get<double>(v)));
     if (s.prec >= 0) body = cp_slice(body, 0, static_cast<size_t>(s.prec));
     return pad(body, s, false);
   }
   if (conv == 'f') {
     double x = 0;
-    if (auto p = std::get_if<double>(&v)) x = *p;
-    else if (auto q = std::get_if<int64_t>(&v)) x = static_cast<double>(*q);
-    else x = std::strtod(std::get<std::string>(v).c_str(), nullptr);
+    if (auto p = std::get_if<double>(&v))
+      x = *p;
+    else if (auto q = std::get_if<int64_t>(&v))
+      x = static_cast<double>(*q);
+    else
+      x = std::strtod(std::get<std::string>(v).c_str(), nullptr);
     return float_text(x, s);
   }
   int64_t x = 0;
-  if (auto p = std::get_if<int64_t>(&v)) x = *p;
-  else if (auto q = std::get_if<double>(&v)) x = clamp_trunc(*q);
-  else x = std::strtoll(std::get<std::string>(v).c_str(), nullptr, 10);
+  if (auto p = std::get_if<int64_t>(&v))
+    x = *p;
+  else if (auto q = std::get_if<double>(&v))
+    x = clamp_trunc(*q);
+  else
+    x = std::strtoll(std::get<std::string>(v).c_str(), nullptr, 10);
   return int_text(x, s);
 }
 

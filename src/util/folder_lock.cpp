@@ -5,11 +5,11 @@
 #include <QSysInfo>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 #endif
 
 #include "util/log.h"

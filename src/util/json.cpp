@@ -46,7 +46,7 @@ int64_t as_int(const Json& v, int64_t def) {
   if (v.is_number_unsigned()) {
     auto u = v.get<uint64_t>();
     return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                            : static_cast<int64_t>(u);
+                                                                          : static_cast<int64_t>(u);
   }
   if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number_float()) return clamp_trunc(v.get<double>());
@@ -109,10 +109,18 @@ void print(const Json& v, std::string& out, bool nested) {
         out += v.get_ref<const std::string&>();
       }
       break;
-    case Json::value_t::number_integer: out += std::to_string(v.get<int64_t>()); break;
-    case Json::value_t::number_unsigned: out += std::to_string(v.get<uint64_t>()); break;
-    case Json::value_t::number_float: out += num_text(v.get<double>()); break;
-    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+    case Json::value_t::number_integer:
+      out += std::to_string(v.get<int64_t>());
+      break;
+    case Json::value_t::number_unsigned:
+      out += std::to_string(v.get<uint64_t>());
+      break;
+    case Json::value_t::number_float:
+      out += num_text(v.get<double>());
+      break;
+    case Json::value_t::boolean:
+      out += v.get<bool>() ? "true" : "false";
+      break;
     case Json::value_t::array: {
       out += '[';
       bool first = true;

@@ -54,7 +54,8 @@ void clamp_numbers(Json& target, int64_t lo, int64_t hi,
     return;
   }
   if (target.is_array()) {
-    for (size_t i = 0; i < target.size(); ++i) clamp_numbers(target[i], lo, hi, on_clamp, path + "." + std::to_string(i));
+    for (size_t i = 0; i < target.size(); ++i)
+      clamp_numbers(target[i], lo, hi, on_clamp, path + "." + std::to_string(i));
     return;
   }
   if (!target.is_number()) return;
@@ -87,8 +88,10 @@ bool json_nests_deeper_than(const char* text, size_t size, int max_depth) {
   for (size_t i = 0; i < size; ++i) {
     const char c = text[i];
     if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
       continue;
     }
     if (c == '"') {

@@ -44,7 +44,8 @@ class OrderedHashMap {
   // Keys are not const in storage: moving a member (when the vector grows or closes a gap) is
   // then a move, not a deep copy of its value.
   using value_type = std::pair<Key, T>;
-  using Container = std::vector<value_type, typename std::allocator_traits<Allocator>::template rebind_alloc<value_type>>;
+  using Container =
+      std::vector<value_type, typename std::allocator_traits<Allocator>::template rebind_alloc<value_type>>;
   using iterator = typename Container::iterator;
   using const_iterator = typename Container::const_iterator;
   using size_type = typename Container::size_type;
@@ -116,7 +117,9 @@ class OrderedHashMap {
   }
 
   std::pair<iterator, bool> insert(const value_type& value) { return emplace(value.first, value.second); }
-  std::pair<iterator, bool> insert(value_type&& value) { return emplace(std::move(value.first), std::move(value.second)); }
+  std::pair<iterator, bool> insert(value_type&& value) {
+    return emplace(std::move(value.first), std::move(value.second));
+  }
   // Members whose key is present are skipped, as `insert` does one by one.
   template <std::input_iterator It>
   void insert(It first, It last) {
@@ -273,8 +276,10 @@ class OrderedHashMap {
       for (const Slot& s : _slots) {
         if (s.pos == 0) continue;
         const size_type p = s.pos - 1;
-        if (p >= from + gone) _place(slots, s.hash, p - gone);
-        else if (p < from) _place(slots, s.hash, p);
+        if (p >= from + gone)
+          _place(slots, s.hash, p - gone);
+        else if (p < from)
+          _place(slots, s.hash, p);
       }
       _slots = std::move(slots);
     } catch (const std::bad_alloc&) {

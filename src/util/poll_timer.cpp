@@ -32,7 +32,8 @@ void PollTimer::on_app_state(Qt::ApplicationState state) {
   _suspended = state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden;
   if (_suspended) _timer.stop();
   // Started afresh: the part of an interval that had run before the pause is not counted.
-  else if (_started && !_timer.isActive()) _timer.start();
+  else if (_started && !_timer.isActive())
+    _timer.start();
 }
 
 }  // namespace yc::util

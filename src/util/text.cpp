@@ -64,10 +64,14 @@ std::u32string to_u32(std::string_view s) {
     size_t n = step(s, i);
     auto c = static_cast<unsigned char>(s[i]);
     char32_t cp = 0;
-    if (n == 1) cp = c < 0x80 ? c : 0xFFFD;
-    else if (n == 2) cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
-    else if (n == 3) cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-    else cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+    if (n == 1)
+      cp = c < 0x80 ? c : 0xFFFD;
+    else if (n == 2)
+      cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+    else if (n == 3)
+      cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+    else
+      cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
     out.push_back(cp);
     i += n;
   }
@@ -196,11 +200,15 @@ int64_t parse_int(std::string_view s, int64_t def) {
     const int d = c - '0';
     if (held) continue;
     if (neg) {
-      if (v < (INT64_MIN + d) / 10) held = true, v = INT64_MIN;
-      else v = v * 10 - d;
+      if (v < (INT64_MIN + d) / 10)
+        held = true, v = INT64_MIN;
+      else
+        v = v * 10 - d;
     } else {
-      if (v > (INT64_MAX - d) / 10) held = true, v = INT64_MAX;
-      else v = v * 10 + d;
+      if (v > (INT64_MAX - d) / 10)
+        held = true, v = INT64_MAX;
+      else
+        v = v * 10 + d;
     }
   }
   return v;

@@ -43,7 +43,7 @@ std::map<std::string, std::pair<QByteArray, qint64>> files_below(const QString& 
     const QString path = it.next();
     QFile f(path);
     out[QDir(dir).relativeFilePath(path).toStdString()] = {f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(),
-                                                             QFileInfo(path).lastModified().toMSecsSinceEpoch()};
+                                                           QFileInfo(path).lastModified().toMSecsSinceEpoch()};
   }
   return out;
 }

@@ -42,8 +42,10 @@ TEST(ReleaseModes, ReleasePrintsItsToDoLinesThenPasses) {
   const GameRun r = run_game({"--release"});
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_EQ(r.lines.size(), 4) << r.lines.join('\n').toStdString();
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(r.lines[i].startsWith(QStringLiteral("[RELEASE-TODO] "))) << r.lines[i].toStdString();
-  EXPECT_EQ(r.lines[0].toStdString(), "[RELEASE-TODO] ICP_NO 仍是占位：拿到 APP 核准编号后填入 Compliance（设置页会自动显示）");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(r.lines[i].startsWith(QStringLiteral("[RELEASE-TODO] "))) << r.lines[i].toStdString();
+  EXPECT_EQ(r.lines[0].toStdString(),
+            "[RELEASE-TODO] ICP_NO 仍是占位：拿到 APP 核准编号后填入 Compliance（设置页会自动显示）");
   EXPECT_EQ(r.lines[3].toStdString(), "[RELEASE-OK] 上架合规件自检通过");
 }
 

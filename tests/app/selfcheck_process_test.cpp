@@ -45,7 +45,8 @@ std::map<std::string, QByteArray> player_files(const QString& dir) {
 }
 
 // The files added, removed or changed between two listings.
-std::vector<std::string> differences(const std::map<std::string, QByteArray>& a, const std::map<std::string, QByteArray>& b) {
+std::vector<std::string> differences(const std::map<std::string, QByteArray>& a,
+                                     const std::map<std::string, QByteArray>& b) {
   std::vector<std::string> out;
   for (const auto& [name, bytes] : a)
     if (!b.count(name) || b.at(name) != bytes) out.push_back(name);
@@ -85,7 +86,8 @@ class RecordedRun {
     drain();
     _out.close();
     if (_rc_path.isEmpty()) return;
-    write_file(_rc_path, process.exitStatus() == QProcess::NormalExit ? QByteArray::number(process.exitCode()) : "crashed");
+    write_file(_rc_path,
+               process.exitStatus() == QProcess::NormalExit ? QByteArray::number(process.exitCode()) : "crashed");
   }
   QString out() const { return QString::fromUtf8(output); }
 
@@ -121,9 +123,11 @@ struct PlayerHome {
     const QString player = data_home + QStringLiteral("/砚川行记");
     EXPECT_TRUE(QDir().mkpath(player));
     EXPECT_TRUE(QDir().mkpath(tmp));
-    write_file(player + "/save.json", R"({"save_version": 4, "state": {"player": {"name": "玩家本人", "level": 9}, "pos": "inn"}})");
+    write_file(player + "/save.json",
+               R"({"save_version": 4, "state": {"player": {"name": "玩家本人", "level": 9}, "pos": "inn"}})");
     write_file(player + "/save.json.bak", R"({"save_version": 4, "state": {"player": {"name": "玩家旧档"}}})");
-    write_file(player + "/profile.json", R"({"version": 1, "endings": {"guiyin": true}, "idle": {"accrued": 900.0, "tick": 1.0}})");
+    write_file(player + "/profile.json",
+               R"({"version": 1, "endings": {"guiyin": true}, "idle": {"accrued": 900.0, "tick": 1.0}})");
     write_file(player + "/audio_settings.json", R"({"theme": "yexing", "muted": true})");
     write_file(player + "/compliance.json", R"({"accepted": true})");
   }
@@ -195,10 +199,11 @@ const ModeCase MODES[] = {{"--verify", "[VERIFY-"},
 INSTANTIATE_TEST_SUITE_P(Modes, SelfCheckProcess, ::testing::ValuesIn(MODES));
 
 // The pictures --probe writes at the top of the capture folder, every one of them.
-const char* const PROBE_PICTURES[] = {
-    "main",         "martial",       "bag",       "character",    "sect",      "growth_idle", "growth_daily", "growth_signin",
-    "growth_achv",  "growth_legacy", "suit_comp", "suit_home",    "suit_pet",  "suit_codex",  "suit_challenge",
-    "suit_endless", "idle_popup",    "ending",    "map",          "map_world", "quest",       "combat",       "create"};
+const char* const PROBE_PICTURES[] = {"main",         "martial",      "bag",           "character",   "sect",
+                                      "growth_idle",  "growth_daily", "growth_signin", "growth_achv", "growth_legacy",
+                                      "suit_comp",    "suit_home",    "suit_pet",      "suit_codex",  "suit_challenge",
+                                      "suit_endless", "idle_popup",   "ending",        "map",         "map_world",
+                                      "quest",        "combat",       "create"};
 
 // Every developer mode at once, each in a process of its own: each ends by itself with its
 // closing line and its picture, and the player's files come out as they went in. --probe writes

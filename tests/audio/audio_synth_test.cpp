@@ -34,13 +34,14 @@ TEST(AudioSynthPcm, ConvertsClampsAndTruncatesAtTheEdges) {
     float in;
     int16_t out;
   };
-  const Case cases[] = {{1.0f, 32000},     {-1.0f, -32000}, {0.5f, 16000}, {0.99999f, 31999}, {-0.99999f, -31999},
-                        {1.3f, 32000},     {-1.3f, -32000}, {0.0f, 0},     {0.00002f, 0},     {-0.00004f, -1}};
+  const Case cases[] = {{1.0f, 32000}, {-1.0f, -32000}, {0.5f, 16000}, {0.99999f, 31999}, {-0.99999f, -31999},
+                        {1.3f, 32000}, {-1.3f, -32000}, {0.0f, 0},     {0.00002f, 0},     {-0.00004f, -1}};
   Buffer buf;
   for (const Case& c : cases) buf.push_back(c.in);
   const SoundStream s = synth::wav_from(buf);
   ASSERT_EQ(s.pcm.size(), static_cast<qsizetype>(2 * buf.size()));
-  for (size_t i = 0; i < buf.size(); ++i) EXPECT_EQ(s.sample(static_cast<int>(i)), cases[i].out) << "input " << cases[i].in;
+  for (size_t i = 0; i < buf.size(); ++i)
+    EXPECT_EQ(s.sample(static_cast<int>(i)), cases[i].out) << "input " << cases[i].in;
   // Little-endian, two bytes a sample, no header.
   EXPECT_EQ(static_cast<uint8_t>(s.pcm[0]), 32000 & 0xFF);
   EXPECT_EQ(static_cast<uint8_t>(s.pcm[1]), 32000 >> 8);
@@ -154,8 +155,7 @@ TEST(AudioSynthMusic, DroneVoicesCloseOnThemselvesAtTheLoopPoint) {
   Buffer buf(synth::BGM_SAMPLES, 0.0f);
   synth::drone(buf, {73.42}, {0.5});
   const double w = 2.0 * 3.14159265358979323846 * 1175 / 256000;
-  for (int i : {0, 1, 1000, 128000, 255999})
-    EXPECT_NEAR(buf[static_cast<size_t>(i)], 0.5 * std::sin(w * i), 1e-6) << i;
+  for (int i : {0, 1, 1000, 128000, 255999}) EXPECT_NEAR(buf[static_cast<size_t>(i)], 0.5 * std::sin(w * i), 1e-6) << i;
 }
 
 TEST(AudioSynthMusic, NotesPastTheEndContinueAtTheStart) {
@@ -164,8 +164,10 @@ TEST(AudioSynthMusic, NotesPastTheEndContinueAtTheStart) {
   synth::pluck(wrapped, 15.0, 220.0, 2.4, 0.5);
   Buffer straight(40000, 0.0f);
   synth::pluck(straight, 0.0, 220.0, 2.4, 0.5);
-  for (int i : {0, 1, 8000, 15999}) EXPECT_EQ(wrapped[240000 + static_cast<size_t>(i)], straight[static_cast<size_t>(i)]);
-  for (int j : {0, 1, 12000, 22399}) EXPECT_EQ(wrapped[static_cast<size_t>(j)], straight[16000 + static_cast<size_t>(j)]);
+  for (int i : {0, 1, 8000, 15999})
+    EXPECT_EQ(wrapped[240000 + static_cast<size_t>(i)], straight[static_cast<size_t>(i)]);
+  for (int j : {0, 1, 12000, 22399})
+    EXPECT_EQ(wrapped[static_cast<size_t>(j)], straight[16000 + static_cast<size_t>(j)]);
   EXPECT_NE(wrapped[22399], 0.0f);
   EXPECT_TRUE(silent_between(wrapped, 22400, 240000));
 
@@ -206,10 +208,10 @@ TEST(AudioSynthEffects, EachEffectHasItsLengthAndLevel) {
   };
   // Lengths are int(22050 x seconds) in double precision: "win" is 0.12 + 0.22 + 0.3 s = 14111 samples.
   const Case cases[] = {
-      {"muyu", 4851, 0.55},   {"brush", 1212, 0.22},    {"sword", 15434, 0.62}, {"bell", 52920, 0.68},
-      {"dragon", 44100, 0.7}, {"hit", 26460, 1.0},      {"heal", 26460, 0.5},   {"win", 14111, 0.5},
-      {"lose", 18522, 0.5},   {"item", 12127, 0.45},    {"levelup", 18742, 0.55}, {"ink", 11025, 0.45},
-      {"error", 3528, 0.5},   {"money", 10143, 0.5},    {"page", 1543, 0.3},    {"gong", 26460, 0.6},
+      {"muyu", 4851, 0.55},          {"brush", 1212, 0.22}, {"sword", 15434, 0.62},   {"bell", 52920, 0.68},
+      {"dragon", 44100, 0.7},        {"hit", 26460, 1.0},   {"heal", 26460, 0.5},     {"win", 14111, 0.5},
+      {"lose", 18522, 0.5},          {"item", 12127, 0.45}, {"levelup", 18742, 0.55}, {"ink", 11025, 0.45},
+      {"error", 3528, 0.5},          {"money", 10143, 0.5}, {"page", 1543, 0.3},      {"gong", 26460, 0.6},
       {"no_such_sound", 26460, 0.4},
   };
   std::set<std::string> seen;

@@ -77,9 +77,9 @@ class AudioSysTest : public ::testing::Test {
 }  // namespace
 
 TEST(AudioLevels, VolumesBecomeDecibelsWithAFloorOfMinusSixty) {
-  const std::pair<double, double> cases[] = {{1.0, 0.0},         {0.7, -3.10},   {0.5, -6.02},  {0.35, -9.12},
-                                             {0.2, -13.98},      {0.001, -60.0}, {0.0005, -60.0}, {0.0, -60.0},
-                                             {-1.0, -60.0},      {2.0, 6.02}};
+  const std::pair<double, double> cases[] = {{1.0, 0.0},    {0.7, -3.10},   {0.5, -6.02},    {0.35, -9.12},
+                                             {0.2, -13.98}, {0.001, -60.0}, {0.0005, -60.0}, {0.0, -60.0},
+                                             {-1.0, -60.0}, {2.0, 6.02}};
   for (auto [v, db] : cases) EXPECT_NEAR(AudioSys::level_db(v), db, 0.005) << v;
   EXPECT_DOUBLE_EQ(AudioSys::level_db(0.001), -60.0);
 }
@@ -199,8 +199,10 @@ TEST_F(AudioSysTest, TheRoamingLoopKeptOffTheFirstFrameSoundsAndDrawsAsBuiltAtOn
     }
     EXPECT_EQ(late.bgm_idx(), audio->bgm_idx());
     EXPECT_EQ(late.cur_bgm(), audio->cur_bgm());
-    if (!frame) EXPECT_EQ(late.bgm_cache().at("battle").pcm, audio->_bgm_stream("battle").pcm);
-    else EXPECT_EQ(late_noise.state(), noise.state());
+    if (!frame)
+      EXPECT_EQ(late.bgm_cache().at("battle").pcm, audio->_bgm_stream("battle").pcm);
+    else
+      EXPECT_EQ(late_noise.state(), noise.state());
     audio.reset();
   }
 }
@@ -429,7 +431,8 @@ TEST_F(AudioSysTest, SettingsFileTakesOnlyKnownKeysOfTheRightKind) {
       {"binary", QByteArray("\xff\xfe\x00\x01", 4), yc::default_settings()},
       {"muted and unknown", QByteArray(R"({"muted": true, "volume": 3})"), with({{"muted", true}})},
       {"text level", QByteArray(R"({"music": "loud", "sfx": 0.4})"), with({{"sfx", 0.4}})},
-      {"out of range", QByteArray(R"({"music": 1.7, "sfx": -3, "ambient": 1})"), with({{"music", 1.0}, {"sfx", 0.0}, {"ambient", 1.0}})},
+      {"out of range", QByteArray(R"({"music": 1.7, "sfx": -3, "ambient": 1})"),
+       with({{"music", 1.0}, {"sfx", 0.0}, {"ambient", 1.0}})},
       {"bad kinds", QByteArray(R"({"muted": 1, "theme": "neon", "ambient": null})"), yc::default_settings()},
       {"theme", QByteArray(R"({"theme": "zhusha"})"), with({{"theme", "zhusha"}})},
   };

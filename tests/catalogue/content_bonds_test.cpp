@@ -19,9 +19,9 @@ using util::get_str;
 
 namespace {
 
-const std::vector<std::string> kLineKeys = {"sunny", "rain",   "snow",      "fog",    "wind",
+const std::vector<std::string> kLineKeys = {"sunny",    "rain",   "snow",      "fog",    "wind",
                                             "qingming", "duanwu", "midautumn", "dongzhi"};
-const std::vector<std::string> kNine = {"a_qiao", "su_wanqing", "lu",       "liu",      "tie",
+const std::vector<std::string> kNine = {"a_qiao", "su_wanqing", "lu",        "liu",    "tie",
                                         "aman",   "sanniang",   "tuoba_lin", "hui_ran"};
 
 size_t chars_of(const std::string& s) { return util::to_u32(s).size(); }
@@ -42,8 +42,8 @@ std::vector<std::string> conds_of(const Json& groups) {
 }  // namespace
 
 TEST(ContentBonds, TheMergeCountsEveryRowAndListsTheNineCompanionsInOrder) {
-  const std::pair<const char*, size_t> sizes[] = {{"EVENTS", 154}, {"QUESTS", 95},     {"ITEMS", 56},
-                                                  {"ENEMIES", 38}, {"COMPANIONS", 9},  {"HOME_EVENTS", 9},
+  const std::pair<const char*, size_t> sizes[] = {{"EVENTS", 154},    {"QUESTS", 95},        {"ITEMS", 56},
+                                                  {"ENEMIES", 38},    {"COMPANIONS", 9},     {"HOME_EVENTS", 9},
                                                   {"EVENTS_HOME", 9}, {"COMPANION_LINES", 9}};
   for (const auto& [table, n] : sizes) EXPECT_EQ(cat().table(table).size(), n) << table;
   EXPECT_EQ(row_ids(cat().table("COMPANIONS")), kNine);
@@ -80,7 +80,8 @@ TEST(ContentBonds, ThePoolsHoldEachStoryEventAtItsOwnPlaceOnce) {
     }
   for (const Json& n : cat().table("NODES")) {
     std::set<std::string> seen;
-    for (const Json& id : get_list(n, "pool")) EXPECT_TRUE(seen.insert(util::to_text(id)).second) << get_str(n, "id") << " " << id;
+    for (const Json& id : get_list(n, "pool"))
+      EXPECT_TRUE(seen.insert(util::to_text(id)).second) << get_str(n, "id") << " " << id;
   }
 }
 
@@ -171,7 +172,8 @@ TEST(ContentBonds, IdleAndLateLinesCoverEveryDayWithinTheirLengths) {
     const char* name;
     size_t companions, lo, hi;
   };
-  const Table tables[] = {{"COMPANION_LINES", 7, 12, 29}, {"COMPANION_LINES_SB", 2, 18, 35}, {"COMPANION_LINES_LATE", 9, 16, 34}};
+  const Table tables[] = {
+      {"COMPANION_LINES", 7, 12, 29}, {"COMPANION_LINES_SB", 2, 18, 35}, {"COMPANION_LINES_LATE", 9, 16, 34}};
   for (const Table& t : tables) {
     const Json& rows = cat().tables()[t.name];
     ASSERT_EQ(rows.size(), t.companions) << t.name;

@@ -111,8 +111,9 @@ TEST(ContentChronicle, TheCaseIsTheThreeParagraphsWithItsTwoSettlementsAndItsDro
   const Json& ev = cat().table("EVENTS_CASE")[0];
   EXPECT_EQ(test::field_names(ev), (std::vector<std::string>{"once", "id", "name", "chain", "node", "flag_req",
                                                              "flag_not", "text", "options"}));
-  EXPECT_EQ(test::projected(Json::array({ev}), {"once", "id", "name", "chain", "node", "flag_req", "flag_not"}),
-            test::lines_of(R"([{"once": true, "id": "baiju_case", "name": "白菊旧案", "chain": "暗线·白菊旧案", "node": "inn",
+  EXPECT_EQ(
+      test::projected(Json::array({ev}), {"once", "id", "name", "chain", "node", "flag_req", "flag_not"}),
+      test::lines_of(R"([{"once": true, "id": "baiju_case", "name": "白菊旧案", "chain": "暗线·白菊旧案", "node": "inn",
                                 "flag_req": [["flag", "baiju_ready", 1]], "flag_not": ["baiju_done"]}])"));
   EXPECT_EQ(get_list(ev, "text"), text);
   EXPECT_EQ(test::projected(get_list(ev, "options"), {"text", "cond", "effects"}), test::lines_of(R"([
@@ -121,7 +122,8 @@ TEST(ContentChronicle, TheCaseIsTheThreeParagraphsWithItsTwoSettlementsAndItsDro
     {"text": "收进袖里，等一个时候", "cond": [], "effects": [["exp", 900], ["money", 700], ["item", "baijulu", 2],
       ["flag", "baiju_done", "kept"], ["flag", "baiju_case", 1], ["world", "court", 6], ["world", "fame", -4]]}])"));
 
-  EXPECT_EQ(test::projected(cat().table("ITEMS_RT"), {"id", "name", "quality", "type", "slot", "fx", "use", "price", "source"}),
+  EXPECT_EQ(test::projected(cat().table("ITEMS_RT"),
+                            {"id", "name", "quality", "type", "slot", "fx", "use", "price", "source"}),
             test::lines_of(R"([{"id": "baijulu", "name": "白菊露", "quality": "稀有", "type": "丹药", "slot": "",
                                 "fx": [["mp", 120], ["hp", 60]], "use": "any", "price": 360, "source": "白菊旧案·并案"}])"));
   const std::string desc = get_str(cat().table("ITEMS_RT")[0], "desc");
@@ -189,8 +191,13 @@ TEST(ContentChronicle, TheNineTalesStandAtTheRegionsInnsWithTheirTwoWaysOfListen
                                                                "flag_not", "text", "options"}))
         << t.id;
     EXPECT_EQ(test::projected(Json::array({ev}), {"once", "id", "name", "chain", "node", "flag_req", "flag_not"})[0],
-              Json({{"once", true}, {"id", t.id}, {"name", t.name}, {"chain", "暗线·复述"}, {"node", t.node},
-                    {"flag_req", Json::array({Json::array({"flag", t.from, t.branch})})}, {"flag_not", Json::array({t.done})}})
+              Json({{"once", true},
+                    {"id", t.id},
+                    {"name", t.name},
+                    {"chain", "暗线·复述"},
+                    {"node", t.node},
+                    {"flag_req", Json::array({Json::array({"flag", t.from, t.branch})})},
+                    {"flag_not", Json::array({t.done})}})
                   .dump());
     EXPECT_EQ(get_str(cat().node(t.node), "type"), "客栈") << t.id;
     EXPECT_EQ(get_list(ev, "text"), get_list(get_map(cat().retold(t.region), "tea"), t.branch)) << t.id;

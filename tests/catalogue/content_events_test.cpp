@@ -43,34 +43,33 @@ struct Shape {
   int options;
 };
 const Shape kBase[] = {
-    {"m1_prologue", 3, 2},        {"m2_inn_letter", 3, 3},       {"m3_blade_evidence", 3, 3},
-    {"m4_temple_list", 3, 3},     {"m5_final_duel", 3, 4},       {"s1_zhao_plea", 3, 2},
-    {"s2_bandit_truth", 3, 2},    {"s3_bandit_choice", 3, 3},    {"s4_rescue_daughter", 3, 2},
-    {"s5_hooded_night", 3, 3},    {"s6_liu_secret", 3, 3},       {"s7_sword_quest", 2, 2},
-    {"s8_blade_quest", 2, 2},     {"h1_rain_temple", 3, 3},      {"h2_midautumn_ferry", 3, 3},
-    {"h3_mine_deep", 2, 3},       {"r1_road_ambush", 2, 2},      {"r2_market_luck", 1, 3},
-    {"r3_inn_story", 2, 3},       {"r4_fog_lost", 1, 3},         {"s17_ferry_road", 2, 2},
-    {"j1_arrive", 3, 3},          {"j2_invite", 3, 3},           {"j3_sword_trial", 3, 3},
-    {"j4_boat_secret", 3, 3},     {"j5_assembly", 3, 3},         {"s9_jiang_smuggle", 2, 3},
-    {"s10_teahouse_gossip", 2, 2}, {"s11_su_help", 2, 3},        {"s12_aqiao_boat", 2, 3},
-    {"s13_hua_wound", 2, 3},      {"s14_garden_night", 2, 3},    {"s15_smuggler_den", 2, 3},
-    {"s16_yu_seven_secret", 2, 3}, {"h4_lake_dive", 2, 2},       {"ji_serpent_lair", 3, 2},
-    {"ji_raider_dock", 2, 2},     {"h5_cliff_night", 2, 2},      {"h6_qiao_pet", 2, 2},
-    {"h7_yuqi_truth", 2, 3},      {"r5_rain_boat", 2, 3},        {"r6_jiang_market", 2, 3},
+    {"m1_prologue", 3, 2},         {"m2_inn_letter", 3, 3},    {"m3_blade_evidence", 3, 3},
+    {"m4_temple_list", 3, 3},      {"m5_final_duel", 3, 4},    {"s1_zhao_plea", 3, 2},
+    {"s2_bandit_truth", 3, 2},     {"s3_bandit_choice", 3, 3}, {"s4_rescue_daughter", 3, 2},
+    {"s5_hooded_night", 3, 3},     {"s6_liu_secret", 3, 3},    {"s7_sword_quest", 2, 2},
+    {"s8_blade_quest", 2, 2},      {"h1_rain_temple", 3, 3},   {"h2_midautumn_ferry", 3, 3},
+    {"h3_mine_deep", 2, 3},        {"r1_road_ambush", 2, 2},   {"r2_market_luck", 1, 3},
+    {"r3_inn_story", 2, 3},        {"r4_fog_lost", 1, 3},      {"s17_ferry_road", 2, 2},
+    {"j1_arrive", 3, 3},           {"j2_invite", 3, 3},        {"j3_sword_trial", 3, 3},
+    {"j4_boat_secret", 3, 3},      {"j5_assembly", 3, 3},      {"s9_jiang_smuggle", 2, 3},
+    {"s10_teahouse_gossip", 2, 2}, {"s11_su_help", 2, 3},      {"s12_aqiao_boat", 2, 3},
+    {"s13_hua_wound", 2, 3},       {"s14_garden_night", 2, 3}, {"s15_smuggler_den", 2, 3},
+    {"s16_yu_seven_secret", 2, 3}, {"h4_lake_dive", 2, 2},     {"ji_serpent_lair", 3, 2},
+    {"ji_raider_dock", 2, 2},      {"h5_cliff_night", 2, 2},   {"h6_qiao_pet", 2, 2},
+    {"h7_yuqi_truth", 2, 3},       {"r5_rain_boat", 2, 3},     {"r6_jiang_market", 2, 3},
     {"r7_market_pet", 2, 3},
 };
 
 const std::map<std::string, size_t> kVerbArity = {
-    {"money", 2},  {"item", 3},       {"exp", 2},   {"hp", 2},         {"mp", 2},     {"heal_pct", 2},
-    {"flag", 3},   {"plot", 2},       {"world", 3}, {"favor", 3},      {"quest", 2},  {"quest_done", 2},
-    {"choice", 3}, {"combat", 2},     {"move", 2},  {"learn", 2},      {"unlock4", 1}, {"unlock_map", 2},
-    {"gamble", 1}, {"art_pro", 2},    {"contrib", 2}, {"escape", 2},   {"abort", 1},  {"continue", 1},
+    {"money", 2},  {"item", 3},    {"exp", 2},     {"hp", 2},     {"mp", 2},      {"heal_pct", 2},
+    {"flag", 3},   {"plot", 2},    {"world", 3},   {"favor", 3},  {"quest", 2},   {"quest_done", 2},
+    {"choice", 3}, {"combat", 2},  {"move", 2},    {"learn", 2},  {"unlock4", 1}, {"unlock_map", 2},
+    {"gamble", 1}, {"art_pro", 2}, {"contrib", 2}, {"escape", 2}, {"abort", 1},   {"continue", 1},
 };
 
 const std::map<std::string, size_t> kCondArity = {
-    {"flag", 3},  {"flag_lt", 3}, {"not_flag", 3}, {"money", 2}, {"level", 2},
-    {"sect", 2},  {"item", 3},    {"favor", 3},    {"weather", 2}, {"phase", 2},
-    {"term", 2},  {"node", 2},    {"plot", 2},     {"or", 2},    {"not", 2},
+    {"flag", 3},    {"flag_lt", 3}, {"not_flag", 3}, {"money", 2}, {"level", 2}, {"sect", 2}, {"item", 3}, {"favor", 3},
+    {"weather", 2}, {"phase", 2},   {"term", 2},     {"node", 2},  {"plot", 2},  {"or", 2},   {"not", 2},
 };
 
 // One condition or a list of conditions, well formed at every depth.
@@ -161,7 +160,7 @@ TEST(ContentEvents, FileHoldsTheFortyThreeBaseRowsInTableOrder) {
 }
 
 TEST(ContentEvents, EveryRowHasItsParagraphsOptionsAndFieldsInOrder) {
-  const std::vector<std::string> order = {"once", "id", "name", "chain", "node", "phase", "weather",
+  const std::vector<std::string> order = {"once", "id",       "name",     "chain",  "node", "phase",  "weather",
                                           "term", "flag_req", "flag_not", "chance", "text", "options"};
   const std::vector<std::string> opt_order = {"text", "cond", "hint", "pays_once", "effects"};
   const Json& rows = file_rows();
@@ -359,7 +358,8 @@ TEST(ContentEvents, PostponableRowsReturnUntilSettled) {
   // An answer that leaves the row due pays at most once: otherwise each return would pay anew.
   auto pays = [](const Json& option) {
     for (const auto& fx : util::get_list(option, "effects"))
-      if (const EffectVerb* v = fx.is_array() && !fx.empty() && fx[0].is_string() ? effect_verb(fx[0].get<std::string>()) : nullptr;
+      if (const EffectVerb* v =
+              fx.is_array() && !fx.empty() && fx[0].is_string() ? effect_verb(fx[0].get<std::string>()) : nullptr;
           v && v->bears == Bears::pays)
         return true;
     return false;
@@ -388,9 +388,8 @@ TEST(ContentEvents, PostponableRowsReturnUntilSettled) {
     EXPECT_TRUE(written) << "no option settles it";
   }
   // The rest of the base rows that are not chance or quest rows stay once-only.
-  std::set<std::string> repeating = {"m5_final_duel", "j5_assembly", "s17_ferry_road",
-                                     "s7_sword_quest", "s8_blade_quest", "s12_aqiao_boat",
-                                     "ji_serpent_lair", "ji_raider_dock"};
+  std::set<std::string> repeating = {"m5_final_duel",  "j5_assembly",    "s17_ferry_road",  "s7_sword_quest",
+                                     "s8_blade_quest", "s12_aqiao_boat", "ji_serpent_lair", "ji_raider_dock"};
   for (const auto& e : file_rows()) {
     const std::string id = util::get_str(e, "id");
     if (e.contains("chance") || repeating.count(id)) continue;
@@ -455,8 +454,8 @@ TEST(ContentEvents, EveryFlagAGateReadsIsWrittenSomewhere) {
   for (const auto& q : d.table("QUESTS")) note_writes(util::get_list(q, "rewards"));
   // Names the rules engine writes by itself: the computed families and the fixed outcome marks.
   const std::vector<std::string> prefixes = {"_once_", "_end_", "qstage_", "qdone_", "lodge_"};
-  const std::set<std::string> by_rules = {"c3", "m5_done", "j5", "j_end", "l_end", "z5_open", "s_end",
-                                          "s5_open", "baiju_ready", "revive_ready", "_cap_hint"};
+  const std::set<std::string> by_rules = {"c3",    "m5_done", "j5",          "j_end",        "l_end",    "z5_open",
+                                          "s_end", "s5_open", "baiju_ready", "revive_ready", "_cap_hint"};
   std::set<std::string> sect_marks;
   for (const auto& s : d.table("SECTS")) sect_marks.insert(util::get_str(s, "id") + "_task_done");
 
@@ -586,9 +585,10 @@ std::string prose_of(const Json& row) {
 TEST(ContentEvents, ProseFitsEveryHourAndOutcomeItsRowAllows) {
   struct Case {
     const char* words;
-    const char* where;  // "after_dark": events that may play at night or midnight; "talk": every talk line; else a row id
-  } cases[] = {{"晨雾还没散", "after_dark"}, {"起晚了", "after_dark"},         {"早集", "after_dark"},
-               {"天黑了再来", "talk"},       {"白日里老衲", "talk"},           {"早集", "r2_market_luck"},
+    const char*
+        where;  // "after_dark": events that may play at night or midnight; "talk": every talk line; else a row id
+  } cases[] = {{"晨雾还没散", "after_dark"}, {"起晚了", "after_dark"}, {"早集", "after_dark"},
+               {"天黑了再来", "talk"},       {"白日里老衲", "talk"},   {"早集", "r2_market_luck"},
                {"探出了刀尖", "ccd_liu2"}};
   for (const Case& c : cases) {
     const std::string where = c.where;
@@ -596,7 +596,8 @@ TEST(ContentEvents, ProseFitsEveryHourAndOutcomeItsRowAllows) {
       for (const Json& npc : cat().table("NPCS"))
         for (const Json& g : util::get_list(npc, "talks"))
           for (const Json& line : util::get_list(g, "lines"))
-            EXPECT_EQ(util::to_text(line).find(c.words), std::string::npos) << util::get_str(npc, "id") << ": " << c.words;
+            EXPECT_EQ(util::to_text(line).find(c.words), std::string::npos)
+                << util::get_str(npc, "id") << ": " << c.words;
       continue;
     }
     int rows = 0;

@@ -176,7 +176,8 @@ const Json& gate_table() {
     // The clue case
     ["baiju_case","inn","","","",true,0,[["flag","baiju_ready",1]],["baiju_done"]]
 
-  ])", nullptr, true, true);
+  ])",
+                                       nullptr, true, true);
   return rows;
 }
 
@@ -187,10 +188,9 @@ struct Departure {
   const char* flag_not;  // the shipped gate when it differs, as JSON; null when it does not
 };
 const std::map<std::string, Departure> kDepartures = {
-    {"m5_final_duel", {false, nullptr}},  {"j5_assembly", {false, nullptr}},
-    {"z5_longmen", {false, nullptr}},     {"sb5_cheng", {false, R"(["s_end"])"}},
-    {"s7_sword_quest", {false, nullptr}}, {"s8_blade_quest", {false, nullptr}},
-    {"s12_aqiao_boat", {false, nullptr}}, {"s17_ferry_road", {false, nullptr}},
+    {"m5_final_duel", {false, nullptr}},    {"j5_assembly", {false, nullptr}},    {"z5_longmen", {false, nullptr}},
+    {"sb5_cheng", {false, R"(["s_end"])"}}, {"s7_sword_quest", {false, nullptr}}, {"s8_blade_quest", {false, nullptr}},
+    {"s12_aqiao_boat", {false, nullptr}},   {"s17_ferry_road", {false, nullptr}},
 };
 
 std::string compact(const Json& j) { return j.dump(); }

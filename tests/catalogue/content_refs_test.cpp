@@ -44,10 +44,10 @@ void pairs(const std::string& where, const Json& list, std::vector<Ref>& out) {
   for (const Json& p : list) out.push_back({where, util::to_text(p.is_array() && !p.empty() ? p[0] : Json())});
 }
 
-const std::set<std::string> STRIKE_KEYS = {"aoe",   "hits",      "pierce",    "crit",    "weaken", "seal", "stun",
-                                           "slow",  "break_atk", "lifesteal", "mp_gain", "parry",  "counter"};
-const std::set<std::string> PASSIVE_KEYS = {"dodge",  "mp_regen",  "hp_regen", "atk_pct",    "dmg_reduce", "mp_max",
-                                            "spd_pct", "mp_on_hit", "travel",  "last_stand", "escape"};
+const std::set<std::string> STRIKE_KEYS = {"aoe",  "hits",      "pierce",    "crit",    "weaken", "seal",   "stun",
+                                           "slow", "break_atk", "lifesteal", "mp_gain", "parry",  "counter"};
+const std::set<std::string> PASSIVE_KEYS = {"dodge",   "mp_regen",  "hp_regen", "atk_pct",    "dmg_reduce", "mp_max",
+                                            "spd_pct", "mp_on_hit", "travel",   "last_stand", "escape"};
 
 }  // namespace
 
@@ -61,10 +61,9 @@ TEST(ContentRefs, ShippedTablesLoadAndPassTheContentCheck) {
 
 TEST(ContentRefs, KeysAreUniqueWithinEachTable) {
   const std::pair<const char*, const char*> tables[] = {
-      {"CHARS", "ch"},        {"ARTS", "id"},         {"ITEMS", "id"},    {"SECTS", "id"},
-      {"ENEMIES", "id"},      {"TUTORIAL", "id"},     {"COMPANIONS", "id"}, {"PETS", "id"},
-      {"CHALLENGES", "id"},   {"DAILIES", "id"},      {"ACHIEVEMENTS", "id"}, {"SHOPS", "id"},
-      {"SIGNIN", "day"}};
+      {"CHARS", "ch"},        {"ARTS", "id"},       {"ITEMS", "id"},  {"SECTS", "id"},      {"ENEMIES", "id"},
+      {"TUTORIAL", "id"},     {"COMPANIONS", "id"}, {"PETS", "id"},   {"CHALLENGES", "id"}, {"DAILIES", "id"},
+      {"ACHIEVEMENTS", "id"}, {"SHOPS", "id"},      {"SIGNIN", "day"}};
   for (const auto& [table, key] : tables) {
     std::set<std::string> seen;
     for (const Json& row : cat().table(table)) {
@@ -101,7 +100,9 @@ TEST(ContentRefs, ItemReferencesResolve) {
     for (const Json& e : get_list(s, "shop")) out.push_back({label("SECTS", s) + "/shop", get_str(e, "item")});
     for (const Json& t : get_list(s, "tasks")) out.push_back({label("SECTS", s) + "/tasks", get_str(t, "drop")});
   }));
-  add(collect("PETS", [](const Json& p, std::vector<Ref>& out) { out.push_back({label("PETS", p), get_str(p, "feed")}); }));
+  add(collect("PETS", [](const Json& p, std::vector<Ref>& out) {
+    out.push_back({label("PETS", p), get_str(p, "feed")});
+  }));
   add(collect("CHALLENGES", [](const Json& c, std::vector<Ref>& out) {
     if (c.contains("item")) out.push_back({label("CHALLENGES", c), get_str(c, "item")});
   }));
@@ -233,7 +234,8 @@ TEST(ContentRefs, CompanionPetAndAchievementKindsAreOnesTheRulesKnow) {
   for (const Json& c : cat().table("COMPANIONS")) {
     for (auto it = get_map(c, "passive").begin(); it != get_map(c, "passive").end(); ++it)
       EXPECT_TRUE(companion_keys.count(it.key())) << label("COMPANIONS", c) << " " << it.key();
-    for (const char* f : {"rate", "dmg", "heal"}) EXPECT_TRUE(at(c, f).is_number_float()) << label("COMPANIONS", c) << f;
+    for (const char* f : {"rate", "dmg", "heal"})
+      EXPECT_TRUE(at(c, f).is_number_float()) << label("COMPANIONS", c) << f;
     // One clause, or a flag and a favour together (慧然 asks both).
     const Json& cond = get_list(c, "cond");
     ASSERT_GE(cond.size(), 1u) << label("COMPANIONS", c);
@@ -250,9 +252,9 @@ TEST(ContentRefs, CompanionPetAndAchievementKindsAreOnesTheRulesKnow) {
     for (auto it = get_map(p, "grow").begin(); it != get_map(p, "grow").end(); ++it) grow.push_back(it.key());
     EXPECT_EQ(bonus, grow) << label("PETS", p);
   }
-  const std::set<std::string> achv_kinds = {"win",    "art",    "realm",     "explore_nodes", "custom", "choice",
-                                            "ending", "daily",  "signin",    "jiang",         "companion", "home",
-                                            "pet",    "challenge", "endless_max", "codex"};
+  const std::set<std::string> achv_kinds = {
+      "win",    "art",   "realm",     "explore_nodes", "custom", "choice",    "ending",      "daily",
+      "signin", "jiang", "companion", "home",          "pet",    "challenge", "endless_max", "codex"};
   for (const Json& a : cat().table("ACHIEVEMENTS")) {
     EXPECT_TRUE(achv_kinds.count(get_str(a, "kind"))) << label("ACHIEVEMENTS", a);
     EXPECT_GT(get_int(a, "target"), 0) << label("ACHIEVEMENTS", a);

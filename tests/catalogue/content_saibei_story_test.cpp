@@ -39,16 +39,15 @@ bool settable(const std::string& name) {
 }
 
 const std::vector<std::string> kEvents = {
-    "sb1_yi",          "sb2_guan",         "sb3_si",           "sb4_bing",         "sb5_cheng",
-    "sbs1_home_letter", "sbs2_old_soldier", "sbs3_wood_tablet", "sbs4_wolf_fang",   "sbs5_moyu",
-    "sbs6_north_goods", "sbh1_bell",        "sbh2_ice_name",    "sbr1_wind",        "sbr2_horse",
-    "sbr3_border",      "sbr4_snow",        "sbc1_lin",         "sbc2_lin",         "sbc3_lin",
-    "sbc4_aman",        "sbc5_aman",        "sbc6_aman",        "sbs7_letter_back", "sbs8_tablet_name",
-    "sbs9_wolf_debt",   "sbh3_wall",        "sbr5_sandstorm",   "sbr6_caravan",     "sb6_after"};
+    "sb1_yi",           "sb2_guan",         "sb3_si",         "sb4_bing",       "sb5_cheng",        "sbs1_home_letter",
+    "sbs2_old_soldier", "sbs3_wood_tablet", "sbs4_wolf_fang", "sbs5_moyu",      "sbs6_north_goods", "sbh1_bell",
+    "sbh2_ice_name",    "sbr1_wind",        "sbr2_horse",     "sbr3_border",    "sbr4_snow",        "sbc1_lin",
+    "sbc2_lin",         "sbc3_lin",         "sbc4_aman",      "sbc5_aman",      "sbc6_aman",        "sbs7_letter_back",
+    "sbs8_tablet_name", "sbs9_wolf_debt",   "sbh3_wall",      "sbr5_sandstorm", "sbr6_caravan",     "sb6_after"};
 const std::vector<std::string> kQuests = {
-    "sq1_daihai", "sq2_yanmen", "sq3_gusi", "sq4_binghe", "sq5_heishui", "sq_s1",    "sq_s2",    "sq_s3",
-    "sq_s4",      "sq_s5",      "sq_s6",    "sq_h1",      "sq_h2",       "sq_lin1",  "sq_lin2",  "sq_lin3",
-    "sq_aman1",   "sq_aman2",   "sq_aman3", "sq_s7",      "sq_s8",       "sq_s9",    "sq_h3",    "sq_a1"};
+    "sq1_daihai", "sq2_yanmen", "sq3_gusi", "sq4_binghe", "sq5_heishui", "sq_s1",   "sq_s2",   "sq_s3",
+    "sq_s4",      "sq_s5",      "sq_s6",    "sq_h1",      "sq_h2",       "sq_lin1", "sq_lin2", "sq_lin3",
+    "sq_aman1",   "sq_aman2",   "sq_aman3", "sq_s7",      "sq_s8",       "sq_s9",   "sq_h3",   "sq_a1"};
 
 }  // namespace
 
@@ -74,7 +73,8 @@ TEST(ContentSaibeiStory, TablesHoldTheirRowsAndTheMergeGrowsByThem) {
       EXPECT_EQ(&cat().table(b.merged)[at + 1 + i], &cat().table(b.merged)[index_of(b.merged, b.ids[i])]);
     }
   }
-  const char* subs[][2] = {{"yanmen_gui", "三百个名字"}, {"mobei_wang", "接过那面旗"}, {"luobei_gui", "笛声向北，船向南"}};
+  const char* subs[][2] = {
+      {"yanmen_gui", "三百个名字"}, {"mobei_wang", "接过那面旗"}, {"luobei_gui", "笛声向北，船向南"}};
   for (const auto& [id, sub] : subs) {
     const Json& e = cat().ending(id);
     EXPECT_EQ(get_str(e, "sub"), sub);
@@ -107,7 +107,8 @@ TEST(ContentSaibeiStory, TheActsFollowOneAnotherAndTheFinaleReturnsUntilItsOutco
     ASSERT_EQ(get_list(e, "options").size(), 3u);
     for (const Json& o : get_list(e, "options")) EXPECT_TRUE(writes(o, Json::array({"flag", a.done, 1})));
   }
-  for (const char* id : {"sb1_yi", "sb2_guan", "sb3_si", "sb4_bing"}) EXPECT_TRUE(util::get_bool(cat().event(id), "once")) << id;
+  for (const char* id : {"sb1_yi", "sb2_guan", "sb3_si", "sb4_bing"})
+    EXPECT_TRUE(util::get_bool(cat().event(id), "once")) << id;
   for (const Json& o : get_list(cat().event("sb4_bing"), "options"))
     EXPECT_TRUE(writes(o, R"(["flag","clue_b1",1])"_json));
   for (const Json& o : get_list(cat().event("sbh3_wall"), "options"))
@@ -134,8 +135,8 @@ TEST(ContentSaibeiStory, TheActsFollowOneAnotherAndTheFinaleReturnsUntilItsOutco
 }
 
 TEST(ContentSaibeiStory, RowsKeepTheRecordFormsAndNameWhatExists) {
-  const std::vector<std::string> order = {"once", "id", "name", "chain", "node", "phase", "weather",
-                                          "term", "flag_req", "flag_not", "text", "options"};
+  const std::vector<std::string> order = {"once",    "id",   "name",     "chain",    "node", "phase",
+                                          "weather", "term", "flag_req", "flag_not", "text", "options"};
   const std::set<std::string> places = {"daihai", "yanmen", "tunbao", "binghe", "gusi", "heishui", "travel"};
   const std::set<std::string> road = {"sbr1_wind", "sbr5_sandstorm", "sbr6_caravan"};
   for (const Json& e : cat().table("EVENTS_SB")) {
@@ -182,8 +183,9 @@ TEST(ContentSaibeiStory, RowsKeepTheRecordFormsAndNameWhatExists) {
 // and the main quests lead one to the next.
 TEST(ContentSaibeiStory, QuestsHangOnTheirHooksAndWaitForFlagsTheStoryWrites) {
   const std::pair<const char*, const char*> hooks[] = {
-      {"sq1_daihai", "zq5_longmen"}, {"sq_s1", "zq_s4"}, {"sq_s6", "zq_s6"},     {"sq_aman1", "zq_aman3"},
-      {"sq_h3", "zq_h1"},            {"sq_lin1", "sq4_binghe"}, {"sq_a1", "sq5_heishui"}, {"sq_h2", "sq_h1"}};
+      {"sq1_daihai", "zq5_longmen"}, {"sq_s1", "zq_s4"}, {"sq_s6", "zq_s6"},
+      {"sq_aman1", "zq_aman3"},      {"sq_h3", "zq_h1"}, {"sq_lin1", "sq4_binghe"},
+      {"sq_a1", "sq5_heishui"},      {"sq_h2", "sq_h1"}};
   for (const auto& [q, need] : hooks)
     EXPECT_EQ(get_str(util::get_map(cat().quest(q), "need"), "quest_done"), need) << q;
   for (const Json& q : cat().table("QUESTS_SB")) {
@@ -199,7 +201,8 @@ TEST(ContentSaibeiStory, QuestsHangOnTheirHooksAndWaitForFlagsTheStoryWrites) {
   }
   EXPECT_EQ(get_str(cat().quest("sq4_binghe"), "next"), "sq5_heishui");
   EXPECT_EQ(util::at(cat().quest("sq_h2"), "rewards").dump(), R"([["money",380],["exp",500],["item","moyu",1]])");
-  EXPECT_EQ(util::at(cat().quest("sq_lin3"), "rewards").dump(), R"([["money",360],["exp",480],["favor","tuoba_lin",10]])");
+  EXPECT_EQ(util::at(cat().quest("sq_lin3"), "rewards").dump(),
+            R"([["money",360],["exp",480],["favor","tuoba_lin",10]])");
   for (const char* f : {"s1_done", "s2_done", "s3_done", "s4_done", "s5_done", "s_end", "comp_tuoba"})
     EXPECT_TRUE(settable(f)) << f;
   EXPECT_FALSE(settable("s5_open")) << "the duel's win writes it, no option";

@@ -42,18 +42,14 @@ TEST(ContentSaibei, TheMergePutsTheRegionsRowsWhereTheMergeOrderSays) {
     const char* table;
     size_t own;
     std::vector<const char*> before;  // the tables merged ahead of the region's rows
-    size_t merged;                    // the table's final size once every expansion has landed; 0 when others are still due
+    size_t merged;  // the table's final size once every expansion has landed; 0 when others are still due
   };
   const Case cases[] = {
-      {"NODES", 6, {"NODES_ZY"}, 24},
-      {"EDGES", 10, {"EDGES_ZY"}, 38},
-      {"ARTS", 10, {"ARTS_ZY"}, 40},
-      {"SECTS", 2, {"SECTS_ZY"}, 8},
-      {"NPCS", 5, {"NPCS_ZY"}, 20},
-      {"ITEMS", 10, {"ITEMS_ZY", "ITEMS_ZY2"}, 0},
+      {"NODES", 6, {"NODES_ZY"}, 24},    {"EDGES", 10, {"EDGES_ZY"}, 38}, {"ARTS", 10, {"ARTS_ZY"}, 40},
+      {"SECTS", 2, {"SECTS_ZY"}, 8},     {"NPCS", 5, {"NPCS_ZY"}, 20},    {"ITEMS", 10, {"ITEMS_ZY", "ITEMS_ZY2"}, 0},
       {"ENEMIES", 7, {"ENEMIES_ZY"}, 0},
   };
-  const std::map<std::string, size_t> base = {{"NODES", 12}, {"EDGES", 17}, {"ARTS", 20}, {"SECTS", 4},
+  const std::map<std::string, size_t> base = {{"NODES", 12}, {"EDGES", 17}, {"ARTS", 20},   {"SECTS", 4},
                                               {"NPCS", 10},  {"ITEMS", 28}, {"ENEMIES", 22}};
   for (const Case& c : cases) {
     const Json& own = cat().table(std::string(c.table) + "_SB");
@@ -63,7 +59,8 @@ TEST(ContentSaibei, TheMergePutsTheRegionsRowsWhereTheMergeOrderSays) {
     for (const char* t : c.before) at += rows(t);
     ASSERT_GE(merged.size(), at + c.own) << c.table;
     for (size_t i = 0; i < c.own; ++i)
-      EXPECT_EQ(test::without_merged_lists(merged[at + i]), test::without_merged_lists(own[i])) << c.table << " row " << i;
+      EXPECT_EQ(test::without_merged_lists(merged[at + i]), test::without_merged_lists(own[i]))
+          << c.table << " row " << i;
     if (c.merged) {
       EXPECT_EQ(merged.size(), c.merged) << c.table;
     }
@@ -74,7 +71,8 @@ TEST(ContentSaibei, TheMergePutsTheRegionsRowsWhereTheMergeOrderSays) {
   // Every id of the region is new to its table, so each lookup answers with the region's row.
   for (const char* t : {"NODES", "ARTS", "ITEMS", "NPCS", "SECTS", "ENEMIES"}) {
     std::set<std::string> seen;
-    for (const Json& r : cat().table(t)) EXPECT_TRUE(seen.insert(get_str(r, "id")).second) << t << " " << get_str(r, "id");
+    for (const Json& r : cat().table(t))
+      EXPECT_TRUE(seen.insert(get_str(r, "id")).second) << t << " " << get_str(r, "id");
   }
 }
 
@@ -150,7 +148,8 @@ TEST(ContentSaibei, SectsWithTheirShopsInTheirOwnOrderAndTheirLadders) {
     EXPECT_EQ(std::count(rel.begin(), rel.end(), U'；'), 2) << get_str(s, "id") << ": three clauses";
     EXPECT_GE(han_count(get_str(s, "desc")), 40u) << get_str(s, "id");
     EXPECT_FALSE(cat().sect(get_str(s, "hostile")).empty()) << get_str(s, "hostile");
-    for (const Json& row : get_list(s, "shop")) EXPECT_FALSE(cat().item(get_str(row, "item")).empty()) << get_str(row, "item");
+    for (const Json& row : get_list(s, "shop"))
+      EXPECT_FALSE(cat().item(get_str(row, "item")).empty()) << get_str(row, "item");
     for (const Json& t : get_list(s, "tasks")) {
       EXPECT_FALSE(cat().enemy(get_str(t, "enemy")).empty()) << get_str(t, "enemy");
       EXPECT_FALSE(cat().item(get_str(t, "drop")).empty()) << get_str(t, "drop");
@@ -204,7 +203,8 @@ TEST(ContentSaibei, PeopleKeepTheirHoursRelationsAndTalkOrder) {
 }
 
 TEST(ContentSaibei, ArtsWithTheirCharactersFiguresAndEffects) {
-  EXPECT_EQ(projected(cat().table("ARTS_SB"), {"id", "name", "chars", "len", "type", "quality", "cost", "cd", "coeff", "fx"}),
+  EXPECT_EQ(projected(cat().table("ARTS_SB"),
+                      {"id", "name", "chars", "len", "type", "quality", "cost", "cd", "coeff", "fx"}),
             lines_of(R"([
     {"id": "yanmen_dao", "name": "雁门断", "chars": "劈劈崩", "len": 3, "type": "外功", "quality": "稀有", "cost": 27, "cd": 3, "coeff": 2.9,
      "fx": {"pierce": 0.34, "crit": 0.12}},
@@ -249,7 +249,9 @@ TEST(ContentSaibei, ArtsWithTheirCharactersFiguresAndEffects) {
 }
 
 TEST(ContentSaibei, ItemsAndFoesAsListed) {
-  EXPECT_EQ(projected(cat().table("ITEMS_SB"), {"id", "name", "quality", "type", "slot", "fx", "use", "price", "source"}), lines_of(R"([
+  EXPECT_EQ(projected(cat().table("ITEMS_SB"),
+                      {"id", "name", "quality", "type", "slot", "fx", "use", "price", "source"}),
+            lines_of(R"([
     {"id": "saiwai_jiu", "name": "塞北烧酒", "quality": "精良", "type": "丹药", "slot": "", "fx": [["hp", 90], ["mp", 140]], "use": "any", "price": 95, "source": "代北驿 / 事件"},
     {"id": "xuelian_dan", "name": "雪莲丹", "quality": "稀有", "type": "丹药", "slot": "", "fx": [["hp", 380], ["mp", 180]], "use": "any", "price": 300, "source": "雁门戍贡献 / 事件"},
     {"id": "mipu_yanmen", "name": "雁门刀谱", "quality": "稀有", "type": "秘籍", "slot": "", "fx": [["learn", "yanmen_dao"]], "use": "out", "price": 440, "source": "雁门戍贡献 / 事件"},
@@ -260,7 +262,8 @@ TEST(ContentSaibei, ItemsAndFoesAsListed) {
     {"id": "mo_dao", "name": "陌刀", "quality": "稀有", "type": "装备", "slot": "武器", "fx": [["atk", 38], ["art_bonus", "劈", 0.08]], "use": "equip", "price": 480, "source": "雁门戍贡献 / 事件"},
     {"id": "yanmen_jia", "name": "雁门甲", "quality": "稀有", "type": "装备", "slot": "护甲", "fx": [["hp", 130], ["def", 16]], "use": "equip", "price": 470, "source": "雁门戍贡献 / 事件"},
     {"id": "gu_deng", "name": "孤灯", "quality": "稀有", "type": "装备", "slot": "饰品", "fx": [["atk", 14], ["hp", 100]], "use": "equip", "price": 390, "source": "隐藏事件 / 孤寺"}])"));
-  EXPECT_EQ(projected(cat().table("ENEMIES_SB"), {"id", "name", "lv", "hp", "atk", "def", "spd", "exp", "money", "ai", "elite", "boss", "poison"}),
+  EXPECT_EQ(projected(cat().table("ENEMIES_SB"),
+                      {"id", "name", "lv", "hp", "atk", "def", "spd", "exp", "money", "ai", "elite", "boss", "poison"}),
             lines_of(R"([
     {"id": "bei_ma", "name": "塞北马贼", "lv": 30, "hp": 1150, "atk": 110, "def": 28, "spd": 33, "exp": 1500, "money": 800, "ai": "basic"},
     {"id": "shu_zu", "name": "雁门戍卒", "lv": 32, "hp": 1500, "atk": 122, "def": 34, "spd": 36, "exp": 1900, "money": 950, "ai": "normal", "elite": true},

@@ -253,11 +253,16 @@ TEST(ContentStory, PeopleRowsAsTabled) {
   };
   // The titles as the table writes them: two halves set apart by a middle dot with a space each side.
   const std::map<std::string, std::string> titles = {
-      {"zhao", "悦来客栈掌柜 · 前青州府书吏"}, {"liu", "卖花剑客 · 清风剑派记名弟子"},
-      {"tie", "铁刀门二当家"},                 {"xuan", "破庙老僧 · 前朝廷缇骑密探"},
-      {"boat", "秘密渡口艄公 · 前魔教左护法「鬼渡」"}, {"su_wanqing", "浣花剑派首徒 · 掌门弟子"},
-      {"hua", "浣花剑派掌门 · 旧伤缠身"},     {"lu", "漕帮少帮主 · 水路掌事"},
-      {"a_qiao", "木渎水市船娘 · 养猫十只"},  {"yu", "听雨崖酒客 · 来历不明"},
+      {"zhao", "悦来客栈掌柜 · 前青州府书吏"},
+      {"liu", "卖花剑客 · 清风剑派记名弟子"},
+      {"tie", "铁刀门二当家"},
+      {"xuan", "破庙老僧 · 前朝廷缇骑密探"},
+      {"boat", "秘密渡口艄公 · 前魔教左护法「鬼渡」"},
+      {"su_wanqing", "浣花剑派首徒 · 掌门弟子"},
+      {"hua", "浣花剑派掌门 · 旧伤缠身"},
+      {"lu", "漕帮少帮主 · 水路掌事"},
+      {"a_qiao", "木渎水市船娘 · 养猫十只"},
+      {"yu", "听雨崖酒客 · 来历不明"},
   };
   const Json people_doc = raw_file("people.json");
   const Json& rows = util::at(people_doc, "NPCS");
@@ -480,16 +485,14 @@ TEST(ContentStory, QuestRowsAsTabled) {
        "arrive:jiang_market flag:j4_done", R"([["money",180],["exp",150]])", "jq3_cliff_meet"},
       {"jq3_cliff_meet", "听雨崖之约", "主线", "江南大会", "jiang_cliff", R"({"quest_done":"jq_a4_boat"})",
        "arrive:jiang_cliff flag:j_end", R"([["money",400],["exp",300],["item","punuhai",1]])", ""},
-      {"jq4_qiao_cat", "船娘的猫", "支线", "水上朋友", "jiang_market",
-       R"({"quest_done":"jq1_jiang_guest"})", "talk:a_qiao flag:pet_once",
-       R"([["money",80],["exp",90],["item","zizhu",2]])", ""},
+      {"jq4_qiao_cat", "船娘的猫", "支线", "水上朋友", "jiang_market", R"({"quest_done":"jq1_jiang_guest"})",
+       "talk:a_qiao flag:pet_once", R"([["money",80],["exp",90],["item","zizhu",2]])", ""},
       {"jq5_water_way", "水路清障", "支线", "水上朋友", "jiang_dock", R"({"quest_done":"jq1_jiang_guest"})",
        "win:jiang_raider", R"([["money",100],["exp",120],["item","zizhu",1]])", ""},
       {"jq6_lake_deep", "石坞深处", "支线", "水上朋友", "jiang_lake", R"({"quest_done":"jq1_jiang_guest"})",
        "explore:jiang_lake win:lake_serpent", R"([["money",180],["exp",200],["item","taishishi",2]])", ""},
-      {"jq7_mei_promise", "别院梅约", "支线", "浣花旧事", "jiang_garden",
-       R"({"quest_done":"jq1_jiang_guest"})", "talk:hua flag:hua_heir",
-       R"([["money",150],["exp",160],["item","puhuanhua",1]])", ""},
+      {"jq7_mei_promise", "别院梅约", "支线", "浣花旧事", "jiang_garden", R"({"quest_done":"jq1_jiang_guest"})",
+       "talk:hua flag:hua_heir", R"([["money",150],["exp",160],["item","puhuanhua",1]])", ""},
   };
   const Json quests_doc = raw_file("quests.json");
   const Json& rows = util::at(quests_doc, "QUESTS");
@@ -615,8 +618,8 @@ TEST(ContentStory, TextsUseOnlyTheHousePunctuation) {
       const std::u32string text = util::to_u32(v.get<std::string>());
       for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        const bool in_spaced_dot = c == U' ' && (text.compare(i, 3, spaced_dot) == 0 ||
-                                                 (i >= 2 && text.compare(i - 2, 3, spaced_dot) == 0));
+        const bool in_spaced_dot =
+            c == U' ' && (text.compare(i, 3, spaced_dot) == 0 || (i >= 2 && text.compare(i - 2, 3, spaced_dot) == 0));
         bool ok = (c >= 0x4E00 && c <= 0x9FFF) || allowed.find(c) != std::u32string::npos || in_spaced_dot ||
                   (c < 0x80 && (std::isalnum(static_cast<int>(c)) || c == '_'));
         EXPECT_TRUE(ok) << where << ": " << util::from_u32(std::u32string(1, c)) << " in " << v.get<std::string>();

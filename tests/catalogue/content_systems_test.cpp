@@ -45,12 +45,11 @@ using V = std::vector<std::string>;
 
 TEST(ContentSystems, TutorialSteps) {
   const Json& steps = cat().table("TUTORIAL");
-  EXPECT_EQ(steps.dump(),
-            R"([{"id":"welcome","text":"江湖从一盏茶、一段闲话开始。"},)"
-            R"({"id":"nav","text":"点下方「江湖」，看看今日青州刮的什么风。"},)"
-            R"({"id":"event","text":"醒木一响，满堂皆静——该你做个抉择了。"},)"
-            R"({"id":"combat","text":"山道不平。第一场架，总要打的。"},)"
-            R"({"id":"martial","text":"打开「武学」，用字拼出你自己的第一招。"}])");
+  EXPECT_EQ(steps.dump(), R"([{"id":"welcome","text":"江湖从一盏茶、一段闲话开始。"},)"
+                          R"({"id":"nav","text":"点下方「江湖」，看看今日青州刮的什么风。"},)"
+                          R"({"id":"event","text":"醒木一响，满堂皆静——该你做个抉择了。"},)"
+                          R"({"id":"combat","text":"山道不平。第一场架，总要打的。"},)"
+                          R"({"id":"martial","text":"打开「武学」，用字拼出你自己的第一招。"}])");
 }
 
 TEST(ContentSystems, CompanionRows) {
@@ -67,10 +66,9 @@ TEST(ContentSystems, CompanionRows) {
        R"({"id":"lu","name":"陆川","title":"漕帮少帮主","art":"船篙横扫","recruit":"木渎水市·好感二十五以上可相邀",)"
        R"("cond":[["favor","lu",25]],"assist":"三成几率一篙扫倒对手","rate":0.3,"dmg":0.75,"heal":0.0,)"
        R"("passive":{"mp_regen":2,"travel":-1}})"},
-      {"liu",
-       R"({"id":"liu","name":"柳如烟","title":"卖花剑客","art":"白菊落","recruit":"青州城·好感三十以上可相邀",)"
-       R"("cond":[["favor","liu",30]],"assist":"四成几率以菊意为你疗伤","rate":0.4,"dmg":0.25,"heal":0.1,)"
-       R"("passive":{"hp_regen":3,"dodge":0.03}})"},
+      {"liu", R"({"id":"liu","name":"柳如烟","title":"卖花剑客","art":"白菊落","recruit":"青州城·好感三十以上可相邀",)"
+              R"("cond":[["favor","liu",30]],"assist":"四成几率以菊意为你疗伤","rate":0.4,"dmg":0.25,"heal":0.1,)"
+              R"("passive":{"hp_regen":3,"dodge":0.03}})"},
       {"tie",
        R"({"id":"tie","name":"铁横江","title":"铁刀门二当家","art":"横刀断水","recruit":"青州城·好感二十以上可相邀",)"
        R"("cond":[["favor","tie",20]],"assist":"三成几率一刀截断","rate":0.3,"dmg":0.85,"heal":0.0,)"
@@ -79,8 +77,8 @@ TEST(ContentSystems, CompanionRows) {
   for (const auto& [id, want] : cases) {
     const Json& c = row_of("COMPANIONS", id);
     ASSERT_FALSE(c.empty()) << id;
-    EXPECT_EQ(field_names(c), (V{"id", "name", "title", "art", "desc", "recruit", "cond", "assist", "rate", "dmg",
-                                 "heal", "passive"}))
+    EXPECT_EQ(field_names(c),
+              (V{"id", "name", "title", "art", "desc", "recruit", "cond", "assist", "rate", "dmg", "heal", "passive"}))
         << id;
     EXPECT_EQ(without(c, {"desc"}), want) << id;
     EXPECT_FALSE(get_str(c, "desc").empty()) << id;
@@ -176,10 +174,9 @@ TEST(ContentSystems, DailyChallenges) {
 TEST(ContentSystems, EndlessTrial) {
   const Json& e = cat().table("ENDLESS");
   EXPECT_EQ(field_names(e), (V{"desc", "base", "max", "scale", "per_wave", "every5"}));
-  EXPECT_EQ(without(e, {"desc"}),
-            R"({"base":"jiang_raider","max":60,)"
-            R"("scale":{"hp":1.28,"atk":1.16,"def":1.12,"spd":1.045,"exp":1.22,"money":1.18},)"
-            R"("per_wave":{"money":120,"exp":150},"every5":{"item":"yunjin","n":1}})");
+  EXPECT_EQ(without(e, {"desc"}), R"({"base":"jiang_raider","max":60,)"
+                                  R"("scale":{"hp":1.28,"atk":1.16,"def":1.12,"spd":1.045,"exp":1.22,"money":1.18},)"
+                                  R"("per_wave":{"money":120,"exp":150},"every5":{"item":"yunjin","n":1}})");
   EXPECT_FALSE(get_str(e, "desc").empty());
 }
 

@@ -56,34 +56,61 @@ TEST(ContentTables, BaseFilesHoldTheirRowsInOrder) {
   };
   const Case cases[] = {
       {"martial", "CHARS", "ch", {"劈", "刺", "守", "震", "绕", "卸", "崩", "引", "点", "扫", "缠", "爆"}},
-      {"martial", "ARTS", "id", {"lipi", "youshen", "taiji", "dianxue", "wanjian", "hunzhen", "shouyuan",
-                                 "jingang", "taxue", "lingbo", "langtao", "miandao", "chuanyun", "bengshan",
-                                 "nuhaichao", "hanjiang", "chunshui", "wuxin", "yanyu", "yibu"}},
-      {"items", "ITEMS", "id", {"huiqi", "xingshen", "jinchuang", "dahuan", "xuming", "xisui", "jianpu",
-                                "tuxin", "wuzi", "xuantie", "lingzhi", "yuntie", "qingfeng", "tiedao",
-                                "xuanjia", "yufei", "biluodan", "jieyu", "yuqiancha", "yunjin", "taishishi",
-                                "zizhu", "huanhuajian", "suoyi", "puhuanhua", "pucaobang", "punuhai", "puyiwei"}},
+      {"martial", "ARTS", "id", {"lipi",      "youshen",  "taiji",    "dianxue", "wanjian", "hunzhen",  "shouyuan",
+                                 "jingang",   "taxue",    "lingbo",   "langtao", "miandao", "chuanyun", "bengshan",
+                                 "nuhaichao", "hanjiang", "chunshui", "wuxin",   "yanyu",   "yibu"}},
+      {"items", "ITEMS", "id", {"huiqi",     "xingshen",  "jinchuang", "dahuan",  "xuming",      "xisui",
+                                "jianpu",    "tuxin",     "wuzi",      "xuantie", "lingzhi",     "yuntie",
+                                "qingfeng",  "tiedao",    "xuanjia",   "yufei",   "biluodan",    "jieyu",
+                                "yuqiancha", "yunjin",    "taishishi", "zizhu",   "huanhuajian", "suoyi",
+                                "puhuanhua", "pucaobang", "punuhai",   "puyiwei"}},
       {"items", "REALMS", "name", {"无名小卒", "江湖新人", "初露锋芒", "小有名气", "一方豪杰", "名动江湖", "绝世高手"}},
       {"items", "SHOPS", "id", {"market"}},
       {"sects", "SECTS", "id", {"sword", "blade", "huanhua", "caobang"}},
-      {"enemies", "ENEMIES", "id", {"bandit", "bandit_chief", "assasin", "beast", "baixiao", "mojiao_thug",
-                                    "mojiao_elder", "wuming_jian", "jiang_raider", "huanhua_disciple",
-                                    "caobang_brute", "lake_serpent", "jade_fox", "yu_qi", "sanmei", "mojiao_envoy",
-                                    "mojiao_fashi", "jinyi_qianhu", "jianzhong_shouling", "xueying_louzhu",
-                                    "wulin_mengzhu", "tianji_laoren"}},
+      {"enemies",
+       "ENEMIES",
+       "id",
+       {"bandit",
+        "bandit_chief",
+        "assasin",
+        "beast",
+        "baixiao",
+        "mojiao_thug",
+        "mojiao_elder",
+        "wuming_jian",
+        "jiang_raider",
+        "huanhua_disciple",
+        "caobang_brute",
+        "lake_serpent",
+        "jade_fox",
+        "yu_qi",
+        "sanmei",
+        "mojiao_envoy",
+        "mojiao_fashi",
+        "jinyi_qianhu",
+        "jianzhong_shouling",
+        "xueying_louzhu",
+        "wulin_mengzhu",
+        "tianji_laoren"}},
       {"systems", "TUTORIAL", "id", {"welcome", "nav", "event", "combat", "martial"}},
       {"systems", "COMPANIONS", "id", {"a_qiao", "su_wanqing", "lu", "liu", "tie"}},
       {"systems", "PETS", "id", {"xuetuan", "molin", "qingnu", "huowei"}},
-      {"systems", "CHALLENGES", "id", {"c_raid", "c_brute", "c_disciple", "c_serpent", "c_fox", "c_yuqi",
-                                       "c_sanmei", "c_envoy"}},
-      {"systems", "DAILIES", "id", {"d_win", "d_win3", "d_win5", "d_explore", "d_event", "d_travel", "d_seclude",
-                                    "d_shop", "d_rest"}},
-      {"systems", "ACHIEVEMENTS", "id",
-       {"a_first", "a_win10", "a_win50", "a_art5", "a_art10", "a_realm3", "a_realm6", "a_map6",
-        "a_custom", "a_choice20", "a_end1", "a_end4", "a_daily7", "a_sign7", "a_jiang1", "a_jiang3",
-        "a_comp1", "a_comp3", "a_home5", "a_home12", "a_pet3", "a_chal7", "a_endless10", "a_codex20"}},
-      {"systems", "SIGNIN", "label", {"回气丹 ×2", "银两 60", "修为 60", "金疮药 ×2", "银两 150", "修为 150",
-                                      "陨铁 ×1 ＋ 银两 200 ＋ 行动点 30"}},
+      {"systems",
+       "CHALLENGES",
+       "id",
+       {"c_raid", "c_brute", "c_disciple", "c_serpent", "c_fox", "c_yuqi", "c_sanmei", "c_envoy"}},
+      {"systems",
+       "DAILIES",
+       "id",
+       {"d_win", "d_win3", "d_win5", "d_explore", "d_event", "d_travel", "d_seclude", "d_shop", "d_rest"}},
+      {"systems", "ACHIEVEMENTS", "id", {"a_first",  "a_win10",  "a_win50",  "a_art5",     "a_art10",     "a_realm3",
+                                         "a_realm6", "a_map6",   "a_custom", "a_choice20", "a_end1",      "a_end4",
+                                         "a_daily7", "a_sign7",  "a_jiang1", "a_jiang3",   "a_comp1",     "a_comp3",
+                                         "a_home5",  "a_home12", "a_pet3",   "a_chal7",    "a_endless10", "a_codex20"}},
+      {"systems",
+       "SIGNIN",
+       "label",
+       {"回气丹 ×2", "银两 60", "修为 60", "金疮药 ×2", "银两 150", "修为 150", "陨铁 ×1 ＋ 银两 200 ＋ 行动点 30"}},
   };
   for (const Case& c : cases) {
     const Json rows = raw_table(c.file, c.table);
@@ -97,8 +124,8 @@ TEST(ContentTables, BaseFilesHoldTheirRowsInOrder) {
 }
 
 TEST(ContentTables, TablesThatNoExpansionExtendsKeepTheirSize) {
-  const std::pair<const char*, size_t> sizes[] = {{"CHARS", 12},  {"REALMS", 7},       {"SHOPS", 1},
-                                                  {"TUTORIAL", 5}, {"PETS", 4},         {"CHALLENGES", 8},
+  const std::pair<const char*, size_t> sizes[] = {{"CHARS", 12},   {"REALMS", 7},        {"SHOPS", 1},
+                                                  {"TUTORIAL", 5}, {"PETS", 4},          {"CHALLENGES", 8},
                                                   {"DAILIES", 9},  {"ACHIEVEMENTS", 24}, {"SIGNIN", 7}};
   for (const auto& [name, n] : sizes) EXPECT_EQ(cat().table(name).size(), n) << name;
   EXPECT_EQ(util::get_list(cat().table("HOME"), "rooms").size(), 4u);
@@ -132,7 +159,8 @@ TEST(ContentTables, ArtRows) {
   };
   const Case cases[] = {
       {"lipi", "力劈华山", "劈劈震", 3, "外功", "精良", 16, 2, "1.9", R"({"pierce":0.3,"crit":0.1})"},
-      {"youshen", "游身连环刺", "刺绕刺", 3, "外功", "精良", 18, 2, "0.72", R"({"hits":3,"pierce":0.15,"weaken":0.25})"},
+      {"youshen", "游身连环刺", "刺绕刺", 3, "外功", "精良", 18, 2, "0.72",
+       R"({"hits":3,"pierce":0.15,"weaken":0.25})"},
       {"taiji", "太极卸力", "守卸震", 3, "外功", "稀有", 14, 3, "1.1", R"({"parry":true,"counter":1.0})"},
       {"dianxue", "点穴截脉", "点点缠", 3, "外功", "稀有", 12, 3, "0.9", R"({"seal":0.55})"},
       {"wanjian", "万剑归宗", "刺爆引绕", 4, "外功", "绝世", 42, 5, "4.2", R"({"aoe":true,"crit":0.3})"},
@@ -141,22 +169,26 @@ TEST(ContentTables, ArtRows) {
        R"({"hp_regen":8,"mp_on_hit":0.25,"last_stand":true})"},
       {"jingang", "金刚不坏", "守守震卸", 4, "内功", "绝世", 0, 0, "0.0", R"({"dmg_reduce":0.22,"mp_max":50})"},
       {"taxue", "踏雪无痕", "绕卸绕", 3, "轻功", "精良", 0, 0, "0.0", R"({"spd_pct":0.12,"dodge":0.08,"travel":-1})"},
-      {"lingbo", "凌波微步", "引引绕", 3, "轻功", "稀有", 0, 0, "0.0", R"({"dodge":0.18,"escape":0.15,"spd_pct":0.08})"},
+      {"lingbo", "凌波微步", "引引绕", 3, "轻功", "稀有", 0, 0, "0.0",
+       R"({"dodge":0.18,"escape":0.15,"spd_pct":0.08})"},
       {"langtao", "浪涛三叠", "扫扫扫", 3, "外功", "稀有", 26, 3, "1.05", R"({"hits":3,"pierce":0.2,"weaken":0.25})"},
       {"miandao", "绵里藏针", "缠引刺", 3, "外功", "稀有", 10, 2, "0.88", R"({"pierce":0.45,"lifesteal":0.3})"},
       {"chuanyun", "穿云点穴", "点刺点", 3, "外功", "精良", 15, 2, "1.5", R"({"pierce":0.45,"stun":0.35})"},
       {"bengshan", "崩山靠", "崩崩引", 3, "外功", "精良", 20, 2, "2.1", R"({"pierce":0.3,"break_atk":0.2})"},
       {"nuhaichao", "怒海潮生", "爆扫爆崩", 4, "外功", "绝世", 46, 4, "2.36",
        R"({"hits":2,"pierce":0.5,"crit":0.25,"aoe":true})"},
-      {"hanjiang", "寒江独钓", "守守引", 3, "内功", "稀有", 0, 0, "0.0", R"({"mp_regen":8,"mp_max":30,"dmg_reduce":0.06})"},
+      {"hanjiang", "寒江独钓", "守守引", 3, "内功", "稀有", 0, 0, "0.0",
+       R"({"mp_regen":8,"mp_max":30,"dmg_reduce":0.06})"},
       {"chunshui", "春水不动", "卸卸守", 3, "内功", "稀有", 0, 0, "0.0",
        R"({"hp_regen":12,"last_stand":true,"mp_on_hit":0.2})"},
-      {"wuxin", "无心印", "引引引", 3, "内功", "绝世", 0, 0, "0.0", R"({"atk_pct":0.16,"dmg_reduce":0.12,"spd_pct":0.06})"},
+      {"wuxin", "无心印", "引引引", 3, "内功", "绝世", 0, 0, "0.0",
+       R"({"atk_pct":0.16,"dmg_reduce":0.12,"spd_pct":0.06})"},
       {"yanyu", "烟雨行", "绕绕引", 3, "轻功", "精良", 0, 0, "0.0", R"({"spd_pct":0.16,"dodge":0.1,"travel":-1})"},
       {"yibu", "一苇渡江", "绕点绕", 3, "轻功", "稀有", 0, 0, "0.0",
        R"({"dodge":0.14,"escape":0.18,"travel":-1,"mp_regen":2})"},
   };
-  const V fields{"id", "name", "chars", "len", "type", "quality", "cost", "cd", "coeff", "fx", "effect", "desc", "unlock"};
+  const V fields{"id", "name",  "chars", "len",    "type", "quality", "cost",
+                 "cd", "coeff", "fx",    "effect", "desc", "unlock"};
   for (const Case& c : cases) {
     const Json& a = cat().art(c.id);
     ASSERT_FALSE(a.empty()) << c.id;
@@ -208,8 +240,8 @@ TEST(ContentTables, ItemRows) {
       {"yunjin", "云锦", "稀有", "材料", "", R"([["contrib_material",2]])", "out", 130},
       {"taishishi", "太湖石", "精良", "材料", "", R"([["contrib_material",1]])", "out", 60},
       {"zizhu", "紫竹", "普通", "材料", "", R"([["contrib_material",1]])", "out", 28},
-      {"huanhuajian", "浣花剑", "稀有", "装备", "武器", R"([["atk",19],["art_bonus","扫",0.18],["art_bonus","缠",0.18]])",
-       "equip", 320},
+      {"huanhuajian", "浣花剑", "稀有", "装备", "武器",
+       R"([["atk",19],["art_bonus","扫",0.18],["art_bonus","缠",0.18]])", "equip", 320},
       {"suoyi", "蓑衣", "精良", "装备", "护甲", R"([["def",13],["dmg_reduce",0.05]])", "equip", 200},
       {"puhuanhua", "浣花剑谱", "稀有", "秘籍", "", R"([["learn","langtao"],["learn","miandao"]])", "out", 300},
       {"pucaobang", "漕帮水路谱", "稀有", "秘籍", "", R"([["learn","chuanyun"],["learn","bengshan"]])", "out", 280},
@@ -429,7 +461,7 @@ TEST(ContentTables, EnemyRows) {
     EXPECT_EQ(get_str(e, "name"), c.name) << c.id;
     Json stats = Json::object();
     for (const std::string& k : numbers) stats[k] = at(e, k);
-    const Json want = {{"lv", c.lv}, {"hp", c.hp}, {"atk", c.atk}, {"def", c.def},
+    const Json want = {{"lv", c.lv},   {"hp", c.hp},   {"atk", c.atk},    {"def", c.def},
                        {"spd", c.spd}, {"exp", c.exp}, {"money", c.money}};
     EXPECT_EQ(stats.dump(), want.dump()) << c.id;
     EXPECT_EQ(get_str(e, "ai"), c.ai) << c.id;

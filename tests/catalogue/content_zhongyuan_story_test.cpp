@@ -23,19 +23,19 @@ using test::index_of;
 using test::row_ids;
 
 const std::vector<std::string> kEventsZy = {
-    "z1_shore",         "z2_luoyang",        "z3_zhensi",        "z4_mangshan",      "z5_longmen",
-    "zs1_old_file",     "zs2_pei_talk",      "zs3_aman_boat",    "zs4_aman_truth",   "zs5_market_price",
-    "zs6_sanniang_deal", "zs7_coffin_night", "zs8_grotto_ore",   "zh1_rain_luoyang", "zh2_coffin_truth",
-    "zh3_youming_vault", "zh4_aman_debt",    "zr1_road_ambush",  "zr2_luoshui_cargo", "zr3_tianjie_rumor"};
-const std::vector<std::string> kEventsZy2 = {
-    "zs9_inn_letter",    "zs10_huanhua_note", "zs11_caobang_dues", "zs12_tiedao_shop", "zs13_grotto_rub",
-    "zs14_mangshan_night", "zc1_aman_letter", "zc2_aman_boat",     "zc3_aman_river",   "zc4_sanniang_tale",
-    "zc5_sanniang_debt", "zc6_sanniang_truth"};
+    "z1_shore",          "z2_luoyang",       "z3_zhensi",       "z4_mangshan",       "z5_longmen",
+    "zs1_old_file",      "zs2_pei_talk",     "zs3_aman_boat",   "zs4_aman_truth",    "zs5_market_price",
+    "zs6_sanniang_deal", "zs7_coffin_night", "zs8_grotto_ore",  "zh1_rain_luoyang",  "zh2_coffin_truth",
+    "zh3_youming_vault", "zh4_aman_debt",    "zr1_road_ambush", "zr2_luoshui_cargo", "zr3_tianjie_rumor"};
+const std::vector<std::string> kEventsZy2 = {"zs9_inn_letter",    "zs10_huanhua_note", "zs11_caobang_dues",
+                                             "zs12_tiedao_shop",  "zs13_grotto_rub",   "zs14_mangshan_night",
+                                             "zc1_aman_letter",   "zc2_aman_boat",     "zc3_aman_river",
+                                             "zc4_sanniang_tale", "zc5_sanniang_debt", "zc6_sanniang_truth"};
 const std::vector<std::string> kQuestsZy = {"zq1_shore", "zq2_luoyang", "zq3_zhensi", "zq4_mangshan", "zq5_longmen",
                                             "zq_s1",     "zq_s2",       "zq_s3",      "zq_h1"};
-const std::vector<std::string> kQuestsZy2 = {"zq_s4",    "zq_s5",    "zq_s6",        "zq_s7",        "zq_s8",
-                                             "zq_s9",    "zq_aman1", "zq_aman2",     "zq_aman3",     "zq_sanniang1",
-                                             "zq_sanniang2", "zq_sanniang3"};
+const std::vector<std::string> kQuestsZy2 = {"zq_s4",    "zq_s5",        "zq_s6",        "zq_s7",
+                                             "zq_s8",    "zq_s9",        "zq_aman1",     "zq_aman2",
+                                             "zq_aman3", "zq_sanniang1", "zq_sanniang2", "zq_sanniang3"};
 
 }  // namespace
 
@@ -145,7 +145,7 @@ TEST(ContentZhongyuanStory, MainLineActsFollowOneAnotherAndTheFinaleOpensTheRoad
 // The rows keep the record forms of the base tables; every place an event names lists it in its
 // pool; every person, item, art and foe an effect names exists.
 TEST(ContentZhongyuanStory, RowsKeepTheRecordFormsAndNameWhatExists) {
-  const std::vector<std::string> order = {"once", "id", "name", "chain", "node", "phase", "weather",
+  const std::vector<std::string> order = {"once", "id",       "name",     "chain",  "node", "phase",  "weather",
                                           "term", "flag_req", "flag_not", "chance", "text", "options"};
   const std::set<std::string> places = {"luoshui", "luoyang", "tianjie", "zhensi", "mangshan", "longmen"};
   for (const char* table : {"EVENTS_ZY", "EVENTS_ZY2"}) {
@@ -169,11 +169,11 @@ TEST(ContentZhongyuanStory, RowsKeepTheRecordFormsAndNameWhatExists) {
       for (const Json& o : get_list(e, "options")) {
         for (const Json& fx : get_list(o, "effects")) {
           const std::string v = util::to_text(fx[0]), a = fx.size() > 1 ? util::to_text(fx[1]) : "";
-          const bool named = v == "favor"  ? !cat().npc(a).empty()
-                             : v == "item"  ? !cat().item(a).empty()
-                             : v == "learn" ? !cat().art(a).empty()
+          const bool named = v == "favor"    ? !cat().npc(a).empty()
+                             : v == "item"   ? !cat().item(a).empty()
+                             : v == "learn"  ? !cat().art(a).empty()
                              : v == "combat" ? !cat().enemy(a).empty()
-                                            : true;
+                                             : true;
           EXPECT_TRUE(named) << v << " " << a;
         }
         // A money condition always says what is missing.
@@ -204,12 +204,9 @@ TEST(ContentZhongyuanStory, RowsKeepTheRecordFormsAndNameWhatExists) {
 // The side quests hang on the earlier chapters' quests, and each companion met here can be won:
 // some option of some event writes her recruit flag.
 TEST(ContentZhongyuanStory, SideQuestsHangOnEarlierChaptersAndBothCompanionsCanBeWon) {
-  const std::pair<const char*, const char*> hooks[] = {{"zq_s4", "s_daughter"},
-                                                       {"zq_s7", "s_bandit"},
-                                                       {"zq_s5", "jq7_mei_promise"},
-                                                       {"zq_s6", "jq5_water_way"},
-                                                       {"zq_sanniang1", "m3_ledger"},
-                                                       {"zq1_shore", "jq3_cliff_meet"}};
+  const std::pair<const char*, const char*> hooks[] = {{"zq_s4", "s_daughter"},       {"zq_s7", "s_bandit"},
+                                                       {"zq_s5", "jq7_mei_promise"},  {"zq_s6", "jq5_water_way"},
+                                                       {"zq_sanniang1", "m3_ledger"}, {"zq1_shore", "jq3_cliff_meet"}};
   for (const auto& [q, need] : hooks)
     EXPECT_EQ(get_str(util::get_map(cat().quest(q), "need"), "quest_done"), need) << q;
   auto settable = [](const std::string& name) {

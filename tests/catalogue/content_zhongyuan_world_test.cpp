@@ -36,7 +36,7 @@ TEST(ContentZhongyuan, TheMergeAppendsTheRegionsRowsRightAfterTheBaseRows) {
     size_t base;
     size_t own;
   };
-  const Case cases[] = {{"NODES", 12, 6}, {"EDGES", 17, 11}, {"ARTS", 20, 10},   {"ITEMS", 28, 10},
+  const Case cases[] = {{"NODES", 12, 6}, {"EDGES", 17, 11}, {"ARTS", 20, 10},  {"ITEMS", 28, 10},
                         {"NPCS", 10, 5},  {"SECTS", 4, 2},   {"ENEMIES", 22, 7}};
   for (const Case& c : cases) {
     const Json& own = cat().table(std::string(c.table) + "_ZY");
@@ -44,12 +44,14 @@ TEST(ContentZhongyuan, TheMergeAppendsTheRegionsRowsRightAfterTheBaseRows) {
     ASSERT_EQ(own.size(), c.own) << c.table;
     ASSERT_GE(merged.size(), c.base + c.own) << c.table;
     for (size_t i = 0; i < c.own; ++i)
-      EXPECT_EQ(test::without_merged_lists(merged[c.base + i]), test::without_merged_lists(own[i])) << c.table << " row " << i;
+      EXPECT_EQ(test::without_merged_lists(merged[c.base + i]), test::without_merged_lists(own[i]))
+          << c.table << " row " << i;
   }
   // Every id of the region is new to its table, so each lookup answers with the region's row.
   for (const char* t : {"NODES", "ARTS", "ITEMS", "NPCS", "SECTS", "ENEMIES"}) {
     std::set<std::string> seen;
-    for (const Json& r : cat().table(t)) EXPECT_TRUE(seen.insert(get_str(r, "id")).second) << t << " " << get_str(r, "id");
+    for (const Json& r : cat().table(t))
+      EXPECT_TRUE(seen.insert(get_str(r, "id")).second) << t << " " << get_str(r, "id");
   }
 }
 
@@ -62,11 +64,13 @@ TEST(ContentZhongyuan, PlacesStandInTheRegionsBandWithTheirOwnRumoursFirst) {
     {"id": "mangshan", "name": "邙山鬼道", "type": "山道", "danger": 3, "region": "中原", "pos": [330, 1105]},
     {"id": "longmen", "name": "龙门石窟", "type": "秘境", "danger": 4, "region": "中原", "pos": [515, 1205]}])"));
   const std::pair<const char*, V> pools[] = {
-      {"luoshui", {"z1_shore", "zr2_luoshui_cargo", "zs3_aman_boat", "zh4_aman_debt", "zs4_aman_truth",
-                   "zs11_caobang_dues", "zc1_aman_letter", "zc2_aman_boat", "zc3_aman_river"}},
+      {"luoshui",
+       {"z1_shore", "zr2_luoshui_cargo", "zs3_aman_boat", "zh4_aman_debt", "zs4_aman_truth", "zs11_caobang_dues",
+        "zc1_aman_letter", "zc2_aman_boat", "zc3_aman_river"}},
       {"luoyang", {"z2_luoyang", "zh1_rain_luoyang", "zs9_inn_letter", "zs12_tiedao_shop", "zc6_sanniang_truth"}},
-      {"tianjie", {"zs5_market_price", "zs6_sanniang_deal", "zr3_tianjie_rumor", "zs10_huanhua_note",
-                   "zc4_sanniang_tale", "zc5_sanniang_debt"}},
+      {"tianjie",
+       {"zs5_market_price", "zs6_sanniang_deal", "zr3_tianjie_rumor", "zs10_huanhua_note", "zc4_sanniang_tale",
+        "zc5_sanniang_debt"}},
       {"zhensi", {"z3_zhensi", "zs1_old_file", "zs2_pei_talk"}},
       {"mangshan", {"z4_mangshan", "zr1_road_ambush", "zh3_youming_vault", "zs14_mangshan_night"}},
       {"longmen", {"z5_longmen", "zs7_coffin_night", "zs8_grotto_ore", "zh2_coffin_truth", "zs13_grotto_rub"}},
@@ -120,7 +124,8 @@ TEST(ContentZhongyuan, SectsWithTheirShopsAndLaddersAsListed) {
   for (const Json& s : cat().table("SECTS_ZY")) {
     const std::u32string rel = util::to_u32(get_str(s, "relations"));
     EXPECT_EQ(std::count(rel.begin(), rel.end(), U'；'), 2) << get_str(s, "id") << ": three clauses";
-    for (const Json& row : get_list(s, "shop")) EXPECT_FALSE(cat().item(get_str(row, "item")).empty()) << get_str(row, "item");
+    for (const Json& row : get_list(s, "shop"))
+      EXPECT_FALSE(cat().item(get_str(row, "item")).empty()) << get_str(row, "item");
     for (const Json& t : get_list(s, "tasks")) {
       EXPECT_FALSE(cat().enemy(get_str(t, "enemy")).empty()) << get_str(t, "enemy");
       EXPECT_FALSE(cat().item(get_str(t, "drop")).empty()) << get_str(t, "drop");
@@ -135,13 +140,17 @@ TEST(ContentZhongyuan, PeopleKeepTheirHoursRelationsAndTalkOrder) {
     {"id": "tan", "name": "谈无涯", "title": "幽冥道香主 · 白啸的旧主", "schedule": {"day": "mangshan", "night": "mangshan", "mid": "longmen"}},
     {"id": "juechen", "name": "觉尘", "title": "龙门守窟僧", "schedule": {"day": "longmen", "night": "longmen", "mid": "longmen"}},
     {"id": "aman", "name": "阿蛮", "title": "洛水船家女 · 漕帮在这条水上的接头", "schedule": {"day": "luoshui", "night": "luoshui", "mid": "tianjie"}}])"));
-  const std::pair<const char*, V> relations[] = {{"pei", {"tan", "sanniang", "xuan"}},   {"sanniang", {"pei", "aman", "liu"}},
-                                                 {"tan", {"pei", "juechen", "tie"}},     {"juechen", {"tan", "pei", "aman"}},
+  const std::pair<const char*, V> relations[] = {{"pei", {"tan", "sanniang", "xuan"}},
+                                                 {"sanniang", {"pei", "aman", "liu"}},
+                                                 {"tan", {"pei", "juechen", "tie"}},
+                                                 {"juechen", {"tan", "pei", "aman"}},
                                                  {"aman", {"sanniang", "liu", "lu"}}};
   // Each person's own groups, in order: "default" first, then the conditions as printed.
   const std::pair<const char*, V> talks[] = {
       {"pei", {"\"default\"", R"([["flag","z_key","give"]])", R"([["flag","z3_done",1]])"}},
-      {"sanniang", {"\"default\"", R"([["flag","z_side","market"]])", R"([["flag","l_end","inherit"]])", R"([["flag","l_end","burn"]])"}},
+      {"sanniang",
+       {"\"default\"", R"([["flag","z_side","market"]])", R"([["flag","l_end","inherit"]])",
+        R"([["flag","l_end","burn"]])"}},
       {"tan", {"\"default\"", R"([["flag","z_side","dark"]])", R"([["flag","l_end","open"]])"}},
       {"juechen", {"\"default\"", R"([["flag","z_key","hide"]])", R"([["flag","z_burn",1]])"}},
       {"aman", {"\"default\"", R"([["flag","peek","aman_book"]])", R"([["flag","aman_book",1]])"}},
@@ -172,7 +181,8 @@ TEST(ContentZhongyuan, PeopleKeepTheirHoursRelationsAndTalkOrder) {
 }
 
 TEST(ContentZhongyuan, ArtsWithTheirCharactersFiguresAndEffects) {
-  EXPECT_EQ(projected(cat().table("ARTS_ZY"), {"id", "name", "chars", "len", "type", "quality", "cost", "cd", "coeff", "fx", "unlock"}),
+  EXPECT_EQ(projected(cat().table("ARTS_ZY"),
+                      {"id", "name", "chars", "len", "type", "quality", "cost", "cd", "coeff", "fx", "unlock"}),
             lines_of(R"([
     {"id": "zhenmodao", "name": "镇魔刀", "chars": "劈崩劈", "len": 3, "type": "外功", "quality": "稀有", "cost": 24, "cd": 3, "coeff": 2.5,
      "fx": {"pierce": 0.32, "crit": 0.12}, "unlock": "以「镇魔刀谱」习得"},
@@ -207,7 +217,9 @@ TEST(ContentZhongyuan, ArtsWithTheirCharactersFiguresAndEffects) {
 }
 
 TEST(ContentZhongyuan, ItemsAndFoesAsListed) {
-  EXPECT_EQ(projected(cat().table("ITEMS_ZY"), {"id", "name", "quality", "type", "slot", "fx", "use", "price", "source"}), lines_of(R"([
+  EXPECT_EQ(projected(cat().table("ITEMS_ZY"),
+                      {"id", "name", "quality", "type", "slot", "fx", "use", "price", "source"}),
+            lines_of(R"([
     {"id": "dingxin", "name": "定神丹", "quality": "精良", "type": "丹药", "slot": "", "fx": [["hp", 120], ["mp", 80]], "use": "any", "price": 120, "source": "镇魔司贡献 / 天街药铺 / 事件"},
     {"id": "guiyuan", "name": "归元丸", "quality": "稀有", "type": "丹药", "slot": "", "fx": [["hp", 320], ["mp", 160]], "use": "any", "price": 260, "source": "事件 / 隐藏事件"},
     {"id": "mipu_zhenmo", "name": "镇魔刀谱", "quality": "稀有", "type": "秘籍", "slot": "", "fx": [["learn", "zhenmodao"]], "use": "out", "price": 420, "source": "镇魔司贡献 / 事件"},
@@ -218,7 +230,8 @@ TEST(ContentZhongyuan, ItemsAndFoesAsListed) {
     {"id": "shisui", "name": "石髓", "quality": "稀有", "type": "材料", "slot": "", "fx": [], "use": "", "price": 120, "source": "龙门石窟 / 门派差事 / 隐藏事件"},
     {"id": "mingguang", "name": "明光铠", "quality": "稀有", "type": "装备", "slot": "护甲", "fx": [["hp", 120], ["def", 14]], "use": "equip", "price": 460, "source": "镇魔司贡献 / 事件"},
     {"id": "youdao", "name": "幽刀", "quality": "稀有", "type": "装备", "slot": "武器", "fx": [["atk", 34], ["art_bonus", "爆", 0.22]], "use": "equip", "price": 420, "source": "幽冥道贡献 / 事件"}])"));
-  EXPECT_EQ(projected(cat().table("ENEMIES_ZY"), {"id", "name", "lv", "hp", "atk", "def", "spd", "exp", "money", "ai", "elite", "boss", "poison"}),
+  EXPECT_EQ(projected(cat().table("ENEMIES_ZY"),
+                      {"id", "name", "lv", "hp", "atk", "def", "spd", "exp", "money", "ai", "elite", "boss", "poison"}),
             lines_of(R"([
     {"id": "zy_bandit", "name": "邙山盗匪", "lv": 24, "hp": 1180, "atk": 88, "def": 24, "spd": 30, "exp": 900, "money": 500, "ai": "basic"},
     {"id": "gui_shou", "name": "鬼手·崔三", "lv": 28, "hp": 1620, "atk": 105, "def": 28, "spd": 34, "exp": 1400, "money": 700, "ai": "assasin", "elite": true, "boss": true, "poison": true},

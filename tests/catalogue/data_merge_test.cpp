@@ -61,8 +61,8 @@ Json merge_fixture() {
 TEST(DataMerge, AppendsExpansionTablesInTheirFixedOrder) {
   util::LogCapture cap;
   auto d = Data::from_tables(merge_fixture());
-  EXPECT_EQ(field_texts(d->table("EVENTS")), (V{"e_base", "e_zy", "e_zy2", "e_sb", "e_rt1", "e_rt2", "e_case", "home_qiao",
-                                                "home_hui", "e_comp2", "e_echo", "e_c3"}));
+  EXPECT_EQ(field_texts(d->table("EVENTS")), (V{"e_base", "e_zy", "e_zy2", "e_sb", "e_rt1", "e_rt2", "e_case",
+                                                "home_qiao", "home_hui", "e_comp2", "e_echo", "e_c3"}));
   EXPECT_EQ(field_texts(d->table("QUESTS")), (V{"q_base", "q_zy", "q_zy2", "q_sb", "q_comp2", "q_echo", "q_c3"}));
   EXPECT_EQ(field_texts(d->table("ITEMS")), (V{"i_base", "i_zy", "i_zy2", "i_sb", "i_rt", "i_c3"}));
   EXPECT_EQ(field_texts(d->table("ENEMIES")), (V{"bandit", "en_zy", "en_sb", "en_c3"}));
@@ -143,7 +143,8 @@ TEST(DataLookup, QualityColours) {
   struct Case {
     const char* q;
     const char* c;
-  } cases[] = {{"普通", "9a9a9a"}, {"精良", "4a7c59"}, {"稀有", "6aa2b8"}, {"绝世", "b8860b"}, {"", "e8e0d0"}, {"神品", "e8e0d0"}};
+  } cases[] = {{"普通", "9a9a9a"}, {"精良", "4a7c59"}, {"稀有", "6aa2b8"},
+               {"绝世", "b8860b"}, {"", "e8e0d0"},     {"神品", "e8e0d0"}};
   for (auto c : cases) EXPECT_EQ(Data::quality_color(c.q), c.c) << c.q;
 }
 

@@ -39,7 +39,8 @@ Json clean_catalogue() {
   t["EVENTS"] = rows("ev", 20);
   for (auto& e : t["EVENTS"]) {
     e["node"] = "node0";
-    e["options"] = Json::parse(R"([{"text": "t", "effects": [["item", "item0", 1], ["learn", "art0"], ["combat", "foe0", "normal"],
+    e["options"] =
+        Json::parse(R"([{"text": "t", "effects": [["item", "item0", 1], ["learn", "art0"], ["combat", "foe0", "normal"],
       ["move", "node1"], ["quest", "q0"], ["favor", "npc0", 3], ["money", 5], ["item"]]}])");
   }
   t["EVENTS"][1]["node"] = "travel";
@@ -68,7 +69,11 @@ TEST(DataValidate, CleanCatalogueGivesNoWarning) {
 
 TEST(DataValidate, EachBrokenFixtureGivesItsWarning) {
   const Case cases[] = {
-      {"too few rows", [](Json& t) { t["QUESTS"].erase(t["QUESTS"].end() - 1); t["CHARS"] = Json::array(); },
+      {"too few rows",
+       [](Json& t) {
+         t["QUESTS"].erase(t["QUESTS"].end() - 1);
+         t["CHARS"] = Json::array();
+       },
        {"表 CHARS 只有 0 条，少于预期 12 条", "表 QUESTS 只有 12 条，少于预期 13 条"}},
       {"missing and repeated ids",
        [](Json& t) {
@@ -78,7 +83,9 @@ TEST(DataValidate, EachBrokenFixtureGivesItsWarning) {
        },
        {"表 ITEMS 有一条记录缺少 id", "表 ITEMS 的 id「item3」重复", "表 ITEMS 的 id「item3」重复"}},
       {"road to nowhere, both ends",
-       [](Json& t) { t["EDGES"].push_back(Json{{"a", "x"}, {"b", "y"}}); },
+       [](Json& t) {
+         t["EDGES"].push_back(Json{{"a", "x"}, {"b", "y"}});
+       },
        {"EDGES「x - y」的 a 端指向不存在的节点「x」", "EDGES「x - y」的 b 端指向不存在的节点「y」"}},
       {"sect shop and task",
        [](Json& t) {
@@ -100,9 +107,7 @@ TEST(DataValidate, EachBrokenFixtureGivesItsWarning) {
        {"事件 ev3 的 node「moon」不是地图节点（若是刻意用代码显式调用，请忽略）",
         "事件 ev4 的 node「」不是地图节点（若是刻意用代码显式调用，请忽略）"}},
       {"malformed effects",
-       [](Json& t) {
-         t["EVENTS"][5]["options"] = Json::parse(R"([{"effects": ["exp", [], [5, 1], ["money", 1]]}])");
-       },
+       [](Json& t) { t["EVENTS"][5]["options"] = Json::parse(R"([{"effects": ["exp", [], [5, 1], ["money", 1]]}])"); },
        {"事件 ev5 有非法效果写法：exp", "事件 ev5 有非法效果写法：[]", "事件 ev5 有非法效果写法：[5, 1]"}},
       {"every reference kind",
        [](Json& t) {
@@ -164,20 +169,27 @@ Json sound_catalogue() {
   return t;
 }
 
-void add_effect(Json& t, int event, const char* fx) { t["EVENTS"][event]["options"][0]["effects"].push_back(Json::parse(fx)); }
+void add_effect(Json& t, int event, const char* fx) {
+  t["EVENTS"][event]["options"][0]["effects"].push_back(Json::parse(fx));
+}
 }  // namespace
 
 // Each finding names its file, the JSON pointer of the offending entry and the value; the check
 // collects every finding, the warnings of `validate` first and in their words.
 TEST(DataProblems, EachBrokenFixtureNamesItsPlace) {
   const PlaceCase cases[] = {
-      {"unknown verb", [](Json& t) { add_effect(t, 12, R"(["ad_coins", 5])"); },
+      {"unknown verb",
+       [](Json& t) { add_effect(t, 12, R"(["ad_coins", 5])"); },
        {{"fixture:/EVENTS/12/options/0/effects/7", R"(未知效果运算符「ad_coins」：["ad_coins", 5])"}}},
-      {"entry too short for its verb", [](Json& t) { add_effect(t, 3, R"(["world", "fame"])"); },
-       {{"fixture:/EVENTS/3/options/0/effects/7", R"(效果「world」参数不足（需要 3 个，实际 2 个）：["world", "fame"])"}}},
-      {"quest reward with an unknown verb", [](Json& t) { t["QUESTS"][4]["rewards"] = Json::parse(R"([["exp", 5], ["ap", 1]])"); },
+      {"entry too short for its verb",
+       [](Json& t) { add_effect(t, 3, R"(["world", "fame"])"); },
+       {{"fixture:/EVENTS/3/options/0/effects/7",
+         R"(效果「world」参数不足（需要 3 个，实际 2 个）：["world", "fame"])"}}},
+      {"quest reward with an unknown verb",
+       [](Json& t) { t["QUESTS"][4]["rewards"] = Json::parse(R"([["exp", 5], ["ap", 1]])"); },
        {{"fixture:/QUESTS/4/rewards/1", R"(未知效果运算符「ap」：["ap", 1])"}}},
-      {"effect naming a missing art", [](Json& t) { add_effect(t, 3, R"(["learn", "ghost"])"); },
+      {"effect naming a missing art",
+       [](Json& t) { add_effect(t, 3, R"(["learn", "ghost"])"); },
        {{"fixture:/EVENTS/3/options/0/effects/7", "事件 ev3 的效果引用不存在的武学「ghost」"}}},
       {"conditions naming missing things, one clause, a list and inside or",
        [](Json& t) {

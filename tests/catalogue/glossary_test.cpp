@@ -46,7 +46,9 @@ const std::vector<Allow> kQuoted = {};
 const std::vector<Allow> kTemporary = {};
 
 bool is_han(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
-bool is_word_char(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+bool is_word_char(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 bool is_numeral(char32_t c) {
   static const std::u32string numerals = U"0123456789０１２３４５６７８９零一二三四五六七八九十百千万几数半";
   return numerals.find(c) != std::u32string::npos;
@@ -83,7 +85,8 @@ std::vector<std::string> banned_words(const std::string& text) {
       lower = lower && !(c >= 'A' && c <= 'Z');
       underscore = underscore || c == '_';
     }
-    const bool snake = lower && underscore && w.front() != '_' && w.back() != '_' && !(w.front() >= '0' && w.front() <= '9');
+    const bool snake =
+        lower && underscore && w.front() != '_' && w.back() != '_' && !(w.front() >= '0' && w.front() <= '9');
     if (w == U"HP" || w == U"MP" || snake) out.push_back(yc::util::from_u32(w));
     i = j;
   }
@@ -111,7 +114,8 @@ void walk(const Json& v, const std::string& field, const Hit& where, std::vector
   } else if (v.is_array()) {
     for (size_t i = 0; i < v.size(); ++i) walk(v[i], field + "[" + std::to_string(i) + "]", where, out);
   } else if (v.is_object()) {
-    for (auto it = v.begin(); it != v.end(); ++it) walk(it.value(), field.empty() ? it.key() : field + "." + it.key(), where, out);
+    for (auto it = v.begin(); it != v.end(); ++it)
+      walk(it.value(), field.empty() ? it.key() : field + "." + it.key(), where, out);
   }
 }
 
@@ -133,7 +137,9 @@ std::vector<Hit> scan(const std::string& file, const Json& doc) {
   return out;
 }
 
-bool allows(const Allow& a, const Hit& h) { return h.file == a.file && h.table == a.table && h.row == a.row && h.word == a.word; }
+bool allows(const Allow& a, const Hit& h) {
+  return h.file == a.file && h.table == a.table && h.row == a.row && h.word == a.word;
+}
 
 }  // namespace
 
@@ -196,7 +202,9 @@ TEST(Glossary, TheShippedContentSpeaksTheGlossary) {
   EXPECT_TRUE(bad.empty()) << "banned words or ids in player-facing text:\n" << bad;
   std::string stale;
   for (size_t i = 0; i < allowed.size(); ++i) {
-    if (!used.count(i)) stale += std::string(allowed[i].file) + " / " + allowed[i].table + " / row " + allowed[i].row + ": 「" + allowed[i].word + "」\n";
+    if (!used.count(i))
+      stale += std::string(allowed[i].file) + " / " + allowed[i].table + " / row " + allowed[i].row + ": 「" +
+               allowed[i].word + "」\n";
   }
   EXPECT_TRUE(stale.empty()) << "allowances that match nothing any more (delete them):\n" << stale;
 }

@@ -37,7 +37,8 @@ void harvest_literals(const std::string& src, std::set<std::string>& out) {
       i = src.find("*/", i + 2);
       if (i == std::string::npos) return;
       ++i;
-    } else if (c == 'R' && i + 1 < n && src[i + 1] == '"' && (i == 0 || !std::isalnum(static_cast<unsigned char>(src[i - 1])))) {
+    } else if (c == 'R' && i + 1 < n && src[i + 1] == '"' &&
+               (i == 0 || !std::isalnum(static_cast<unsigned char>(src[i - 1])))) {
       const size_t open = src.find('(', i + 2);
       if (open == std::string::npos) return;
       const std::string close = ")" + src.substr(i + 2, open - i - 2) + "\"";
@@ -75,23 +76,40 @@ const std::set<std::string> ALLOWED = {
     // Written for the content's authors and kept in step with the rows, read by no rule or screen:
     // the glyph equal to the name, the row's own position, per-level pet figures, a danger figure,
     // and the inn's points and short-rest share (a stay charges and heals by `money_full` alone).
-    "WEATHER.icon", "TERMS.icon", "TERMS.order", "REALMS.idx", "PETS.grow", "PHASES.danger_mod",
-    "INN.ap_full", "INN.ap_small", "INN.pct_small",
+    "WEATHER.icon",
+    "TERMS.icon",
+    "TERMS.order",
+    "REALMS.idx",
+    "PETS.grow",
+    "PHASES.danger_mod",
+    "INN.ap_full",
+    "INN.ap_small",
+    "INN.pct_small",
     // Prices no operation charges; the self-check's price comparison walks the whole table.
-    "AP_COST.comprehend", "AP_COST.sect_donate", "AP_COST.sect_war",
+    "AP_COST.comprehend",
+    "AP_COST.sect_donate",
+    "AP_COST.sect_war",
     // Branch keys of the echoes and retold tales are values of an outcome flag, looked up by the
     // value the run holds; the events write this one, no rule names it.
-    "ECHOES.shadow", "RETOLD.shadow",
+    "ECHOES.shadow",
+    "RETOLD.shadow",
     // Lodging texts of the home that no screen shows it: the breakfast and the rest as written.
-    "HOME_LODGE.daily_desc", "HOME_LODGE.rest_desc",
+    "HOME_LODGE.daily_desc",
+    "HOME_LODGE.rest_desc",
 };
 
 // Map tables keyed by content ids rather than by field names, with the depth of those id keys:
 // a place's or person's additions, a companion's gate flag (1), a companion's line per weather
 // or solar term (2). Below that depth the walk checks field names again.
 const std::map<std::string, int> KEYED_BY_ID = {
-    {"POOL_ADD", 1},        {"POOL_ADD2", 1},          {"TALKS_ADD", 1},           {"TALKS_ADD2", 1},
-    {"COMPANION_LATE_GATE", 1}, {"COMPANION_LINES", 2}, {"COMPANION_LINES_SB", 2}, {"COMPANION_LINES_LATE", 2},
+    {"POOL_ADD", 1},
+    {"POOL_ADD2", 1},
+    {"TALKS_ADD", 1},
+    {"TALKS_ADD2", 1},
+    {"COMPANION_LATE_GATE", 1},
+    {"COMPANION_LINES", 2},
+    {"COMPANION_LINES_SB", 2},
+    {"COMPANION_LINES_LATE", 2},
 };
 
 struct Walk {
@@ -115,12 +133,14 @@ struct Walk {
   }
   // A map keyed by ids `depth` levels deep: each value below the ids is walked as a row named
   // by its first id.
-  void ids(const std::string& file, const Json& v, const Json::json_pointer& at, int depth, const std::string& id = "") {
+  void ids(const std::string& file, const Json& v, const Json::json_pointer& at, int depth,
+           const std::string& id = "") {
     if (depth == 0 || !v.is_object()) {
       row(file, id, v, at);
       return;
     }
-    for (auto it = v.begin(); it != v.end(); ++it) ids(file, it.value(), at / it.key(), depth - 1, id.empty() ? it.key() : id);
+    for (auto it = v.begin(); it != v.end(); ++it)
+      ids(file, it.value(), at / it.key(), depth - 1, id.empty() ? it.key() : id);
   }
 };
 
@@ -198,7 +218,8 @@ TEST(UnreadKeys, LiteralsAreTakenFromCodeNotFromCommentsOrRawStrings) {
     /* "in_block" */
     auto a = get_int(row, "level");  char q = '"'; auto b = R"({"in_raw": 1})";
     auto c = util::at(row, "na\"me");
-  )SRC", got);
+  )SRC",
+                   got);
   EXPECT_EQ(got, (std::set<std::string>{"level", "na\\\"me"}));
 }
 

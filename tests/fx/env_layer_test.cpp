@@ -189,8 +189,8 @@ TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
 
 TEST(WeatherBadge, GlyphPerWeather) {
   yc::WeatherBadge b(gui::ui(), true);
-  const std::pair<const char*, const char*> marks[] = {
-      {"sunny", "晴"}, {"rain", "雨"}, {"snow", "雪"}, {"fog", "雾"}, {"wind", "风"}, {"hail", "晴"}};
+  const std::pair<const char*, const char*> marks[] = {{"sunny", "晴"}, {"rain", "雨"}, {"snow", "雪"},
+                                                       {"fog", "雾"},   {"wind", "风"}, {"hail", "晴"}};
   for (auto [w, g] : marks) {
     b.set_weather(w);
     EXPECT_EQ(b.weather_id(), w);
@@ -313,8 +313,8 @@ TEST(EnvLayer, AFogBankFadesOutAtEveryEdge) {
   const double mid_y = band.center().y(), mid_x = band.center().x();
   const int middle = ink(mid_x, mid_y);
   EXPECT_GT(middle, 150);
-  for (const QPointF edge : {QPointF(band.left() + 3, mid_y), QPointF(band.right() - 3, mid_y), QPointF(mid_x, band.top() + 3),
-                             QPointF(mid_x, band.bottom() - 3)})
+  for (const QPointF edge : {QPointF(band.left() + 3, mid_y), QPointF(band.right() - 3, mid_y),
+                             QPointF(mid_x, band.top() + 3), QPointF(mid_x, band.bottom() - 3)})
     EXPECT_LT(ink(edge.x(), edge.y()), middle / 8) << edge.x() << "," << edge.y();
   EXPECT_EQ(ink(band.left() - 2, mid_y), 0) << "nothing outside the band";
 }

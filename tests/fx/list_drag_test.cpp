@@ -35,7 +35,8 @@ class WashedPage : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    for (int y = 0; y < height(); y += 50) p.fillRect(0, y, width(), 50, (y / 50) % 2 ? QColor(90, 60, 40) : QColor(20, 40, 60));
+    for (int y = 0; y < height(); y += 50)
+      p.fillRect(0, y, width(), 50, (y / 50) % 2 ? QColor(90, 60, 40) : QColor(20, 40, 60));
   }
 };
 
@@ -114,8 +115,8 @@ void drag_steps(DragScene& s, const std::vector<int>& moves) {
 
 // Down, back up, by steps of whole pixels and parts of one at the window's scale, past more
 // frames than the view slides before it paints the whole picture again.
-const std::vector<int> DRAG_MOVES = {12, 12, 7, 30, 1, 12, 12, 12, 3, 12, -12, -5, -12, -40, 12, 12, 12, 12,
-                                     12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, -24, 12};
+const std::vector<int> DRAG_MOVES = {12, 12, 7,  30, 1,  12, 12, 12, 3,  12, -12, -5, -12, -40, 12, 12,  12, 12,
+                                     12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  12, 12,  12,  12, -24, 12};
 
 TEST(ListDrag, EveryFrameOfADragShowsWhatAFreshPaintShows) {
   struct Case {
@@ -131,7 +132,8 @@ TEST(ListDrag, EveryFrameOfADragShowsWhatAFreshPaintShows) {
       ASSERT_TRUE(s.view->composing());
       ASSERT_GT(s.list->verticalScrollBar()->maximum(), 400);
       drag_steps(s, std::vector<int>(DRAG_MOVES.begin(), DRAG_MOVES.begin() + long(n)));
-      EXPECT_LE(gui::drift_from_scene(*s.view), DRAG_ROUNDING) << c.w << "x" << c.h << " " << c.weather << " after " << n << " moves";
+      EXPECT_LE(gui::drift_from_scene(*s.view), DRAG_ROUNDING)
+          << c.w << "x" << c.h << " " << c.weather << " after " << n << " moves";
     }
   }
 }
@@ -190,7 +192,8 @@ TEST(ListDrag, AListUnderABareFrameOfBarsSlides) {
     for (size_t n : {size_t(1), size_t(4), size_t(9), DRAG_MOVES.size()}) {
       DragScene t = drag_scene(size.width(), size.height(), "rain", false, true);
       drag_steps(t, std::vector<int>(DRAG_MOVES.begin(), DRAG_MOVES.begin() + long(n)));
-      EXPECT_LE(gui::drift_from_scene(*t.view), DRAG_ROUNDING) << size.width() << "x" << size.height() << " after " << n;
+      EXPECT_LE(gui::drift_from_scene(*t.view), DRAG_ROUNDING)
+          << size.width() << "x" << size.height() << " after " << n;
     }
   }
 }

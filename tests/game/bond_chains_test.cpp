@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/game_state_hints.h"
 #include "chapter_fixture.h"
+#include "game/game_state_hints.h"
 #include "util/text.h"
 
 namespace yc::test {
@@ -59,26 +59,62 @@ TEST_F(BondChains, EveryStoryRunsFromItsOpeningFlagsToItsCloseAndTheGatheringsFo
     std::vector<const char*> quests;
   };
   const std::vector<Chain> chains = {
-      {"a_qiao", {{"j2_done", 1}}, "jq2_suzhou_night",
+      {"a_qiao",
+       {{"j2_done", 1}},
+       "jq2_suzhou_night",
        {{"jiang_lake", "cca_aqiao1", 0}, {"jiang_lake", "cca_aqiao2", 0}, {"jiang_cliff", "cca_aqiao3", 0}},
-       "s_aqiao_close", "duanmu_jiang", {"cq_aqiao1", "cq_aqiao2", "cq_aqiao3"}},
-      {"su_wanqing", {{"j1_done", 1}}, "jq2_suzhou_night",
+       "s_aqiao_close",
+       "duanmu_jiang",
+       {"cq_aqiao1", "cq_aqiao2", "cq_aqiao3"}},
+      {"su_wanqing",
+       {{"j1_done", 1}},
+       "jq2_suzhou_night",
        {{"jiang_garden", "ccb_su1", 1}, {"jiang_cliff", "ccb_su2", 1}, {"jiang_garden", "ccb_su3", 0}},
-       "s_su_close", "huanhua_zan", {"cq_su1", "cq_su2", "cq_su3"}},
-      {"lu", {{"j1_done", 1}}, "jq2_suzhou_night",
+       "s_su_close",
+       "huanhua_zan",
+       {"cq_su1", "cq_su2", "cq_su3"}},
+      {"lu",
+       {{"j1_done", 1}},
+       "jq2_suzhou_night",
        {{"jiang_market", "ccc_lu1", 2}, {"jiang_dock", "ccc_lu2", 2}, {"jiang_city", "ccc_lu3", 1}},
-       "s_lu_close", "chuantou_cheng", {"cq_lu1", "cq_lu2", "cq_lu3"}},
-      {"liu", {{"m4_done", 1}}, "zq_s4", {{"temple", "ccd_liu1", 0}, {"road", "ccd_liu2", 0}, {"qingzhou", "ccd_liu3", 2}},
-       "s_liu_close", "baihua_sui", {"cq_liu1", "cq_liu2", "cq_liu3"}},
-      {"tie", {{"c1", "burn"}}, "zq_s7", {{"qingzhou", "cce_tie1b", 2}, {"mine", "cce_tie2", 1}, {"qingzhou", "cce_tie3", 2}},
-       "s_tie_close", "duandao_bing", {"cq_tie1", "cq_tie2", "cq_tie3"}},
-      {"hui_ran", {{"sbs8_done", 1}, {"s4_done", 1}, {"s5_done", 1}}, "sq_s8",
-       {{"gusi", "sbc7_hui", 0}, {"binghe", "sbc8_hui", 1}, {"daihai", "sbc9_hui", 2}}, "z_hui_3", "",
+       "s_lu_close",
+       "chuantou_cheng",
+       {"cq_lu1", "cq_lu2", "cq_lu3"}},
+      {"liu",
+       {{"m4_done", 1}},
+       "zq_s4",
+       {{"temple", "ccd_liu1", 0}, {"road", "ccd_liu2", 0}, {"qingzhou", "ccd_liu3", 2}},
+       "s_liu_close",
+       "baihua_sui",
+       {"cq_liu1", "cq_liu2", "cq_liu3"}},
+      {"tie",
+       {{"c1", "burn"}},
+       "zq_s7",
+       {{"qingzhou", "cce_tie1b", 2}, {"mine", "cce_tie2", 1}, {"qingzhou", "cce_tie3", 2}},
+       "s_tie_close",
+       "duandao_bing",
+       {"cq_tie1", "cq_tie2", "cq_tie3"}},
+      {"hui_ran",
+       {{"sbs8_done", 1}, {"s4_done", 1}, {"s5_done", 1}},
+       "sq_s8",
+       {{"gusi", "sbc7_hui", 0}, {"binghe", "sbc8_hui", 1}, {"daihai", "sbc9_hui", 2}},
+       "z_hui_3",
+       "",
        {"zcq_hui1", "zcq_hui2", "zcq_hui3"}},
-      {"sanniang", {{"comp_sanniang", 1}, {"s2_done", 1}}, "zq_sanniang3",
-       {{"yanmen", "sbc10_sanniang", 0}, {"heishui", "sbc11_sanniang", 1}}, "s_sanniang_close", "", {"zcq_san1", "zcq_san2"}},
-      {"tuoba_lin", {{"comp_tuoba", 1}, {"z4_done", 1}, {"l_end", "open"}}, "sq_lin3",
-       {{"luoshui", "sbc12_tuoba", 1}, {"luoyang", "sbc13_tuoba", 0}}, "z_tuoba_close", "", {"zcq_lin1", "zcq_lin2"}},
+      {"sanniang",
+       {{"comp_sanniang", 1}, {"s2_done", 1}},
+       "zq_sanniang3",
+       {{"yanmen", "sbc10_sanniang", 0}, {"heishui", "sbc11_sanniang", 1}},
+       "s_sanniang_close",
+       "",
+       {"zcq_san1", "zcq_san2"}},
+      {"tuoba_lin",
+       {{"comp_tuoba", 1}, {"z4_done", 1}, {"l_end", "open"}},
+       "sq_lin3",
+       {{"luoshui", "sbc12_tuoba", 1}, {"luoyang", "sbc13_tuoba", 0}},
+       "z_tuoba_close",
+       "",
+       {"zcq_lin1", "zcq_lin2"}},
   };
   for (const Chain& c : chains) {
     quest_finished(c.need);
@@ -116,7 +152,8 @@ TEST_F(BondChains, EveryStoryRunsFromItsOpeningFlagsToItsCloseAndTheGatheringsFo
   std::vector<std::string> bonds;
   for (const Json& entry : util::get_list(game->run_state(), "chron"))
     if (util::get_str(entry, "k") == "bond") bonds.push_back(util::get_str(entry, "t"));
-  EXPECT_EQ(bonds, (std::vector<std::string>{"阿乔", "苏晚晴", "陆川", "柳如烟", "铁横江", "阿蛮", "石三娘", "拓跋琳", "慧然"}));
+  EXPECT_EQ(bonds, (std::vector<std::string>{"阿乔", "苏晚晴", "陆川", "柳如烟", "铁横江", "阿蛮", "石三娘", "拓跋琳",
+                                             "慧然"}));
 }
 
 TEST_F(BondChains, AStagePlayedBeforeItsQuestCompletesThatQuestWhenItIsTaken) {
@@ -139,8 +176,8 @@ TEST_F(BondChains, GatesKeepEachStageShutUntilItsStoryAllows) {
   const Json three_closed = {{"z_hui_3", 1}, {"s_sanniang_close", 1}, {"z_tuoba_close", 1}};
   Json four_closed = three_closed;
   four_closed["s_aman_close"] = "flute";
-  Json five_nearly = {{"z_jiang_three", 1}, {"z_qz_two", 1}, {"s_aqiao_close", 1}, {"s_su_close", 1},
-                      {"s_lu_close", 1},    {"s_liu_close", 1}};
+  Json five_nearly = {{"z_jiang_three", 1}, {"z_qz_two", 1},   {"s_aqiao_close", 1},
+                      {"s_su_close", 1},    {"s_lu_close", 1}, {"s_liu_close", 1}};
   Json five_all = five_nearly;
   five_all["s_tie_close"] = 1;
   struct Case {
@@ -149,20 +186,29 @@ TEST_F(BondChains, GatesKeepEachStageShutUntilItsStoryAllows) {
     bool open;
   };
   const Case cases[] = {
-      {"cce_tie1r", {{"c1", "reveal"}}, true},    {"cce_tie1b", {{"c1", "reveal"}}, false},
-      {"cce_tie1", {{"c1", "reveal"}}, false},    {"cce_tie1b", {{"c1", "burn"}}, true},
-      {"cce_tie1r", {{"c1", "burn"}}, false},     {"cce_tie1", {{"c1", "leverage"}}, true},
-      {"cce_tie1", Json::object(), false},        {"cce_tie1r", Json::object(), false},
-      {"cce_tie1b", Json::object(), false},       {"cce_tie1", {{"c1", 1}}, false},
-      {"cce_tie1r", {{"c1", 1}}, false},          {"cce_tie1b", {{"c1", 1}}, false},
+      {"cce_tie1r", {{"c1", "reveal"}}, true},
+      {"cce_tie1b", {{"c1", "reveal"}}, false},
+      {"cce_tie1", {{"c1", "reveal"}}, false},
+      {"cce_tie1b", {{"c1", "burn"}}, true},
+      {"cce_tie1r", {{"c1", "burn"}}, false},
+      {"cce_tie1", {{"c1", "leverage"}}, true},
+      {"cce_tie1", Json::object(), false},
+      {"cce_tie1r", Json::object(), false},
+      {"cce_tie1b", Json::object(), false},
+      {"cce_tie1", {{"c1", 1}}, false},
+      {"cce_tie1r", {{"c1", 1}}, false},
+      {"cce_tie1b", {{"c1", 1}}, false},
       {"cce_tie1", {{"c1", "leverage"}, {"z_tie_1", 1}}, false},
       {"sbc13_tuoba", {{"z_tuoba_ledger", 1}}, false},
       {"sbc13_tuoba", {{"z_tuoba_ledger", 1}, {"l_end", "open"}}, true},
-      {"sbc14_four", three_closed, false},        {"sbc14_four", four_closed, true},
+      {"sbc14_four", three_closed, false},
+      {"sbc14_four", four_closed, true},
       {"zc15_zy_echo", {{"l_end", "burn"}}, false},
       {"zc15_zy_echo", {{"l_end", "burn"}, {"z_night_watch", 1}}, true},
-      {"cch_five", five_nearly, false},           {"cch_five", five_all, true},
-      {"cca_aqiao2", {{"j2_done", 1}}, false},    {"cca_aqiao2", {{"z_aqiao_1", 1}}, true},
+      {"cch_five", five_nearly, false},
+      {"cch_five", five_all, true},
+      {"cca_aqiao2", {{"j2_done", 1}}, false},
+      {"cca_aqiao2", {{"z_aqiao_1", 1}}, true},
   };
   for (const Case& c : cases) {
     game->run_state()["flags"] = c.flags;
@@ -191,13 +237,15 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
     const char* event;
     size_t fight;
   };
-  const Case cases[] = {{"cca_aqiao2", 0}, {"ccb_su2", 0}, {"ccc_lu2", 0}, {"ccd_liu2", 2}, {"cce_tie2", 0}, {"sbc8_hui", 0}};
+  const Case cases[] = {{"cca_aqiao2", 0}, {"ccb_su2", 0},  {"ccc_lu2", 0},
+                        {"ccd_liu2", 2},   {"cce_tie2", 0}, {"sbc8_hui", 0}};
   game->run_state()["tutorial_done"] = true;  // full prices: a normal fight costs a point
   for (const Case& c : cases) {
     const Json& options = util::get_list(game->data().event(c.event), "options");
     ASSERT_EQ(options.size(), 3u) << c.event;
     game->run_state()["ap"] = 0;
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(game->option_gate(options[i]).ok, i != c.fight) << c.event << " #" << i + 1;
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(game->option_gate(options[i]).ok, i != c.fight) << c.event << " #" << i + 1;
     game->run_state()["ap"] = 60;
     EXPECT_TRUE(game->option_gate(options[c.fight]).ok) << c.event;
   }
@@ -218,12 +266,14 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
   struct Scaled {
     int64_t level, hp, atk, def, spd, exp, money;
   };
-  const Scaled scaled[] = {{16, 520, 56, 15, 21, 365, 170}, {24, 650, 70, 19, 21, 456, 213}, {1, 416, 45, 12, 21, 292, 136}};
+  const Scaled scaled[] = {
+      {16, 520, 56, 15, 21, 365, 170}, {24, 650, 70, 19, 21, 456, 213}, {1, 416, 45, 12, 21, 292, 136}};
   for (const Scaled& c : scaled) {
     game->run_state()["player"]["level"] = c.level;
     const Json boat = game->enemy_for("mojiao_boat");
     EXPECT_EQ((std::vector<int64_t>{util::get_int(boat, "hp"), util::get_int(boat, "atk"), util::get_int(boat, "def"),
-                                    util::get_int(boat, "spd"), util::get_int(boat, "exp"), util::get_int(boat, "money")}),
+                                    util::get_int(boat, "spd"), util::get_int(boat, "exp"),
+                                    util::get_int(boat, "money")}),
               (std::vector<int64_t>{c.hp, c.atk, c.def, c.spd, c.exp, c.money}))
         << "level " << c.level;
   }

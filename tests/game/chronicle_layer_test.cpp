@@ -92,7 +92,8 @@ TEST_F(ChronicleLayer, CluesByEffectAreChronicledAndAnnouncedAndTheSixthMakesThe
   toasts.clear();
   apply_flag(clue_id(5));
   EXPECT_EQ(game->flag("baiju_ready"), 1);
-  EXPECT_EQ(toasts, (Toasts{{"得到线索：四枚指印（6/8）", "success"}, {"线索已足 6 片：找张客栈的桌子摊开看看。", "success"}}));
+  EXPECT_EQ(toasts,
+            (Toasts{{"得到线索：四枚指印（6/8）", "success"}, {"线索已足 6 片：找张客栈的桌子摊开看看。", "success"}}));
   EXPECT_EQ(util::get_str(game->chron_list("clue")[0], "t"), "碎片够了");
   EXPECT_EQ(util::get_str(game->chron_list("clue")[0], "x"), "手边凑齐 6 片线索，够摊满一张桌子。");
   ASSERT_TRUE(QFile::exists(save_path())) << "the case made ready is saved in full";
@@ -241,7 +242,8 @@ TEST_F(ChronicleLayer, TheMergeBuildsTheRetoldTalkGroupsAndTheInnPools) {
     // Anything the companions' talk tables put in front stands ahead of these.
     const size_t at = talks.size() - own.size() - n;
     for (size_t i = 0; i < n; ++i)
-      EXPECT_EQ(talks[at + i]["cond"], Json::array({Json::array({"flag", p.from, p.branches[i]})})) << p.who << " " << i;
+      EXPECT_EQ(talks[at + i]["cond"], Json::array({Json::array({"flag", p.from, p.branches[i]})}))
+          << p.who << " " << i;
     for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(talks[at + n + i], own[i]) << p.who << " own " << i;
     EXPECT_EQ(util::get_str(own[0], "cond"), "default") << p.who;
   }
@@ -258,7 +260,9 @@ TEST_F(ChronicleLayer, TheMergeBuildsTheRetoldTalkGroupsAndTheInnPools) {
     std::vector<const char*> added;
   };
   for (const Inn& inn : {Inn{"inn", "NODES", {"baiju_case"}},
-                         Inn{"jiang_market", "NODES", {"rt_jiang_join", "rt_jiang_flee", "rt_jiang_swap", "rt_jiang_strike", "baiju_case"}},
+                         Inn{"jiang_market",
+                             "NODES",
+                             {"rt_jiang_join", "rt_jiang_flee", "rt_jiang_swap", "rt_jiang_strike", "baiju_case"}},
                          Inn{"tianjie", "NODES_ZY", {"rt_zy_mengzhu", "rt_zy_shadow", "baiju_case"}},
                          Inn{"daihai", "NODES_SB", {"rt_sb_inherit", "rt_sb_burn", "rt_sb_open", "baiju_case"}}}) {
     Json want_pool;
@@ -268,7 +272,8 @@ TEST_F(ChronicleLayer, TheMergeBuildsTheRetoldTalkGroupsAndTheInnPools) {
     const Json& pool = util::get_list(game->data().node(inn.id), "pool");
     ASSERT_GE(pool.size(), want_pool.size()) << inn.id;
     // The companions' additions come after these.
-    EXPECT_EQ(Json(std::vector<Json>(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(want_pool.size()))), want_pool)
+    EXPECT_EQ(Json(std::vector<Json>(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(want_pool.size()))),
+              want_pool)
         << inn.id;
   }
   EXPECT_EQ(util::get_str(game->data().clue("clue_z2"), "name"), "四枚指印");

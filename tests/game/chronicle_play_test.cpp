@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state_travel.h"
 #include "chapter_fixture.h"
+#include "game/game_state_travel.h"
 
 namespace yc::test {
 
@@ -44,7 +44,8 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
     game->skip_tutorial();
   }
   // The first three acts of 青州 behind the player, who stands on the road at dusk.
-  game->run_state().merge_patch(Json::parse(R"({"plot": 3, "flags": {"m1_done": 1, "m2_done": 1, "m3_done": 1, "c1": "reveal"}})"));
+  game->run_state()
+      .merge_patch(Json::parse(R"({"plot": 3, "flags": {"m1_done": 1, "m2_done": 1, "m3_done": 1, "c1": "reveal"}})"));
   place("road", "day");
   ASSERT_TRUE(op_succeeded(game->travel().travel("temple")));
   const Json m4 = opened_event("m4_temple_list");

@@ -41,10 +41,8 @@ TEST_F(Combat, FoesScaleByTheGapBetweenTheirLevelAndThePlayers) {
     double scale;
   };
   const Case cases[] = {
-      {"bandit", 1, 76, 10, 2, 10, 31, 17, 0.8},
-      {"bandit", 10, 247, 31, 8, 11, 101, 55, 2.6},
-      {"bandit", 2, 95, 12, 3, 10, 39, 21, 1.0},
-      {"mojiao_elder", 1, 1024, 71, 18, 29, 1015, 558, 0.8},
+      {"bandit", 1, 76, 10, 2, 10, 31, 17, 0.8},     {"bandit", 10, 247, 31, 8, 11, 101, 55, 2.6},
+      {"bandit", 2, 95, 12, 3, 10, 39, 21, 1.0},     {"mojiao_elder", 1, 1024, 71, 18, 29, 1015, 558, 0.8},
       {"baixiao", 9, 545, 37, 9, 17, 334, 184, 1.0},
   };
   for (const Case& c : cases) {
@@ -62,7 +60,8 @@ TEST_F(Combat, FoesScaleByTheGapBetweenTheirLevelAndThePlayers) {
   EXPECT_EQ(util::get_int(shipped().enemy("bandit"), "hp"), 95) << "the catalogue row is left alone";
   EXPECT_TRUE(game->enemy_for("ghost").empty());
   EXPECT_DOUBLE_EQ(rules::foe_scale(0, 30), 1.0);
-  const Json fixed = rules::scale_foe(Json::parse(R"({"id": "m", "name": "镜", "lv": 3, "hp": 50, "atk": 9, "fixed": true})"), 40);
+  const Json fixed =
+      rules::scale_foe(Json::parse(R"({"id": "m", "name": "镜", "lv": 3, "hp": 50, "atk": 9, "fixed": true})"), 40);
   EXPECT_EQ(util::get_int(fixed, "hp"), 50);
   EXPECT_EQ(util::get_int(fixed, "max_hp"), 50);
   EXPECT_FALSE(fixed.contains("scale"));
@@ -101,24 +100,39 @@ TEST_F(Combat, AVictoryPaysTheFoeAndTheConsequencesOfItsContext) {
   const Case cases[] = {
       {"an event fight", {{"type", "event"}, {"enemy_id", "beast"}}, Json::object(), 37, [] {}},
       {"no type", {{"enemy_id", "beast"}}, Json::object(), 37, [] {}},
-      {"the 江南 boss", {{"type", "jiang_boss"}, {"enemy_id", "mojiao_envoy"}}, Json::object(), 880,
+      {"the 江南 boss",
+       {{"type", "jiang_boss"}, {"enemy_id", "mojiao_envoy"}},
+       Json::object(),
+       880,
        [this] {
          EXPECT_EQ(flag("j5"), "win");
          EXPECT_EQ(flag("j_end"), "champion");
        }},
-      {"the 中原 boss", {{"type", "zhongyuan_boss"}}, Json::object(), 0,
+      {"the 中原 boss",
+       {{"type", "zhongyuan_boss"}},
+       Json::object(),
+       0,
        [this] {
          EXPECT_EQ(flag("l_end"), "open");
          EXPECT_EQ(flag("z5_open"), 1);
        }},
-      {"the 塞北 boss without intent", {{"type", "saibei_boss"}}, Json::object(), 0,
+      {"the 塞北 boss without intent",
+       {{"type", "saibei_boss"}},
+       Json::object(),
+       0,
        [this] {
          EXPECT_EQ(flag("s_end"), "open");
          EXPECT_EQ(flag("s5_open"), 1);
        }},
-      {"the 塞北 boss taking the land", {{"type", "saibei_boss"}}, {{"flags", {{"s_end_intent", "take"}}}}, 0,
+      {"the 塞北 boss taking the land",
+       {{"type", "saibei_boss"}},
+       {{"flags", {{"s_end_intent", "take"}}}},
+       0,
        [this] { EXPECT_EQ(flag("s_end"), "take"); }},
-      {"the daily challenge", {{"type", "challenge"}, {"enemy_id", "jiang_raider"}, {"challenge_id", "c_raid"}}, Json::object(), 220,
+      {"the daily challenge",
+       {{"type", "challenge"}, {"enemy_id", "jiang_raider"}, {"challenge_id", "c_raid"}},
+       Json::object(),
+       220,
        [this] {
          const Json& ch = util::get_map(game->run_state(), "challenge");
          EXPECT_EQ(util::get_str(ch, "id"), "c_raid");
@@ -128,12 +142,18 @@ TEST_F(Combat, AVictoryPaysTheFoeAndTheConsequencesOfItsContext) {
          EXPECT_TRUE(logged("击退水匪·刀疤七，获经验 0、银两 0。"));
          EXPECT_TRUE(logged("今日挑战「水匪夜袭」已了结。"));
        }},
-      {"an endless floor", {{"type", "endless"}, {"wave", 1}}, Json::object(), 120,
+      {"an endless floor",
+       {{"type", "endless"}, {"wave", 1}},
+       Json::object(),
+       120,
        [this] {
          EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "endless"), "wave"), 2);
          EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "endless"), "best"), 1);
        }},
-      {"a sword-sect errand", {{"type", "sect_task"}, {"sect", "sword"}, {"enemy_id", "bandit"}}, {{"player", {{"level", 2}}}}, 21 + 40,
+      {"a sword-sect errand",
+       {{"type", "sect_task"}, {"sect", "sword"}, {"enemy_id", "bandit"}},
+       {{"player", {{"level", 2}}}},
+       21 + 40,
        [this] {
          EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 20);
          EXPECT_EQ(flag("sword_task_done"), 1);
@@ -152,7 +172,8 @@ TEST_F(Combat, AVictoryPaysTheFoeAndTheConsequencesOfItsContext) {
     EXPECT_EQ(stat("kills"), foe.empty() ? 0 : 1) << c.what;
     EXPECT_EQ(counter("win"), foe.empty() ? 0 : 1) << c.what;
     EXPECT_EQ(codex_enemy(foe.c_str()), foe.empty() ? 0 : 1) << c.what;
-    EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "quest_credit"), "win:" + foe), foe.empty() ? 0 : 1) << c.what;
+    EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "quest_credit"), "win:" + foe), foe.empty() ? 0 : 1)
+        << c.what;
     c.check();
   }
 }
@@ -233,7 +254,8 @@ TEST_F(Combat, ALostFightOrTrialIsSettledByItsContext) {
       {max_1.get(), "trial", GameState::Defeat::trial_failed, 1, 45, "luoshui", trial},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.type << " at max hp " << util::get_num(c.data->table("REALMS")[0]["bonus"], "hp"));
+    SCOPED_TRACE(testing::Message() << c.type << " at max hp "
+                                    << util::get_num(c.data->table("REALMS")[0]["bonus"], "hp"));
     rebuild(*c.data);
     fresh();
     game->run_state()["player"]["mp_max_perm"] = 30;

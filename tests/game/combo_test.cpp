@@ -139,9 +139,11 @@ TEST(Combo, PrincipleLinksGoByKindAndOrder) {
     const char* chars;
     std::vector<std::string> names;
   } cases[] = {
-      {"劈刺", {"乘势"}},   {"刺劈", {}},         {"刺绕", {"游身"}}, {"绕引", {"借力"}},
-      {"引守", {"蓄势"}},   {"守劈", {"守反"}},   {"劈劈", {}},       {"劈绕", {}},
-      {"劈a刺", {}},        {"劈刺绕引守爆", {"乘势", "游身", "借力", "蓄势", "守反"}},
+      {"劈刺", {"乘势"}}, {"刺劈", {}},
+      {"刺绕", {"游身"}}, {"绕引", {"借力"}},
+      {"引守", {"蓄势"}}, {"守劈", {"守反"}},
+      {"劈劈", {}},       {"劈绕", {}},
+      {"劈a刺", {}},      {"劈刺绕引守爆", {"乘势", "游身", "借力", "蓄势", "守反"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> got;
@@ -181,8 +183,9 @@ TEST_F(Combos, ResolvingStringsAndTheirPreview) {
   EXPECT_EQ(game->resolve_combo("刺绕刺")["art"]["fx"]["vemo"][0], "游身");
 
   EXPECT_EQ(game->zi_fx_text("劈劈刺"), "「劈」主·破防  「刺」副·连击\n【乘势】合字理\n打出来：2 段 · 破防 33%");
-  EXPECT_EQ(game->zi_fx_text("扫缠引卸"),
-            "「扫」主·群攻  「缠」副·减速  「引」副·吸血  「卸」副·回内力\n打出来：群攻 · 破防 15% · 吸血 6% · 减速 15% · 回内 8");
+  EXPECT_EQ(
+      game->zi_fx_text("扫缠引卸"),
+      "「扫」主·群攻  「缠」副·减速  「引」副·吸血  「卸」副·回内力\n打出来：群攻 · 破防 15% · 吸血 6% · 减速 15% · 回内 8");
   EXPECT_EQ(game->zi_fx_text("劈"), "");
   EXPECT_EQ(game->zi_fx_text("劈劈震"), "");
   EXPECT_EQ(GameState::zi_desc("守"), "格挡反击");
@@ -239,7 +242,7 @@ TEST_F(Combos, RefusalsOfCustomArts) {
     const char* chars;
     const char* why;
   } cases[] = {
-      {"劈", "too short"},        {"劈刺劈刺劈", "too long"}, {"劈刺绕引", "four characters still locked"},
+      {"劈", "too short"},         {"劈刺劈刺劈", "too long"},      {"劈刺绕引", "four characters still locked"},
       {"劈劈震", "catalogue art"}, {"劈a", "not a move character"},
   };
   for (const auto& c : cases) EXPECT_FALSE(game->create_custom(c.chars, "试招")) << c.why;

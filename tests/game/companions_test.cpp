@@ -68,7 +68,8 @@ TEST_F(Companions, TheFirstRecruitTravelsAlongUntilThePlayerChoosesAnother) {
 }
 
 TEST_F(Companions, EachLevelCostsMoreAndOneZizhuUpToTheTop) {
-  EXPECT_EQ(game->companions().companion_cost("liu"), (Json{{"money", 150}, {"mat", "zizhu"}, {"n", 1}, {"max", 5}, {"lv", 0}}));
+  EXPECT_EQ(game->companions().companion_cost("liu"),
+            (Json{{"money", 150}, {"mat", "zizhu"}, {"n", 1}, {"max", 5}, {"lv", 0}}));
   EXPECT_EQ(refusal(game->companions().companion_upgrade("liu")), "尚未同行");
   recruit("liu");
   const int64_t prices[] = {270, 390, 510, 630};
@@ -76,7 +77,8 @@ TEST_F(Companions, EachLevelCostsMoreAndOneZizhuUpToTheTop) {
     const int64_t lv = game->companions().companion_lv("liu");
     set_money(price - 1);
     give("zizhu", 3);
-    EXPECT_EQ(refusal(game->companions().companion_upgrade("liu")), util::fmt("银两不足｜需要 %d 两", price)) << "from " << lv;
+    EXPECT_EQ(refusal(game->companions().companion_upgrade("liu")), util::fmt("银两不足｜需要 %d 两", price))
+        << "from " << lv;
     set_money(price + 5);
     game->run_state()["inventory"].erase("zizhu");
     EXPECT_EQ(refusal(game->companions().companion_upgrade("liu")), "材料不足｜需要「紫竹」×1") << "from " << lv;
@@ -165,9 +167,9 @@ TEST_F(Companions, TheLineOfTheDayFollowsTheTermThenTheWeatherAndTurnsLateOnceTh
         << c.term << "/" << c.weather;
   }
   EXPECT_EQ(game->companions().companion_line("tie"), (Json{{"label", "寻常一日"},
-                                               {"line", "（他/她只是陪你站着，什么也没说。）"},
-                                               {"late", false},
-                                               {"name", "铁横江"}}));
+                                                            {"line", "（他/她只是陪你站着，什么也没说。）"},
+                                                            {"late", false},
+                                                            {"name", "铁横江"}}));
   EXPECT_EQ(util::get_str(game->companions().companion_line("stranger"), "name"), "stranger");
 }
 
@@ -203,14 +205,15 @@ TEST_F(Companions, TheShippedLinesTurnLateByTheGateAndTheTermWinsOverTheWeather)
     if (!c.value.is_null()) set_flag(c.gate, c.value);
     const Json l = game->companions().companion_line(c.cid);
     EXPECT_EQ(util::get_str(l, "label"), c.label) << c.cid << " " << c.key;
-    EXPECT_EQ(util::get_str(l, "line"), c.late ? late_of(c.cid, c.key) : base_of(c.cid, c.key)) << c.cid << " " << c.key;
+    EXPECT_EQ(util::get_str(l, "line"), c.late ? late_of(c.cid, c.key) : base_of(c.cid, c.key))
+        << c.cid << " " << c.key;
     EXPECT_EQ(util::get_bool(l, "late"), c.late) << c.cid << " " << c.key;
     EXPECT_FALSE(util::get_str(l, "line").empty()) << c.cid << " " << c.key;
   }
   EXPECT_EQ(game->companions().companion_line("stranger"), (Json{{"label", "寻常一日"},
-                                                    {"line", "（他/她只是陪你站着，什么也没说。）"},
-                                                    {"late", false},
-                                                    {"name", "stranger"}}));
+                                                                 {"line", "（他/她只是陪你站着，什么也没说。）"},
+                                                                 {"late", false},
+                                                                 {"name", "stranger"}}));
 }
 
 TEST_F(Companions, TheOldMonkComesAlongOnlyWithHisNamesReadAndFavourThirty) {

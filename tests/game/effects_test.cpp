@@ -41,21 +41,23 @@ TEST_F(Effects, EveryVerbChangesTheRunAndReportsItsLines) {
       {R"([["money", 50]])", {"银两 +50。"}, [this] { EXPECT_EQ(money(), 100); }},
       {R"([["money", 0]])", {}, [this] { EXPECT_EQ(money(), 50); }},
       {R"([["item", "huiqi", 2]])", {"获得「回气丹」×2。"}, [this] { EXPECT_EQ(game->count_item("huiqi"), 3); }},
-      {R"([["item", "jinchuang", -5]])", {"失去「金疮药」×1。"},
-       [this] { EXPECT_FALSE(game->has_item("jinchuang")); }},
+      {R"([["item", "jinchuang", -5]])", {"失去「金疮药」×1。"}, [this] { EXPECT_FALSE(game->has_item("jinchuang")); }},
       {R"([["item", "xuming", -1]])", {}, [this] { EXPECT_EQ(game->count_item("xuming"), 0); }},
-      {R"([["exp", 70], ["heal_pct", 100]])", {},
+      {R"([["exp", 70], ["heal_pct", 100]])",
+       {},
        [this] {
          EXPECT_EQ(game->level(), 2);
          EXPECT_EQ(game->hp(), game->max_hp()) << "a following entry sees the level gained";
        }},
-      {R"([["hp", -500], ["mp", -20]])", {},
+      {R"([["hp", -500], ["mp", -20]])",
+       {},
        [this] {
          EXPECT_EQ(game->hp(), 0);
          EXPECT_TRUE(game->is_downed());
          EXPECT_EQ(game->mp(), game->max_mp() - 20);
        }},
-      {R"([["flag", "m2", "keep"], ["choice", "j_end", "mengzhu"], ["flag", "hooded", 2]])", {},
+      {R"([["flag", "m2", "keep"], ["choice", "j_end", "mengzhu"], ["flag", "hooded", 2]])",
+       {},
        [this] {
          EXPECT_EQ(flag("m2"), "keep");
          EXPECT_EQ(flag("j_end"), "mengzhu");
@@ -64,7 +66,8 @@ TEST_F(Effects, EveryVerbChangesTheRunAndReportsItsLines) {
       {R"([["plot", 3], ["plot", 2]])", {}, [this] { EXPECT_EQ(util::get_int(game->run_state(), "plot"), 3); }},
       {R"([["world", "fame", 0]])", {"江湖声望 +0。"}, [this] { EXPECT_EQ(game->chron_count("world"), 0); }},
       {R"([["world", "demon", -3]])", {"魔教势力 -3。"}, [this] { EXPECT_EQ(game->chron_count("world"), 0); }},
-      {R"([["world", "demon", -4]])", {"魔教势力 -4。"},
+      {R"([["world", "demon", -4]])",
+       {"魔教势力 -4。"},
        [this] {
          EXPECT_EQ(world("demon"), 46);
          ASSERT_EQ(game->chron_count("world"), 1);
@@ -74,30 +77,38 @@ TEST_F(Effects, EveryVerbChangesTheRunAndReportsItsLines) {
        }},
       {R"([["world", "peace", 90]])", {"百姓安定 +90。"}, [this] { EXPECT_EQ(world("peace"), 100); }},
       {R"([["favor", "zhao", 12]])", {}, [this] { EXPECT_EQ(game->favor("zhao"), 12); }},
-      {R"([["learn", "lingbo"], ["learn", "lipi"]])", {},
+      {R"([["learn", "lingbo"], ["learn", "lipi"]])",
+       {},
        [this] {
          EXPECT_EQ(pro("lingbo"), 0);
          EXPECT_EQ(pro("lipi"), 25);
          EXPECT_TRUE(logged("习得武学「凌波微步」！"));
          EXPECT_EQ(last_log(), "「力劈华山」熟练度提升。");
        }},
-      {R"([["unlock4", true]])", {"四字绝学之门，已然开启。"},
+      {R"([["unlock4", true]])",
+       {"四字绝学之门，已然开启。"},
        [this] { EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "combo_unlock"), "len4")); }},
-      {R"([["unlock_map", "ferry_known"]])", {"舆图上浮现出一条新的路径。"},
+      {R"([["unlock_map", "ferry_known"]])",
+       {"舆图上浮现出一条新的路径。"},
        [this] { EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "map_secrets"), "ferry_known")); }},
-      {R"([["contrib", 30]])", {"门派贡献 +30。"}, [this] { EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 30); }},
-      {R"([["art_pro", 10]])", {},
+      {R"([["contrib", 30]])",
+       {"门派贡献 +30。"},
+       [this] { EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 30); }},
+      {R"([["art_pro", 10]])",
+       {},
        [this] {
          int64_t total = 0;
          for (const char* a : {"lipi", "youshen", "hunzhen", "taxue"}) total += pro(a);
          EXPECT_EQ(total, 10) << "one known art gains the amount";
        }},
-      {R"([["quest", "s_ferry"]])", {},
+      {R"([["quest", "s_ferry"]])",
+       {},
        [this] {
          EXPECT_EQ(flag("qstage_s_ferry"), 0);
          EXPECT_FALSE(toasts.empty());
        }},
-      {R"([["quest_done", "m1_rumor"]])", {},
+      {R"([["quest_done", "m1_rumor"]])",
+       {},
        [this] {
          EXPECT_EQ(flag("qdone_m1_rumor"), 1);
          EXPECT_EQ(flag("qstage_m1_rumor"), 2);
@@ -222,7 +233,8 @@ TEST_F(Effects, AGambleStakesSixtyToTwoHundredFortyAndMovesFame) {
     const Json r = apply(R"([["gamble", true]])");
     if (money() == 0) {
       lost_purse = true;
-      EXPECT_EQ(lines(r), std::vector<std::string>{"庄家使了诈，你输了 20 两。"}) << "a loss names what was there to lose";
+      EXPECT_EQ(lines(r), std::vector<std::string>{"庄家使了诈，你输了 20 两。"})
+          << "a loss names what was there to lose";
     }
   }
   EXPECT_TRUE(lost_purse);

@@ -36,16 +36,16 @@ TEST(EndingTable, EachOutcomeFlagAndValueGivesItsEnding) {
     const char* ending;
   };
   const Case cases[] = {
-      {"c3", "join", 50, false, "moyan"},       {"c3", "flee", 50, false, "guiyin"},
-      {"c3", "swap", 10, false, "bingli"},      {"c3", "strike", 40, false, "qinglang"},
-      {"c3", "strike", 41, false, "bingli"},    {"c3", "1", 0, false, "guiyin"},
+      {"c3", "join", 50, false, "moyan"},         {"c3", "flee", 50, false, "guiyin"},
+      {"c3", "swap", 10, false, "bingli"},        {"c3", "strike", 40, false, "qinglang"},
+      {"c3", "strike", 41, false, "bingli"},      {"c3", "1", 0, false, "guiyin"},
       {"j_end", "mengzhu", 90, false, "mengzhu"}, {"j_end", "champion", 0, false, "mengzhu"},
-      {"j_end", "win", 0, false, "mengzhu"},    {"j_end", "shadow", 0, false, "shade"},
-      {"j_end", "", 0, false, "shade"},         {"l_end", "open", 90, false, "changge"},
-      {"l_end", "inherit", 0, false, "youming"}, {"l_end", "burn", 50, false, "changge"},
-      {"l_end", "burn", 51, false, "youming"},  {"l_end", "other", 0, false, "youming"},
-      {"s_end", "open", 0, false, "yanmen_gui"}, {"s_end", "open", 0, true, "luobei_gui"},
-      {"s_end", "take", 0, true, "mobei_wang"}, {"s_end", "burn", 99, true, "luobei_gui"},
+      {"j_end", "win", 0, false, "mengzhu"},      {"j_end", "shadow", 0, false, "shade"},
+      {"j_end", "", 0, false, "shade"},           {"l_end", "open", 90, false, "changge"},
+      {"l_end", "inherit", 0, false, "youming"},  {"l_end", "burn", 50, false, "changge"},
+      {"l_end", "burn", 51, false, "youming"},    {"l_end", "other", 0, false, "youming"},
+      {"s_end", "open", 0, false, "yanmen_gui"},  {"s_end", "open", 0, true, "luobei_gui"},
+      {"s_end", "take", 0, true, "mobei_wang"},   {"s_end", "burn", 99, true, "luobei_gui"},
       {"s_end", "burn", 50, false, "yanmen_gui"}, {"s_end", "burn", 51, false, "mobei_wang"},
       {"s_end", "other", 0, true, "yanmen_gui"},
   };
@@ -184,7 +184,8 @@ TEST_F(Endings, NewGamePlusRightAfterStartInheritsFromTheSavedRun) {
   rebuild(calm_catalogue());
   ASSERT_FALSE(game->has_run());
   game->new_game_plus("后来人", "游侠");
-  EXPECT_EQ(util::get_map(game->run_state(), "arts"), Json::parse(R"({"taxue": {"level": 1, "pro": 32}, "hunzhen": {"level": 1, "pro": 15}})"))
+  EXPECT_EQ(util::get_map(game->run_state(), "arts"),
+            Json::parse(R"({"taxue": {"level": 1, "pro": 32}, "hunzhen": {"level": 1, "pro": 15}})"))
       << "without an outer art in the old run the kept set stays";
 
   QFile::remove(save_path());

@@ -123,7 +123,10 @@ TEST_F(Events, EachGateOfARowDecidesWhetherItMayFire) {
       {"mid-autumn ferry in its term", "h2_midautumn_ferry", {{"phase", "night"}, {"term", "midautumn"}}, true},
       {"mid-autumn ferry out of term", "h2_midautumn_ferry", {{"phase", "night"}}, false},
       {"rescue after mercy", "s4_rescue_daughter", {{"flags", {{"zhao_daughter", "open"}, {"bandit", "mercy"}}}}, true},
-      {"rescue after letting go", "s4_rescue_daughter", {{"flags", {{"zhao_daughter", "open"}, {"bandit", "free"}}}}, false},
+      {"rescue after letting go",
+       "s4_rescue_daughter",
+       {{"flags", {{"zhao_daughter", "open"}, {"bandit", "free"}}}},
+       false},
       {"innkeeper's plea once saved", "s1_zhao_plea", {{"flags", {{"zhao_daughter", "saved"}}}}, false},
       {"innkeeper's plea after another flag", "s1_zhao_plea", {{"flags", {{"zhao_daughter", "gone"}}}}, true},
   };
@@ -221,7 +224,8 @@ TEST_F(OrderedEvents, TheBagCountsGivesAndTakes) {
   game->add_item("x", 3);
   EXPECT_EQ(game->count_item("x"), 5);
   EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{{"x", 2}, {"x", 3}}));
-  EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->run_state(), "codex"), "item"), "x"), 2) << "one sighting per gain";
+  EXPECT_EQ(util::get_int(util::get_map(util::get_map(game->run_state(), "codex"), "item"), "x"), 2)
+      << "one sighting per gain";
   items.clear();
   game->add_item("x", -7);
   EXPECT_EQ(game->count_item("x"), 0);
@@ -247,8 +251,8 @@ TEST_F(Events, MaterialSourcesNameShopSectAndEventsInThatOrderEachOnce) {
       {"id": "e4", "name": "丁", "node": "road", "options": [{"text": "取", "effects": [["item", "huiqi", 1]]}]}
     ]})"));
   auto gs = make_game(*data);
-  EXPECT_EQ(gs->material_sources("yuntie"),
-            (std::vector<std::string>{"南市（150 两）", "剑派 贡献 90", "刀门差事「押镖」", "事件「甲」", "事件「乙」"}));
+  EXPECT_EQ(gs->material_sources("yuntie"), (std::vector<std::string>{"南市（150 两）", "剑派 贡献 90",
+                                                                      "刀门差事「押镖」", "事件「甲」", "事件「乙」"}));
   EXPECT_EQ(gs->material_sources("zizhu"), std::vector<std::string>{"商铺（28 两）"});
   EXPECT_TRUE(gs->material_sources("xuming").empty());
 }
@@ -270,17 +274,49 @@ TEST_F(Events, WhetherAnOptionCanBeTakenAndWhyNot) {
       {"money", {{"cond", {"money", 99999}}}, 30, 0, "需银两 99999", "条件未足", false},
       {"level", {{"cond", Json::array({Json::array({"level", 30})})}}, 30, 0, "需 30 级", "条件未足", false},
       {"item", {{"cond", {"item", "xuming", 1}}}, 30, 0, "需带上「续命丹」", "条件未足", false},
-      {"two clauses", {{"cond", Json::array({Json::array({"money", 99999}), Json::array({"level", 1})})}}, 30, 0, "条件未足", "条件未足", false},
-      {"own hint", {{"cond", {"flag", "no_such_flag", 1}}, {"hint", "需与玄机子有旧"}}, 30, 0, "需与玄机子有旧",
-       "需与玄机子有旧", false},
-      {"condition before price", {{"cond", {"money", 99999}}, {"effects", fight}}, 0, 0, "需银两 99999", "条件未足", false},
-      {"fight not payable", {{"cond", Json::array()}, {"effects", fight}}, 0, 0, "此战需 1 点行动点",
-       "行动点不足：此战需 1 点。", true},
+      {"two clauses",
+       {{"cond", Json::array({Json::array({"money", 99999}), Json::array({"level", 1})})}},
+       30,
+       0,
+       "条件未足",
+       "条件未足",
+       false},
+      {"own hint",
+       {{"cond", {"flag", "no_such_flag", 1}}, {"hint", "需与玄机子有旧"}},
+       30,
+       0,
+       "需与玄机子有旧",
+       "需与玄机子有旧",
+       false},
+      {"condition before price",
+       {{"cond", {"money", 99999}}, {"effects", fight}},
+       0,
+       0,
+       "需银两 99999",
+       "条件未足",
+       false},
+      {"fight not payable",
+       {{"cond", Json::array()}, {"effects", fight}},
+       0,
+       0,
+       "此战需 1 点行动点",
+       "行动点不足：此战需 1 点。",
+       true},
       {"fight payable", {{"cond", Json::array()}, {"effects", fight}}, 1, 0, "", "", false},
       // Points come back only when time is settled (a load, the return from the background), not when asked.
-      {"points due but not yet counted", {{"cond", Json::array()}, {"effects", fight}}, 0, 1200, "此战需 1 点行动点",
-       "行动点不足：此战需 1 点。", true},
-      {"nothing asked", {{"cond", Json::array()}, {"effects", Json::array({Json::array({"money", 5})})}}, 0, 0, "", "",
+      {"points due but not yet counted",
+       {{"cond", Json::array()}, {"effects", fight}},
+       0,
+       1200,
+       "此战需 1 点行动点",
+       "行动点不足：此战需 1 点。",
+       true},
+      {"nothing asked",
+       {{"cond", Json::array()}, {"effects", Json::array({Json::array({"money", 5})})}},
+       0,
+       0,
+       "",
+       "",
        false},
   };
   int signals = 0;

@@ -26,10 +26,16 @@ class FightOverRun : public StoryWorld {
 
 TEST_F(FightOverRun, MovesAreTheOuterArtsThenTheCustomArtsWithTheirLinks) {
   game->run_state()["arts"] = Json{{"taxue", {{"level", 1}, {"pro", 0}}},
-                             {"youshen", {{"level", 1}, {"pro", 0}}},
-                             {"hunzhen", {{"level", 1}, {"pro", 0}}}};
-  game->run_state()["custom_arts"] = Json::array({Json{{"id", "custom_0"}, {"name", ""}, {"chars", "劈点"}, {"type", "外功"},
-                                                 {"coeff", 1.5}, {"cost", 12}, {"cd", 1}, {"fx", Json::object()}}});
+                                   {"youshen", {{"level", 1}, {"pro", 0}}},
+                                   {"hunzhen", {{"level", 1}, {"pro", 0}}}};
+  game->run_state()["custom_arts"] = Json::array({Json{{"id", "custom_0"},
+                                                       {"name", ""},
+                                                       {"chars", "劈点"},
+                                                       {"type", "外功"},
+                                                       {"coeff", 1.5},
+                                                       {"cost", 12},
+                                                       {"cd", 1},
+                                                       {"fx", Json::object()}}});
   const std::vector<rules::Move> moves = rules().moves();
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_EQ(moves[0].id, "youshen");

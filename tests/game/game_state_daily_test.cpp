@@ -156,7 +156,7 @@ TEST_F(Daily, ProgressOfEachKindOfAchievement) {
   struct {
     const char* kind;
     int64_t want;
-  } cases[] = {{"art", 4},        {"explore_nodes", 2}, {"custom", 0}, {"jiang", 3},     {"home", 3},
+  } cases[] = {{"art", 4},         {"explore_nodes", 2}, {"custom", 0}, {"jiang", 3},     {"home", 3},
                {"endless_max", 7}, {"challenge", 3},     {"realm", 0},  {"companion", 0}, {"pet", 0},
                {"ending", 0},      {"signin", 0},        {"weather", 0}};
   for (const auto& c : cases) EXPECT_EQ(game->daily().achv_progress(Json{{"kind", c.kind}}), c.want) << c.kind;

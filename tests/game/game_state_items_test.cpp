@@ -18,8 +18,10 @@ class Items : public SideWorld {
     settle_achievements();
   }
   void hold(const char* id, int64_t n) {
-    if (n > 0) game->run_state()["inventory"][id] = n;
-    else game->run_state()["inventory"].erase(id);
+    if (n > 0)
+      game->run_state()["inventory"][id] = n;
+    else
+      game->run_state()["inventory"].erase(id);
   }
   int64_t held(const char* id) const { return game->count_item(id); }
 };

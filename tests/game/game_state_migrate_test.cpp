@@ -41,7 +41,8 @@ TEST_F(Migrate, StoryRoadsAreRepairedOnEveryLoad) {
     const char* want_flags;
     bool warned;
   } cases[] = {
-      {R"({"j_end": "mengzhu"})", "{}", R"({"zhongyuan_route":true})", R"({"j_end":"mengzhu","zhongyuan_route":1})", true},
+      {R"({"j_end": "mengzhu"})", "{}", R"({"zhongyuan_route":true})", R"({"j_end":"mengzhu","zhongyuan_route":1})",
+       true},
       {R"({"j5": "win"})", "{}", R"({"zhongyuan_route":true})", R"({"j5":"win","zhongyuan_route":1})", true},
       {R"({"j_end": 1})", R"({"zhongyuan_route": true})", R"({"zhongyuan_route":true})",
        R"({"j_end":1,"zhongyuan_route":1})", false},

@@ -80,8 +80,9 @@ TEST_F(NewGame, StartsAFullRunOnItsFirstDayAndSavesIt) {
   EXPECT_EQ(s["entered"], (Json{{"青州", true}}));
   EXPECT_FALSE(s["pet"].contains("last_day"));
   // The upkeep at the end offers the first guide quest, silently and without a save of its own.
-  EXPECT_EQ(s["log"], (Json{"你踏入青州城。江湖的风，已经吹到你的衣角。",
-                            "接下任务「字为武」：江湖武学，一招一式都由字拼成。先看看你会的几门功夫，是哪几个字撑起来的。"}));
+  EXPECT_EQ(s["log"],
+            (Json{"你踏入青州城。江湖的风，已经吹到你的衣角。",
+                  "接下任务「字为武」：江湖武学，一招一式都由字拼成。先看看你会的几门功夫，是哪几个字撑起来的。"}));
   ASSERT_EQ(log_lines.size(), 2u);
   EXPECT_EQ(s["quests"], (Json{{"t1_arts", {{"stage", 0}, {"done", false}}}}));
   EXPECT_EQ(s["tracked"], "t1_arts");

@@ -52,8 +52,8 @@ TEST_F(People, WhereEachPersonStands) {
     const char* pos;
     bool here;
   } cases[] = {
-      {"liu", "day", "qingzhou", true},  {"liu", "night", "qingzhou", false}, {"liu", "night", "road", true},
-      {"liu", "mid", "temple", true},    {"xuan", "day", "temple", true},     {"xuan", "mid", "temple", true},
+      {"liu", "day", "qingzhou", true},   {"liu", "night", "qingzhou", false},  {"liu", "night", "road", true},
+      {"liu", "mid", "temple", true},     {"xuan", "day", "temple", true},      {"xuan", "mid", "temple", true},
       {"xuan", "day", "qingzhou", false}, {"nosuch", "day", "qingzhou", false}, {"liu", "dusk", "qingzhou", false},
   };
   for (const auto& c : cases) {

@@ -48,7 +48,8 @@ TEST_F(SavedNames, AreHeldToTheFormsOnLoad) {
 
     auto fresh = make_game(shipped());
     std::vector<std::string> seen;
-    QObject::connect(fresh.get(), &GameState::toast, [&](const QString& t, const QString&) { seen.push_back(t.toStdString()); });
+    QObject::connect(fresh.get(), &GameState::toast,
+                     [&](const QString& t, const QString&) { seen.push_back(t.toStdString()); });
     util::LogCapture cap;
     ASSERT_TRUE(fresh->load_game()) << c.what;
     EXPECT_EQ(util::get_str(fresh->run_state()["player"], "name"), c.hero) << c.what;

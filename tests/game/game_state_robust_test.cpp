@@ -3,11 +3,11 @@
 
 #include <QFileInfo>
 
-#include "game/game_state_pet.h"
 #include "game/game_state_companions.h"
-#include "game/game_state_trials.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_home.h"
+#include "game/game_state_pet.h"
+#include "game/game_state_trials.h"
 #include "run_fixture.h"
 
 namespace yc::test {
@@ -33,8 +33,11 @@ bool well_formed(const Json& run, const Json& schema, std::string& where) {
   for (auto it = schema.begin(); it != schema.end(); ++it) {
     const Json& v = util::at(run, it.key());
     const Json& d = it.value();
-    bool same = d.is_object() ? v.is_object() : d.is_array() ? v.is_array()
-              : d.is_string() ? v.is_string() : d.is_boolean() ? v.is_boolean() : v.is_number();
+    bool same = d.is_object()    ? v.is_object()
+                : d.is_array()   ? v.is_array()
+                : d.is_string()  ? v.is_string()
+                : d.is_boolean() ? v.is_boolean()
+                                 : v.is_number();
     if (!same) {
       where = it.key();
       return false;
@@ -86,15 +89,28 @@ TEST_F(Robust, DamagedFilesNeverCrashTheLoaderAndEitherLoadWholeOrAreKept) {
   const Json schema = game->default_state();
 
   std::vector<std::string> inputs = {
-      "", " ", "{", "}", "[]", "null", "\"x\"", "12", "{\"state\": 5}", "{\"state\": []}", "{\"state\": null}",
-      "{\"player\": 3}", "{\"pos\": [1]}", "{\"state\": {\"player\": {\"money\": 1e999}}}",
+      "",
+      " ",
+      "{",
+      "}",
+      "[]",
+      "null",
+      "\"x\"",
+      "12",
+      "{\"state\": 5}",
+      "{\"state\": []}",
+      "{\"state\": null}",
+      "{\"player\": 3}",
+      "{\"pos\": [1]}",
+      "{\"state\": {\"player\": {\"money\": 1e999}}}",
       "{\"state\": {\"player\": {\"money\": 123456789012345678901234567890}}}",
       "{\"state\": {\"day\": -1e308, \"ap_ts\": 1e308, \"plot\": 18446744073709551615}}",
       "{\"state\": {\"player\": {\"name\": \"\xff\xfe\"}}}",
       std::string(100000, '[') + std::string(100000, ']'),
       "{\"state\": {\"flags\": " + std::string(200, '[') + std::string(200, ']') + "}}",
   };
-  for (size_t cut : {1ul, 10ul, good.size() / 3, good.size() / 2, good.size() - 1}) inputs.push_back(good.substr(0, cut));
+  for (size_t cut : {1ul, 10ul, good.size() / 3, good.size() / 2, good.size() - 1})
+    inputs.push_back(good.substr(0, cut));
   // Every key of the run, and every key of each map in it, given a value of the wrong kind.
   for (auto it = schema.begin(); it != schema.end(); ++it) {
     for (const char* wrong : {"7", "\"x\"", "[]", "{}", "true", "null"}) {
@@ -208,7 +224,8 @@ TEST_F(Robust, ExtremeNumbersAreHeldOnLoadAndEveryCountGrowsWithoutWrapping) {
     // What the rules wrote is what the loader takes: the next start loads it clean.
     auto again = make_game(shipped());
     std::vector<std::string> told;
-    QObject::connect(again.get(), &GameState::toast, [&](const QString& t, const QString&) { told.push_back(t.toStdString()); });
+    QObject::connect(again.get(), &GameState::toast,
+                     [&](const QString& t, const QString&) { told.push_back(t.toStdString()); });
     util::LogCapture cap;
     ASSERT_TRUE(again->load_game()) << v;
     EXPECT_FALSE(again->last_load_recovered()) << v;

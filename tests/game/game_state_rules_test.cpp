@@ -21,15 +21,18 @@ class RulesService : public RunWorld {
   void SetUp() override {
     RunWorld::SetUp();
     QObject::connect(game.get(), &GameState::changed, [this] { order.push_back("changed"); });
-    QObject::connect(game.get(), &GameState::leveled_up, [this](int lv) { order.push_back("leveled_up " + std::to_string(lv)); });
+    QObject::connect(game.get(), &GameState::leveled_up,
+                     [this](int lv) { order.push_back("leveled_up " + std::to_string(lv)); });
     QObject::connect(game.get(), &GameState::realm_broken,
                      [this](const QString& n) { order.push_back("realm_broken " + n.toStdString()); });
     QObject::connect(game.get(), &GameState::ap_changed, [this](int a, int r) {
       order.push_back("ap_changed " + std::to_string(a) + " " + std::to_string(r));
     });
-    QObject::connect(game.get(), &GameState::toast,
-                     [this](const QString& t, const QString& k) { toasts.push_back(k.toStdString() + ":" + t.toStdString()); });
-    QObject::connect(game.get(), &GameState::combat_started, [this](const Json& e, const Json& c) { fights.emplace_back(e, c); });
+    QObject::connect(game.get(), &GameState::toast, [this](const QString& t, const QString& k) {
+      toasts.push_back(k.toStdString() + ":" + t.toStdString());
+    });
+    QObject::connect(game.get(), &GameState::combat_started,
+                     [this](const Json& e, const Json& c) { fights.emplace_back(e, c); });
   }
   void fresh(const char* origin = "剑客") {
     game->new_game("沈砚", origin);
@@ -97,7 +100,8 @@ TEST_F(RulesService, LevelUpsReportAfterTheChange) {
   EXPECT_EQ(order[2], "ap_changed 10 0");
   EXPECT_EQ(game->ap(), 40);
   EXPECT_EQ(toasts.back(), "ok:行动点 +10");
-  EXPECT_EQ(game->recent_log(2), (std::vector<std::string>{"修为已满，须破境方能再进（角色界面可破境）。", "行动点 +10（修为精进）。"}));
+  EXPECT_EQ(game->recent_log(2),
+            (std::vector<std::string>{"修为已满，须破境方能再进（角色界面可破境）。", "行动点 +10（修为精进）。"}));
   EXPECT_EQ(game->flag_val("_cap_hint"), 1);
 }
 

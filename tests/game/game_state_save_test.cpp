@@ -19,9 +19,8 @@ class SaveFile : public RunWorld {
  protected:
   void SetUp() override {
     RunWorld::SetUp();
-    QObject::connect(game.get(), &GameState::toast, [this](const QString& t, const QString& k) {
-      toasts.push_back((k + ":" + t).toStdString());
-    });
+    QObject::connect(game.get(), &GameState::toast,
+                     [this](const QString& t, const QString& k) { toasts.push_back((k + ":" + t).toStdString()); });
   }
   std::vector<std::string> toasts;
 };
@@ -274,7 +273,8 @@ TEST_F(SaveFile, ADamagedMainGivesWayToACleanBackupThatTheNextSaveKeeps) {
       {"money past the cap", R"({"save_version":4,"state":{"player":{"name":"坏档客","money":18446744073709551615}}})",
        true},
       {"day before the first", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"day":-5}})", true},
-      {"a flag past any bound", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"flags":{"c1":1e300}}})", true},
+      {"a flag past any bound", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"flags":{"c1":1e300}}})",
+       true},
       {"a place no road reaches", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"pos":"nowhere"}})", true},
       {"a place that is no text", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"pos":7}})", true},
       {"a companion past the top level",
@@ -283,24 +283,29 @@ TEST_F(SaveFile, ADamagedMainGivesWayToACleanBackupThatTheNextSaveKeeps) {
        R"({"save_version":4,"state":{"player":{"name":"坏档客"},"companions":{"ghost":{"lv":1,"pro":0}}}})", true},
       {"an unknown active companion", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"companion":"ghost"}})",
        true},
-      {"an art at level 5000", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"arts":{"lipi":{"level":5000,"pro":0}}}})",
+      {"an art at level 5000",
+       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"arts":{"lipi":{"level":5000,"pro":0}}}})", true},
+      {"an art at level 1e15",
+       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"arts":{"lipi":{"level":1e15,"pro":0}}}})", true},
+      {"proficiency past full",
+       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"arts":{"lipi":{"level":1,"pro":900}}}})", true},
+      {"favour of 1e14", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"npc":{"yu":{"favor":1e14}}}})",
        true},
-      {"an art at level 1e15", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"arts":{"lipi":{"level":1e15,"pro":0}}}})",
-       true},
-      {"proficiency past full", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"arts":{"lipi":{"level":1,"pro":900}}}})",
-       true},
-      {"favour of 1e14", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"npc":{"yu":{"favor":1e14}}}})", true},
       {"a quest past its last stage",
-       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"quests":{"m1_rumor":{"stage":99999,"done":false}}}})", true},
+       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"quests":{"m1_rumor":{"stage":99999,"done":false}}}})",
+       true},
       {"a quest done as a text",
-       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"quests":{"m1_rumor":{"stage":0,"done":"yes"}}}})", true},
+       R"({"save_version":4,"state":{"player":{"name":"坏档客"},"quests":{"m1_rumor":{"stage":0,"done":"yes"}}}})",
+       true},
       {"an unknown sect", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"sect":"nosuch"}})", true},
-      {"an unknown weapon", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"equip":{"weapon":"nosuch"}}})", true},
+      {"an unknown weapon", R"({"save_version":4,"state":{"player":{"name":"坏档客"},"equip":{"weapon":"nosuch"}}})",
+       true},
       {"partial document", R"({"state":{"player":{"name":"旧档客"},"pos":"inn"}})", false},
       {"known references at their tops",
        R"({"state":{"player":{"name":"旧档客"},"companions":{"liu":{"lv":5,"pro":0}},"companion":"liu","arts":{"lipi":{"level":1,"pro":100}},"npc":{"yu":{"favor":-100}},"sect":"","equip":{"weapon":"qingfeng"}}})",
        false},
-      {"null keys and a fraction", R"({"state":{"player":{"name":"旧档客","money":12.9,"hp":null},"day":null}})", false},
+      {"null keys and a fraction", R"({"state":{"player":{"name":"旧档客","money":12.9,"hp":null},"day":null}})",
+       false},
       {"numbers at the ends of their ranges",
        R"({"state":{"player":{"name":"旧档客","level":999,"money":99999999},"day":1,"ap":60}})", false},
   };
@@ -322,7 +327,8 @@ TEST_F(SaveFile, ADamagedMainGivesWayToACleanBackupThatTheNextSaveKeeps) {
     EXPECT_EQ(fresh->last_load_recovered(), c.damaged) << c.what << "\n" << util::join(cap.lines(), "\n");
     ASSERT_TRUE(fresh->run_state()["player"].is_object()) << c.what;
     const Json schema = fresh->default_state();
-    for (auto it = schema.begin(); it != schema.end(); ++it) EXPECT_TRUE(fresh->run_state().contains(it.key())) << c.what;
+    for (auto it = schema.begin(); it != schema.end(); ++it)
+      EXPECT_TRUE(fresh->run_state().contains(it.key())) << c.what;
     if (!c.damaged) {
       EXPECT_EQ(seen, std::vector<std::string>{}) << c.what;
       EXPECT_EQ(util::get_str(fresh->run_state()["player"], "name"), "旧档客") << c.what;
@@ -349,10 +355,13 @@ TEST_F(SaveFile, ADamagedMainWithoutACleanBackupLoadsRepairedAndKeepsTheOriginal
     const char* name;  // the hero it loads with
     int64_t money;     // and the money
   } mains[] = {
-      {"money as text", R"({"save_version":4,"state":{"player":{"name":"残档客","money":"很多"},"day":7}})", "残档客", 50},
-      {"money past the cap", R"({"save_version":4,"state":{"player":{"name":"残档客","money":18446744073709551615},"day":7}})",
-       "残档客", GameState::MONEY_MAX},
-      {"level far below", R"({"save_version":4,"state":{"player":{"name":"残档客","level":-1e300},"day":7}})", "残档客", 50},
+      {"money as text", R"({"save_version":4,"state":{"player":{"name":"残档客","money":"很多"},"day":7}})", "残档客",
+       50},
+      {"money past the cap",
+       R"({"save_version":4,"state":{"player":{"name":"残档客","money":18446744073709551615},"day":7}})", "残档客",
+       GameState::MONEY_MAX},
+      {"level far below", R"({"save_version":4,"state":{"player":{"name":"残档客","level":-1e300},"day":7}})", "残档客",
+       50},
       {"hero without a name", R"({"save_version":4,"state":{"player":{},"day":7}})", "侠客", 50},
   };
   struct Bak {
@@ -430,7 +439,8 @@ TEST_F(SaveFile, ADamagedBackupThatStandsInIsKeptAndToldAsRepaired) {
     const char* main;  // nullptr: none
   } cases[] = {{"a truncated main", R"({"save_version":4,"state":{"pla)"}, {"no main", nullptr}};
   for (const Case& c : cases) {
-    for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_CORRUPT, GameState::SAVE_BAK_CORRUPT})
+    for (const char* n :
+         {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_CORRUPT, GameState::SAVE_BAK_CORRUPT})
       QFile::remove(file(n));
     if (c.main) put(file(GameState::SAVE_PATH), c.main);
     put(file(GameState::SAVE_BAK), bak);
@@ -461,10 +471,11 @@ TEST_F(SaveFile, AListPastItsCapIsDamageAndIsCutToItsNewest) {
     const char* key;
     size_t cap;
     std::function<Json(size_t)> entry;
-  } cases[] = {{"log", GameState::LOG_CAP, [](size_t i) { return Json("第" + std::to_string(i) + "行"); }},
-               {"chron", GameState::CHRON_CAP, [](size_t i) {
-                  return Json{{"k", "choice"}, {"t", "第" + std::to_string(i) + "回"}, {"x", "x"}, {"d", 1}, {"reg", "青州"}};
-                }}};
+  } cases[] = {
+      {"log", GameState::LOG_CAP, [](size_t i) { return Json("第" + std::to_string(i) + "行"); }},
+      {"chron", GameState::CHRON_CAP, [](size_t i) {
+         return Json{{"k", "choice"}, {"t", "第" + std::to_string(i) + "回"}, {"x", "x"}, {"d", 1}, {"reg", "青州"}};
+       }}};
   const size_t extra = 5000;
   for (const Case& c : cases) {
     for (bool with_backup : {true, false}) {
@@ -482,7 +493,8 @@ TEST_F(SaveFile, AListPastItsCapIsDamageAndIsCutToItsNewest) {
 
       auto fresh = make_game(shipped());
       std::vector<std::string> seen;
-      QObject::connect(fresh.get(), &GameState::toast, [&](const QString& t, const QString&) { seen.push_back(t.toStdString()); });
+      QObject::connect(fresh.get(), &GameState::toast,
+                       [&](const QString& t, const QString&) { seen.push_back(t.toStdString()); });
       util::LogCapture cap;
       ASSERT_TRUE(fresh->load_game());
       ASSERT_FALSE(seen.empty());

@@ -78,10 +78,10 @@ TEST_F(Sects, TheTaskASectOffersByLevel) {
     int64_t level;
     int64_t want_min;  // 0: no task
   } cases[] = {
-      {"sword", 1, 0},   {"sword", 2, 2},    {"sword", 32, 28},  {"sword", 33, 33}, {"sword", 37, 33},
-      {"sword", 38, 38}, {"sword", 40, 38},  {"sword", 45, 38},  {"sword", 55, 55}, {"sword", 70, 55},
-      {"blade", 33, 30}, {"blade", 34, 34},  {"blade", 58, 58},  {"huanhua", 11, 0}, {"huanhua", 12, 12},
-      {"nosuch", 50, 0},
+      {"sword", 1, 0},   {"sword", 2, 2},    {"sword", 32, 28},   {"sword", 33, 33},
+      {"sword", 37, 33}, {"sword", 38, 38},  {"sword", 40, 38},   {"sword", 45, 38},
+      {"sword", 55, 55}, {"sword", 70, 55},  {"blade", 33, 30},   {"blade", 34, 34},
+      {"blade", 58, 58}, {"huanhua", 11, 0}, {"huanhua", 12, 12}, {"nosuch", 50, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.sect) + " " + std::to_string(c.level));
@@ -149,12 +149,15 @@ TEST_F(Sects, TheInnsTwoStays) {
   struct {
     bool full;
     int64_t money, ap;
-    const char* reason;  // "" when the stay is taken
+    const char* reason;    // "" when the stay is taken
     const char* short_of;  // what a refused night names as short ("" for none)
   } cases[] = {
-      {true, 30, 0, "行动力不足", "ap"},  {true, 29, 5, "银两不足（住店需 30 文）", "money"},
+      {true, 30, 0, "行动力不足", "ap"},
+      {true, 29, 5, "银两不足（住店需 30 文）", "money"},
       {true, 29, 0, "银两不足（住店需 30 文）", "money"},
-      {false, 0, 0, "行动力不足", ""},  {true, 30, 1, "", ""},  {false, 0, 1, "", ""},
+      {false, 0, 0, "行动力不足", ""},
+      {true, 30, 1, "", ""},
+      {false, 0, 1, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.full) + " " + std::to_string(c.money) + " " + std::to_string(c.ap));
@@ -258,8 +261,9 @@ TEST_F(Sects, TheSectShopsGateIsWhatTheBuyingHolds) {
 
 TEST_F(Sects, TakingTheTaskChecksEverythingBeforeItChargesAPoint) {
   std::vector<Json> fights;
-  QObject::connect(game.get(), &GameState::combat_started,
-                   [&](const Json& enemies, const Json& ctx) { fights.push_back(Json{{"e", enemies}, {"ctx", ctx}}); });
+  QObject::connect(game.get(), &GameState::combat_started, [&](const Json& enemies, const Json& ctx) {
+    fights.push_back(Json{{"e", enemies}, {"ctx", ctx}});
+  });
   EXPECT_EQ(game->sects().sect_task_start()["reason"], "尚未拜入门派。");
   ASSERT_TRUE(game->sects().join_sect("sword"));
   set_player("level", 1);

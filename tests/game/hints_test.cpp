@@ -62,8 +62,8 @@ Json fixture_events() {
     add(event(std::string("e_") + g, std::string("事") + g, "", Json::array(), g));
   add(event("e_branch", "西路", "ferry", Json::array({Json::array({"flag", "c9", "b"})}), "f_branch"));
   Json fork = event("e_fork", "岔路", "road", Json::array(), "c9", "a");
-  fork["options"].push_back(
-      Json{{"text", "向西走"}, {"cond", Json::array()}, {"effects", Json::array({Json::array({"flag", "c9", "b"})})}});
+  fork["options"].push_back(Json{
+      {"text", "向西走"}, {"cond", Json::array()}, {"effects", Json::array({Json::array({"flag", "c9", "b"})})}});
   fork["options"][0]["text"] = "向东走";
   add(fork);
   add(event("e_plot", "第三幕之后", "temple", Json::array({Json::array({"plot", 2})}), "f_plot"));

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "rules_fixture.h"
 #include "game/game_state_travel.h"
+#include "rules_fixture.h"
 #include "run_fixture.h"
 #include "story_fixture.h"
 
@@ -30,7 +30,9 @@ class MainLine : public StoryWorld {
   // journey of 青州 passes one phase. Events met on the way are left unanswered.
   void walk_to(const std::string& dest, const std::string& want) {
     static const std::vector<std::string> PHASES = {"day", "night", "mid"};
-    auto idx = [](const std::string& p) { return static_cast<int>(std::find(PHASES.begin(), PHASES.end(), p) - PHASES.begin()); };
+    auto idx = [](const std::string& p) {
+      return static_cast<int>(std::find(PHASES.begin(), PHASES.end(), p) - PHASES.begin());
+    };
     using Step = std::pair<std::string, int>;
     const Step start{pos(), idx(phase())}, goal{dest, idx(want)};
     std::map<Step, Step> came;
@@ -41,10 +43,13 @@ class MainLine : public StoryWorld {
       todo.pop_front();
       for (const Json& e : shipped().table("EDGES")) {
         std::string other;
-        if (util::get_str(e, "a") == at.first) other = util::get_str(e, "b");
-        else if (util::get_str(e, "b") == at.first) other = util::get_str(e, "a");
+        if (util::get_str(e, "a") == at.first)
+          other = util::get_str(e, "b");
+        else if (util::get_str(e, "b") == at.first)
+          other = util::get_str(e, "a");
         const std::string key = util::get_str(e, "hidden");
-        if (other.empty() || (!key.empty() && !util::get_bool(util::get_map(game->run_state(), "map_secrets"), key))) continue;
+        if (other.empty() || (!key.empty() && !util::get_bool(util::get_map(game->run_state(), "map_secrets"), key)))
+          continue;
         const Step next{other, (at.second + 1) % 3};
         if (came.emplace(next, at).second) todo.push_back(next);
       }
@@ -125,8 +130,10 @@ TEST_F(MainLine, EachEndingOfQingzhouIsReachedFromANewGame) {
     fresh();
     play_to_finale(r.m1, r.m2, r.m3, r.m4);
     const Json finale = opened_event("m5_final_duel");
-    if (r.finale == 0) strike_and_win(finale);
-    else choose(finale, r.finale);
+    if (r.finale == 0)
+      strike_and_win(finale);
+    else
+      choose(finale, r.finale);
     EXPECT_EQ(ending(), r.ending) << r.what;
     EXPECT_EQ(endings.size(), 1u) << r.what;
     EXPECT_TRUE(util::get_bool(game->run_state(), "ended")) << r.what;
@@ -241,8 +248,13 @@ TEST_F(MainLine, EachRegionsFinalFightLeavesItsEventOpenUntilTheFightIsWon) {
   const Case cases[] = {
       {"m5_final_duel", "mine", "night", {{"plot", 4}}, "baixiao", "main_boss", "bingli"},
       {"j5_assembly", "jiang_cliff", "day", {{"flags", {{"j4_done", 1}}}}, "mojiao_envoy", "jiang_boss", "mengzhu"},
-      {"z5_longmen", "longmen", "mid", {{"flags", {{"z4_done", 1}, {"_end_j_shown", true}}}}, "tan_wuya",
-       "zhongyuan_boss", "changge"},
+      {"z5_longmen",
+       "longmen",
+       "mid",
+       {{"flags", {{"z4_done", 1}, {"_end_j_shown", true}}}},
+       "tan_wuya",
+       "zhongyuan_boss",
+       "changge"},
   };
   for (const Case& c : cases) {
     fresh();

@@ -161,9 +161,9 @@ TEST_F(Pet, TheCodexCountsSightingsAndListsSixSections) {
             (Json{{"name", "回气丹"}, {"got", true}, {"tip", util::get_str(game->data().item("huiqi"), "source")}}));
   EXPECT_EQ(game->codex_count(), base + 4);
   const Json ends = game->codex_list("结局");
-  EXPECT_EQ(
-      ends[0],
-      (Json{{"name", "？？？"}, {"got", false}, {"tip", util::get_str(game->data().table("ENDINGS")[0], "hint")}}));
+  EXPECT_EQ(ends[0],
+            (Json{
+                {"name", "？？？"}, {"got", false}, {"tip", util::get_str(game->data().table("ENDINGS")[0], "hint")}}));
   profile->unlock_ending(util::get_str(game->data().table("ENDINGS")[0], "id"));
   EXPECT_EQ(util::get_str(game->codex_list("结局")[0], "tip"), util::get_str(game->data().table("ENDINGS")[0], "cond"));
   EXPECT_EQ(game->codex_count(), base + 5);

@@ -246,7 +246,8 @@ TEST_F(ProfileTest, ADamagedRecordGivesWayToACleanBackupThatTheNextSaveKeeps) {
       R"({"idle": {"accrued": 0.0, "tick": 0.0}, "signin": {"streak": -5, "last": "", "total": 1}})",
       R"({"endings": {"qinglang": true}, "ngplus": 2})",
   };
-  const QByteArray clean = R"({"version":1,"endings":{"guiyin":true},"achv":{},"signin":{"streak":0,"last":"","total":0},"idle":{"accrued":0.0,"tick":0.0},"ngplus":0,"created":1.0})";
+  const QByteArray clean =
+      R"({"version":1,"endings":{"guiyin":true},"achv":{},"signin":{"streak":0,"last":"","total":0},"idle":{"accrued":0.0,"tick":0.0},"ngplus":0,"created":1.0})";
   for (const char* damage : damaged) {
     for (const char* n : {Profile::PATH, Profile::BAK, Profile::CORRUPT}) QFile::remove(file(n));
     put(file(Profile::PATH), damage);
@@ -329,8 +330,8 @@ TEST_F(ProfileTest, ARecordIsMendedFieldByFieldAndAnUnreadableOneIsKeptAside) {
 TEST_F(ProfileTest, ExtremeNumbersAreHeldAndTheCountsStillGrow) {
   for (const char* v : {"1e300", "-9223372036854775808", "9223372036854775807", "18446744073709551615"}) {
     const std::string text = std::string(R"({"idle": {"accrued": )") + v + R"(, "tick": )" + v +
-                             R"(}, "signin": {"streak": )" + v + R"(, "last": "", "total": )" + v +
-                             R"(}, "ngplus": )" + v + R"(, "created": )" + v + "}";
+                             R"(}, "signin": {"streak": )" + v + R"(, "last": "", "total": )" + v + R"(}, "ngplus": )" +
+                             v + R"(, "created": )" + v + "}";
     put(file(Profile::PATH), QByteArray::fromStdString(text));
     QFile::remove(file(Profile::BAK));
     util::LogCapture cap;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state_pet.h"
-#include "game/game_state_trials.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_home.h"
+#include "game/game_state_pet.h"
 #include "game/game_state_travel.h"
+#include "game/game_state_trials.h"
 #include "run_fixture.h"
 
 namespace yc::test {
@@ -68,7 +68,10 @@ const std::vector<Query>& queries() {
       {"ap_next_minutes", [](const GameState& g) { (void)g.ap_next_minutes(); }},
       {"ap_hint", [](const GameState& g) { (void)g.ap_hint(); }},
       {"early_days", [](const GameState& g) { (void)g.early_days(); }},
-      {"combat_price", [](const GameState& g) { (void)g.combat_price(Json{{"type", "event"}}); }},
+      {"combat_price",
+       [](const GameState& g) {
+         (void)g.combat_price(Json{{"type", "event"}});
+       }},
       {"travel_cost", [](const GameState& g) { (void)g.travel().travel_cost("inn"); }},
       {"can_travel", [](const GameState& g) { (void)g.travel().can_travel("inn"); }},
       {"explore_cost", [](const GameState& g) { (void)g.travel().explore_cost(); }},
@@ -77,7 +80,8 @@ const std::vector<Query>& queries() {
       {"clock names", [](const GameState& g) { (void)(g.weather_name() + g.term_name() + g.phase_name()); }},
       {"can_break_through", [](const GameState& g) { (void)g.can_break_through(); }},
       {"quest lists", [](const GameState& g) { (void)g.quest_list(), (void)g.quest_track(); }},
-      {"home and pet", [](const GameState& g) { (void)g.home().home_rest_ready(), (void)g.pet().pet_can_get("xuetuan"); }},
+      {"home and pet",
+       [](const GameState& g) { (void)g.home().home_rest_ready(), (void)g.pet().pet_can_get("xuetuan"); }},
       {"challenge_state", [](const GameState& g) { (void)g.trials().challenge_state(); }},
       {"codex", [](const GameState& g) { (void)g.codex_count(), (void)g.codex_list("enemy"); }},
       {"ending_next_hint", [](const GameState& g) { (void)g.ending_next_hint(); }},

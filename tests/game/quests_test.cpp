@@ -33,8 +33,12 @@ class Quests : public SideRules {
  protected:
   // Only these quests: the expansions' quests are left out too.
   void use_quests(Json rows) {
-    use_tables(Json{{"QUESTS", std::move(rows)}, {"QUESTS_ZY", Json::array()}, {"QUESTS_ZY2", Json::array()},
-                    {"QUESTS_SB", Json::array()}, {"QUESTS_COMP2", Json::array()}, {"QUESTS_ECHO", Json::array()},
+    use_tables(Json{{"QUESTS", std::move(rows)},
+                    {"QUESTS_ZY", Json::array()},
+                    {"QUESTS_ZY2", Json::array()},
+                    {"QUESTS_SB", Json::array()},
+                    {"QUESTS_COMP2", Json::array()},
+                    {"QUESTS_ECHO", Json::array()},
                     {"QUESTS_C3", Json::array()}});
   }
   int64_t stage(const char* id) const { return game->quest_stage(id); }
@@ -262,11 +266,11 @@ TEST_F(Quests, EachKindOfNeedOffersItsQuestAtTheNextUpkeep) {
 }
 
 TEST_F(Quests, TheUpkeepRepairsTheMirrorFlagsOfEveryRecord) {
-  use_quests(
-      Json::array({quest("qa", {{"tab", "bag"}, {"tab", "map"}}), quest("qb", {{"tab", "bag"}, {"tab", "map"}})}));
+  use_quests(Json::array({quest("qa", {{"tab", "bag"}, {"tab", "map"}}),
+                          quest("qb", {{"tab", "bag"}, {"tab", "map"}})}));
   game->run_state()["quests"] = Json{{"qa", {{"stage", 2}, {"done", true}}},
-                               {"qb", {{"stage", 1}, {"done", false}}},
-                               {"gone", {{"stage", 0}, {"done", false}}}};
+                                     {"qb", {{"stage", 1}, {"done", false}}},
+                                     {"gone", {{"stage", 0}, {"done", false}}}};
   game->run_state()["flags"] = Json{{"qstage_qb", 0}};
   game->quest_tick();
   EXPECT_EQ(game->flag_val("qdone_qa"), 1);

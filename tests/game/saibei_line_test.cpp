@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "rules_fixture.h"
-#include "game/game_state_travel.h"
-#include "run_fixture.h"
 #include "chapter_fixture.h"
+#include "game/game_state_travel.h"
+#include "rules_fixture.h"
+#include "run_fixture.h"
 
 namespace yc::test {
 
@@ -231,8 +231,8 @@ TEST_F(SaibeiLine, BurningTheRollsEndsByTheDemonStandingUnlessTheBoatwomanCameAl
     const char* way;
     const char* want;
   };
-  const Case cases[] = {{50, "", "yanmen_gui"},        {51, "", "mobei_wang"},          {50, "together", "luobei_gui"},
-                        {90, "together", "luobei_gui"}, {20, "stay", "yanmen_gui"},       {80, "back", "mobei_wang"}};
+  const Case cases[] = {{50, "", "yanmen_gui"},         {51, "", "mobei_wang"},     {50, "together", "luobei_gui"},
+                        {90, "together", "luobei_gui"}, {20, "stay", "yanmen_gui"}, {80, "back", "mobei_wang"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.demon) + " " + c.way);
     fresh();

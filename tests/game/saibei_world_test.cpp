@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state_travel.h"
+#include "chapter_fixture.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
-#include "chapter_fixture.h"
+#include "game/game_state_travel.h"
 
 namespace yc::test {
 
@@ -22,7 +22,8 @@ class Saibei : public RegionWorld {
     for (const Json& p : game->data().table("NPCS_SB"))
       if (util::get_str(p, "id") == who) {
         std::vector<std::string> out;
-        for (const Json& l : util::get_list(util::get_list(p, "talks").at(group), "lines")) out.push_back(l.get<std::string>());
+        for (const Json& l : util::get_list(util::get_list(p, "talks").at(group), "lines"))
+          out.push_back(l.get<std::string>());
         return out;
       }
     return {};
@@ -40,15 +41,26 @@ TEST_F(Saibei, TheEntryFromTheGrottoOpensWithItsSecretAndCostsAFarRoad) {
   };
   const Case cases[] = {
       {"the pass north before the final act", {{"pos", "longmen"}, {"tutorial_done", true}}, "daihai", -1},
-      {"the pass north once it is known", {{"pos", "longmen"}, {"tutorial_done", true}, {"map_secrets", {{"saibei_route", true}}}},
-       "daihai", 2},
-      {"and back again", {{"pos", "daihai"}, {"tutorial_done", true}, {"map_secrets", {{"saibei_route", true}}}}, "longmen", 2},
-      {"halved in the tutorial, never below one", {{"pos", "longmen"}, {"map_secrets", {{"saibei_route", true}}}}, "daihai", 1},
+      {"the pass north once it is known",
+       {{"pos", "longmen"}, {"tutorial_done", true}, {"map_secrets", {{"saibei_route", true}}}},
+       "daihai",
+       2},
+      {"and back again",
+       {{"pos", "daihai"}, {"tutorial_done", true}, {"map_secrets", {{"saibei_route", true}}}},
+       "longmen",
+       2},
+      {"halved in the tutorial, never below one",
+       {{"pos", "longmen"}, {"map_secrets", {{"saibei_route", true}}}},
+       "daihai",
+       1},
       {"a road inside the region, whatever its distance", {{"pos", "yanmen"}, {"tutorial_done", true}}, "heishui", 1},
       {"the post road", {{"pos", "daihai"}, {"tutorial_done", true}}, "tunbao", 1},
       {"the ice river's water road", {{"pos", "binghe"}, {"tutorial_done", true}}, "heishui", 1},
       {"the cave road is hidden", {{"pos", "binghe"}, {"tutorial_done", true}}, "gusi", -1},
-      {"until it is asked out", {{"pos", "gusi"}, {"tutorial_done", true}, {"map_secrets", {{"binghe_cave", true}}}}, "binghe", 1},
+      {"until it is asked out",
+       {{"pos", "gusi"}, {"tutorial_done", true}, {"map_secrets", {{"binghe_cave", true}}}},
+       "binghe",
+       1},
       {"no road between two far places", {{"pos", "daihai"}, {"tutorial_done", true}}, "gusi", -1},
   };
   for (const Case& c : cases) {
@@ -58,12 +70,14 @@ TEST_F(Saibei, TheEntryFromTheGrottoOpensWithItsSecretAndCostsAFarRoad) {
     EXPECT_EQ(game->travel().travel_cost(c.dest), c.cost) << c.what;
   }
   fresh();
-  game->run_state().merge_patch(Json{{"pos", "longmen"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"saibei_route", true}}}});
+  game->run_state().merge_patch(Json{
+      {"pos", "longmen"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"saibei_route", true}}}});
   util::LogCapture quiet;
   EXPECT_TRUE(op_succeeded(game->travel().travel("daihai")));
   EXPECT_EQ(pos(), "daihai");
   EXPECT_EQ(game->ap(), 28);
-  for (const char* id : {"daihai", "yanmen", "tunbao", "binghe", "gusi", "heishui"}) EXPECT_EQ(game->node_region(id), "塞北") << id;
+  for (const char* id : {"daihai", "yanmen", "tunbao", "binghe", "gusi", "heishui"})
+    EXPECT_EQ(game->node_region(id), "塞北") << id;
 }
 
 TEST_F(Saibei, AskingAroundRevealsTheCaveRoadOnceThenPaysSilver) {
@@ -192,11 +206,16 @@ TEST_F(Saibei, AFightsPriceGoesByTheFoesFlagsBeforeItsContext) {
     int64_t price;
   };
   const Case cases[] = {
-      {"bei_ma", "event", 1},      {"shu_zu", "event", 2},          {"mo_shi_sb", "elite", 2},
-      {"lang_tou", "event", 3},    {"heiqi_jun", "event", 2},       {"a_shu_duel", "saibei_boss", 3},
+      {"bei_ma", "event", 1},
+      {"shu_zu", "event", 2},
+      {"mo_shi_sb", "elite", 2},
+      {"lang_tou", "event", 3},
+      {"heiqi_jun", "event", 2},
+      {"a_shu_duel", "saibei_boss", 3},
       {"han_zhen_duel", "saibei_boss", 3},
   };
-  for (const Case& c : cases) EXPECT_EQ(game->combat_price(Json{{"type", c.type}, {"enemy_id", c.foe}}, c.foe), c.price) << c.foe;
+  for (const Case& c : cases)
+    EXPECT_EQ(game->combat_price(Json{{"type", c.type}, {"enemy_id", c.foe}}, c.foe), c.price) << c.foe;
 }
 
 TEST_F(Saibei, WhoStandsWhereByThePhaseOfTheDay) {
@@ -206,12 +225,12 @@ TEST_F(Saibei, WhoStandsWhereByThePhaseOfTheDay) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"daihai", "day", {"陈五"}},   {"daihai", "night", {"陈五"}},          {"daihai", "mid", {"陈五"}},
-      {"yanmen", "day", {"韩震"}},   {"yanmen", "night", {}},                {"yanmen", "mid", {"韩震"}},
-      {"tunbao", "day", {}},         {"tunbao", "night", {"韩震"}},          {"tunbao", "mid", {}},
-      {"binghe", "day", {"拓跋琳"}}, {"binghe", "night", {"拓跋琳"}},        {"binghe", "mid", {}},
-      {"gusi", "day", {"慧然"}},     {"gusi", "night", {"慧然"}},            {"gusi", "mid", {"慧然", "阿术"}},
-      {"heishui", "day", {"阿术"}},  {"heishui", "night", {"阿术"}},         {"heishui", "mid", {"拓跋琳"}},
+      {"daihai", "day", {"陈五"}},   {"daihai", "night", {"陈五"}},   {"daihai", "mid", {"陈五"}},
+      {"yanmen", "day", {"韩震"}},   {"yanmen", "night", {}},         {"yanmen", "mid", {"韩震"}},
+      {"tunbao", "day", {}},         {"tunbao", "night", {"韩震"}},   {"tunbao", "mid", {}},
+      {"binghe", "day", {"拓跋琳"}}, {"binghe", "night", {"拓跋琳"}}, {"binghe", "mid", {}},
+      {"gusi", "day", {"慧然"}},     {"gusi", "night", {"慧然"}},     {"gusi", "mid", {"慧然", "阿术"}},
+      {"heishui", "day", {"阿术"}},  {"heishui", "night", {"阿术"}},  {"heishui", "mid", {"拓跋琳"}},
   };
   for (const Case& c : cases) {
     place(c.at, c.phase);

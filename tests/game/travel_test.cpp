@@ -46,15 +46,26 @@ TEST_F(Travel, PricesFaresAndRefusalsLeaveARefusedRunUntouched) {
       {"the place itself", {{"pos", "inn"}}, "inn", -1, "路径未通"},
       {"a near road in the tutorial still costs one", {{"pos", "qingzhou"}}, "inn", 1, ""},
       {"no points", {{"pos", "qingzhou"}, {"ap", 0}}, "inn", 1, "行动力不足"},
-      {"the ferry with too little silver", {{"pos", "inn"}, {"map_secrets", {{"ferry_known", true}}}, {"player", {{"money", 4}}}},
-       "ferry", 1, "雇船的银两不够（需 5 文）"},
-      {"a far road after the tutorial", {{"pos", "ferry"}, {"tutorial_done", true}, {"map_secrets", {{"jiang_route", true}}}},
-       "jiang_dock", 2, ""},
-      {"a far road with a stable of two", {{"pos", "ferry"}, {"tutorial_done", true}, {"map_secrets", {{"jiang_route", true}}},
-                                          {"home", {{"majiu", 2}}}},
-       "jiang_dock", 1, ""},
-      {"the stable never makes a road free", {{"pos", "jiang_dock"}, {"tutorial_done", true}, {"home", {{"majiu", 5}}}},
-       "jiang_city", 1, ""},
+      {"the ferry with too little silver",
+       {{"pos", "inn"}, {"map_secrets", {{"ferry_known", true}}}, {"player", {{"money", 4}}}},
+       "ferry",
+       1,
+       "雇船的银两不够（需 5 文）"},
+      {"a far road after the tutorial",
+       {{"pos", "ferry"}, {"tutorial_done", true}, {"map_secrets", {{"jiang_route", true}}}},
+       "jiang_dock",
+       2,
+       ""},
+      {"a far road with a stable of two",
+       {{"pos", "ferry"}, {"tutorial_done", true}, {"map_secrets", {{"jiang_route", true}}}, {"home", {{"majiu", 2}}}},
+       "jiang_dock",
+       1,
+       ""},
+      {"the stable never makes a road free",
+       {{"pos", "jiang_dock"}, {"tutorial_done", true}, {"home", {{"majiu", 5}}}},
+       "jiang_city",
+       1,
+       ""},
   };
   for (const Case& c : cases) {
     fresh();
@@ -117,15 +128,19 @@ TEST_F(Travel, FogAndTheMountainRoadHandBackTheirEventsOnSomeArrivals) {
     if (!opened.empty()) continue;
     ++quiet_road;
     const std::string ev = util::get_str(util::get_map(r, "event"), "id");
-    if (ev == "r1_road_ambush") ++ambushes;
-    else EXPECT_EQ(ev, "");
+    if (ev == "r1_road_ambush")
+      ++ambushes;
+    else
+      EXPECT_EQ(ev, "");
 
     const OpResult f = go("road", "day", "inn", "fog");
     if (!opened.empty()) continue;
     ++quiet_fog;
     const std::string fev = util::get_str(util::get_map(f, "event"), "id");
-    if (fev == "r4_fog_lost") ++lost;
-    else EXPECT_EQ(fev, "");
+    if (fev == "r4_fog_lost")
+      ++lost;
+    else
+      EXPECT_EQ(fev, "");
   }
   ASSERT_GT(quiet_road, 80);
   EXPECT_NEAR(static_cast<double>(ambushes) / quiet_road, 0.4, 0.12);
@@ -143,10 +158,19 @@ TEST_F(Travel, AQuietArrivalSaysWhatThePlaceWaitsFor) {
     const char* hint;
   };
   const Case cases[] = {
-      {"the letter waits for a night that has passed", {{"plot", 1}}, "road", "night", "inn",
+      {"the letter waits for a night that has passed",
+       {{"plot", 1}},
+       "road",
+       "night",
+       "inn",
        "（此处要到夜晚才有动静——眼下已是子时，今日夜晚已过，明日早点来。）"},
-      {"the prologue waits for daylight", Json::object(), "inn", "day", "qingzhou", "（此处要到白天才有动静，眼下是夜晚。）"},
-      {"the rain temple waits for rain", {{"flags", {{"_once_s5_hooded_night", 1}}}}, "road", "day", "temple",
+      {"the prologue waits for daylight", Json::object(), "inn", "day", "qingzhou",
+       "（此处要到白天才有动静，眼下是夜晚。）"},
+      {"the rain temple waits for rain",
+       {{"flags", {{"_once_s5_hooded_night", 1}}}},
+       "road",
+       "day",
+       "temple",
        "（此处要等雨才有动静，眼下是晴。）"},
   };
   for (const Case& c : cases) {

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "rules_fixture.h"
+#include "chapter_fixture.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_travel.h"
+#include "rules_fixture.h"
 #include "run_fixture.h"
-#include "chapter_fixture.h"
 
 namespace yc::test {
 

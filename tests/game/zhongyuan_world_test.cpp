@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state_travel.h"
+#include "chapter_fixture.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
-#include "chapter_fixture.h"
+#include "game/game_state_travel.h"
 
 namespace yc::test {
 
@@ -19,7 +19,8 @@ namespace {
 // The northern frontier's entry road, which touches 龙门石窟 after the region's own roads.
 const Data& with_frontier_road() {
   static std::unique_ptr<Data> d = shipped_with(Json{
-      {"EDGES_SB", Json::parse(R"([{"a": "longmen", "b": "daihai", "dist": 3, "kind": "暗道", "hidden": "saibei_route"}])")}});
+      {"EDGES_SB",
+       Json::parse(R"([{"a": "longmen", "b": "daihai", "dist": 3, "kind": "暗道", "hidden": "saibei_route"}])")}});
   return *d;
 }
 
@@ -36,17 +37,32 @@ TEST_F(Zhongyuan, TheCrossingFromTheDockOpensWithItsSecretAndCostsAFarRoad) {
   };
   const Case cases[] = {
       {"the water road before the invitation", {{"pos", "jiang_dock"}, {"tutorial_done", true}}, "luoshui", -1},
-      {"the water road once it is known", {{"pos", "jiang_dock"}, {"tutorial_done", true}, {"map_secrets", {{"zhongyuan_route", true}}}},
-       "luoshui", 2},
-      {"and back again", {{"pos", "luoshui"}, {"tutorial_done", true}, {"map_secrets", {{"zhongyuan_route", true}}}}, "jiang_dock", 2},
-      {"halved in the tutorial, never below one", {{"pos", "jiang_dock"}, {"map_secrets", {{"zhongyuan_route", true}}}}, "luoshui", 1},
-      {"a stable of two saves one", {{"pos", "jiang_dock"}, {"tutorial_done", true}, {"map_secrets", {{"zhongyuan_route", true}}},
-                                     {"home", {{"majiu", 2}}}},
-       "luoshui", 1},
+      {"the water road once it is known",
+       {{"pos", "jiang_dock"}, {"tutorial_done", true}, {"map_secrets", {{"zhongyuan_route", true}}}},
+       "luoshui",
+       2},
+      {"and back again",
+       {{"pos", "luoshui"}, {"tutorial_done", true}, {"map_secrets", {{"zhongyuan_route", true}}}},
+       "jiang_dock",
+       2},
+      {"halved in the tutorial, never below one",
+       {{"pos", "jiang_dock"}, {"map_secrets", {{"zhongyuan_route", true}}}},
+       "luoshui",
+       1},
+      {"a stable of two saves one",
+       {{"pos", "jiang_dock"},
+        {"tutorial_done", true},
+        {"map_secrets", {{"zhongyuan_route", true}}},
+        {"home", {{"majiu", 2}}}},
+       "luoshui",
+       1},
       {"a road inside the region", {{"pos", "luoyang"}, {"tutorial_done", true}}, "mangshan", 1},
       {"the water road of the market", {{"pos", "tianjie"}, {"tutorial_done", true}}, "luoshui", 1},
       {"the grotto's water road is hidden", {{"pos", "luoshui"}, {"tutorial_done", true}}, "longmen", -1},
-      {"until it is asked out", {{"pos", "luoshui"}, {"tutorial_done", true}, {"map_secrets", {{"longmen_water", true}}}}, "longmen", 1},
+      {"until it is asked out",
+       {{"pos", "luoshui"}, {"tutorial_done", true}, {"map_secrets", {{"longmen_water", true}}}},
+       "longmen",
+       1},
       {"no road between two far places", {{"pos", "luoyang"}, {"tutorial_done", true}}, "longmen", -1},
   };
   for (const Case& c : cases) {
@@ -56,7 +72,8 @@ TEST_F(Zhongyuan, TheCrossingFromTheDockOpensWithItsSecretAndCostsAFarRoad) {
     EXPECT_EQ(game->travel().travel_cost(c.dest), c.cost) << c.what;
   }
   fresh();
-  game->run_state().merge_patch(Json{{"pos", "jiang_dock"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"zhongyuan_route", true}}}});
+  game->run_state().merge_patch(Json{
+      {"pos", "jiang_dock"}, {"tutorial_done", true}, {"ap", 30}, {"map_secrets", {{"zhongyuan_route", true}}}});
   const int64_t money = game->player_money();
   util::LogCapture quiet;
   EXPECT_TRUE(op_succeeded(game->travel().travel("luoshui")));
@@ -75,10 +92,19 @@ TEST_F(Zhongyuan, AskingAroundRevealsTheHiddenRoadsOfAPlaceInTheMapsOrder) {
     std::vector<const char*> revealed;  // one asking each, "" for a handful of silver
   };
   const Case cases[] = {
-      {"the grotto: its water road, then the pass north, then silver", "longmen", {}, {"longmen_water", "saibei_route", ""}},
-      {"the canal: the grotto's water road once the crossing is known", "luoshui", {"zhongyuan_route"}, {"longmen_water", ""}},
+      {"the grotto: its water road, then the pass north, then silver",
+       "longmen",
+       {},
+       {"longmen_water", "saibei_route", ""}},
+      {"the canal: the grotto's water road once the crossing is known",
+       "luoshui",
+       {"zhongyuan_route"},
+       {"longmen_water", ""}},
       {"the canal before the crossing is known", "luoshui", {}, {"longmen_water", "zhongyuan_route", ""}},
-      {"the dock asks out the crossing after the road from 青州", "jiang_dock", {"jiang_route"}, {"zhongyuan_route", ""}},
+      {"the dock asks out the crossing after the road from 青州",
+       "jiang_dock",
+       {"jiang_route"},
+       {"zhongyuan_route", ""}},
       {"the city has no hidden road", "luoyang", {}, {""}},
       {"nor the market", "tianjie", {}, {""}},
       {"nor the office", "zhensi", {}, {""}},
@@ -187,11 +213,12 @@ TEST_F(Zhongyuan, AFightsPriceGoesByTheFoesFlagsBeforeItsContext) {
     int64_t price;
   };
   const Case cases[] = {
-      {"zy_bandit", "event", 1},      {"gui_shou", "event", 3},      {"zhenmo_xiaoqi", "event", 2},
-      {"youming_shi", "elite", 2},    {"tieguan_shi", "elite", 3},   {"tan_wuya", "zhongyuan_boss", 3},
+      {"zy_bandit", "event", 1},   {"gui_shou", "event", 3},    {"zhenmo_xiaoqi", "event", 2},
+      {"youming_shi", "elite", 2}, {"tieguan_shi", "elite", 3}, {"tan_wuya", "zhongyuan_boss", 3},
       {"youming_zhu", "event", 3},
   };
-  for (const Case& c : cases) EXPECT_EQ(game->combat_price(Json{{"type", c.type}, {"enemy_id", c.foe}}, c.foe), c.price) << c.foe;
+  for (const Case& c : cases)
+    EXPECT_EQ(game->combat_price(Json{{"type", c.type}, {"enemy_id", c.foe}}, c.foe), c.price) << c.foe;
   game->run_state()["tutorial_done"] = false;
   EXPECT_EQ(game->combat_price(Json{{"type", "elite"}}, "tieguan_shi"), 1) << "halved while the tutorial runs";
 }
@@ -203,12 +230,10 @@ TEST_F(Zhongyuan, WhoStandsWhereByThePhaseOfTheDay) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"luoshui", "day", {"阿蛮"}},       {"luoshui", "mid", {}},
-      {"luoyang", "day", {"石三娘"}},     {"luoyang", "night", {"裴无咎"}},
-      {"luoyang", "mid", {}},             {"tianjie", "day", {}},
-      {"tianjie", "mid", {"石三娘", "阿蛮"}}, {"zhensi", "night", {}},
-      {"zhensi", "mid", {"裴无咎"}},      {"mangshan", "night", {"谈无涯"}},
-      {"longmen", "day", {"觉尘"}},       {"longmen", "mid", {"谈无涯", "觉尘"}},
+      {"luoshui", "day", {"阿蛮"}},           {"luoshui", "mid", {}},       {"luoyang", "day", {"石三娘"}},
+      {"luoyang", "night", {"裴无咎"}},       {"luoyang", "mid", {}},       {"tianjie", "day", {}},
+      {"tianjie", "mid", {"石三娘", "阿蛮"}}, {"zhensi", "night", {}},      {"zhensi", "mid", {"裴无咎"}},
+      {"mangshan", "night", {"谈无涯"}},      {"longmen", "day", {"觉尘"}}, {"longmen", "mid", {"谈无涯", "觉尘"}},
   };
   for (const Case& c : cases) {
     place(c.at, c.phase);

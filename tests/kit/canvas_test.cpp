@@ -22,8 +22,8 @@ TEST(Canvas, WidthIsAlways1080AndHeightFollowsTheWindow) {
   struct Case {
     QSize window;
     double height, k;
-  } cases[] = {{{540, 960}, 1920, 0.5},   {{1080, 1920}, 1920, 1.0}, {{1080, 2400}, 2400, 1.0},
-               {{1440, 3120}, 2340, 4.0 / 3}, {{720, 1280}, 1920, 2.0 / 3}, {{1200, 1600}, 1440, 10.0 / 9},
+  } cases[] = {{{540, 960}, 1920, 0.5},         {{1080, 1920}, 1920, 1.0},    {{1080, 2400}, 2400, 1.0},
+               {{1440, 3120}, 2340, 4.0 / 3},   {{720, 1280}, 1920, 2.0 / 3}, {{1200, 1600}, 1440, 10.0 / 9},
                {{1000, 1777}, 1919, 1.0 / 1.08}};
   auto v = gui::view();
   EXPECT_EQ(v->size(), QSize(540, 960));
@@ -90,8 +90,11 @@ TEST(Canvas, FitSizesKeepTheAspectAndWideWindowsCentreTheSquarestCanvas) {
 TEST(Canvas, TheDesktopWindowOpensAtASizeTheScreenHolds) {
   struct Case {
     QSize available, open;
-  } cases[] = {{{1920, 1040}, {540, 960}}, {{1280, 720}, {378, 672}}, {{1366, 728}, {383, 680}},
-               {{800, 600}, {311, 552}},   {{0, 0}, {540, 960}}};
+  } cases[] = {{{1920, 1040}, {540, 960}},
+               {{1280, 720}, {378, 672}},
+               {{1366, 728}, {383, 680}},
+               {{800, 600}, {311, 552}},
+               {{0, 0}, {540, 960}}};
   for (const auto& c : cases) {
     const QSize s = CanvasView::open_size(c.available);
     EXPECT_EQ(s, c.open) << c.available.width() << "x" << c.available.height();
@@ -277,7 +280,7 @@ TEST(Canvas, SafeAreaOfAPhoneBecomesCanvasInsets) {
   } cases[] = {
       {true, {0, 90, 1440, 2940}, {1440, 3120}, {67.5, 67.5}},  // notch and gesture bar, scaled by 1080/1440
       {true, {0, 0, 1080, 2400}, {1080, 2400}, {0, 0}},
-      {true, {0, 1, 1440, 3119}, {1440, 3120}, {0, 0}},  // 0.75 px counts as none
+      {true, {0, 1, 1440, 3119}, {1440, 3120}, {0, 0}},    // 0.75 px counts as none
       {true, {0, 60, 1080, 2400}, {1080, 2400}, {60, 0}},  // a safe area running past the window's foot
       {true, {0, 60, 0, 0}, {0, 0}, {0, 0}},
       {false, {0, 90, 1440, 2940}, {1440, 3120}, {0, 0}},  // the desktop has none

@@ -175,7 +175,8 @@ TEST(Effects, BreakthroughSplashPlaysAndVibratesOnlyWithEffectsOn) {
 TEST(Effects, FloatingNumberRisesThenFades) {
   {
     Stage s(0.0);
-    QPointer<yc::kit::FxText> t = gui::ui().float_text(s.page, QStringLiteral("-12"), {300, 500}, gui::ui().c("gold"), 56, 82);
+    QPointer<yc::kit::FxText> t =
+        gui::ui().float_text(s.page, QStringLiteral("-12"), {300, 500}, gui::ui().c("gold"), 56, 82);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->font().pixelSize(), 70);
     EXPECT_GT(t->font().weight(), QFont::Normal);
@@ -215,7 +216,9 @@ TEST(Effects, EmotionRestylesSizeSpacingAndColour) {
     const char* kind;
     int size, spacing;
     const char* key;
-  } cases[] = {{24, "anger", 41, -3, "error"}, {7, "fear", 12, 2, "secondary"}, {24, "fear", 31, 7, "secondary"},
+  } cases[] = {{24, "anger", 41, -3, "error"},
+               {7, "fear", 12, 2, "secondary"},
+               {24, "fear", 31, 7, "secondary"},
                {44, "anger", 66, -6, "error"}};
   auto v = gui::view();
   for (const auto& c : cases) {
@@ -278,8 +281,8 @@ TEST(Effects, DissolveStepsDownAndBringsTheTextBack) {
 }
 
 TEST(Effects, AtmosphereLinesDriftIntoPlace) {
-  const QStringList lines = {QStringLiteral("檐下风铃轻响"), QStringLiteral("远处有人吹箫"),
-                             QStringLiteral("炉火将熄"), QStringLiteral("夜色如墨")};
+  const QStringList lines = {QStringLiteral("檐下风铃轻响"), QStringLiteral("远处有人吹箫"), QStringLiteral("炉火将熄"),
+                             QStringLiteral("夜色如墨")};
   for (double scale : {0.0, 1.0}) {
     Stage s(scale);
     const QList<yc::kit::Label*> ls = gui::ui().env_lines(s.page, lines, 4);

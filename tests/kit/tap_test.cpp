@@ -112,7 +112,8 @@ TEST(Tap, ReleaseCloserThanTheSlopIsATap) {
   struct Case {
     QPointF d;
     bool tap;
-  } cases[] = {{{0, 0}, true}, {{25, 0}, true}, {{26, 0}, false}, {{0, 25}, true}, {{0, 26}, false}, {{18, 18}, true}, {{19, 19}, false}};
+  } cases[] = {{{0, 0}, true},   {{25, 0}, true},  {{26, 0}, false}, {{0, 25}, true},
+               {{0, 26}, false}, {{18, 18}, true}, {{19, 19}, false}};
   for (bool touch : {true, false}) {
     for (const auto& c : cases) {
       ListScreen s;

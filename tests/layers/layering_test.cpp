@@ -156,7 +156,8 @@ std::map<std::string, std::set<std::string>> included_layers(const fs::path& src
 
 std::string describe(const std::vector<Finding>& found) {
   std::string s;
-  for (const Finding& f : found) s += "src/" + f.file + ":" + std::to_string(f.line) + ": includes \"" + f.include + "\"\n";
+  for (const Finding& f : found)
+    s += "src/" + f.file + ":" + std::to_string(f.line) + ": includes \"" + f.include + "\"\n";
   return s;
 }
 
@@ -188,16 +189,18 @@ TEST(Layers, APlantedUpwardIncludeIsNamed) {
   {
     std::ofstream(dir / "rules" / "stats.cpp") << "#include \"rules/stats.h\"\n#include \"catalogue/data.h\"\n"
                                                   "#include \"game/game_state.h\"\n";
-    std::ofstream(dir / "shell" / "root_view.cpp") << "#include \"audio/sound_port.h\"\n#include \"screens/title_screen.h\"\n"
-                                                      "#include \"audio/audio_sys.h\"\n";
+    std::ofstream(dir / "shell" / "root_view.cpp")
+        << "#include \"audio/sound_port.h\"\n#include \"screens/title_screen.h\"\n"
+           "#include \"audio/audio_sys.h\"\n";
     std::ofstream(dir / "audio" / "audio_sys.cpp") << "#include \"audio/settings.h\"\n";
   }
   std::vector<Finding> found = upward_includes(dir);
   fs::remove_all(dir);
   std::set<std::string> named;
   for (const Finding& f : found) named.insert(f.file + " " + f.include);
-  EXPECT_EQ(named, (std::set<std::string>{"rules/stats.cpp game/game_state.h", "shell/root_view.cpp screens/title_screen.h",
-                                          "shell/root_view.cpp audio/audio_sys.h"}))
+  EXPECT_EQ(named,
+            (std::set<std::string>{"rules/stats.cpp game/game_state.h", "shell/root_view.cpp screens/title_screen.h",
+                                   "shell/root_view.cpp audio/audio_sys.h"}))
       << describe(found);
 }
 

@@ -107,13 +107,28 @@ TEST_F(Java, EveryCallOfTheProtocolReachesTheClass) {
 
   const QStringList seen = calls().split(QLatin1Char('\n'));
   const QStringList want = {
-      QStringLiteral("csinit"), QStringLiteral("lgstate"), QStringLiteral("lglogin"),
-      QStringLiteral("csupload||quorvane_main|第 3 日 · 初窥门径 · 5 级|{\"game\":\"砚川行记\"}|0|/data/cloud_bundle.zip|"),
-      QStringLiteral("csliststart"), QStringLiteral("cslist"), QStringLiteral("csdownload|u1|f1|/data/cloud_recv.zip"),
-      QStringLiteral("csdelete|u1"), QStringLiteral("csretry"), QStringLiteral("csstate"), QStringLiteral("csuuid"),
-      QStringLiteral("markd|发起认证"), QStringLiteral("logtail"), QStringLiteral("logcat"), QStringLiteral("sdkinit"),
-      QStringLiteral("poll"), QStringLiteral("startgate|qvrn-1-2"), QStringLiteral("playable"), QStringLiteral("diag"),
-      QStringLiteral("reinit"), QStringLiteral("checkupdate")};
+      QStringLiteral("csinit"),
+      QStringLiteral("lgstate"),
+      QStringLiteral("lglogin"),
+      QStringLiteral(
+          "csupload||quorvane_main|第 3 日 · 初窥门径 · 5 级|{\"game\":\"砚川行记\"}|0|/data/cloud_bundle.zip|"),
+      QStringLiteral("csliststart"),
+      QStringLiteral("cslist"),
+      QStringLiteral("csdownload|u1|f1|/data/cloud_recv.zip"),
+      QStringLiteral("csdelete|u1"),
+      QStringLiteral("csretry"),
+      QStringLiteral("csstate"),
+      QStringLiteral("csuuid"),
+      QStringLiteral("markd|发起认证"),
+      QStringLiteral("logtail"),
+      QStringLiteral("logcat"),
+      QStringLiteral("sdkinit"),
+      QStringLiteral("poll"),
+      QStringLiteral("startgate|qvrn-1-2"),
+      QStringLiteral("playable"),
+      QStringLiteral("diag"),
+      QStringLiteral("reinit"),
+      QStringLiteral("checkupdate")};
   EXPECT_EQ(seen, want);
 }
 

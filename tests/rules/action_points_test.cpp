@@ -33,7 +33,8 @@ TEST(ApPrices, BaseAfterTheTutorialHalvedDuringIt) {
   struct {
     const char* action;
     int64_t price;
-  } tutorial[] = {{"seclude", 1}, {"breakthrough", 2}, {"meditate", 0}, {"create_art", 2}, {"spar", 0}, {"travel_far", 1}};
+  } tutorial[] = {{"seclude", 1},    {"breakthrough", 2}, {"meditate", 0},
+                  {"create_art", 2}, {"spar", 0},         {"travel_far", 1}};
   for (const auto& c : tutorial) EXPECT_EQ(ap_price(b.state, test::shipped(), c.action), c.price) << c.action;
 }
 
@@ -146,8 +147,11 @@ TEST(ApRefresh, RegeneratesFromTheStamp) {
       {10, 0, 0.0, 10, 0, double(NOW)},
   };
   for (const auto& c : cases) {
-    test::Bench b(test::shipped(), test::run_state(Json{{"ap", c.ap}, {"reserve", c.reserve}, {"ap_ts", c.ts},
-                                                         {"ap_date", TODAY}, {"created_date", TODAY}}));
+    test::Bench b(test::shipped(), test::run_state(Json{{"ap", c.ap},
+                                                        {"reserve", c.reserve},
+                                                        {"ap_ts", c.ts},
+                                                        {"ap_date", TODAY},
+                                                        {"created_date", TODAY}}));
     auto run = b.run();
     refresh_ap(run, NOW, TODAY);
     EXPECT_EQ(b.state["ap"], c.want_ap) << c.ts;
@@ -179,8 +183,11 @@ TEST(ApRefresh, DailyBonusesOnceADay) {
                                                   {"3 days ago", util::Clock::date_key_of(NOW - 3 * 86400)}};
   auto key = [&](const char* k) { return day.count(k) ? day.at(k) : std::string(k); };
   for (const auto& c : cases) {
-    test::Bench b(test::shipped(), test::run_state(Json{{"ap", 3}, {"ap_ts", double(NOW)}, {"ap_date", key(c.ap_date)},
-                                                         {"created_date", key(c.created)}, {"sect", c.sect}}));
+    test::Bench b(test::shipped(), test::run_state(Json{{"ap", 3},
+                                                        {"ap_ts", double(NOW)},
+                                                        {"ap_date", key(c.ap_date)},
+                                                        {"created_date", key(c.created)},
+                                                        {"sect", c.sect}}));
     auto run = b.run();
     refresh_ap(run, NOW, TODAY);
     EXPECT_EQ(b.state["ap"], c.want) << c.ap_date << " / " << c.created << " / " << c.sect;
@@ -205,8 +212,8 @@ TEST(ApHint, MinutesToTheNextPoint) {
   struct {
     double ts;
     int64_t minutes;
-  } cases[] = {{NOW - 0.0, 20}, {NOW - 1.0, 20}, {NOW - 61.0, 19}, {NOW - 1199.0, 1}, {NOW - 1200.0, 20},
-               {NOW - 2500.0, 19}, {0.0, 20}, {NOW + 10.0, 20}};
+  } cases[] = {{NOW - 0.0, 20},    {NOW - 1.0, 20},    {NOW - 61.0, 19}, {NOW - 1199.0, 1},
+               {NOW - 1200.0, 20}, {NOW - 2500.0, 19}, {0.0, 20},        {NOW + 10.0, 20}};
   for (const auto& c : cases) {
     Json s = test::run_state(Json{{"ap_ts", c.ts}});
     EXPECT_EQ(ap_next_minutes(s, test::shipped(), NOW), c.minutes) << c.ts;
@@ -227,7 +234,8 @@ TEST(Clock, PhasesTermsAndNames) {
   struct {
     int64_t day;
     const char* term;
-  } terms[] = {{1, "qingming"}, {4, "qingming"}, {5, "duanwu"}, {9, "midautumn"}, {16, "dongzhi"}, {17, "qingming"}, {29, "dongzhi"}};
+  } terms[] = {{1, "qingming"}, {4, "qingming"},  {5, "duanwu"},  {9, "midautumn"},
+               {16, "dongzhi"}, {17, "qingming"}, {29, "dongzhi"}};
   for (const auto& c : terms) {
     b.state["day"] = c.day;
     update_term(run);
@@ -289,9 +297,18 @@ TEST(FightPrices, ByFoeThenByContext) {
     const char* type;
     const char* eid;
     int64_t price;
-  } cases[] = {{"event", "boss_a", 3},   {"spar", "boss_a", 3},     {"event", "elite_a", 2}, {"event", "mojiao_elder", 2},
-               {"event", "plain_a", 1},  {"elite", "plain_a", 1},   {"trial", "", 2},        {"challenge", "plain_a", 2},
-               {"endless", "", 2},       {"spar", "plain_a", 0},    {"", "", 1},             {"main_boss", "unknown", 1}};
+  } cases[] = {{"event", "boss_a", 3},
+               {"spar", "boss_a", 3},
+               {"event", "elite_a", 2},
+               {"event", "mojiao_elder", 2},
+               {"event", "plain_a", 1},
+               {"elite", "plain_a", 1},
+               {"trial", "", 2},
+               {"challenge", "plain_a", 2},
+               {"endless", "", 2},
+               {"spar", "plain_a", 0},
+               {"", "", 1},
+               {"main_boss", "unknown", 1}};
   for (const auto& c : cases) {
     Json ctx = *c.type ? Json{{"type", c.type}} : Json::object();
     EXPECT_EQ(combat_price(s, d, ctx, c.eid), c.price) << c.type << " " << c.eid;
@@ -353,8 +370,8 @@ TEST(Meditate, PaidSittingHealsAndReportsItEvenWhenFree) {
   EXPECT_EQ(r["gained"], 0);
   EXPECT_EQ(r["crossed"], false);
   EXPECT_EQ(r["ap"], 4);
-  EXPECT_EQ(b.player("hp"), 10 + 14);         // 12 % of 120
-  EXPECT_EQ(b.player("mp"), 7 + 11);          // 12 % of 60, then 18 % rounded
+  EXPECT_EQ(b.player("hp"), 10 + 14);  // 12 % of 120
+  EXPECT_EQ(b.player("mp"), 7 + 11);   // 12 % of 60, then 18 % rounded
   EXPECT_EQ(b.state["phase"], "night");
   EXPECT_EQ(b.log().back(), "你在原地打坐了一个时辰，气机略顺。");
   EXPECT_EQ(b.autosaves.back(), "打坐");

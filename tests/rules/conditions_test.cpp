@@ -162,7 +162,8 @@ TEST(Flags, ReadAsNumberUnderTheTypingRules) {
   struct {
     const char* name;
     int64_t want;
-  } cases[] = {{"unset", 0}, {"i", 3}, {"r", 2}, {"neg", -1}, {"t", 1}, {"f", 0}, {"s", 1}, {"e", 1}, {"l", 0}, {"m", 0}};
+  } cases[] = {{"unset", 0}, {"i", 3}, {"r", 2}, {"neg", -1}, {"t", 1},
+               {"f", 0},     {"s", 1}, {"e", 1}, {"l", 0},    {"m", 0}};
   for (const auto& c : cases) EXPECT_EQ(flag_val(state, memo, c.name), c.want) << c.name;
   EXPECT_EQ(flag_val(state, memo, "unset", 7), 7);
   EXPECT_EQ(flag_val(state, memo, "l", 4), 4);

@@ -25,7 +25,7 @@ TEST_F(FightEnd, MeditationCostsAndHeals) {
   };
   const Case cases[] = {
       {100, 200, 0, 30, 30},
-      {61, 200, 0, 19, 30},   // three tenths rounded up
+      {61, 200, 0, 19, 30},    // three tenths rounded up
       {100, 200, 25, 30, 70},  // capped at 0.35
       {100, 333, 3, 30, 60},   // 0.18 × 333, to the nearest
   };

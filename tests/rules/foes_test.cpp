@@ -28,11 +28,12 @@ TEST(FoeScaling, FiguresThatLandOnHalvesRoundAwayFromZero) {
       {2, 40, 10, 26},       // 40/4 is held at the ceiling of 13/5
   };
   for (const Case& c : cases) {
-    const Json row = Json{{"id", "f"}, {"lv", c.lv}, {"hp", c.value}, {"atk", c.value},
+    const Json row = Json{{"id", "f"},      {"lv", c.lv},     {"hp", c.value},   {"atk", c.value},
                           {"def", c.value}, {"exp", c.value}, {"money", c.value}};
     const Json f = scale_foe(row, c.player);
     for (const char* key : {"hp", "atk", "def", "exp", "money"}) {
-      EXPECT_EQ(util::get_int(f, key), c.scaled) << key << " of " << c.value << " at lv " << c.lv << " against " << c.player;
+      EXPECT_EQ(util::get_int(f, key), c.scaled)
+          << key << " of " << c.value << " at lv " << c.lv << " against " << c.player;
     }
   }
 }
@@ -42,10 +43,10 @@ TEST(FoeScaling, SpeedFollowsAFifthOfTheFactorAndRoundsOnce) {
     int64_t lv, player, spd, scaled;
   };
   const Case cases[] = {
-      {2, 3, 25, 26},     // 0.92 + 0.08 × 5/4 = 1.02: 25.5
-      {24, 50, 150, 157}, // 0.92 + 0.08 × 37/24 = 313/300: 156.5
+      {2, 3, 25, 26},      // 0.92 + 0.08 × 5/4 = 1.02: 25.5
+      {24, 50, 150, 157},  // 0.92 + 0.08 × 37/24 = 313/300: 156.5
       {24, 50, 30, 31},
-      {2, 1, 10, 10},     // 0.984: 9.84
+      {2, 1, 10, 10},  // 0.984: 9.84
   };
   for (const Case& c : cases) {
     const Json f = scale_foe(Json{{"id", "f"}, {"lv", c.lv}, {"hp", 10}, {"spd", c.spd}}, c.player);

@@ -34,7 +34,8 @@ TEST(Realms, LevelsImplyRealmsAndRealmsCapLevels) {
   const Data& d = test::shipped();
   struct {
     int64_t level, implied;
-  } implied[] = {{1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2}, {7, 2}, {8, 3}, {11, 3}, {12, 4}, {15, 4}, {16, 5}, {19, 5}, {20, 6}, {5000, 6}};
+  } implied[] = {{1, 0},  {2, 0},  {3, 1},  {4, 1},  {5, 2},  {7, 2},  {8, 3},
+                 {11, 3}, {12, 4}, {15, 4}, {16, 5}, {19, 5}, {20, 6}, {5000, 6}};
   for (const auto& c : implied) EXPECT_EQ(realm_of_level(d, c.level), c.implied) << c.level;
 
   const int64_t caps[] = {2, 4, 7, 11, 15, 19, 999};
@@ -144,7 +145,8 @@ TEST(Breakthrough, RefusalsChangeNothing) {
   } cases[] = {
       {at_level(30, 6, Json{{"ap", 60}}), "已至此界巅峰"},
       {at_level(1, 0, Json{{"ap", 60}}), "修为未满（1/2 级）"},
-      {at_level(2, 0, Json{{"ap", 4}, {"reserve", 30}, {"inventory", {{"lingzhi", 1}}}}), "破境需 5 点行动点，眼下不够。"},
+      {at_level(2, 0, Json{{"ap", 4}, {"reserve", 30}, {"inventory", {{"lingzhi", 1}}}}),
+       "破境需 5 点行动点，眼下不够。"},
   };
   for (auto& c : cases) {
     test::Bench b(test::shipped(), c.state);
@@ -191,8 +193,8 @@ TEST(Breakthrough, TrialPaysTakesMaterialsAndFacesTheMirror) {
 }
 
 TEST(Breakthrough, AWonTrialRaisesTheRealmThenFillsLevels) {
-  test::Bench b(test::shipped(), at_level(2, 0, Json{{"ap", 10}, {"player", {{"exp", 300}, {"hp", 3}}},
-                                                     {"flags", {{"_cap_hint", 1}}}}));
+  test::Bench b(test::shipped(),
+                at_level(2, 0, Json{{"ap", 10}, {"player", {{"exp", 300}, {"hp", 3}}}, {"flags", {{"_cap_hint", 1}}}}));
   auto run = b.run();
   breakthrough_won(run);
   EXPECT_EQ(b.player("realm_idx"), 1);

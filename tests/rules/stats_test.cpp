@@ -59,7 +59,8 @@ TEST(DerivedStats, LevelOneOfEachOrigin) {
 }
 
 TEST(DerivedStats, EquipmentAndPermanentBonuses) {
-  Json s = with_arts(Json::object(), Json::parse(R"({"equip": {"weapon": "qingfeng", "armor": "xuanjia", "trinket": "yufei"},
+  Json s =
+      with_arts(Json::object(), Json::parse(R"({"equip": {"weapon": "qingfeng", "armor": "xuanjia", "trinket": "yufei"},
                                                   "player": {"atk_perm": 10, "mp_max_perm": 20}})"));
   PassiveSources src;
   src.companion_passive = Json{{"atk_pct", 0.1}};
@@ -87,7 +88,7 @@ TEST(Passives, SumAllSixSources) {
   src.pet_hungry = true;
   Passives p = passives(s, test::shipped(), src);
   EXPECT_EQ(p.hp_regen, 8 + 3 + 2);
-  EXPECT_EQ(p.mp_regen, 2 + 2 + 5);                        // pet: 5 × 2 × 0.5
+  EXPECT_EQ(p.mp_regen, 2 + 2 + 5);                              // pet: 5 × 2 × 0.5
   EXPECT_NEAR(p.dodge, 0.08 + 0.1 + 0.04 + 0.02 + 0.02, 1e-12);  // pet: 0.02 × 2 × 0.5
   EXPECT_NEAR(p.dmg_reduce, 0.22 + 0.05 + 0.05, 1e-12);
   EXPECT_NEAR(p.atk_pct, 0.03 + 0.05, 1e-12);
@@ -157,7 +158,8 @@ TEST(Vitals, MoneyStaysWithinItsCeiling) {
 }
 
 TEST(Vitals, RestoreHealAndClamp) {
-  auto hp125 = test::shipped_with(Json::parse(R"({"REALMS": [{"name": "甲", "cap": 999, "bonus": {"hp": 0.0416667}}]})"));
+  auto hp125 =
+      test::shipped_with(Json::parse(R"({"REALMS": [{"name": "甲", "cap": 999, "bonus": {"hp": 0.0416667}}]})"));
   test::Bench b(*hp125, test::run_state(Json{{"player", {{"hp", 0}, {"mp", 0}}}}));
   auto run = b.run();
   ASSERT_EQ(max_hp(b.state, b.data), 125);
@@ -184,7 +186,8 @@ TEST(Vitals, RestoreHealAndClamp) {
 }
 
 TEST(Vitals, KnockOutIsSettledByThePillOrByRescue) {
-  test::Bench b(test::shipped(), test::run_state(Json{{"pos", "mine"}, {"player", {{"hp", 50}, {"mp", 40}, {"money", 99}}}}));
+  test::Bench b(test::shipped(),
+                test::run_state(Json{{"pos", "mine"}, {"player", {{"hp", 50}, {"mp", 40}, {"money", 99}}}}));
   auto run = b.run();
   EXPECT_FALSE(resolve_downed(run));
   EXPECT_EQ(b.changed, 0);
@@ -204,8 +207,9 @@ TEST(Vitals, KnockOutIsSettledByThePillOrByRescue) {
   EXPECT_EQ(b.autosaves.back(), "力竭倒地");
   EXPECT_FALSE(resolve_downed(run));
 
-  test::Bench pill(test::shipped(), test::run_state(Json{{"pos", "mine"}, {"inventory", {{"xuming", 1}}},
-                                                         {"player", {{"hp", 50}, {"mp", 40}}}}));
+  test::Bench pill(test::shipped(),
+                   test::run_state(Json{
+                       {"pos", "mine"}, {"inventory", {{"xuming", 1}}}, {"player", {{"hp", 50}, {"mp", 40}}}}));
   auto rp = pill.run();
   restore_hp(rp, -50);
   EXPECT_TRUE(resolve_downed(rp));

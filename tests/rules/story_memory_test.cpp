@@ -36,7 +36,9 @@ const Json& echo_of(const char* region) { return util::get_map(test::shipped().t
 std::vector<std::string> echo_lines(const char* region, const char* branch) {
   return shipped_texts(util::get_list(util::get_map(echo_of(region), "lines"), branch));
 }
-std::vector<std::string> echo_loose(const char* region) { return shipped_texts(util::get_list(echo_of(region), "loose")); }
+std::vector<std::string> echo_loose(const char* region) {
+  return shipped_texts(util::get_list(echo_of(region), "loose"));
+}
 std::string verdict(const char* key, const char* band) {
   return util::get_str(util::get_map(test::shipped().table("WORLD_LINES"), key), band);
 }
@@ -96,7 +98,8 @@ TEST(Chronicle, RecordsOnceKeepsItsCapAndListsNewestFirst) {
   chron_add(run, "meet", "破庙", "你选了「离开」。");
   EXPECT_EQ(chron_count(b.state), 3);
   EXPECT_EQ(chron_count(b.state, "choice"), 2);
-  EXPECT_EQ(b.state["chron"][0], Json::parse(R"({"k": "choice", "t": "破庙", "x": "你选了「进去」。", "d": 4, "reg": "江南"})"));
+  EXPECT_EQ(b.state["chron"][0],
+            Json::parse(R"({"k": "choice", "t": "破庙", "x": "你选了「进去」。", "d": 4, "reg": "江南"})"));
   b.state["pos"] = "qingzhou";
   chron_add(run, "secret", "城中", "一句话");
   EXPECT_EQ(chron_list(b.state, "secret")[0]["reg"], "青州");
@@ -177,7 +180,8 @@ TEST(Clues, SixMakeTheCaseReadyOnce) {
   case_check(run);
   EXPECT_EQ(b.state["flags"]["baiju_ready"], 1);
   ASSERT_EQ(b.toasts.size(), 1u);
-  EXPECT_EQ(b.toasts[0], std::make_pair(std::string("线索已足 6 片：找张客栈的桌子摊开看看。"), std::string("success")));
+  EXPECT_EQ(b.toasts[0],
+            std::make_pair(std::string("线索已足 6 片：找张客栈的桌子摊开看看。"), std::string("success")));
   EXPECT_EQ(chron_list(b.state, "clue")[0]["t"], "碎片够了");
   EXPECT_EQ(chron_list(b.state, "clue")[0]["x"], "手边凑齐 6 片线索，够摊满一张桌子。");
   EXPECT_EQ(b.saves, 1);
@@ -228,8 +232,9 @@ TEST(Retold, TheLatestFinishedRegionSpeaks) {
 }
 
 TEST(Echoes, FirstEntryOfARegionTellsItsEcho) {
-  test::Bench b(test::shipped(), test::run_state(Json{{"pos", "jiang_dock"}, {"entered", {{"青州", true}}},
-                                                      {"flags", {{"c3", "join"}}}}));
+  test::Bench b(test::shipped(),
+                test::run_state(Json{
+                    {"pos", "jiang_dock"}, {"entered", {{"青州", true}}}, {"flags", {{"c3", "join"}}}}));
   auto run = b.run();
   echoes_check(run);
   const std::vector<std::string> join = echo_lines("江南", "join");
@@ -291,8 +296,8 @@ TEST(Echoes, TheOutcomeFlagChoosesTheBranchAndAnythingElseTheLooseLines) {
 }
 
 TEST(Bonds, ClosedGatesAreRecordedOnce) {
-  test::Bench b(story_data(), test::run_state(Json{{"flags", {{"s_aqiao_close", 1}, {"s_aman_close", "flute"},
-                                                             {"s_tie_close", 0}}}}));
+  test::Bench b(story_data(), test::run_state(Json{
+                                  {"flags", {{"s_aqiao_close", 1}, {"s_aman_close", "flute"}, {"s_tie_close", 0}}}}));
   auto run = b.run();
   bonds_check(run);
   bonds_check(run);

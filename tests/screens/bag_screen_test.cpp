@@ -56,9 +56,16 @@ const yc::Data& bag_catalogue() {
     t["ITEMS"].push_back(yc::Json::parse(R"({"id": "shizi", "name": "石子", "quality": "普通", "type": "材料",
       "slot": "", "desc": "溪边捡来的石子，圆润可爱。", "fx": [], "use": "none", "price": 25, "source": "溪边"})"));
     for (int i = 0; i < 50; ++i)
-      t["ITEMS"].push_back(yc::Json{{"id", "bead_" + std::to_string(i)}, {"name", "木珠" + std::to_string(i)},
-                                    {"quality", "普通"}, {"type", "材料"}, {"slot", ""}, {"desc", "一颗木珠。"},
-                                    {"fx", yc::Json::array()}, {"use", "none"}, {"price", 2}, {"source", "货郎"}});
+      t["ITEMS"].push_back(yc::Json{{"id", "bead_" + std::to_string(i)},
+                                    {"name", "木珠" + std::to_string(i)},
+                                    {"quality", "普通"},
+                                    {"type", "材料"},
+                                    {"slot", ""},
+                                    {"desc", "一颗木珠。"},
+                                    {"fx", yc::Json::array()},
+                                    {"use", "none"},
+                                    {"price", 2},
+                                    {"source", "货郎"}});
   });
   return *d;
 }
@@ -80,7 +87,7 @@ TEST(BagScreen, ItemsComeOutByType) {
   on_bag_tab(s);
   hold(s, yc::Json{{"qingfeng", 1}, {"wuzi", 1}, {"xuantie", 2}, {"jinchuang", 3}});
   EXPECT_EQ(item_cards(s), (QStringList{QStringLiteral("jinchuang"), QStringLiteral("xuantie"), QStringLiteral("wuzi"),
-                                   QStringLiteral("qingfeng")}));
+                                        QStringLiteral("qingfeng")}));
   tap_item(s, "xuantie");
   const QStringList d = detail(s);
   bool where = false;

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QTextLayout>
 
-#include "kit/widgets.h"
 #include "game/game_state_items.h"
+#include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/character_screen.h"
 
@@ -46,13 +46,14 @@ TEST(CharacterScreen, ShowsTheSheetOfTheRun) {
   EXPECT_EQ(text_of(s, "CharRealm"), QStringLiteral("境界：无名小卒（等级 1 / 上限 2）"));
   EXPECT_EQ(text_of(s, "BreakHead"), QStringLiteral("破境：无名小卒 → 江湖新人"));
   EXPECT_TRUE(text_of(s, "BreakText").startsWith(QStringLiteral("所需：百年灵芝 0/1（缺）\u3000｜\u3000修为未满")))
-      << text_of(s, "BreakText").toStdString() << "\n" << text_of(s, "BreakWhere").toStdString();
+      << text_of(s, "BreakText").toStdString() << "\n"
+      << text_of(s, "BreakWhere").toStdString();
   EXPECT_TRUE(text_of(s, "BreakWhere").startsWith(QStringLiteral("何处可得：百年灵芝 → ")));
   EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("BreakBtn"))->text(), QStringLiteral("尚 未 具 足"));
   EXPECT_FALSE(s.find<QAbstractButton>(QStringLiteral("BreakBtn"))->isEnabled());
   EXPECT_EQ(text_of(s, "ExpNums"), QStringLiteral("0/60"));
-  EXPECT_EQ(text_of(s, "Attr_气血"), QString::fromStdString(std::to_string(s.game->hp()) + "/" +
-                                                             std::to_string(s.game->max_hp())));
+  EXPECT_EQ(text_of(s, "Attr_气血"),
+            QString::fromStdString(std::to_string(s.game->hp()) + "/" + std::to_string(s.game->max_hp())));
   EXPECT_EQ(text_of(s, "Attr_闪避"), QString::number(qRound(s.game->dodge_pct() * 100)) + QLatin1Char('%'));
   EXPECT_TRUE(text_of(s, "Passives").startsWith(QStringLiteral("被动：")));
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
@@ -114,7 +115,8 @@ TEST(CharacterScreen, SecludingGrowsOrTellsWhyNot) {
   s.game->run_state()["ap"] = 0;
   s.game->run_state()["reserve"] = 0;
   s.tap(btn);
-  EXPECT_TRUE(s.toast().text().startsWith(QStringLiteral("行动力不足——行动点已尽："))) << s.toast().text().toStdString();
+  EXPECT_TRUE(s.toast().text().startsWith(QStringLiteral("行动力不足——行动点已尽：")))
+      << s.toast().text().toStdString();
 }
 
 TEST(CharacterScreen, TheTopRealmHasNothingToBreak) {

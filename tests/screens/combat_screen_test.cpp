@@ -192,9 +192,14 @@ TEST(CombatScreen, NamesThePlayerGaveStayPlainInTheLogAndOnTheButtons) {
   s.new_run("<b>沈</b>");
   s.view->enter_game(true);
   s.game->run_state()["arts"] = Json::object();
-  s.game->run_state()["custom_arts"] = Json::array({Json{{"id", "custom_0"}, {"name", "<i>断</i>&流"}, {"chars", "劈点"},
-                                                   {"type", "外功"}, {"coeff", 1.5}, {"cost", 0}, {"cd", 0},
-                                                   {"fx", Json::object()}}});
+  s.game->run_state()["custom_arts"] = Json::array({Json{{"id", "custom_0"},
+                                                         {"name", "<i>断</i>&流"},
+                                                         {"chars", "劈点"},
+                                                         {"type", "外功"},
+                                                         {"coeff", 1.5},
+                                                         {"cost", 0},
+                                                         {"cd", 0},
+                                                         {"fx", Json::object()}}});
   s.start_bandit();
   CombatScreen* c = s.combat();
   c->player().set_status("poison", 1);
@@ -230,7 +235,8 @@ TEST(CombatScreen, FloatingNumbersAndTheBurst) {
   yc::kit::FxItem* burst = c->_move_burst(QStringLiteral("力劈华山"));
   ASSERT_TRUE(burst);
   int chars = 0;
-  for (QGraphicsItem* it : burst->childItems()) chars += it->toGraphicsObject()->objectName() == QStringLiteral("BurstChar");
+  for (QGraphicsItem* it : burst->childItems())
+    chars += it->toGraphicsObject()->objectName() == QStringLiteral("BurstChar");
   EXPECT_EQ(chars, 4);
 }
 
@@ -328,7 +334,8 @@ TEST(CombatScreen, MoveButtonsKeepTheirPlacesThroughCooldowns) {
       auto places = [&] {
         std::map<QString, QRectF> out;
         for (const auto& b : cs->move_btns()) out[b->objectName()] = yc::kit::CanvasView::canvas_rect(b);
-        out[QStringLiteral("CombatPlayer")] = yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("CombatPlayer")));
+        out[QStringLiteral("CombatPlayer")] =
+            yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("CombatPlayer")));
         return out;
       };
       const auto before = places();
@@ -343,7 +350,8 @@ TEST(CombatScreen, MoveButtonsKeepTheirPlacesThroughCooldowns) {
       EXPECT_TRUE(cs->move_btns()[1]->text().contains(QStringLiteral("(CD"))) << at;
       EXPECT_EQ(places(), before) << at << ": a button moved or changed its size";
       for (const auto& b : cs->move_btns())
-        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << at << ": 「" << b->text().toStdString() << "」 cut";
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()))
+            << at << ": 「" << b->text().toStdString() << "」 cut";
     }
   }
 }
@@ -361,15 +369,16 @@ TEST(CombatScreen, ThePlayersFloatingNumbersStayOffTheLog) {
     CombatScreen* c = s.combat();
     gui::settle();
     gui::ui().set_dur_scale(1.0);
-    QPointer<yc::kit::FxText> shown[] = {c->_float_damage(yc::rules::PLAYER, 9, false),
-                                        c->_float_damage(yc::rules::PLAYER, 60, false, true),
-                                        c->_float_damage(yc::rules::PLAYER, 61, true), c->_float_heal(yc::rules::PLAYER, 7)};
+    QPointer<yc::kit::FxText> shown[] = {
+        c->_float_damage(yc::rules::PLAYER, 9, false), c->_float_damage(yc::rules::PLAYER, 60, false, true),
+        c->_float_damage(yc::rules::PLAYER, 61, true), c->_float_heal(yc::rules::PLAYER, 7)};
     const QRectF log = yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("CombatLogCard")));
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     for (int ms = 0; ms <= 1100; ms += 100) {
       for (const auto& t : shown)
         if (t) {
-          EXPECT_FALSE(t->mapRectToScene(t->boundingRect()).intersects(log)) << at << " " << ms << " ms: 「" << t->text().toStdString() << "」";
+          EXPECT_FALSE(t->mapRectToScene(t->boundingRect()).intersects(log))
+              << at << " " << ms << " ms: 「" << t->text().toStdString() << "」";
         }
       gui::wait_ms(100);
     }

@@ -63,8 +63,9 @@ TEST(EventScreen, AnEventFromTheRulesEngineIsTypedChosenAndClosed) {
   EXPECT_TRUE(e->result()->text().startsWith(QStringLiteral("· "))) << e->result()->text().toStdString();
   EXPECT_NE(s.game->player_money(), money) << "the option's effects were applied";
   EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "stats"), "choices"), 1);
-  EXPECT_TRUE(e->prose_typed().endsWith(QString::fromStdString(yc::util::get_str(
-      yc::util::get_list(e->ev(), "options")[0], "text"))));
+  EXPECT_TRUE(e->prose_typed().endsWith(QString::fromStdString(yc::util::get_str(yc::util::get_list(e->ev(),
+                                                                                                    "options")[0],
+                                                                                 "text"))));
   ASSERT_TRUE(e->_hold_btn());
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
   s.view->save_png(QStringLiteral(YC_GALLERY_DIR "/event_result_540x960.png"));
@@ -83,23 +84,23 @@ TEST(EventScreen, OptionsThatCannotBeTakenShowTheirHints) {
   s.game->run_state()["tutorial_done"] = true;
   s.game->run_state()["ap"] = 0;
   s.game->run_state()["reserve"] = 0;
-  const Json ev = {{"id", "gate_test"},
-                   {"name", "<b>关</b>卡"},
-                   {"chain", "试炼"},
-                   {"text", {"门前立着一块石碑。<i>字迹</i>斑驳。"}},
-                   {"options",
-                    {option("掏钱", Json::array({"money", 99999}), Json::array({Json::array({"money", 5})})),
-                     option("凭修为", Json::array({Json::array({"level", 30})}), Json::array()),
-                     option("出示信物", Json::array({"item", "xuming", 1}), Json::array()),
-                     option("两样都要", Json::array({Json::array({"money", 99999}), Json::array({"level", 1})}),
-                            Json::array()),
-                     option("凭旧交", Json::array({"flag", "no_such_flag", 1}), Json::array(), "需与玄机子有旧"),
-                     option("硬闯", Json::array(), Json::array({Json::array({"money", 50}), Json::array({"combat", "bandit"})}))}}};
+  const Json ev = {
+      {"id", "gate_test"},
+      {"name", "<b>关</b>卡"},
+      {"chain", "试炼"},
+      {"text", {"门前立着一块石碑。<i>字迹</i>斑驳。"}},
+      {"options",
+       {option("掏钱", Json::array({"money", 99999}), Json::array({Json::array({"money", 5})})),
+        option("凭修为", Json::array({Json::array({"level", 30})}), Json::array()),
+        option("出示信物", Json::array({"item", "xuming", 1}), Json::array()),
+        option("两样都要", Json::array({Json::array({"money", 99999}), Json::array({"level", 1})}), Json::array()),
+        option("凭旧交", Json::array({"flag", "no_such_flag", 1}), Json::array(), "需与玄机子有旧"),
+        option("硬闯", Json::array(), Json::array({Json::array({"money", 50}), Json::array({"combat", "bandit"})}))}}};
   s.view->EventScreen_open(ev);
   gui::settle();
   EventScreen* e = s.event();
   ASSERT_EQ(e->option_btns().size(), 6u);
-  const char* want[] = {"掏钱（需银两 99999）", "凭修为（需 30 级）",     "出示信物（需带上「续命丹」）",
+  const char* want[] = {"掏钱（需银两 99999）", "凭修为（需 30 级）",       "出示信物（需带上「续命丹」）",
                         "两样都要（条件未足）", "凭旧交（需与玄机子有旧）", "硬闯（此战需 1 点行动点）"};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(s.option_text(i), QString::fromUtf8(want[i]));
@@ -195,7 +196,9 @@ TEST(EventScreen, TypingPausesAtPunctuationAndCannotBeSkipped) {
   s.new_run();
   s.view->enter_game(true);
   gui::ui().set_dur_scale(0.1);
-  s.view->EventScreen_open({{"id", "slow"}, {"name", "夜话"}, {"text", {"风起，云涌……"}},
+  s.view->EventScreen_open({{"id", "slow"},
+                            {"name", "夜话"},
+                            {"text", {"风起，云涌……"}},
                             {"options", {option("听着", Json::array(), Json::array())}}});
   EventScreen* e = s.event();
   EXPECT_TRUE(e->option_btns().empty());
@@ -212,9 +215,15 @@ TEST(EventScreen, LossesAreDrawnApartFromGains) {
   struct Case {
     const char* line;
     bool loss;
-  } cases[] = {{"银两 -20。", true},         {"银两 +20。", false},       {"失去「铁剑」×1。", true},
-               {"获得「铁剑」×1。", false},   {"庄家使了诈，你输了 5 两。", true}, {"手气正旺，赢了 5 两银子的彩头。", false},
-               {"魔教势力 -3。", false},      {"魔教势力 +5。", true},     {"百姓安定 +2。", false},
+  } cases[] = {{"银两 -20。", true},
+               {"银两 +20。", false},
+               {"失去「铁剑」×1。", true},
+               {"获得「铁剑」×1。", false},
+               {"庄家使了诈，你输了 5 两。", true},
+               {"手气正旺，赢了 5 两银子的彩头。", false},
+               {"魔教势力 -3。", false},
+               {"魔教势力 +5。", true},
+               {"百姓安定 +2。", false},
                {"百姓安定 -2。", true}};
   for (const Case& c : cases) EXPECT_EQ(EventScreen::is_loss(QString::fromUtf8(c.line)), c.loss) << c.line;
 
@@ -222,7 +231,9 @@ TEST(EventScreen, LossesAreDrawnApartFromGains) {
   s.new_run();
   s.view->enter_game(true);
   s.game->add_money(100);
-  s.open(Json{{"id", "t_loss"}, {"name", "试手"}, {"text", {"一局定输赢。"}},
+  s.open(Json{{"id", "t_loss"},
+              {"name", "试手"},
+              {"text", {"一局定输赢。"}},
               {"options", {option("押上", Json::array(), {{"money", -20}, {"item", "huiqi", 1}})}}});
   EventScreen* e = s.event();
   s.tap(e->option_btns()[0]);
@@ -232,8 +243,10 @@ TEST(EventScreen, LossesAreDrawnApartFromGains) {
   const int at_gain = html.indexOf(QStringLiteral("获得"));
   ASSERT_GE(at_loss, 0) << html.toStdString();
   ASSERT_GE(at_gain, 0) << html.toStdString();
-  const QString loss_line = html.mid(html.lastIndexOf(QStringLiteral("· "), at_loss), at_loss - html.lastIndexOf(QStringLiteral("· "), at_loss));
-  const QString gain_line = html.mid(html.lastIndexOf(QStringLiteral("· "), at_gain), at_gain - html.lastIndexOf(QStringLiteral("· "), at_gain));
+  const QString loss_line = html.mid(html.lastIndexOf(QStringLiteral("· "), at_loss),
+                                     at_loss - html.lastIndexOf(QStringLiteral("· "), at_loss));
+  const QString gain_line = html.mid(html.lastIndexOf(QStringLiteral("· "), at_gain),
+                                     at_gain - html.lastIndexOf(QStringLiteral("· "), at_gain));
   EXPECT_TRUE(loss_line.contains(red)) << html.toStdString();
   EXPECT_FALSE(gain_line.contains(red)) << html.toStdString();
 }

@@ -35,7 +35,8 @@ struct Growth : shell::Shell {
   }
   // Idle time as if `seconds` had accrued up to this moment.
   void accrued(double seconds) {
-    profile->data["idle"] = Json{{"accrued", seconds}, {"tick", static_cast<double>(yc::util::game_clock().unix_now())}};
+    profile->data["idle"] =
+        Json{{"accrued", seconds}, {"tick", static_cast<double>(yc::util::game_clock().unix_now())}};
   }
 };
 
@@ -115,7 +116,8 @@ TEST(GrowthScreen, AchievementsShowTheirProgressCappedAtTheTargetAndTheArtsColle
   QWidget* list = s.growth()->list_box();
   QStringList marks;
   for (QLabel* l : list->findChildren<QLabel*>())
-    if (l->isVisible() && (l->text() == QStringLiteral("1/1") || l->text() == QStringLiteral("3/1"))) marks << l->text();
+    if (l->isVisible() && (l->text() == QStringLiteral("1/1") || l->text() == QStringLiteral("3/1")))
+      marks << l->text();
   EXPECT_TRUE(marks.contains(QStringLiteral("1/1")));
   EXPECT_FALSE(marks.contains(QStringLiteral("3/1")));
   int learned = 0;

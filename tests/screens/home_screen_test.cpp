@@ -11,10 +11,10 @@
 #include <functional>
 
 #include "kit/widgets.h"
-#include "util/fmt.h"
 #include "root_fixture.h"
 #include "screens/home_screen.h"
 #include "screens/map_screen.h"
+#include "util/fmt.h"
 
 #ifndef YC_GALLERY_DIR
 #define YC_GALLERY_DIR "gallery"
@@ -116,7 +116,8 @@ TEST(HomeScreen, TheTalkPanelsLinesStandApartAtTheirWholeHeight) {
     }
     ASSERT_GE(rows.size(), 3u) << "talk, secret and relations";
     std::sort(rows.begin(), rows.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
-    for (size_t i = 1; i < rows.size(); ++i) EXPECT_LE(rows[i - 1].bottom(), rows[i].top()) << i << " at " << window.width();
+    for (size_t i = 1; i < rows.size(); ++i)
+      EXPECT_LE(rows[i - 1].bottom(), rows[i].top()) << i << " at " << window.width();
   }
 }
 

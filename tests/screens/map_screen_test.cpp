@@ -16,8 +16,8 @@
 #include <map>
 #include <set>
 
-#include "kit/widgets.h"
 #include "game/game_state_travel.h"
+#include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/map_graph.h"
 #include "screens/map_screen.h"
@@ -118,7 +118,8 @@ TEST(MapScreen, GraphFitsTheViewAtThreeWindowSizes) {
         EXPECT_TRUE(b->isVisible());
         EXPECT_TRUE(area.contains(b->geometry())) << tab << " " << id << " at " << size.width();
       }
-      EXPECT_EQ(shown, QLatin1String(tab) == QLatin1String("region") ? 6 : int(shell::catalogue().table("NODES").size()));
+      EXPECT_EQ(shown,
+                QLatin1String(tab) == QLatin1String("region") ? 6 : int(shell::catalogue().table("NODES").size()));
     }
     m->_on_tab(QStringLiteral("region"));
     gui::settle();
@@ -334,8 +335,10 @@ TEST(MapScreen, TheSceneTextFollowsAChangeOfTime) {
   Q_EMIT s.game->changed();
   gui::settle();
   EXPECT_NE(before, "night");
-  EXPECT_TRUE(line(QStringLiteral("时辰：")).startsWith(QStringLiteral("时辰：夜晚"))) << line(QStringLiteral("时辰：")).toStdString();
-  EXPECT_TRUE(line(QStringLiteral("天时：")).startsWith(QStringLiteral("天时：雨"))) << line(QStringLiteral("天时：")).toStdString();
+  EXPECT_TRUE(line(QStringLiteral("时辰：")).startsWith(QStringLiteral("时辰：夜晚")))
+      << line(QStringLiteral("时辰：")).toStdString();
+  EXPECT_TRUE(line(QStringLiteral("天时：")).startsWith(QStringLiteral("天时：雨")))
+      << line(QStringLiteral("天时：")).toStdString();
   m->_on_tab(QStringLiteral("region"));
 }
 
@@ -357,8 +360,9 @@ TEST(MapScreen, TheGraphHoldsStillAndItsNamesStandClearOfTheDotsAndTheTitle) {
       yc::Graph* g = QLatin1String(tab) == QLatin1String("region") ? m->region_graph() : m->world_graph();
       // The tab row marks the view that shows.
       for (const char* other : {"region", "world", "scene"})
-        EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("MapTab_") + QLatin1String(other))->property("kind").toString(),
-                  QLatin1String(other) == QLatin1String(tab) ? QStringLiteral("accent") : QStringLiteral("ink"))
+        EXPECT_EQ(
+            s.find<QAbstractButton>(QStringLiteral("MapTab_") + QLatin1String(other))->property("kind").toString(),
+            QLatin1String(other) == QLatin1String(tab) ? QStringLiteral("accent") : QStringLiteral("ink"))
             << other << " with " << tab << " shown";
       const QRect before = g->geometry();
       const auto placed = button_rects(g);
@@ -615,7 +619,8 @@ TEST(MapScreen, ThePulseFromItsPicturesLooksAsTheDotDrawnAtThatRadius) {
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 200; ++x) {
         const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
-        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        const int d =
+            std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
         worst = std::max(worst, d);
         inked += b != ground.rgb();
       }

@@ -203,7 +203,8 @@ TEST(MartialScreen, TheToastOfANewArtShowsItsNameAsTyped) {
     s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
     QTextDocument shown;
     shown.setHtml(s.toast().text());
-    EXPECT_EQ(shown.toPlainText().toStdString(), (QStringLiteral("自创武学「") + c.shown + QStringLiteral("」成！")).toStdString())
+    EXPECT_EQ(shown.toPlainText().toStdString(),
+              (QStringLiteral("自创武学「") + c.shown + QStringLiteral("」成！")).toStdString())
         << c.what;
     EXPECT_EQ(shown.blockCount(), 1) << c.what;
   }
@@ -227,7 +228,8 @@ TEST(MartialScreen, TheCharacterGridHoldsStillWhileThePreviewChanges) {
   auto at = [&] { return yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("Zi_刺"))); };
   gui::settle();
   const QRectF first = at();
-  for (const QString& chars : {QStringLiteral("刺"), QStringLiteral("守"), QStringLiteral("扫"), QStringLiteral("扫")}) {
+  for (const QString& chars :
+       {QStringLiteral("刺"), QStringLiteral("守"), QStringLiteral("扫"), QStringLiteral("扫")}) {
     tap_chars(s, chars);
     gui::settle();
     EXPECT_EQ(at(), first) << "after " << martial(s)->combo().toStdString();
@@ -274,7 +276,8 @@ TEST(MartialScreen, TheCreationGridHoldsStillAndThePanelNamesTheCost) {
     s.tap(s.find<QAbstractButton>(QStringLiteral("CreateArtBtn")));
     ASSERT_TRUE(martial(s)->create_panel());
     const int64_t price = s.game->ap_price("create_art");
-    EXPECT_EQ(label(s, "CreateCost"), QStringLiteral("定招耗行动点 %1，天色随之走过 %1 个时辰。").arg(price)) << size.width();
+    EXPECT_EQ(label(s, "CreateCost"), QStringLiteral("定招耗行动点 %1，天色随之走过 %1 个时辰。").arg(price))
+        << size.width();
     auto grid = [&] { return yc::kit::CanvasView::canvas_rect(s.find<QAbstractButton>(QStringLiteral("Zi_劈"))); };
     const QRectF still = grid();
     for (const char* chars : {"劈", "劈震", "刺", "守"}) {
@@ -299,8 +302,14 @@ TEST(MartialScreen, ManyArtsOfOnesOwnAreMadeAsTheyComeIntoView) {
   constexpr int N = 90;
   yc::Json arts = yc::Json::array();
   for (int i = 0; i < N; ++i)
-    arts.push_back(yc::Json{{"id", yc::util::fmt("custom_%d", i)}, {"name", yc::util::fmt("自悟第%d式", i)},
-                            {"chars", "劈刺"}, {"len", 2}, {"type", "外功"}, {"quality", "稀有"}, {"level", 1}, {"pro", 0}});
+    arts.push_back(yc::Json{{"id", yc::util::fmt("custom_%d", i)},
+                            {"name", yc::util::fmt("自悟第%d式", i)},
+                            {"chars", "劈刺"},
+                            {"len", 2},
+                            {"type", "外功"},
+                            {"quality", "稀有"},
+                            {"level", 1},
+                            {"pro", 0}});
   s.game->run_state()["custom_arts"] = arts;
   s.view->show_tab(QStringLiteral("main"));
   gui::settle();

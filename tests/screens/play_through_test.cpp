@@ -20,7 +20,8 @@ namespace {
 
 void step_shot(shell::Shell& s, int step, const char* what) {
   QDir().mkpath(QStringLiteral(YC_GALLERY_DIR));
-  const QString path = QStringLiteral(YC_GALLERY_DIR "/play_%1_%2_540x960.png").arg(step, 2, 10, QChar('0')).arg(QLatin1String(what));
+  const QString path =
+      QStringLiteral(YC_GALLERY_DIR "/play_%1_%2_540x960.png").arg(step, 2, 10, QChar('0')).arg(QLatin1String(what));
   ASSERT_TRUE(s.view->save_png(path)) << path.toStdString();
 }
 
@@ -62,8 +63,9 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   ASSERT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("map")));
   step_shot(s, ++step, "map");
   s.tap(s.find<QAbstractButton>(QStringLiteral("MapExplore")));
-  ASSERT_FALSE(opened.empty()) << s.toast().text().toStdString() << " plot " << yc::util::get_int(s.game->run_state(), "plot")
-                               << " " << yc::util::get_str(s.game->run_state(), "phase");
+  ASSERT_FALSE(opened.empty()) << s.toast().text().toStdString() << " plot "
+                               << yc::util::get_int(s.game->run_state(), "plot") << " "
+                               << yc::util::get_str(s.game->run_state(), "phase");
   EXPECT_EQ(opened.back(), "m1_prologue");
   step_shot(s, ++step, "prologue");
   s.game->choose_option(s.game->data().event("m1_prologue"), 0);

@@ -171,7 +171,8 @@ TEST(ChronicleScreen, TheCluePageListsTheEightCluesAndTheSettledCase) {
   EXPECT_EQ(shown[0], QStringLiteral("白菊旧案 · 碎片 6 / 8"));
   qsizetype at = 0;
   for (size_t i = 0; i < clues.size(); ++i) {
-    const QString head = QString::fromStdString(yc::util::get_str(clues[i], "name") + " · " + yc::util::get_str(clues[i], "region"));
+    const QString head =
+        QString::fromStdString(yc::util::get_str(clues[i], "name") + " · " + yc::util::get_str(clues[i], "region"));
     const qsizetype found = shown.indexOf(head, at);
     ASSERT_GT(found, at) << "clue " << i << " in table order";
     const QString text = QString::fromStdString(yc::util::get_str(clues[i], "text"));

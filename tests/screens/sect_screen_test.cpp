@@ -3,8 +3,8 @@
 
 #include <QDir>
 
-#include "game/profile.h"
 #include "game/game_state_sects.h"
+#include "game/profile.h"
 #include "root_fixture.h"
 #include "screens/sect_screen.h"
 
@@ -68,7 +68,8 @@ TEST(SectScreen, JoiningOpensTheShopAndLeavingClosesIt) {
   EXPECT_FALSE(s.find<QAbstractButton>(QStringLiteral("Join_blade")) &&
                s.find<QAbstractButton>(QStringLiteral("Join_blade"))->isVisible());
   // Nothing retold yet: no steward card.
-  EXPECT_FALSE(s.find<QWidget>(QStringLiteral("SectGossip")) && s.find<QWidget>(QStringLiteral("SectGossip"))->isVisible());
+  EXPECT_FALSE(s.find<QWidget>(QStringLiteral("SectGossip")) &&
+               s.find<QWidget>(QStringLiteral("SectGossip"))->isVisible());
   auto* buy = s.find<QAbstractButton>(QStringLiteral("SectBuy_huiqi"));
   ASSERT_TRUE(buy);
   EXPECT_FALSE(buy->isEnabled());
@@ -104,7 +105,8 @@ TEST(SectScreen, TheTaskCardAndTheFightItStarts) {
   join_sword(s);
   const QStringList task = texts(s, "SectTask");
   EXPECT_TRUE(task.contains(QStringLiteral("当前差事：驱除城郊山道匪患（2 级起）")));
-  EXPECT_TRUE(task.contains(QStringLiteral("报酬：贡献 20、银两 40、另给「百年灵芝」×1"))) << task.join('|').toStdString();
+  EXPECT_TRUE(task.contains(QStringLiteral("报酬：贡献 20、银两 40、另给「百年灵芝」×1")))
+      << task.join('|').toStdString();
   EXPECT_TRUE(task.contains(QStringLiteral("今日尚可做 10 次；眼下这一次按 100% 结算。")));
   auto* go = s.find<QAbstractButton>(QStringLiteral("SectTaskBtn"));
   EXPECT_EQ(go->text(), QStringLiteral("接 下 差 事"));
@@ -161,8 +163,7 @@ TEST(SectScreen, TheStewardRetellsTheLatestRegion) {
     return texts(s, "SectGossip");
   };
   auto remark = [&](const char* region, const char* branch) {
-    return QString::fromStdString(
-        yc::util::get_str(yc::util::get_map(s.game->data().retold(region), "sect"), branch));
+    return QString::fromStdString(yc::util::get_str(yc::util::get_map(s.game->data().retold(region), "sect"), branch));
   };
   EXPECT_TRUE(gossip().isEmpty());
   s.game->run_state()["flags"]["c3"] = "join";

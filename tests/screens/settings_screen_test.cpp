@@ -140,9 +140,12 @@ TEST(SettingsScreen, CloudRowsAndTheTwoTapDownload) {
   gui::settle();
   settings_of(s)->poll();
   gui::settle();
-  EXPECT_EQ(yc::SettingsScreen::cloud_row_text(c.cloud.list[0]), QStringLiteral("第 3 日 · 初窥门径 · 5 级 · 1.0 KB · 时间未知"));
-  EXPECT_EQ(yc::SettingsScreen::cloud_row_text(c.cloud.list[1]), QStringLiteral("quorvane_main · 2.0 KB · 11-14 22:13"));
-  EXPECT_EQ(yc::SettingsScreen::cloud_time(100000000000LL), QStringLiteral("11-16 09:46")) << "exactly the limit counts as seconds";
+  EXPECT_EQ(yc::SettingsScreen::cloud_row_text(c.cloud.list[0]),
+            QStringLiteral("第 3 日 · 初窥门径 · 5 级 · 1.0 KB · 时间未知"));
+  EXPECT_EQ(yc::SettingsScreen::cloud_row_text(c.cloud.list[1]),
+            QStringLiteral("quorvane_main · 2.0 KB · 11-14 22:13"));
+  EXPECT_EQ(yc::SettingsScreen::cloud_time(100000000000LL), QStringLiteral("11-16 09:46"))
+      << "exactly the limit counts as seconds";
   EXPECT_EQ(yc::SettingsScreen::cloud_time(1700000000000LL), QStringLiteral("11-14 22:13"));
 
   s.tap(s.find<QAbstractButton>(QStringLiteral("CloudDownload_u1")));

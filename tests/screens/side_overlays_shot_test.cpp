@@ -4,9 +4,9 @@
 
 #include <QDir>
 
-#include "game/game_state_pet.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_home.h"
+#include "game/game_state_pet.h"
 #include "root_fixture.h"
 #include "screens/growth_screen.h"
 #include "screens/suit_screen.h"

@@ -6,11 +6,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "game/game_state_pet.h"
-#include "kit/widgets.h"
 #include "game/game_state_companions.h"
-#include "game/game_state_trials.h"
 #include "game/game_state_home.h"
+#include "game/game_state_pet.h"
+#include "game/game_state_trials.h"
+#include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
 #include "screens/event_screen.h"
@@ -162,7 +162,8 @@ TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoic
   EXPECT_TRUE(s.game->home().home_event_done("a_qiao"));
   EXPECT_TRUE(s.game->home().home_event_ready("tuoba_lin")) << "her scene waits for the home page";
   bool logged = false;
-  for (const Json& l : yc::util::get_list(s.game->run_state(), "log")) logged = logged || yc::util::to_text(l) == "〔别院·a_qiao〕晨课·阿乔";
+  for (const Json& l : yc::util::get_list(s.game->run_state(), "log"))
+    logged = logged || yc::util::to_text(l) == "〔别院·a_qiao〕晨课·阿乔";
   EXPECT_TRUE(logged);
 }
 

@@ -69,14 +69,17 @@ TEST(TitleShot, TheChosenOriginKeepsItsMark) {
   auto marked = [&] {
     QStringList out;
     for (const char* id : {"剑客", "刀客", "游侠"})
-      if (s.find<QAbstractButton>(QStringLiteral("Origin_") + QString::fromUtf8(id))->text().startsWith(QStringLiteral("▸")))
+      if (s.find<QAbstractButton>(QStringLiteral("Origin_") + QString::fromUtf8(id))
+              ->text()
+              .startsWith(QStringLiteral("▸")))
         out << QString::fromUtf8(id);
     return out;
   };
   EXPECT_EQ(marked(), QStringList{QStringLiteral("剑客")});
   s.tap(s.find<QAbstractButton>(QStringLiteral("Origin_刀客")));
   EXPECT_EQ(marked(), QStringList{QStringLiteral("刀客")});
-  EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("Origin_刀客"))->property("kind").toString(), QStringLiteral("accent"));
+  EXPECT_EQ(s.find<QAbstractButton>(QStringLiteral("Origin_刀客"))->property("kind").toString(),
+            QStringLiteral("accent"));
 }
 
 // The hints under the menu show whole at every width: the new game plus one is longer than the

@@ -36,13 +36,28 @@ class Aggregator : public RunWorld {
     for (const char* step : STEPS)
       if (std::find(but.begin(), but.end(), step) == but.end()) sc.add_check(step, [] { return Findings{}; });
   }
-  static constexpr const char* STEPS[] = {
-      "_audit_tables",        "_audit_arts",           "_audit_art_sources",          "_audit_event_triggerable",
-      "_audit_arts_combat",   "_audit_events",         "_audit_option_results",       "_audit_graph",
-      "_audit_dialogs",       "_audit_endings",        "_audit_final_duel_lost",      "_audit_flow",
-      "_audit_save_cycle",    "_check_jiang",          "_check_zhongyuan",            "_check_saibei",
-      "_check_partner_lines", "_check_partner_lines2", "_check_companion_late_lines", "_audit_quest_web",
-      "_audit_quests_deep",   "_audit_quest_hints"};
+  static constexpr const char* STEPS[] = {"_audit_tables",
+                                          "_audit_arts",
+                                          "_audit_art_sources",
+                                          "_audit_event_triggerable",
+                                          "_audit_arts_combat",
+                                          "_audit_events",
+                                          "_audit_option_results",
+                                          "_audit_graph",
+                                          "_audit_dialogs",
+                                          "_audit_endings",
+                                          "_audit_final_duel_lost",
+                                          "_audit_flow",
+                                          "_audit_save_cycle",
+                                          "_check_jiang",
+                                          "_check_zhongyuan",
+                                          "_check_saibei",
+                                          "_check_partner_lines",
+                                          "_check_partner_lines2",
+                                          "_check_companion_late_lines",
+                                          "_audit_quest_web",
+                                          "_audit_quests_deep",
+                                          "_audit_quest_hints"};
   std::string printed;
 };
 }  // namespace
@@ -56,7 +71,8 @@ TEST_F(Aggregator, JoinsTheAuditsInTheirOrderAndDemandsTheDeepQuestAudit) {
   sc.add_check("_audit_tables", says("tables"));
   sc.add_root_check("_audit_arts_combat", [](QObject*) { return Findings{"combat"}; });
   sc.add_root_check("_audit_flow", [](QObject* root) { return Findings{root ? "flow with root" : "flow alone"}; });
-  const Findings want = {"tables", "dialogs", "flow alone", "任务全量推演没有跑完（中途出错），本次任务结论不可信", "hints"};
+  const Findings want = {"tables", "dialogs", "flow alone", "任务全量推演没有跑完（中途出错），本次任务结论不可信",
+                         "hints"};
   EXPECT_EQ(run(sc, nullptr), want);
   EXPECT_EQ(printed.find("[AUDIT-OK]"), std::string::npos);
 
@@ -76,7 +92,8 @@ TEST_F(Aggregator, AStepThisBuildDoesNotCarryIsNamedAndHoldsTheSummaryBack) {
   EXPECT_TRUE(game->tutorial_done());
 
   QObject root;
-  EXPECT_EQ(run(sc, &root), (Findings{"本版本尚未包含此项自检：_audit_arts_combat", "本版本尚未包含此项自检：_audit_quest_web"}));
+  EXPECT_EQ(run(sc, &root),
+            (Findings{"本版本尚未包含此项自检：_audit_arts_combat", "本版本尚未包含此项自检：_audit_quest_web"}));
 }
 
 TEST_F(Aggregator, ACleanCatalogueIsSummedUpAndLeavesTheClosingRun) {
@@ -86,7 +103,8 @@ TEST_F(Aggregator, ACleanCatalogueIsSummedUpAndLeavesTheClosingRun) {
   game->new_game("玩家", "刀客");
   EXPECT_EQ(run(sc, nullptr), Findings{});
   const std::string events = std::to_string(shipped().table("EVENTS").size());
-  EXPECT_NE(printed.find("[AUDIT-OK] 内容总检通过：武学 40（22 门外功实战逐门放招）/ 事件 " + events + "（条件可凑齐且有结果）"),
+  EXPECT_NE(printed.find("[AUDIT-OK] 内容总检通过：武学 40（22 门外功实战逐门放招）/ 事件 " + events +
+                         "（条件可凑齐且有结果）"),
             std::string::npos)
       << printed;
   EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "收尾");

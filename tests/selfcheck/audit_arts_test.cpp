@@ -17,10 +17,12 @@ namespace {
 std::unique_ptr<Data> manual_only(Json extra) {
   Json t = shipped().tables();
   Json arts = t["ARTS"];
-  arts.push_back(Json::parse(R"({"id": "xin_dao", "name": "新刀", "chars": "劈劈", "len": 2, "type": "外功", "cost": 10, "cd": 2,
+  arts.push_back(
+      Json::parse(R"({"id": "xin_dao", "name": "新刀", "chars": "劈劈", "len": 2, "type": "外功", "cost": 10, "cd": 2,
                                  "coeff": 1.2, "fx": {}})"));
   Json items = t["ITEMS"];
-  items.push_back(Json::parse(R"({"id": "mipu_xin", "name": "新刀谱", "type": "秘籍", "price": 100, "fx": [["learn", "xin_dao"]]})"));
+  items.push_back(Json::parse(
+      R"({"id": "mipu_xin", "name": "新刀谱", "type": "秘籍", "price": 100, "fx": [["learn", "xin_dao"]]})"));
   extra["ARTS"] = arts;
   extra["ITEMS"] = items;
   return shipped_with(extra);
@@ -28,7 +30,10 @@ std::unique_ptr<Data> manual_only(Json extra) {
 
 Json events_with_gift(int64_t count) {
   Json events = shipped().tables()["EVENTS"];
-  events.push_back(Json{{"id", "gift_xin"}, {"name", "赠谱"}, {"options", Json::array({Json{{"effects", Json::array({Json::array({"item", "mipu_xin", count})})}}})}});
+  events.push_back(Json{
+      {"id", "gift_xin"},
+      {"name", "赠谱"},
+      {"options", Json::array({Json{{"effects", Json::array({Json::array({"item", "mipu_xin", count})})}}})}});
   return events;
 }
 }  // namespace

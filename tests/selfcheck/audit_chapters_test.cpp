@@ -75,7 +75,8 @@ TEST_F(ChapterAudits, EachBrokenChapterIsNamedByItsAudit) {
       {"no road into 中原: both road findings, and the finale still runs",
        &zhongyuan,
        [](Json& t) { drop_everywhere(t, "unlock_map", "zhongyuan_route"); },
-       {"中原：江南那边没有任何事件开得出「zhongyuan_route」，第三章进不去", "中原：江南终局给了来帖，过境闸门却没开（玩家上不了洛水）"}},
+       {"中原：江南那边没有任何事件开得出「zhongyuan_route」，第三章进不去",
+        "中原：江南终局给了来帖，过境闸门却没开（玩家上不了洛水）"}},
       {"a hook quest hanging on nothing",
        &zhongyuan,
        [](Json& t) { row_anywhere(t, "zq_s4")["need"].erase("quest_done"); },
@@ -84,10 +85,7 @@ TEST_F(ChapterAudits, EachBrokenChapterIsNamedByItsAudit) {
        &saibei,
        [](Json& t) { drop_option_entries(row_anywhere(t, "z5_longmen")["options"][0], "unlock_map", "saibei_route"); },
        {"塞北：第三章终局有选项没给出关路（unlock_map saibei_route），那一路的玩家走不到第四章"}},
-      {"a listed 塞北 quest gone",
-       &saibei,
-       [](Json& t) { erase_anywhere(t, "sq_h3"); },
-       {"塞北：新任务 sq_h3 不存在"}},
+      {"a listed 塞北 quest gone", &saibei, [](Json& t) { erase_anywhere(t, "sq_h3"); }, {"塞北：新任务 sq_h3 不存在"}},
       {"a companion who joins before his flag",
        &jiang,
        [](Json& t) { table_row(t, "COMPANIONS", "a_qiao")["cond"] = Json::array(); },
@@ -99,7 +97,8 @@ TEST_F(ChapterAudits, EachBrokenChapterIsNamedByItsAudit) {
       {"an achievement of an unknown kind",
        &jiang,
        [](Json& t) { t["ACHIEVEMENTS"][0]["kind"] = "fame"; },
-       {util::fmt("成就 %s 的 kind「fame」没有判定口径，永远不会解锁", util::get_str(shipped().table("ACHIEVEMENTS")[0], "id"))}},
+       {util::fmt("成就 %s 的 kind「fame」没有判定口径，永远不会解锁",
+                  util::get_str(shipped().table("ACHIEVEMENTS")[0], "id"))}},
       {"a challenge paying an item that does not exist",
        &jiang,
        [](Json& t) { t["CHALLENGES"][0]["item"] = "moon_dew"; },
@@ -144,12 +143,9 @@ TEST_F(ChapterAudits, AnOldSaveCountsAsRepairedOnlyWithItsRoadOpenInTheMap) {
     const char* migrated;
     bool open;
   } cases[] = {
-      {R"({"map_secrets": {"saibei_route": true}})", true},
-      {R"({"map_secrets": {"zhongyuan_route": true}})", false},
-      {R"({"map_secrets": {"saibei_route": false}})", false},
-      {R"({"map_secrets": ["saibei_route"]})", false},
-      {R"({"flags": {"saibei_route": 1}})", false},
-      {R"({})", false},
+      {R"({"map_secrets": {"saibei_route": true}})", true},   {R"({"map_secrets": {"zhongyuan_route": true}})", false},
+      {R"({"map_secrets": {"saibei_route": false}})", false}, {R"({"map_secrets": ["saibei_route"]})", false},
+      {R"({"flags": {"saibei_route": 1}})", false},           {R"({})", false},
   };
   for (const auto& c : cases) EXPECT_EQ(audit_road_open(Json::parse(c.migrated), "saibei_route"), c.open) << c.migrated;
 }

@@ -89,8 +89,10 @@ TEST_F(AuditForce, WritesWhatTheRulesAskFor) {
     const char* cond;
     const char* key;
     Json want;
-  } fields[] = {{R"(["node", "inn"])", "pos", "inn"},      {R"(["phase", "night"])", "phase", "night"},
-                {R"(["weather", "rain"])", "weather", "rain"}, {R"(["term", "qingming"])", "term", "qingming"},
+  } fields[] = {{R"(["node", "inn"])", "pos", "inn"},
+                {R"(["phase", "night"])", "phase", "night"},
+                {R"(["weather", "rain"])", "weather", "rain"},
+                {R"(["term", "qingming"])", "term", "qingming"},
                 {R"(["sect", "sword"])", "sect", "sword"}};
   for (const Field& f : fields) {
     EXPECT_TRUE(force(f.cond)) << f.cond;

@@ -246,9 +246,9 @@ TEST(QuestReach, EventRequirementsAndQuestNeedsOverWhatIsProduced) {
       {R"([["plot", 9], ["money", 999], ["flag"]])", true},
   };
   for (const Case& c : events) {
-    EXPECT_EQ(
-        audit_ev_req_ok(Json{{"flag_req", Json::parse(c.req)}, {"flag_not", Json::parse(R"(["two"])")}}, produced),
-        c.ok)
+    EXPECT_EQ(audit_ev_req_ok(Json{{"flag_req", Json::parse(c.req)}, {"flag_not", Json::parse(R"(["two"])")}},
+                              produced),
+              c.ok)
         << c.req;
   }
   const std::set<std::string> offered = {"before"}, reach = {"qingzhou"};
@@ -393,8 +393,9 @@ TEST_F(QuestAudits, TheHintAuditPassesOnTheShippedQuestsAndPutsTheRunBack) {
 TEST_F(QuestAudits, AChoiceNothingReadsIsReportedWithTheLastOptionThatWritesIt) {
   Json t = padded_tables();
   t["EVENTS"].push_back(plain_event("ev_o1", Json::array(), Json::parse(R"([["flag", "lonely_choice", "left"]])")));
-  t["EVENTS"].push_back(plain_event(
-      "ev_o2", Json::array(), Json::parse(R"([["flag", "lonely_choice", "left"], ["flag", "count_choice", 2]])")));
+  t["EVENTS"]
+      .push_back(plain_event("ev_o2", Json::array(),
+                             Json::parse(R"([["flag", "lonely_choice", "left"], ["flag", "count_choice", 2]])")));
   t["EVENTS"].push_back(plain_event("ev_read",
                                     Json::parse(R"([["or", ["flag", "lonely_choice", "right"], ["flag", "x", 1]]])"),
                                     Json::parse(R"([["flag", "lonely_choice", "right"]])")));

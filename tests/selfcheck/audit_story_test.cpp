@@ -66,8 +66,7 @@ TEST_F(StoryAudits, EachBrokenStoryIsNamedByItsAudit) {
        &duel,
        [](Json& t) { table_row(t, "EVENTS", "m5_final_duel")["phase"] = "day"; },
        {"终局事件在矿洞夜里触发不了"}},
-      {"an act that moves the plot nowhere",
-       &flow,
+      {"an act that moves the plot nowhere", &flow,
        [](Json& t) {
          Json& fx = table_row(t, "EVENTS", "m4_temple_list")["options"][0]["effects"];
          Json kept = Json::array();
@@ -76,8 +75,7 @@ TEST_F(StoryAudits, EachBrokenStoryIsNamedByItsAudit) {
          fx = kept;
        },
        Findings(5, "主线 m4_temple_list 走完，plot 没有推进到 4（实际 3）")},
-      {"a tutorial too long to finish pays nothing",
-       &flow,
+      {"a tutorial too long to finish pays nothing", &flow,
        [](Json& t) {
          while (t["TUTORIAL"].size() < 20) t["TUTORIAL"].push_back(t["TUTORIAL"].back());
        },
@@ -104,7 +102,8 @@ TEST_F(StoryAudits, ATutorialThatPaysNoRestorativeIsNamedOnEveryBranch) {
 TEST_F(StoryAudits, AFlagCountsAsSetByAnOptionOrAQuestRewardButNotByAChoice) {
   Json t = padded_tables();
   table_row(t, "QUESTS", "s_bandit")["rewards"].push_back(Json::parse(R"(["flag", "reward_only", 1])"));
-  table_row(t, "EVENTS", "m1_prologue")["options"][0]["effects"].push_back(Json::parse(R"(["choice", "choice_only", 1])"));
+  table_row(t, "EVENTS", "m1_prologue")["options"][0]["effects"]
+      .push_back(Json::parse(R"(["choice", "choice_only", 1])"));
   table_row(t, "EVENTS", "m1_prologue")["options"][0]["effects"].push_back(Json::parse(R"(["flag"])"));
   const auto d = catalogue_of(std::move(t));
   EXPECT_TRUE(audit_flag_set_somewhere(*d, "reward_only"));
@@ -117,8 +116,8 @@ TEST_F(StoryAudits, TheStoryAndChapterStepsAreRegisteredUnderTheirNames) {
   audit_on(padded_tables(), [](GameState&) { return Findings{}; });
   SelfCheck sc({"--verify"});
   register_audits(sc, *data, *game);
-  for (const char* name : {"_audit_endings", "_audit_final_duel_lost", "_audit_flow", "_check_jiang", "_check_zhongyuan",
-                           "_check_saibei"})
+  for (const char* name :
+       {"_audit_endings", "_audit_final_duel_lost", "_audit_flow", "_check_jiang", "_check_zhongyuan", "_check_saibei"})
     EXPECT_TRUE(sc.has_check(name)) << name;
   bool ran = false;
   util::LogCapture quiet;

@@ -76,20 +76,30 @@ TEST_F(Chain, TableFaultsNameWhatIsWrong) {
   };
   const std::string baiju_done = "白菊旧案：并案的每个选项都要落 baiju_done，否则会重复开";
   const Case cases[] = {
-      {"a clue recorded in one option only", [] { return row_changed("EVENTS", "m4_temple_list", keep_flag_in_first_option("clue_q1")); },
+      {"a clue recorded in one option only",
+       [] { return row_changed("EVENTS", "m4_temple_list", keep_flag_in_first_option("clue_q1")); },
        "白菊旧案：来源事件 m4_temple_list 的选项里没有埋 clue_q1", 0},
       {"one case option without baiju_done",
        [] {
          return row_changed("EVENTS_CASE", "baiju_case", [](Json& ev) {
            ev["options"].push_back(ev["options"][1]);
-           for (size_t i = 1; i < ev["options"].size(); ++i) ev["options"][i]["effects"] = Json::parse(R"([["money", 10]])");
+           for (size_t i = 1; i < ev["options"].size(); ++i)
+             ev["options"][i]["effects"] = Json::parse(R"([["money", 10]])");
          });
        },
        baiju_done, 1},
-      {"a threshold of 3", [] { return shipped_with(Json{{"CASE_NEED", 3}}); }, "白菊旧案：并案门槛 3 不合理（应落在 4~8）", 1},
-      {"a threshold of 9 with eight clues", [] { return shipped_with(Json{{"CASE_NEED", 9}}); },
+      {"a threshold of 3",
+       [] {
+         return shipped_with(Json{{"CASE_NEED", 3}});
+       },
+       "白菊旧案：并案门槛 3 不合理（应落在 4~8）", 1},
+      {"a threshold of 9 with eight clues",
+       [] {
+         return shipped_with(Json{{"CASE_NEED", 9}});
+       },
        "白菊旧案：并案门槛 9 不合理（应落在 4~8）", 1},
-      {"a tale hung on a town", [] { return row_changed("EVENTS_RT", "rt_jiang_join", [](Json& ev) { ev["node"] = "qingzhou"; }); },
+      {"a tale hung on a town",
+       [] { return row_changed("EVENTS_RT", "rt_jiang_join", [](Json& ev) { ev["node"] = "qingzhou"; }); },
        "复述：茶馆事件 rt_jiang_join 没挂在客栈节点上（现挂：qingzhou）", 1},
   };
   for (const Case& c : cases) {
@@ -112,12 +122,14 @@ TEST_F(Chain, ClueRowsNameTheirFaults) {
   const Findings f = run(*data);
   const std::string first = util::get_str(clues[0], "id"), third = util::get_str(clues[2], "id"),
                     fourth = util::get_str(clues[3], "id"), fifth = util::get_str(clues[4], "id");
-  for (const std::string& text : {"白菊旧案：碎片 id 重复 " + first, "白菊旧案：" + third + " 的 region「西域」不在四境内",
-                                  "白菊旧案：" + fourth + " 的正文太短，撑不起一条线索",
-                                  "白菊旧案：" + fifth + " 的来源事件 no_such_event 不存在"})
+  for (const std::string& text :
+       {"白菊旧案：碎片 id 重复 " + first, "白菊旧案：" + third + " 的 region「西域」不在四境内",
+        "白菊旧案：" + fourth + " 的正文太短，撑不起一条线索",
+        "白菊旧案：" + fifth + " 的来源事件 no_such_event 不存在"})
     EXPECT_EQ(times(f, text), 1u) << text << "\n" << util::join(f, "\n");
   // A missing source event gets no wiring finding.
-  EXPECT_TRUE(std::none_of(f.begin(), f.end(), [](const std::string& s) { return s.find("no_such_event 的选项") != std::string::npos; }));
+  EXPECT_TRUE(std::none_of(f.begin(), f.end(),
+                           [](const std::string& s) { return s.find("no_such_event 的选项") != std::string::npos; }));
 }
 
 }  // namespace yc::test

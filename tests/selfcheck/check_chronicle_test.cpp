@@ -113,7 +113,8 @@ TEST_F(Chronicle, FlagEntriesWithOrWithoutBlanksPassAlike) {
   const std::string code = R"(flags["c3"] = "strike";)";
   std::string compact, spaced;
   for (const auto& [from, values] : {std::pair<const char*, std::vector<const char*>>{"c3", {"join", "flee", "swap"}},
-                                     {"j_end", {"mengzhu", "shadow"}}, {"l_end", {"inherit", "burn", "open"}}})
+                                     {"j_end", {"mengzhu", "shadow"}},
+                                     {"l_end", {"inherit", "burn", "open"}}})
     for (const char* v : values) {
       compact += util::fmt(R"(["flag","%s","%s"])", from, v);
       spaced += util::fmt(R"(["flag", "%s", "%s"])", from, v);
@@ -129,7 +130,8 @@ TEST_F(Chronicle, WithoutTheSourceTextsEveryFromAndBranchIsUnseen) {
     const std::string from = util::get_str(it.value(), "from");
     want.push_back(util::fmt("回响：%s 的来源旗标「%s」没有任何事件会写", it.key(), from));
     for (auto b = it.value().at("lines").begin(); b != it.value().at("lines").end(); ++b)
-      want.push_back(util::fmt("回响：%s 的分支「%s」在事件与结算里都没有对应的旗标取值，永远看不到", it.key(), b.key()));
+      want.push_back(util::fmt("回响：%s 的分支「%s」在事件与结算里都没有对应的旗标取值，永远看不到", it.key(),
+                               b.key()));
   }
   ASSERT_EQ(want.size(), 12u);  // three regions, nine branches
   EXPECT_EQ(run(SourceTexts{}), want);
@@ -158,13 +160,14 @@ TEST_F(Chronicle, JiangnanWithoutItsJoinBranchIsReportedByThePlay) {
 }
 
 TEST_F(Chronicle, EmptyTablesAndAMissingSoundService) {
-  auto data = shipped_with(Json{{"ECHOES", Json::object()}, {"WORLD_LINES", Json{{"demon", {{"high", "x"}, {"mid", " \n"}}}}}});
+  auto data =
+      shipped_with(Json{{"ECHOES", Json::object()}, {"WORLD_LINES", Json{{"demon", {{"high", "x"}, {"mid", " \n"}}}}}});
   use(*data);
   game->set_sound(nullptr);
   const Findings f = run(packaged_texts());
   for (const char* text : {"回响：整张表是空的，踏进新境不会有任何复述", "世势：魔教势力 的「mid」档没有判词",
-                                  "世势：魔教势力 的「low」档没有判词", "世势：朝廷威望 没有判词", "世势：江湖声望 没有判词",
-                                  "世势：江湖声望 的判词取不到", "本机偏好：静音设置写进偏好文件后读不回来"})
+                           "世势：魔教势力 的「low」档没有判词", "世势：朝廷威望 没有判词", "世势：江湖声望 没有判词",
+                           "世势：江湖声望 的判词取不到", "本机偏好：静音设置写进偏好文件后读不回来"})
     EXPECT_TRUE(has(f, text)) << text;
 }
 

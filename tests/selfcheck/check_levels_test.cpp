@@ -26,12 +26,14 @@ TEST_F(ScratchWorld, RealmChainNamesAMaterialThatCannotBeHad) {
     const char* shops;
     Findings want;
   } cases[] = {
-      {R"({"id": "yueshi", "name": "月石", "type": "材料", "quality": "稀有", "price": 0, "source": ""})", "[]",
-       {"「无名小卒」的破境材料「月石」说不出任何出处", "「无名小卒」材料到手后仍不能破境：尚缺 月石×1", "走不到最后一境，仍停在「无名小卒」"}},
+      {R"({"id": "yueshi", "name": "月石", "type": "材料", "quality": "稀有", "price": 0, "source": ""})",
+       "[]",
+       {"「无名小卒」的破境材料「月石」说不出任何出处", "「无名小卒」材料到手后仍不能破境：尚缺 月石×1",
+        "走不到最后一境，仍停在「无名小卒」"}},
       {R"({"id": "yueshi", "name": "月石", "type": "材料", "quality": "稀有", "price": 200000, "source": ""})",
        R"([{"id": "market", "name": "杂货铺", "node": "qingzhou", "goods": ["yueshi"]}])",
-       {"「无名小卒」破境材料「月石」商铺买不到：银两不足（需 200000 文）", "「无名小卒」材料到手后仍不能破境：尚缺 月石×1",
-        "走不到最后一境，仍停在「无名小卒」"}},
+       {"「无名小卒」破境材料「月石」商铺买不到：银两不足（需 200000 文）",
+        "「无名小卒」材料到手后仍不能破境：尚缺 月石×1", "走不到最后一境，仍停在「无名小卒」"}},
   };
   for (const auto& c : cases) {
     Json items = shipped().table("ITEMS");
@@ -49,7 +51,8 @@ TEST_F(ScratchWorld, RealmChainNamesAMaterialThatCannotBeHad) {
 
 TEST_F(ScratchWorld, RealmChainThatNeverEndsStopsAfterTwelveSteps) {
   Json realms = Json::array();
-  for (int i = 0; i < 15; ++i) realms.push_back(Json{{"name", util::fmt("第%d境", i)}, {"cap", 2 * (i + 1)}, {"mats", Json::array()}});
+  for (int i = 0; i < 15; ++i)
+    realms.push_back(Json{{"name", util::fmt("第%d境", i)}, {"cap", 2 * (i + 1)}, {"mats", Json::array()}});
   auto data = shipped_with(Json{{"REALMS", realms}});
   auto g = make_game(*data);
   util::LogCapture quiet;

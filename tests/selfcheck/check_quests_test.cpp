@@ -22,8 +22,13 @@ std::unique_ptr<Data> quests_data(Json quests) {
   return Data::from_tables(std::move(t));
 }
 
-Json quest(const std::string& id, const std::string& next = "", const std::string& chain = "", const char* kind = "支线") {
-  return Json{{"id", id}, {"kind", kind}, {"chain", chain}, {"next", next}, {"stages", Json::parse(R"([{"kind": "tab", "target": "martial"}])")}};
+Json quest(const std::string& id, const std::string& next = "", const std::string& chain = "",
+           const char* kind = "支线") {
+  return Json{{"id", id},
+              {"kind", kind},
+              {"chain", chain},
+              {"next", next},
+              {"stages", Json::parse(R"([{"kind": "tab", "target": "martial"}])")}};
 }
 }  // namespace
 
@@ -66,7 +71,8 @@ TEST(QuestTableCheck, MainChainsWalkAlongNext) {
   // Side quests are no chain of their own.
   q.push_back(quest("s1", "s1", "江南"));
   // A chain of 70 quests in a row: the walk stops after 64.
-  for (int i = 0; i < 70; ++i) q.push_back(quest(util::fmt("d%d", i), i < 69 ? util::fmt("d%d", i + 1) : "", "塞北", "主线"));
+  for (int i = 0; i < 70; ++i)
+    q.push_back(quest(util::fmt("d%d", i), i < 69 ? util::fmt("d%d", i + 1) : "", "塞北", "主线"));
   Findings want = {"任务链「青州」的 next 成环（a1）", "任务链「江南」断了：沿 next 走不到「b2」"};
   for (int i = 64; i < 70; ++i) want.push_back(util::fmt("任务链「塞北」断了：沿 next 走不到「d%d」", i));
   EXPECT_EQ(check_quest_table(*quests_data(q)), want);

@@ -54,7 +54,8 @@ namespace {
 std::unique_ptr<Data> with_row(const char* table, const std::string& id, const std::function<void(Json&)>& change) {
   Json rows = Json::array();
   for (const Json& row : shipped().table(table)) {
-    if (util::get_str(row, "id") != id) rows.push_back(row);
+    if (util::get_str(row, "id") != id)
+      rows.push_back(row);
     else if (change) {
       rows.push_back(row);
       change(rows.back());

@@ -23,7 +23,8 @@ TEST_F(RunWorld, RobustnessPassesAndLeavesASavedFreshRun) {
 TEST_F(RunWorld, RobustnessWhenNoSaveEverLands) {
   util::LogCapture quiet;
   game->set_save_step_hook([](util::WriteStep) { return false; });
-  Findings want = {"存档写入应成功", "存档文件未生成", "二次存档应成功", "二次存档应产生备份", "正式档损坏时应能从备份恢复"};
+  Findings want = {"存档写入应成功", "存档文件未生成", "二次存档应成功", "二次存档应产生备份",
+                   "正式档损坏时应能从备份恢复"};
   EXPECT_EQ(check_robustness(*game), want);
 }
 
@@ -31,7 +32,9 @@ TEST_F(RunWorld, RobustnessWhenOnlyTheFirstSavesLand) {
   util::LogCapture quiet;
   // new_game and the first save land; every later one stops short.
   int saves = 0;
-  game->set_save_step_hook([&saves](util::WriteStep step) { return step != util::WriteStep::TempWritten || ++saves <= 2; });
+  game->set_save_step_hook([&saves](util::WriteStep step) {
+    return step != util::WriteStep::TempWritten || ++saves <= 2;
+  });
   EXPECT_EQ(check_robustness(*game), Findings{"二次存档应成功"});
 }
 
@@ -53,8 +56,10 @@ TEST(Robustness, RefusesOutsideAScratchFolder) {
   EXPECT_EQ(slurp(save), QByteArray("玩家的存档"));
   EXPECT_FALSE(g->has_run());
   util::clear_data_dir_override();
-  if (old_xdg.isNull()) qunsetenv("XDG_DATA_HOME");
-  else qputenv("XDG_DATA_HOME", old_xdg);
+  if (old_xdg.isNull())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", old_xdg);
 }
 
 }  // namespace yc::test

@@ -12,7 +12,8 @@ TEST(AuditSnapshot, NumberAndMapNormalForms) {
   struct Case {
     Json v;
     const char* want;
-  } cases[] = {{7, "7"}, {7.0, "7"}, {-3.0, "-3"}, {0.5, "0.5"}, {"reveal", "reveal"}, {true, "true"}, {false, "false"}};
+  } cases[] = {{7, "7"},       {7.0, "7"},      {-3.0, "-3"}, {0.5, "0.5"}, {"reveal", "reveal"},
+               {true, "true"}, {false, "false"}};
   for (const auto& c : cases) EXPECT_EQ(audit_num_norm(c.v), c.want) << c.v.dump();
   EXPECT_EQ(audit_dict_norm(Json::parse(R"({"demon": 50, "court": 40.0, "sect": 50, "peace": 60, "fame": 30})")),
             "{court=40, demon=50, fame=30, peace=60, sect=50}");
@@ -22,7 +23,8 @@ TEST(AuditSnapshot, NumberAndMapNormalForms) {
 namespace {
 // Every whole number of a document turned into a real, as a JSON reader may hand it back.
 void realify(Json& j) {
-  if (j.is_number_integer() || j.is_number_unsigned()) j = static_cast<double>(j.get<int64_t>());
+  if (j.is_number_integer() || j.is_number_unsigned())
+    j = static_cast<double>(j.get<int64_t>());
   else if (j.is_structured())
     for (auto& v : j) realify(v);
 }
@@ -49,8 +51,9 @@ TEST_F(RunWorld, SnapshotReadsTheRunAsTextsThatSurviveJson) {
   // The fixed fields lead, in their order; one field per item and person of the catalogue follows.
   std::vector<std::string> head;
   for (auto it = snap.begin(); head.size() < 16; ++it) head.push_back(it.key());
-  EXPECT_EQ(head, (std::vector<std::string>{"money", "level", "exp", "hp", "mp", "plot", "pos", "day", "phase", "weather",
-                                            "flags", "arts", "inventory", "quests", "contrib", "exp_total"}));
+  EXPECT_EQ(head,
+            (std::vector<std::string>{"money", "level", "exp", "hp", "mp", "plot", "pos", "day", "phase", "weather",
+                                      "flags", "arts", "inventory", "quests", "contrib", "exp_total"}));
   EXPECT_EQ(snap.size(), 17 + 5 + shipped().table("ITEMS").size() + shipped().table("NPCS").size());
 
   Json before = snap;

@@ -49,7 +49,9 @@ TEST_F(ScratchWorld, MainStoryNamesWhereItStalls) {
       {"m5_final_duel", drop_first_option_effect("combat"), {"m5 选项一应触发 baixiao 战斗"}},
       {"m4_temple_list", [](Json& ev) { ev["phase"] = "day"; }, {"m4 应可触发"}},
       // The bribe option made a copy of the fighting one.
-      {"m5_final_duel", [](Json& ev) { ev["options"][1] = ev["options"][0]; }, {"m5 选项二不应触发战斗", "m5 选项二应设 c3=swap"}},
+      {"m5_final_duel",
+       [](Json& ev) { ev["options"][1] = ev["options"][0]; },
+       {"m5 选项二不应触发战斗", "m5 选项二应设 c3=swap"}},
   };
   for (auto& c : cases) {
     auto data = with_event(c.event, c.change);

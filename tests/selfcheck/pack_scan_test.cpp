@@ -60,12 +60,17 @@ TEST(PackScan, ReferencesIntoLeftOutFoldersOrToMissingFiles) {
   } cases[] = {
       {"into a left-out folder, absent",
        "auto f = load(\":/tools/gen.json\");\n",
-       {"打包依赖：:/src/m 中 load(\":/tools/gen.json\")" + EXCLUDED_TAIL, "打包依赖：:/src/m 中 load(\":/tools/gen.json\") 目标文件不存在"}},
+       {"打包依赖：:/src/m 中 load(\":/tools/gen.json\")" + EXCLUDED_TAIL,
+        "打包依赖：:/src/m 中 load(\":/tools/gen.json\") 目标文件不存在"}},
       {"into a left-out folder, present in the fixture",
        "QFile::exists(\":/store/shot.png\");\n",
        {"打包依赖：:/src/m 中 QFile::exists(\":/store/shot.png\")" + EXCLUDED_TAIL}},
-      {"to a packaged file and a packaged folder", "load_face(\":/assets/fonts/OFL.txt\"); QStringLiteral(\":/data\");\n", {}},
-      {"to a missing file", "x = QIcon( \":/img/none.png\");\n", {"打包依赖：:/src/m 中 QIcon(\":/img/none.png\") 目标文件不存在"}},
+      {"to a packaged file and a packaged folder",
+       "load_face(\":/assets/fonts/OFL.txt\"); QStringLiteral(\":/data\");\n",
+       {}},
+      {"to a missing file",
+       "x = QIcon( \":/img/none.png\");\n",
+       {"打包依赖：:/src/m 中 QIcon(\":/img/none.png\") 目标文件不存在"}},
       {"a path that is not a packaged path", "load(\"assets/fonts/OFL.txt\"); open(\"/tmp/x\"); tr(\"a:/b\");\n", {}},
       {"a literal that is not the first argument", "load(name, \":/tools/gen.json\");\n", {}},
       {"several references, each after the one before",
@@ -89,7 +94,8 @@ TEST(PackScan, AnUnclosedReferenceEndsItsModuleOnly) {
     pack.make_folder(":/data");
     pack.put(":/src/a", first);
     pack.put(":/src/b", "load(\":/missing\");\n");
-    EXPECT_EQ(check_pack_refs(pack.files()), Findings{"打包依赖：:/src/b 中 load(\":/missing\") 目标文件不存在"}) << first;
+    EXPECT_EQ(check_pack_refs(pack.files()), Findings{"打包依赖：:/src/b 中 load(\":/missing\") 目标文件不存在"})
+        << first;
   }
 }
 
@@ -144,8 +150,9 @@ TEST(PackScan, TheAndroidManifestCarriesTheVersionAndThreePermissions) {
   ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
   EXPECT_EQ(code, std::to_string(VERSION_CODE));
   EXPECT_EQ(name, VERSION);
-  EXPECT_EQ(permissions, (std::set<std::string>{"android.permission.INTERNET", "android.permission.ACCESS_NETWORK_STATE",
-                                                "android.permission.REQUEST_INSTALL_PACKAGES"}));
+  EXPECT_EQ(permissions,
+            (std::set<std::string>{"android.permission.INTERNET", "android.permission.ACCESS_NETWORK_STATE",
+                                   "android.permission.REQUEST_INSTALL_PACKAGES"}));
 }
 
 }  // namespace yc::test

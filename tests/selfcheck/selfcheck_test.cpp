@@ -49,7 +49,8 @@ TEST(SelfCheckModes, ReportLinesAndExitCodes) {
   EXPECT_EQ(ok.exit_code, 0);
 
   Report three = single_report(*lvl, {"a", "b", "c"});
-  EXPECT_EQ(three.lines, (std::vector<std::string>{"[LVL-FAIL] a", "[LVL-FAIL] b", "[LVL-FAIL] c", "[LVL-END] 共 3 处"}));
+  EXPECT_EQ(three.lines,
+            (std::vector<std::string>{"[LVL-FAIL] a", "[LVL-FAIL] b", "[LVL-FAIL] c", "[LVL-END] 共 3 处"}));
   EXPECT_EQ(three.exit_code, 0);
 
   Report rel = single_report(*choose_mode({"--release"}), {}, {"填写备案号"});
@@ -95,10 +96,10 @@ RunOut run_mode(std::vector<std::string> args, const std::function<void(SelfChec
 TEST(SelfCheckRunner, VerifyRunsItsListInOrderNamesWhatIsNotBuiltAndSetsTheExitCode) {
   // The headless checks and the closing steps of the full self-check; without a root view the
   // screen checks are passed over without a line, whether or not they are built.
-  const std::vector<std::string> listed = {"_check_data",      "_check_pack_refs",  "_check_gameplay", "_check_story",
-                                           "_check_chronicle", "_check_chain",      "_check_quests",   "_check_release",
-                                           "_check_retention", "_check_round3",     "_check_robustness", "_audit_all",
-                                           "_balance_all"};
+  const std::vector<std::string> listed = {
+      "_check_data",       "_check_pack_refs", "_check_gameplay", "_check_story",     "_check_chronicle",
+      "_check_chain",      "_check_quests",    "_check_release",  "_check_retention", "_check_round3",
+      "_check_robustness", "_audit_all",       "_balance_all"};
   std::vector<std::string> order;
   auto rec = [&order](std::string n, Findings f = {}) {
     return [&order, n, f] {
@@ -118,7 +119,9 @@ TEST(SelfCheckRunner, VerifyRunsItsListInOrderNamesWhatIsNotBuiltAndSetsTheExitC
   EXPECT_EQ(clean.out, (std::vector<std::string>{"[VERIFY-OK] 全部检查通过", "[VERIFY-INFO] 武学40"}));
   EXPECT_EQ(clean.code, 0);
 
-  RunOut partial = run_mode({"--verify"}, [&](SelfCheck& sc) { register_all_but(sc, {"_check_round3", "_balance_all"}); });
+  RunOut partial = run_mode({"--verify"}, [&](SelfCheck& sc) {
+    register_all_but(sc, {"_check_round3", "_balance_all"});
+  });
   EXPECT_EQ(partial.out, (std::vector<std::string>{"[VERIFY-FAIL] 本版本尚未包含此项自检：_check_round3",
                                                    "[VERIFY-FAIL] 本版本尚未包含此项自检：_balance_all"}));
   EXPECT_EQ(partial.code, 1);
@@ -133,8 +136,9 @@ TEST(SelfCheckRunner, VerifyRunsItsListInOrderNamesWhatIsNotBuiltAndSetsTheExitC
 
 TEST(SelfCheckRunner, ScreenModesWithoutRootViewAndModesNotBuilt) {
   // The screen modes, given a root finder that finds none, whether or not their checks are built.
-  const std::pair<const char*, const char*> screen_modes[] = {
-      {"--fx", "[FX-FAIL] 主场景未就绪"}, {"--touch", "[TOUCH-FAIL] 主场景未就绪"}, {"--fit", "[FIT-FAIL] 主场景未就绪"}};
+  const std::pair<const char*, const char*> screen_modes[] = {{"--fx", "[FX-FAIL] 主场景未就绪"},
+                                                              {"--touch", "[TOUCH-FAIL] 主场景未就绪"},
+                                                              {"--fit", "[FIT-FAIL] 主场景未就绪"}};
   for (const auto& [opt, line] : screen_modes) {
     bool ran = false;
     RunOut r = run_mode({opt}, [&ran](SelfCheck& sc) {
@@ -155,7 +159,8 @@ TEST(SelfCheckRunner, ScreenModesWithoutRootViewAndModesNotBuilt) {
   ASSERT_EQ(lvl.out.size(), 2u);
   EXPECT_EQ(lvl.out[1], "[LVL-END] 共 1 处");
 
-  RunOut pass = run_mode({"--retain"}, [](SelfCheck& sc) { sc.add_check("_check_retention", [] { return Findings{}; }); });
+  RunOut pass =
+      run_mode({"--retain"}, [](SelfCheck& sc) { sc.add_check("_check_retention", [] { return Findings{}; }); });
   EXPECT_EQ(pass.out, (std::vector<std::string>{"[RETAIN-OK] 留存系统自检通过"}));
 }
 

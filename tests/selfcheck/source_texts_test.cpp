@@ -81,7 +81,8 @@ TEST(SourceTexts, EveryFileOfTheProgramIsPackaged) {
     EXPECT_EQ(packed[rel], 1) << rel;
   }
   EXPECT_GT(files, 100);
-  for (const auto& [rel, n] : packed) EXPECT_TRUE(QFile::exists(QStringLiteral(YC_SOURCE_DIR "/") + QString::fromStdString(rel))) << rel;
+  for (const auto& [rel, n] : packed)
+    EXPECT_TRUE(QFile::exists(QStringLiteral(YC_SOURCE_DIR "/") + QString::fromStdString(rel))) << rel;
 }
 
 // The shipped package copied into a folder, with a leftover update address planted in the help
@@ -110,9 +111,12 @@ TEST(SourceTexts, FaultsPlantedInAnyModuleAreFound) {
   EXPECT_EQ(check_release(copy.files(), facts),
             Findings{"help_screen 含自建版本检查残留「" + code_hosting_domain() + "」：与《单机游戏确认书》冲突"});
   const std::string where = "打包依赖：:/src/fx/env_layer 中 QStringLiteral(\":/tools/rain_frames.json\")";
-  EXPECT_EQ(check_pack_refs(copy.files()),
-            (Findings{where + " 指向被导出排除的目录，包内没有这个文件，会让主脚本加载失败卡启动（请改用 QFile::exists 判断存在后再 QFile::open 的运行时加载）",
-                      where + " 目标文件不存在"}));
+  EXPECT_EQ(
+      check_pack_refs(copy.files()),
+      (Findings{
+          where +
+              " 指向被导出排除的目录，包内没有这个文件，会让主脚本加载失败卡启动（请改用 QFile::exists 判断存在后再 QFile::open 的运行时加载）",
+          where + " 目标文件不存在"}));
 }
 
 }  // namespace yc::test

@@ -33,10 +33,7 @@ TEST(ComplianceWatch, ReadingsRaiseTheBlockOnlyWhenTimeThatWasLeftRunsOut) {
     int block;  // the reading that raises it, 0 for none
   };
   const Case cases[] = {
-      {{"0", "0", "5", "0"}, 4},
-      {{"5", "-1", "3"}, 0},
-      {{"3", "2", "1", "-1", "0"}, 5},
-      {{"0"}, 0},
+      {{"0", "0", "5", "0"}, 4}, {{"5", "-1", "3"}, 0}, {{"3", "2", "1", "-1", "0"}, 5}, {{"0"}, 0},
       {{"abc", "7", "x"}, 0},  // not a number: the failure value, which raises nothing
   };
   for (const Case& c : cases) {
@@ -113,7 +110,8 @@ TEST(ComplianceWatch, TheBlockLiesOverTheGateAndTheToastLineAndOnlyItsButtonQuit
     ASSERT_TRUE(hit);
     EXPECT_TRUE(hit == w.block() || w.block()->isAncestorOf(hit)) << "taps go to the block alone";
   }
-  EXPECT_EQ(w.block()->findChild<QLabel*>(QStringLiteral("BlockHeading"))->text(), QStringLiteral("今日可玩时间已用完"));
+  EXPECT_EQ(w.block()->findChild<QLabel*>(QStringLiteral("BlockHeading"))->text(),
+            QStringLiteral("今日可玩时间已用完"));
   s.finger().tap(QPointF(540, 200));
   gui::settle();
   EXPECT_TRUE(s.quits.empty()) << "the program does not quit by itself";

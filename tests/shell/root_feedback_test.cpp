@@ -2,13 +2,13 @@
 // splashes and the quick mute.
 #include <gtest/gtest.h>
 
-#include "game/game_state_travel.h"
-#include "root_fixture.h"
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include "game/game_state_travel.h"
+#include "root_fixture.h"
 
 #include "fx/env_layer.h"
 #include "fx/weather_badge.h"
@@ -84,7 +84,12 @@ TEST(StatusBar, ShowsDayPhaseWeatherTermPointsPlaceAndMoney) {
     s.view->refresh_status();
   };
   s.game->run_state()["player"]["money"] = 120;
-  set({{"day", 3}, {"phase", "night"}, {"weather", "rain"}, {"pos", "qingzhou"}, {"ap", 42}, {"reserve", 0},
+  set({{"day", 3},
+       {"phase", "night"},
+       {"weather", "rain"},
+       {"pos", "qingzhou"},
+       {"ap", 42},
+       {"reserve", 0},
        {"term", "qingming"}});
   EXPECT_EQ(s.view->status_day()->text(), QStringLiteral("第3日·夜晚·雨"));
   EXPECT_EQ(s.view->status_w()->text(), QStringLiteral("清明·行动42/60"));
@@ -417,14 +422,16 @@ QStringList covered(Shell& s, const QRectF& r) {
     if (label && label->text().isEmpty() && !label->pixmap().isNull()) continue;
     // A label's words, not the room its layout gives it.
     QRect inked = w->rect();
-    if (label) inked = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
-                                           label->sizeHint().boundedTo(w->size()), w->rect());
+    if (label)
+      inked = QStyle::alignedRect(label->layoutDirection(), label->alignment(), label->sizeHint().boundedTo(w->size()),
+                                  w->rect());
     const QRect seen = (w->visibleRegion() & QRegion(inked)).boundingRect();
     if (seen.isEmpty()) continue;
     const QRectF on = yc::kit::CanvasView::canvas_rect(w);
     const double k = on.width() / std::max(1, w->width());
     const QRectF part(on.left() + seen.left() * k, on.top() + seen.top() * k, seen.width() * k, seen.height() * k);
-    if (part.intersects(r)) out << (w->objectName().isEmpty() ? (label ? label->text() : button->text()) : w->objectName());
+    if (part.intersects(r))
+      out << (w->objectName().isEmpty() ? (label ? label->text() : button->text()) : w->objectName());
   }
   return out;
 }
@@ -432,7 +439,8 @@ QStringList covered(Shell& s, const QRectF& r) {
 // The toast's pill and the item cards, each on the canvas.
 std::vector<QRectF> lane_items(Shell& s) {
   std::vector<QRectF> out{s.toast().mapRectToScene(s.toast().pill_rect())};
-  for (QGraphicsObject* c : s.view->fx_items(QStringLiteral("ItemPopup"))) out.push_back(c->mapRectToScene(c->boundingRect()));
+  for (QGraphicsObject* c : s.view->fx_items(QStringLiteral("ItemPopup")))
+    out.push_back(c->mapRectToScene(c->boundingRect()));
   return out;
 }
 
@@ -442,7 +450,7 @@ std::vector<QRectF> lane_items(Shell& s) {
 // reads or taps: not the status bar, the navigation, a tab's content, an overlay's heading or its
 // first lines; and the cards never cover the toast.
 TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
-  const QSize sizes[] = {{540, 960},  {1080, 1920}, {1080, 2400}, {1080, 2160}, {1080, 2520},
+  const QSize sizes[] = {{540, 960},   {1080, 1920}, {1080, 2400}, {1080, 2160}, {1080, 2520},
                          {1440, 3120}, {720, 1280},  {1200, 1600}, {1280, 720}};
   for (const QSize size : sizes) {
     shell::Options o;
@@ -454,8 +462,9 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
     const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
     auto check = [&](const std::string& where) {
       // A long notice alone, then a short one with three cards beside it.
-      s.view->show_toast(QStringLiteral("任务完成：「土匪的真相」　达成成就：五艺在身　行动点 +1　挂机所得：修为 +1、银两 +0"),
-                         QStringLiteral("success"));
+      s.view->show_toast(
+          QStringLiteral("任务完成：「土匪的真相」　达成成就：五艺在身　行动点 +1　挂机所得：修为 +1、银两 +0"),
+          QStringLiteral("success"));
       const QRectF alone = s.toast().mapRectToScene(s.toast().pill_rect());
       EXPECT_GE(alone.top(), 0) << where << " at " << at;
       EXPECT_EQ(covered(s, alone), QStringList()) << where << " at " << at << ": a long toast";
@@ -468,7 +477,8 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
       for (size_t i = 0; i < items.size(); ++i) {
         EXPECT_FALSE(items[i].isEmpty()) << where << " at " << at;
         EXPECT_GE(items[i].top(), 0) << where << " at " << at;
-        EXPECT_EQ(covered(s, items[i]), QStringList()) << where << " at " << at << (i ? ": an item card" : ": the toast");
+        EXPECT_EQ(covered(s, items[i]), QStringList())
+            << where << " at " << at << (i ? ": an item card" : ": the toast");
         if (i > 0) {
           EXPECT_FALSE(items[0].intersects(items[i])) << where << " at " << at << ": card " << i << " over the toast";
         }

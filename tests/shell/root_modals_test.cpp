@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QScrollArea>
+#include <QTemporaryDir>
 
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -75,11 +75,11 @@ TEST(Gates, OnlyTheProgramsOwnOptionsSkipTheGates) {
     const char* arg;
     bool skips;
   };
-  const Case cases[] = {{"--verify", true},      {"--touch", true},      {"--balance-trace", true},
-                        {"--autoplay", true},    {"--shotw=720x1280", true}, {"--stat", true},
-                        {"--mats", true},        {"--fullscreen", false}, {"--", false},
+  const Case cases[] = {{"--verify", true},        {"--touch", true},          {"--balance-trace", true},
+                        {"--autoplay", true},      {"--shotw=720x1280", true}, {"--stat", true},
+                        {"--mats", true},          {"--fullscreen", false},    {"--", false},
                         {"--gatedemo=wait", true},  // a desktop build's own; a phone's build has no such option
-                        {"--verifyx", false},    {"-verify", false}};
+                        {"--verifyx", false},      {"-verify", false}};
   for (const Case& c : cases) {
     Shell s(first_launch({QString::fromLatin1(c.arg)}, true));
     EXPECT_EQ(s.view->modal() == nullptr, c.skips) << c.arg;
@@ -126,8 +126,10 @@ TEST(Captures, ShotSizeTakesOnlyWholeSidesFromOneTo8192) {
 TEST(Captures, WithoutAHomeThePicturesGoToTheTemporaryFolder) {
   const QByteArray home = qgetenv("HOME");
   for (const char* value : {static_cast<const char*>(nullptr), "", "/"}) {
-    if (value) qputenv("HOME", value);
-    else qunsetenv("HOME");
+    if (value)
+      qputenv("HOME", value);
+    else
+      qunsetenv("HOME");
     EXPECT_EQ(yc::RootView::capture_dir(), QDir::cleanPath(QDir::tempPath() + "/yanchuan_captures"))
         << (value ? value : "unset");
   }
@@ -144,7 +146,8 @@ TEST(Captures, TermsPictureIgnoresASizeOutOfRange) {
     EXPECT_EQ(s.view->size(), QSize(1080, 2400));
   }
   yc::RootView::set_capture_dir({});
-  EXPECT_EQ(QDir(captures.filePath("fit")).entryList(QDir::Files), QStringList{QStringLiteral("用户协议_1080x2400.png")});
+  EXPECT_EQ(QDir(captures.filePath("fit")).entryList(QDir::Files),
+            QStringList{QStringLiteral("用户协议_1080x2400.png")});
 }
 
 TEST(Back, EachRungOfTheLadder) {
@@ -498,8 +501,9 @@ TEST(Talk, RelationLinesJoinWithoutDoubledStops) {
   s.view->enter_game(true);
   s.view->show_talk(shell::catalogue().npc("zhao"), {QStringLiteral("客官里边请。")});
   s.view->show_talk({{"name", "过客"},
-                     {"relations", yc::Json::array({yc::Json::array({"liu", "常来买花。"}), yc::Json::array({"nobody", "说不清！"}),
-                                                yc::Json::array({"sword", "多有往来。"})})}},
+                     {"relations",
+                      yc::Json::array({yc::Json::array({"liu", "常来买花。"}), yc::Json::array({"nobody", "说不清！"}),
+                                       yc::Json::array({"sword", "多有往来。"})})}},
                     {QStringLiteral("嗯。")});
   gui::settle();
   QStringList lines;
@@ -510,7 +514,8 @@ TEST(Talk, RelationLinesJoinWithoutDoubledStops) {
     for (const char* doubled : {"。；", "！；", "？；", "；；"})
       EXPECT_FALSE(line.contains(QString::fromUtf8(doubled))) << line.toStdString();
   const QString sword = QString::fromStdString(yc::util::get_str(shell::catalogue().sect("sword"), "name"));
-  EXPECT_TRUE(lines.contains(QStringLiteral("关系：柳如烟——常来买花；说不清；") + sword + QStringLiteral("——多有往来。")))
+  EXPECT_TRUE(lines.contains(QStringLiteral("关系：柳如烟——常来买花；说不清；") + sword +
+                             QStringLiteral("——多有往来。")))
       << lines.join(QStringLiteral(" | ")).toStdString();
 }
 
@@ -521,7 +526,8 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     const char* id;
     const char* node;
     const char* phase;
-  } cases[] = {{"m1_prologue", "qingzhou", "day"}, {"s5_hooded_night", "temple", "night"}, {"h3_mine_deep", "mine", "mid"}};
+  } cases[] = {
+      {"m1_prologue", "qingzhou", "day"}, {"s5_hooded_night", "temple", "night"}, {"h3_mine_deep", "mine", "mid"}};
   for (const Case& c : cases) {
     Shell s;
     s.new_run();

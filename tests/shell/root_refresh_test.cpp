@@ -12,8 +12,8 @@
 #include <functional>
 #include <tuple>
 
-#include "kit/widgets.h"
 #include "game/game_state_sects.h"
+#include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/map_screen.h"
 
@@ -97,11 +97,15 @@ std::string texts_of(QWidget* screen) {
   for (QWidget* w : screen->findChildren<QWidget*>()) {
     if (!w->isVisible()) continue;
     QString text;
-    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
-    else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text() + (b->isEnabled() ? "" : " [off]");
-    else continue;
+    if (auto* l = qobject_cast<QLabel*>(w))
+      text = l->text();
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+      text = b->text() + (b->isEnabled() ? "" : " [off]");
+    else
+      continue;
     const QPoint at = w->mapTo(screen, QPoint(0, 0));
-    lines.emplace_back(at.y(), at.x(), QStringLiteral("%1,%2 %3: %4").arg(at.x()).arg(at.y()).arg(w->objectName(), text));
+    lines.emplace_back(at.y(), at.x(),
+                       QStringLiteral("%1,%2 %3: %4").arg(at.x()).arg(at.y()).arg(w->objectName(), text));
   }
   std::sort(lines.begin(), lines.end());
   std::string out;
@@ -168,7 +172,8 @@ TEST(Refresh, ATapOnExploreRefreshesTheShownScreenOnce) {
   const QSet<QWidget*> after = widgets_of(home);
   EXPECT_TRUE(after.contains(kept));
   const QString where = QString::fromStdString(births.where);
-  EXPECT_EQ(where.count(QStringLiteral("EnvLines>EnvLine")) + where.count(QStringLiteral("People>Npc_")), births.widgets)
+  EXPECT_EQ(where.count(QStringLiteral("EnvLines>EnvLine")) + where.count(QStringLiteral("People>Npc_")),
+            births.widgets)
       << births.where;
   EXPECT_TRUE(s.find<QLabel>(QStringLiteral("DayLabel"))->text().contains(QString::number(s.game->ap())));
   EXPECT_TRUE(s.find<QLabel>(QStringLiteral("LogText"))->text().contains(QStringLiteral("并无异闻")));
@@ -211,29 +216,41 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
   const Case cases[] = {
       {"money", "main", [](Shell& s) { s.game->add_money(123); }},
       {"log line", "main", [](Shell& s) { s.game->add_log("山道上遇见一个挑担的货郎。"); }},
-      {"item", "bag", [](Shell& s) { s.game->add_item("jinchuang", 2); s.game->add_item("qingfeng"); }},
+      {"item", "bag",
+       [](Shell& s) {
+         s.game->add_item("jinchuang", 2);
+         s.game->add_item("qingfeng");
+       }},
       {"item gone", "bag", [](Shell& s) { s.game->run_state()["inventory"].erase("jinchuang"); }},
-      {"place", "main", [](Shell& s) { s.game->run_state()["pos"] = "inn"; s.game->run_state()["phase"] = "night"; }},
-      {"place", "map", [](Shell& s) {
+      {"place", "main",
+       [](Shell& s) {
+         s.game->run_state()["pos"] = "inn";
+         s.game->run_state()["phase"] = "night";
+       }},
+      {"place", "map",
+       [](Shell& s) {
          auto* map = qobject_cast<yc::MapScreen*>(s.view->screen(QStringLiteral("map")));
          map->select_node("inn");
          gui::settle();
          s.tap(map->go());
        }},
       {"world", "main", [](Shell& s) { s.game->run_state()["world"]["demon"] = 77; }},
-      {"quest tracked", "quest", [](Shell& s) {
+      {"quest tracked", "quest",
+       [](Shell& s) {
          const yc::Json quests = s.game->quest_list();
          for (const yc::Json& q : quests)
            if (yc::util::get_bool(q, "taken") && !yc::util::get_bool(q, "done"))
              s.game->set_tracked(yc::util::get_str(q, "id"));
        }},
       {"art learned", "martial", [](Shell& s) { s.game->learn_art("wanjian"); }},
-      {"worn", "character", [](Shell& s) {
+      {"worn", "character",
+       [](Shell& s) {
          s.game->run_state()["equip"]["weapon"] = "qingfeng";
          s.game->run_state()["player"]["hp"] = 3;
        }},
       {"sect joined", "sect", [](Shell& s) { s.game->sects().join_sect("sword"); }},
-      {"contribution", "sect", [](Shell& s) {
+      {"contribution", "sect",
+       [](Shell& s) {
          s.game->sects().join_sect("sword");
          gui::settle();
          s.game->run_state()["contrib"] = 500;

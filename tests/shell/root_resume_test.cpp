@@ -34,7 +34,8 @@ TEST(Resume, PointsDueArriveOnTheReturnFromTheBackgroundNotWhileTheScreensAsk) {
   gui::settle();
   EXPECT_EQ(s.game->ap(), 17);
   EXPECT_DOUBLE_EQ(s.game->run_state()["ap_ts"].get<double>(), static_cast<double>(NOON));
-  EXPECT_TRUE(s.view->status_w()->text().contains(QStringLiteral("行动17/60"))) << s.view->status_w()->text().toStdString();
+  EXPECT_TRUE(s.view->status_w()->text().contains(QStringLiteral("行动17/60")))
+      << s.view->status_w()->text().toStdString();
 }
 
 }  // namespace yc::test

@@ -7,8 +7,8 @@
 #include <QFile>
 
 #include "audio/settings.h"
-#include "kit/widgets.h"
 #include "game/game_state_items.h"
+#include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/settings_screen.h"
 #include "screens/suit_screen.h"
@@ -38,8 +38,8 @@ TEST(RootStart, TitleShowsWithChromeHiddenAndContentBetweenTheInsets) {
   EXPECT_EQ(yc::kit::CanvasView::canvas_rect(s.view->content()),
             QRectF(0, lane, s.view->canvas_size().width(), s.view->canvas_size().height() - lane));
   // Every screen exists once, named for the self-check, in registry order.
-  const char* order[] = {"title", "main",     "martial", "character", "bag",    "sect",      "event", "combat",
-                         "map",   "growth",   "suit",    "settings",  "help",   "ending",    "chronicle", "quest"};
+  const char* order[] = {"title", "main",   "martial", "character", "bag",  "sect",   "event",     "combat",
+                         "map",   "growth", "suit",    "settings",  "help", "ending", "chronicle", "quest"};
   ASSERT_EQ(s.view->tab_screens().size(), std::size(order));
   for (size_t i = 0; i < std::size(order); ++i) {
     const auto& [id, screen] = s.view->tab_screens()[i];
@@ -110,9 +110,10 @@ TEST(RootSwitch, NavigationMarksTheCurrentTabAndOverlaysReplaceEverything) {
     void (yc::RootView::*open)();
     int pages;
   };
-  const Opener openers[] = {{"map", &yc::RootView::open_map, 1},           {"growth", &yc::RootView::open_growth, 1},
-                            {"quest", &yc::RootView::open_quest, 1},       {"chronicle", &yc::RootView::open_chronicle, 1},
-                            {"settings", &yc::RootView::open_settings, 0}, {"help", &yc::RootView::open_help, 0}};
+  const Opener openers[] = {
+      {"map", &yc::RootView::open_map, 1},           {"growth", &yc::RootView::open_growth, 1},
+      {"quest", &yc::RootView::open_quest, 1},       {"chronicle", &yc::RootView::open_chronicle, 1},
+      {"settings", &yc::RootView::open_settings, 0}, {"help", &yc::RootView::open_help, 0}};
   for (const Opener& op : openers) {
     s.heard.played.clear();
     (s.view.get()->*op.open)();
@@ -208,7 +209,8 @@ TEST(RootEvents, ClosingAnEventReportsItAndSettlesAKnockOut) {
   });
   s.view->EventScreen_open({{"id", "tea_rumor"}, {"name", "茶馆闲话"}});
   s.view->close_event();
-  EXPECT_EQ(at_knock_out, std::vector<std::string>{"overlay:event"}) << "settled before the tab and the event are credited";
+  EXPECT_EQ(at_knock_out, std::vector<std::string>{"overlay:event"})
+      << "settled before the tab and the event are credited";
   EXPECT_EQ(credited(), (std::vector<std::string>{"overlay:event", "tab:main", "event:tea_rumor"}));
   EXPECT_FALSE(s.game->is_downed());
   EXPECT_EQ(yc::util::get_str(s.game->run_state(), "pos"), "qingzhou");
@@ -222,8 +224,8 @@ TEST(RootEvents, ClosingAnEventReportsItAndSettlesAKnockOut) {
 
 TEST(RootFights, LossesTrialsAndWinsSettleAsTheyShould) {
   // A first realm that makes the maximum hp 245; the maximum mp is 90.
-  const std::unique_ptr<yc::Data> data = shell::catalogue_edited(
-      [](yc::Json& t) { t["REALMS"][0]["bonus"]["hp"] = 125.0 / 120.0; });
+  const std::unique_ptr<yc::Data> data =
+      shell::catalogue_edited([](yc::Json& t) { t["REALMS"][0]["bonus"]["hp"] = 125.0 / 120.0; });
   shell::Options o;
   o.data = data.get();
   Shell s(o);
@@ -232,7 +234,9 @@ TEST(RootFights, LossesTrialsAndWinsSettleAsTheyShould) {
   s.game->run_state()["player"]["mp_max_perm"] = 30;
   ASSERT_EQ(s.game->max_hp(), 245);
   ASSERT_EQ(s.game->max_mp(), 90);
-  auto player_int = [&](const char* key) { return yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), key); };
+  auto player_int = [&](const char* key) {
+    return yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), key);
+  };
 
   s.game->run_state()["pos"] = "luoshui";
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
@@ -270,8 +274,8 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
   Shell s;
   s.new_game_by_title(QStringLiteral("沈孤鸿"));
   ASSERT_TRUE(s.view->tut_shown());
-  EXPECT_EQ(s.view->tut_text()->text(), QString::fromStdString(yc::util::get_str(
-                                            shell::catalogue().table("TUTORIAL")[0], "text")));
+  EXPECT_EQ(s.view->tut_text()->text(),
+            QString::fromStdString(yc::util::get_str(shell::catalogue().table("TUTORIAL")[0], "text")));
   EXPECT_TRUE(s.view->tut_frame().isNull()) << "step 0 frames nothing";
   s.tap(s.button(QStringLiteral("继续")));
   EXPECT_EQ(s.view->tut_target(), s.view->nav_btn(QStringLiteral("main")));

@@ -62,7 +62,8 @@ int64_t frame_bound(const yc::EnvLayer& l, const QTransform& to_device, double d
     const double reach = (q.kind == yc::EnvParticle::LINE ? q.len : 0) + 2 * q.w + 6 + std::hypot(q.vx, q.vy) * dt +
                          (q.kind == yc::EnvParticle::DOT ? q.sw * dt : 0);
     const double across = q.kind == yc::EnvParticle::BAND ? 1e9 : reach;
-    const QRectF dev = to_device.mapRect(QRectF(0, 0, std::min(across, 1080.0), q.kind == yc::EnvParticle::BAND ? q.len : reach));
+    const QRectF dev =
+        to_device.mapRect(QRectF(0, 0, std::min(across, 1080.0), q.kind == yc::EnvParticle::BAND ? q.len : reach));
     const int64_t w = int64_t(std::ceil(dev.width() / TILE)) + 1, h = int64_t(std::ceil(dev.height() / TILE)) + 1;
     area += 2 * w * h * TILE * TILE;
   }

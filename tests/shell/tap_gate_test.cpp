@@ -125,8 +125,8 @@ TEST(TapGate, ResultBeforeTheCheckIsIssuedAndAnUnlistedCode) {
   ASSERT_TRUE(g.flow->wait_view());
   EXPECT_EQ(g.flow->view().body,
             QStringLiteral("正在等待实名结果……\nSDK 已就绪，等待回调\n若认证窗口已关闭，可点「重新认证」。"));
-  EXPECT_EQ(g.button_texts(), (std::vector<QString>{QStringLiteral("诊断日志"), QStringLiteral("重新认证"),
-                                                   QStringLiteral("退出游戏")}));
+  EXPECT_EQ(g.button_texts(),
+            (std::vector<QString>{QStringLiteral("诊断日志"), QStringLiteral("重新认证"), QStringLiteral("退出游戏")}));
   EXPECT_TRUE(g.flow->polling());
   EXPECT_EQ(g.done, 0);
 }
@@ -174,7 +174,8 @@ TEST(TapGate, HardFailuresShowTheirTextAndTheLogEnd) {
     const QString msg = QString::fromUtf8(c.text);
     EXPECT_TRUE(g.phone.java.log.contains(QStringLiteral("HARDFAIL ") + msg)) << c.text;
     const QString whole = g.log();
-    EXPECT_EQ(g.flow->view().body, msg + REST + QStringLiteral("\n\n诊断记录（末尾）：\n") + whole.right(420)) << c.text;
+    EXPECT_EQ(g.flow->view().body, msg + REST + QStringLiteral("\n\n诊断记录（末尾）：\n") + whole.right(420))
+        << c.text;
     EXPECT_EQ(g.button_texts(), (std::vector<QString>{QStringLiteral("重试"), QStringLiteral("退出游戏")}));
     EXPECT_FALSE(g.flow->polling());
     g.polls(10);
@@ -188,7 +189,8 @@ TEST(TapGate, ARefusedCheckShowsTheFreshReasonOrNothing) {
   g.phone.java.answer("startgate", {QStringLiteral("-2")});
   g.poll_answers({QStringLiteral("0|-1|0||1"), QStringLiteral("0|-1|0")});
   g.polls(1);
-  EXPECT_TRUE(g.flow->view().body.startsWith(QStringLiteral("发不起实名认证：") + REST)) << g.flow->view().body.toStdString();
+  EXPECT_TRUE(g.flow->view().body.startsWith(QStringLiteral("发不起实名认证：") + REST))
+      << g.flow->view().body.toStdString();
   EXPECT_EQ(g.done, 0);
 
   GateRig why;
@@ -216,8 +218,7 @@ TEST(TapGate, AHungStartIsJudgedFromTheLogAfterTheLastDiagMark) {
       {"DIAGSHOWN\ninit 进入主线程\nTapTapSdk.init 返回\nFATAL", true},
       {"init 进入主线程\nTapTapSdk.init 返回\ninit 进入主线程", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(TapGateFlow::_diag_needed(QString::fromUtf8(c.log)), c.hung) << c.log;
+  for (const Case& c : cases) EXPECT_EQ(TapGateFlow::_diag_needed(QString::fromUtf8(c.log)), c.hung) << c.log;
 
   GateRig g;
   g.phone.java.log = QStringList{QStringLiteral("启动"), QStringLiteral("init 进入主线程")};
@@ -254,8 +255,9 @@ TEST(TapGate, TheLocalPlayerId) {
   EXPECT_EQ(TapGateFlow::_load_uid(), made) << "kept across starts";
 
   // A blank file, and one holding anything but an id of the game's own form, get a new id.
-  const QByteArray foreign[] = {"", "  \n\t ", QByteArray("qvrn-1-2\0x", 10), "\xff\xfe\x01\x9c random",
-                                "qvrn-1700000000-1234567", "qvrn--5", "someone-else", "qvrn-1-2\nqvrn-3-4"};
+  const QByteArray foreign[] = {
+      "",        "  \n\t ",      QByteArray("qvrn-1-2\0x", 10), "\xff\xfe\x01\x9c random", "qvrn-1700000000-1234567",
+      "qvrn--5", "someone-else", "qvrn-1-2\nqvrn-3-4"};
   for (const QByteArray& text : foreign) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
@@ -276,7 +278,8 @@ TEST(TapGate, TheLocalPlayerId) {
   yc::util::game_clock().set_unix(1'700'000'900);
   const QString second = TapGateFlow::_load_uid();
   EXPECT_TRUE(first.startsWith(QStringLiteral("qvrn-1700000500-")));
-  EXPECT_TRUE(second.startsWith(QStringLiteral("qvrn-1700000900-"))) << "an unwritable file gives a new id at every start";
+  EXPECT_TRUE(second.startsWith(QStringLiteral("qvrn-1700000900-")))
+      << "an unwritable file gives a new id at every start";
 }
 
 TEST(TapGate, ProbesArePacedAndAPlayableAnswerLetsThePlayerIn) {

@@ -36,12 +36,14 @@ std::unique_ptr<yc::Data> ledger_catalogue() {
       const std::string node = yc::util::get_str(ev, "node");
       if (node != "qingzhou" && node != "inn") kept.push_back(ev);
     }
-    kept.push_back(Json::parse(R"({"once": true, "id": "ledger_tea", "name": "茶摊闲话", "chain": "账目", "node": "qingzhou",
+    kept.push_back(
+        Json::parse(R"({"once": true, "id": "ledger_tea", "name": "茶摊闲话", "chain": "账目", "node": "qingzhou",
       "phase": "", "weather": "", "term": "", "flag_req": [], "flag_not": [],
       "text": ["茶摊的老汉把一碗粗茶推到你面前。"],
       "options": [{"text": "喝了这碗茶", "cond": [], "effects": [["money", 10], ["flag", "ledger_a", 1]]},
                   {"text": "与邻桌的泼皮动手", "cond": [], "effects": [["combat", "bandit"]]}]})"));
-    kept.push_back(Json::parse(R"({"once": true, "id": "ledger_after", "name": "茶后", "chain": "账目", "node": "qingzhou",
+    kept.push_back(
+        Json::parse(R"({"once": true, "id": "ledger_after", "name": "茶后", "chain": "账目", "node": "qingzhou",
       "phase": "", "weather": "", "term": "", "flag_req": [["flag", "ledger_a", 1]], "flag_not": [],
       "text": ["老汉收了碗，冲你点点头。"],
       "options": [{"text": "道一声谢", "cond": [], "effects": [["exp", 5]]}]})"));
@@ -114,8 +116,12 @@ std::string describe(const Ledger& l) {
   return out;
 }
 
-yc::EventScreen* event_screen(Shell& s) { return qobject_cast<yc::EventScreen*>(s.view->screen(QStringLiteral("event"))); }
-yc::CombatScreen* combat_screen(Shell& s) { return qobject_cast<yc::CombatScreen*>(s.view->screen(QStringLiteral("combat"))); }
+yc::EventScreen* event_screen(Shell& s) {
+  return qobject_cast<yc::EventScreen*>(s.view->screen(QStringLiteral("event")));
+}
+yc::CombatScreen* combat_screen(Shell& s) {
+  return qobject_cast<yc::CombatScreen*>(s.view->screen(QStringLiteral("combat")));
+}
 
 // Waits, a frame at a time, until `done` holds (bounded).
 void until(const std::function<bool()>& done, int frames = 600) {
@@ -301,15 +307,33 @@ const std::vector<Row>& rows() {
   const char* fight_saves = "[AUTOSAVE] 战斗胜利\n[AUTOSAVE] 战斗结束\n";
   const char* first_quest_saves = "[AUTOSAVE] 接取任务 t2_map\n[AUTOSAVE] 完成任务 t1_arts\n";
   static const std::vector<Row> list = {
-      {"explore from home", playing, [](Shell& s) { s.tap(s.button(QStringLiteral("探索"))); },
-       {"explore:qingzhou", "overlay:event"}, {}, "", 1, 1},
-      {"explore from the map", on_map, [](Shell& s) { s.tap(s.find<QAbstractButton>(QStringLiteral("MapExplore"))); },
-       {"explore:qingzhou", "overlay:event"}, {}, "", 1, 1},
+      {"explore from home",
+       playing,
+       [](Shell& s) { s.tap(s.button(QStringLiteral("探索"))); },
+       {"explore:qingzhou", "overlay:event"},
+       {},
+       "",
+       1,
+       1},
+      {"explore from the map",
+       on_map,
+       [](Shell& s) { s.tap(s.find<QAbstractButton>(QStringLiteral("MapExplore"))); },
+       {"explore:qingzhou", "overlay:event"},
+       {},
+       "",
+       1,
+       1},
       {"an option", event_open, [](Shell& s) { tap_option(s, 0); }, {}, {}, "", 1, 1},
       {"继续", answered, tap_hold, {"event:ledger_tea"}, {}, "", 0, 0},
       {"了然", second_beat_answered, tap_hold, {"event:ledger_after"}, {}, "", 0, 1},
-      {"Back and 暂且离开", event_open_and_back, [](Shell& s) { s.tap(s.button(QStringLiteral("暂且离开"))); },
-       {"event:ledger_tea"}, {}, "", 0, 1},
+      {"Back and 暂且离开",
+       event_open_and_back,
+       [](Shell& s) { s.tap(s.button(QStringLiteral("暂且离开"))); },
+       {"event:ledger_tea"},
+       {},
+       "",
+       0,
+       1},
       {"a fight won", in_fight, win, {"win:bandit"}, {}, fight_saves, 1, 2},
       {"a fight lost", in_fight, lose, {}, {}, "[AUTOSAVE] 战斗结束\n", 0, 1},
       {"a trial lost", in_trial, lose, {}, {}, "[AUTOSAVE] 破境未成\n", 0, 1},

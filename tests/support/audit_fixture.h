@@ -60,8 +60,8 @@ inline void drop_option_entries(Json& option, const char* verb, const char* name
 // row under new ids, as the finished game will hold them.
 inline Json padded_tables() {
   Json t = shipped_files();
-  const std::pair<const char*, size_t> sizes[] = {{"ARTS", 40},   {"ITEMS", 56},   {"SECTS", 8},   {"NPCS", 20},
-                                                  {"NODES", 24},  {"EDGES", 38},   {"ENEMIES", 38}, {"EVENTS", 154},
+  const std::pair<const char*, size_t> sizes[] = {{"ARTS", 40},    {"ITEMS", 56},  {"SECTS", 8},     {"NPCS", 20},
+                                                  {"NODES", 24},   {"EDGES", 38},  {"ENEMIES", 38},  {"EVENTS", 154},
                                                   {"ENDINGS", 11}, {"QUESTS", 95}, {"COMPANIONS", 9}};
   // The expansion tables that have landed join their base tables in the merge: pad only the rest.
   const auto merged = catalogue_of(t);

@@ -13,8 +13,8 @@
 
 #include "catalogue/data.h"
 #include "util/json.h"
-#include "util/text.h"
 #include "util/log.h"
+#include "util/text.h"
 
 namespace yc::test {
 

@@ -27,7 +27,9 @@ class RegionWorld : public StoryWorld {
   }
   void set_level(int64_t lv) { game->run_state()["player"]["level"] = lv; }
   void know(const char* secret) { game->run_state()["map_secrets"][secret] = true; }
-  bool known(const char* secret) const { return util::get_bool(util::get_map(game->run_state(), "map_secrets"), secret); }
+  bool known(const char* secret) const {
+    return util::get_bool(util::get_map(game->run_state(), "map_secrets"), secret);
+  }
   // The people the home screen would list at the player's place, in table order.
   std::vector<std::string> present() const {
     std::vector<std::string> out;
@@ -73,8 +75,10 @@ class ChapterWorld : public StoryWorld {
       todo.pop_front();
       for (const Json& e : shipped().table("EDGES")) {
         std::string other;
-        if (util::get_str(e, "a") == at.first) other = util::get_str(e, "b");
-        else if (util::get_str(e, "b") == at.first) other = util::get_str(e, "a");
+        if (util::get_str(e, "a") == at.first)
+          other = util::get_str(e, "b");
+        else if (util::get_str(e, "b") == at.first)
+          other = util::get_str(e, "a");
         const std::string key = util::get_str(e, "hidden");
         if (other.empty() || !in_region(other) ||
             (!key.empty() && !util::get_bool(util::get_map(game->run_state(), "map_secrets"), key)))

@@ -97,7 +97,7 @@ inline Json foe(const char* name, int64_t hp, int64_t atk = 12, int64_t def = 3,
 
 // A move from a few figures and an effect record.
 inline rules::Move move(const char* id, double coeff, Json fx = Json::object(), int64_t cost = 0, int64_t cd = 0,
-                       const char* chars = "") {
+                        const char* chars = "") {
   return rules::Move::from_art(
       Json{{"id", id}, {"name", id}, {"chars", chars}, {"cost", cost}, {"cd", cd}, {"coeff", coeff}, {"fx", fx}}, id);
 }

@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 

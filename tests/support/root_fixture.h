@@ -68,13 +68,13 @@ inline std::unique_ptr<yc::Data> catalogue_edited(const std::function<void(yc::J
 }
 
 struct Options {
-  bool accepted = true;     // the terms were accepted at an earlier launch
-  QStringList args;         // command-line user arguments
-  bool android = false;     // the scripted platform reports a phone
+  bool accepted = true;  // the terms were accepted at an earlier launch
+  QStringList args;      // command-line user arguments
+  bool android = false;  // the scripted platform reports a phone
   QSize window{540, 960};
   bool start = true;
   const yc::Data* data = nullptr;  // the shipped catalogue unless a test gives its own
-  yc::DevModes dev = {};            // the developer modes' hooks, as main hands them
+  yc::DevModes dev = {};           // the developer modes' hooks, as main hands them
 };
 
 using yc::ScriptedPlatform;
@@ -105,8 +105,8 @@ struct Shell {
     audio->attach_settings(&game->settings());
     heard.audio = audio.get();
     ui.set_sound(&heard);
-    view = std::make_unique<yc::RootView>(
-        yc::RootView::Deps{data, *game, *profile, ui, *audio, platform, o.args, yc::screen_entries(), check_options(), o.dev});
+    view = std::make_unique<yc::RootView>(yc::RootView::Deps{data, *game, *profile, ui, *audio, platform, o.args,
+                                                             yc::screen_entries(), check_options(), o.dev});
     view->set_quit([this](int code) { quits.push_back(code); });
     view->resize(o.window);
     view->show();

@@ -58,9 +58,9 @@ class SideWorld : public RunWorld {
     Json list = Json::array();
     for (const auto& id : ids) list.push_back(id);
     game->run_state()["daily"] = Json{{"date", Profile::today_key()},
-                                {"ids", list},
-                                {"base", util::get_map(game->run_state(), "counters")},
-                                {"done", Json::object()}};
+                                      {"ids", list},
+                                      {"base", util::get_map(game->run_state(), "counters")},
+                                      {"done", Json::object()}};
   }
   void forget() {
     changed = 0;

@@ -41,7 +41,8 @@ class StoryWorld : public RunWorld {
     game->set_profile(profile.get());
     game->seed(20240601);
     QObject::connect(game.get(), &GameState::event_opened, [this](const Json& ev) { opened.push_back(ev); });
-    QObject::connect(game.get(), &GameState::combat_started, [this](const Json& e, const Json& c) { fights.emplace_back(e, c); });
+    QObject::connect(game.get(), &GameState::combat_started,
+                     [this](const Json& e, const Json& c) { fights.emplace_back(e, c); });
     QObject::connect(game.get(), &GameState::ending_reached, [this](const Json& e) { endings.push_back(e); });
     QObject::connect(game.get(), &GameState::toast, [this](const QString& t, const QString& k) {
       toasts.emplace_back(t.toStdString(), k.toStdString());

@@ -115,9 +115,8 @@ TEST(OrderedHashMap, EraseKeepsTheOrderOfTheRest) {
     const char* what;
     int from;  // from the front when >= 0, from the back when < 0
     int count;
-  } cuts[] = {{"front", 0, 1},   {"back", -1, 1},     {"middle", 5, 1},
-              {"range at front", 0, 4}, {"range in middle", 3, 9}, {"range to end", -6, 6},
-              {"everything", 0, -1}, {"empty range", 2, 0}};
+  } cuts[] = {{"front", 0, 1},           {"back", -1, 1},         {"middle", 5, 1},      {"range at front", 0, 4},
+              {"range in middle", 3, 9}, {"range to end", -6, 6}, {"everything", 0, -1}, {"empty range", 2, 0}};
   for (int n : {16, 17, 18, 20, 40, 3000}) {
     for (const Cut& c : cuts) {
       SCOPED_TRACE(std::to_string(n) + " " + c.what);

@@ -27,12 +27,9 @@ TEST(JsonAccess, ReadsAnyNumberKindAndNeverInserts) {
   struct Case {
     const char* key;
     int64_t want;
-  } cases[] = {{"i", 7},
-               {"u", std::numeric_limits<int64_t>::max()},
-               {"f", -2},
-               {"big", std::numeric_limits<int64_t>::max()},
-               {"s", 42},
-               {"b", 1},
+  } cases[] = {{"i", 7},       {"u", std::numeric_limits<int64_t>::max()},
+               {"f", -2},      {"big", std::numeric_limits<int64_t>::max()},
+               {"s", 42},      {"b", 1},
                {"missing", 42}};
   for (const auto& c : cases) EXPECT_EQ(get_int(row, c.key, 42), c.want) << c.key;
   EXPECT_DOUBLE_EQ(get_num(row, "i"), 7.0);
@@ -131,7 +128,7 @@ TEST(Text, SaturatingAdditionHoldsAtTheEnds) {
   constexpr int64_t MAX = std::numeric_limits<int64_t>::max(), MIN = std::numeric_limits<int64_t>::min();
   const struct {
     int64_t a, b, want;
-  } cases[] = {{1, 2, 3}, {MAX, 1, MAX}, {MAX, MAX, MAX}, {MIN, -1, MIN}, {MIN, MIN, MIN},
+  } cases[] = {{1, 2, 3},      {MAX, 1, MAX},      {MAX, MAX, MAX},   {MIN, -1, MIN}, {MIN, MIN, MIN},
                {MIN, MAX, -1}, {-5, MAX, MAX - 5}, {MAX - 1, 1, MAX}, {0, MIN, MIN}};
   for (const auto& c : cases) EXPECT_EQ(sat_add(c.a, c.b), c.want) << c.a << " + " << c.b;
 }
@@ -199,13 +196,8 @@ TEST(ClockTest, DateKeyIsUtcAndSettable) {
   struct Case {
     int64_t t;
     const char* key;
-  } cases[] = {{0, "1970-01-01"},
-               {86399, "1970-01-01"},
-               {86400, "1970-01-02"},
-               {951782400, "2000-02-29"},
-               {1798761599, "2026-12-31"},
-               {1798761600, "2027-01-01"},
-               {-1, "1969-12-31"}};
+  } cases[] = {{0, "1970-01-01"},          {86399, "1970-01-01"},      {86400, "1970-01-02"}, {951782400, "2000-02-29"},
+               {1798761599, "2026-12-31"}, {1798761600, "2027-01-01"}, {-1, "1969-12-31"}};
   for (auto c : cases) EXPECT_EQ(Clock::date_key_of(c.t), c.key) << c.t;
 
   Clock& k = game_clock();
@@ -255,9 +247,18 @@ TEST(Text, ParseIntReadsWholeNumbersAndGivesTheDefaultForAnythingElse) {
     const char* text;
     int64_t want;
   };
-  const Case cases[] = {{"42", 42},       {" -7\t", -7},      {"+3", 3},      {"", -1},        {"  ", -1},
-                        {"abc", -1},      {"12x", -1},        {"1.5", -1},    {"-", -1},       {"0", 0},
-                        {"99999999999999999999", INT64_MAX}, {"-99999999999999999999", INT64_MIN},
+  const Case cases[] = {{"42", 42},
+                        {" -7\t", -7},
+                        {"+3", 3},
+                        {"", -1},
+                        {"  ", -1},
+                        {"abc", -1},
+                        {"12x", -1},
+                        {"1.5", -1},
+                        {"-", -1},
+                        {"0", 0},
+                        {"99999999999999999999", INT64_MAX},
+                        {"-99999999999999999999", INT64_MIN},
                         {"-9223372036854775808", INT64_MIN}};
   for (const Case& c : cases) EXPECT_EQ(yc::util::parse_int(c.text, -1), c.want) << c.text;
 }

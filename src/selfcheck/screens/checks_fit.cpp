@@ -18,14 +18,16 @@ namespace {
 struct Size {
   int w, h;
 };
-constexpr Size SIZES[] = {{1080, 1920}, {1080, 2400}, {1080, 2160}, {1080, 2520}, {1440, 3120}, {720, 1280}, {1200, 1600}};
+constexpr Size SIZES[] = {{1080, 1920}, {1080, 2400}, {1080, 2160}, {1080, 2520},
+                          {1440, 3120}, {720, 1280},  {1200, 1600}};
 
 void measure(RootView& view, Size s, Findings& out) {
   const QSizeF canvas = view.canvas_size();
   const double cw = canvas.width(), ch = canvas.height();
   const double want = double(s.h) / s.w, got = ch / cw;
   if (std::abs(got - want) > 0.02)
-    out.push_back(util::fmt("适配：%d×%d 屏上画布为 %.0f×%.0f（比例 %.3f，屏比例 %.3f）——仍留边", s.w, s.h, cw, ch, got, want));
+    out.push_back(util::fmt("适配：%d×%d 屏上画布为 %.0f×%.0f（比例 %.3f，屏比例 %.3f）——仍留边", s.w, s.h, cw, ch, got,
+                            want));
   if (QWidget* top = view.top_bar()) {
     const QRectF r = rect_of(top);
     if (std::abs(r.top()) > 2) out.push_back(util::fmt("适配：%d×%d 屏上顶栏没贴顶（y=%.1f）", s.w, s.h, r.top()));
@@ -35,7 +37,8 @@ void measure(RootView& view, Size s, Findings& out) {
   QWidget* nav = view.nav();
   if (nav) {
     const double nb = rect_of(nav).bottom();
-    if (std::abs(nb - ch) > 18) out.push_back(util::fmt("适配：%d×%d 屏上底部导航离屏底 %.0f px（应贴底）", s.w, s.h, ch - nb));
+    if (std::abs(nb - ch) > 18)
+      out.push_back(util::fmt("适配：%d×%d 屏上底部导航离屏底 %.0f px（应贴底）", s.w, s.h, ch - nb));
   }
   {
     QPointer<QWidget> ink = view.kit().ink_loading(view.modal_root());
@@ -46,9 +49,11 @@ void measure(RootView& view, Size s, Findings& out) {
     } else {
       const QRectF r = rect_of(text);
       if (r.left() < 0 || r.right() > cw + 1)
-        out.push_back(util::fmt("加载层：%d×%d 屏上「正在加载」被裁到屏幕外（%.0f→%.0f，画布宽 %.0f）", s.w, s.h, r.left(), r.right(), cw));
+        out.push_back(util::fmt("加载层：%d×%d 屏上「正在加载」被裁到屏幕外（%.0f→%.0f，画布宽 %.0f）", s.w, s.h,
+                                r.left(), r.right(), cw));
       else if (std::abs(r.center().x() - cw / 2) > 12)
-        out.push_back(util::fmt("加载层：%d×%d 屏上「正在加载」没居中（中心 %.0f，画布中心 %.0f）", s.w, s.h, r.center().x(), cw / 2));
+        out.push_back(util::fmt("加载层：%d×%d 屏上「正在加载」没居中（中心 %.0f，画布中心 %.0f）", s.w, s.h,
+                                r.center().x(), cw / 2));
     }
     delete ink.data();
     wait_frames(1);
@@ -61,9 +66,11 @@ void measure(RootView& view, Size s, Findings& out) {
   const QRectF r = rect_of(col);
   if (r.height() < 240) out.push_back(util::fmt("适配：%d×%d 屏上正文区只剩 %.0f px 高", s.w, s.h, r.height()));
   if (nav && r.bottom() > rect_of(nav).top() + 2)
-    out.push_back(util::fmt("适配：%d×%d 屏上正文区压到导航下面（%.0f > %.0f）", s.w, s.h, r.bottom(), rect_of(nav).top()));
+    out.push_back(util::fmt("适配：%d×%d 屏上正文区压到导航下面（%.0f > %.0f）", s.w, s.h, r.bottom(),
+                            rect_of(nav).top()));
   if (r.left() < -1 || r.right() > cw + 1)
-    out.push_back(util::fmt("适配：%d×%d 屏上正文区横向溢出（%.0f→%.0f，画布宽 %.0f）", s.w, s.h, r.left(), r.right(), cw));
+    out.push_back(util::fmt("适配：%d×%d 屏上正文区横向溢出（%.0f→%.0f，画布宽 %.0f）", s.w, s.h, r.left(), r.right(),
+                            cw));
 }
 
 }  // namespace

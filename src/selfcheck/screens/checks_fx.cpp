@@ -74,7 +74,8 @@ void check_motion(RootView& view, Findings& out) {
     w->show();
     k.page_in(w);
     wait_frames(1);
-    if (w && Ui::opacity_of(w) >= 0.6) out.push_back(util::fmt("动效：页面淡入没有从透明起步（a=%.2f）", Ui::opacity_of(w)));
+    if (w && Ui::opacity_of(w) >= 0.6)
+      out.push_back(util::fmt("动效：页面淡入没有从透明起步（a=%.2f）", Ui::opacity_of(w)));
     wait_ms(450);
     if (w && Ui::opacity_of(w) < 0.99) out.push_back(util::fmt("动效：页面淡入没有走完（a=%.2f）", Ui::opacity_of(w)));
     delete w.data();
@@ -119,7 +120,8 @@ void check_item_and_break(RootView& view, Findings& out) {
   if (got.empty()) {
     out.emplace_back("动效：获得物品没有发出信号");
   } else if (got[0] != std::pair<QString, int>(QStringLiteral("huiqi"), 2)) {
-    out.push_back(util::fmt("动效：获得物品信号参数不对 %s", QStringLiteral("(%1, %2)").arg(got[0].first).arg(got[0].second).toStdString()));
+    out.push_back(util::fmt("动效：获得物品信号参数不对 %s",
+                            QStringLiteral("(%1, %2)").arg(got[0].first).arg(got[0].second).toStdString()));
   }
   if (game.count_item("huiqi") != before + 2) out.emplace_back("动效：试加物品没生效");
   // The card is an effect item of the canvas scene, there in the frame of the gain.
@@ -155,7 +157,8 @@ void check_weather(RootView& view, Findings& out) {
     for (const char* ph : {"day", "night", "mid"}) {
       back->set_env(w.id, ph);
       front->set_env(w.id, ph);
-      if (back->weather_id() != w.id || back->phase_id() != ph) out.push_back(util::fmt("天候：环境层没跟上 %s·%s", w.id, ph));
+      if (back->weather_id() != w.id || back->phase_id() != ph)
+        out.push_back(util::fmt("天候：环境层没跟上 %s·%s", w.id, ph));
       const int n = back->particle_count() + front->particle_count();
       if (n < w.least) out.push_back(util::fmt("天候：%s 只生出 %d 粒，太少看不出天气", w.id, n));
       if (std::string_view(w.id) != "sunny" && front->front_count() <= 0)
@@ -170,7 +173,8 @@ void check_weather(RootView& view, Findings& out) {
       if (p == "day" && t > 0.12) out.push_back(util::fmt("天候：白天被压灰了（%.2f）", t));
       if (front->tint_alpha() <= back->tint_alpha())
         out.push_back(util::fmt("天候：%s·%s 的色调没有压在前景上（后景会被卡片挡掉，等于没压）", w.id, ph));
-      if (!front->direction_ok()) out.push_back(util::fmt("天候：%s·%s 的雨雪方向不对（雨没往下落 / 雪比雨还快）", w.id, ph));
+      if (!front->direction_ok())
+        out.push_back(util::fmt("天候：%s·%s 的雨雪方向不对（雨没往下落 / 雪比雨还快）", w.id, ph));
       bool wrapped = true;
       for (int i = 0; i < 2000; ++i) {
         front->step(1.0 / 60);

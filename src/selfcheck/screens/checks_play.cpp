@@ -5,8 +5,8 @@
 #include <QWindow>
 
 #include "catalogue/data.h"
-#include "game/game_state_travel.h"
 #include "game/game_state.h"
+#include "game/game_state_travel.h"
 #include "screens/combat_screen.h"
 #include "selfcheck/screens/screen_checks.h"
 #include "selfcheck/selfcheck.h"
@@ -61,13 +61,15 @@ Findings check_repeat_combat(RootView& root) {
       const rules::Fighter& e = cs->enemies().front();
       if (e.max_hp <= 0) out.push_back(util::fmt("第 %d 场：敌人 max_hp 异常（%d）", n, e.max_hp));
       if (e.hp <= 0) out.push_back(util::fmt("第 %d 场：敌人入场即为 %d 血", n, e.hp));
-      if (e.hp < e.max_hp) out.push_back(util::fmt("第 %d 场：敌人入场血量 %d 低于上限 %d（上一场的战损被带进来了）", n, e.hp, e.max_hp));
+      if (e.hp < e.max_hp)
+        out.push_back(util::fmt("第 %d 场：敌人入场血量 %d 低于上限 %d（上一场的战损被带进来了）", n, e.hp, e.max_hp));
     }
     cs->fight().set_auto(true);
     cs->refresh_actions();
     if (!poll_fight(cs, 20000)) {
       if (!cs) return out;
-      out.push_back(util::fmt("第 %d 场：20 秒内没打完（我方 %d 血 / 敌人 %d 血）", n, cs->player().hp, first_enemy_hp(*cs)));
+      out.push_back(util::fmt("第 %d 场：20 秒内没打完（我方 %d 血 / 敌人 %d 血）", n, cs->player().hp,
+                              first_enemy_hp(*cs)));
       break;
     }
     if (!cs->enemies().empty() && cs->enemies().front().hp >= cs->enemies().front().max_hp)
@@ -99,8 +101,11 @@ namespace {
 class SavedRun {
  public:
   explicit SavedRun(const Json& st)
-      : _player(st.value("player", Json::object())), _equip(st.value("equip", Json())),
-        _inv(st.value("inventory", Json())), _log(st.value("log", Json())), _pos(st.value("pos", Json())),
+      : _player(st.value("player", Json::object())),
+        _equip(st.value("equip", Json())),
+        _inv(st.value("inventory", Json())),
+        _log(st.value("log", Json())),
+        _pos(st.value("pos", Json())),
         _ended(st.value("ended", Json())) {}
 
   void put_back(const QPointer<RootView>& view) const {
@@ -165,21 +170,25 @@ void fight_trial(const QPointer<CombatScreen>& cs, Findings& out) {
   } else if (cs->enemies().empty()) {
     out.emplace_back("破境：心魔战没有敌人");
   } else if (cs->enemies().front().max_hp <= 0 || cs->enemies().front().atk <= 0) {
-    out.push_back(util::fmt("破境：心魔面板异常（血 %d / 攻 %d）", cs->enemies().front().max_hp, cs->enemies().front().atk));
+    out.push_back(util::fmt("破境：心魔面板异常（血 %d / 攻 %d）", cs->enemies().front().max_hp,
+                            cs->enemies().front().atk));
   }
   cs->fight().set_auto(true);
   cs->refresh_actions();
   if (!poll_fight(cs, 60000) && cs)
-    out.push_back(util::fmt("破境：心魔战 60 秒没打完（我方 %d 血、心魔 %d 血）", cs->player().hp, first_enemy_hp(*cs)));
+    out.push_back(util::fmt("破境：心魔战 60 秒没打完（我方 %d 血、心魔 %d 血）", cs->player().hp,
+                            first_enemy_hp(*cs)));
 }
 
 // After the won trial the cap has risen, and levels climb past the old one.
 void check_cap_raised(GameState& game, int64_t cap_before, Findings& out) {
-  if (game.realm_cap() <= cap_before) out.push_back(util::fmt("破境：打赢了境界上限没变（%d → %d）", cap_before, game.realm_cap()));
+  if (game.realm_cap() <= cap_before)
+    out.push_back(util::fmt("破境：打赢了境界上限没变（%d → %d）", cap_before, game.realm_cap()));
   const int64_t cap_mid = game.realm_cap();
   game.gain_exp(4 * game.exp_next());
   const int64_t level = util::get_int(game.run_state()["player"], "level");
-  if (level <= cap_before) out.push_back(util::fmt("破境后等级仍被旧上限卡住（等级 %d，旧上限 %d）", level, cap_before));
+  if (level <= cap_before)
+    out.push_back(util::fmt("破境后等级仍被旧上限卡住（等级 %d，旧上限 %d）", level, cap_before));
   if (game.realm_cap() < cap_mid) out.emplace_back("破境后境界上限反而降了");
 }
 
@@ -205,7 +214,8 @@ bool check_lost_trial(const QPointer<RootView>& view, const QPointer<CombatScree
   wait_ms(1400);
   if (!wait_on(view, 2)) return false;
   if (util::get_str(game.run_state(), "pos") != "inn") out.emplace_back("破境战败被逐回别处（应在原地重试）");
-  if (game.player_money() != money0) out.push_back(util::fmt("破境战败不该夺银两（%d → %d）", money0, game.player_money()));
+  if (game.player_money() != money0)
+    out.push_back(util::fmt("破境战败不该夺银两（%d → %d）", money0, game.player_money()));
   if (cs && cs->fight().active()) out.emplace_back("破境战败后战斗屏仍是活的（会锁死玩家）");
   return true;
 }
@@ -257,7 +267,8 @@ void check_third_act(RootView& root, Findings& out) {
   if (!game.quest_taken("m3_ledger")) out.emplace_back("主线任务「山道账本」应可接取");
   game.travel().travel("road");
   const std::string last = util::get_str(game.run_state(), "last_event");
-  if (last != "m3_blade_evidence") out.push_back(util::fmt("夜里抵达城郊山道，应触发主线事件「山道账本」，实际是「%s」", last));
+  if (last != "m3_blade_evidence")
+    out.push_back(util::fmt("夜里抵达城郊山道，应触发主线事件「山道账本」，实际是「%s」", last));
   root.close_event();
   game.apply_effects(Json::array({Json::array({"flag", "m3_done", 1}), Json::array({"plot", 3})}));
   game.quest_tick();

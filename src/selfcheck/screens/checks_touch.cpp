@@ -61,7 +61,8 @@ QWidget* card_other_than(const QWidget* container, const QString& prefix, const 
   if (!container) return nullptr;
   const QString chosen = prefix + QString::fromStdString(id);
   for (QObject* c : container->children())
-    if (c->isWidgetType() && c->property("tap_cb").toBool() && c->objectName() != chosen) return static_cast<QWidget*>(c);
+    if (c->isWidgetType() && c->property("tap_cb").toBool() && c->objectName() != chosen)
+      return static_cast<QWidget*>(c);
   return nullptr;
 }
 
@@ -90,8 +91,9 @@ bool card_swipe_and_tap(RootView& view, QuestScreen* qs, const QPointer<QScrollA
   swipe_up(&view, kit::CanvasView::canvas_rect(card).center());
   if (!area) return false;
   if (area->verticalScrollBar()->value() <= before)
-    out.push_back(fmt(QStringLiteral("任务栏：按住卡片往上划，列表不滚（scroll_vertical 仍为 %1）——真机上只能去拖右侧细滚动条")
-                          .arg(area->verticalScrollBar()->value())));
+    out.push_back(
+        fmt(QStringLiteral("任务栏：按住卡片往上划，列表不滚（scroll_vertical 仍为 %1）——真机上只能去拖右侧细滚动条")
+                .arg(area->verticalScrollBar()->value())));
   if (tracked_id(game) != track_before) out.emplace_back("任务栏：一次滑动被当成了点击，追踪目标被误改");
   area->verticalScrollBar()->setValue(0);
   wait_frames(1);
@@ -99,7 +101,8 @@ bool card_swipe_and_tap(RootView& view, QuestScreen* qs, const QPointer<QScrollA
     const QString want = card_id(again, prefix);
     tap_at(&view, kit::CanvasView::canvas_rect(again).center());
     const QString got = QString::fromStdString(tracked_id(game));
-    if (got != want) out.push_back(fmt(QStringLiteral("任务栏：轻点卡片没有切到该任务（期望 %1，实际 %2）").arg(want, got)));
+    if (got != want)
+      out.push_back(fmt(QStringLiteral("任务栏：轻点卡片没有切到该任务（期望 %1，实际 %2）").arg(want, got)));
   }
   return true;
 }
@@ -210,7 +213,8 @@ void event_scene(RootView& view, Findings& out) {
   view.kit().set_dur_scale(1.0);
   es->_on_option(options[0], 0);
   wait_ms(1200);
-  if (es && !es->isVisible()) out.emplace_back("事件：抉择之后界面自己关掉了，玩家被弹回主界面（应留在屏上等他读完再走）");
+  if (es && !es->isVisible())
+    out.emplace_back("事件：抉择之后界面自己关掉了，玩家被弹回主界面（应留在屏上等他读完再走）");
   if (es && !es->_hold_btn()) out.emplace_back("事件：抉择之后没有「继 续 / 了 然」按钮，只能被计时器带走");
   if (es && es->isVisible()) {
     Json next = view.game().next_beat(ev);
@@ -359,7 +363,8 @@ Findings check_touch(RootView& root) {
   if (!view) return out;
   list_cards_scene(*view, out);
   if (!view) return out;
-  if (sections < 4) out.push_back(fmt(QStringLiteral("触屏自检只走完 %1/4 段（中途异常返回），本轮结论不可信").arg(sections)));
+  if (sections < 4)
+    out.push_back(fmt(QStringLiteral("触屏自检只走完 %1/4 段（中途异常返回），本轮结论不可信").arg(sections)));
   view->kit().set_dur_scale(scale);
   return out;
 }

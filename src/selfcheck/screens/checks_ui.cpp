@@ -103,11 +103,13 @@ bool check_nav_taps(const QPointer<RootView>& view, Findings& out) {
   _click_button(view, view->nav_btn(QStringLiteral("martial")));
   if (!wait_on(view, 1)) return false;
   if (view->cur_tab() != QStringLiteral("martial"))
-    out.push_back(QStringLiteral("输入：点击底部导航「武学」后 cur_tab=%1（预期 martial）").arg(view->cur_tab()).toStdString());
+    out.push_back(
+        QStringLiteral("输入：点击底部导航「武学」后 cur_tab=%1（预期 martial）").arg(view->cur_tab()).toStdString());
   _click_button(view, view->nav_btn(QStringLiteral("main")));
   if (!wait_on(view, 2)) return false;
   if (view->cur_tab() != QStringLiteral("main"))
-    out.push_back(QStringLiteral("输入：点击底部导航「江湖」后 cur_tab=%1（预期 main）").arg(view->cur_tab()).toStdString());
+    out.push_back(
+        QStringLiteral("输入：点击底部导航「江湖」后 cur_tab=%1（预期 main）").arg(view->cur_tab()).toStdString());
   return true;
 }
 
@@ -119,11 +121,14 @@ void check_map_button(const QPointer<RootView>& view, Findings& out) {
     return;
   }
   const QRectF r = kit::CanvasView::canvas_rect(map_btn);
-  if (r.top() < 96) out.push_back(QStringLiteral("布局：江湖界面顶部按钮 y=%1，落在全局顶栏(0~96)内").arg(r.top(), 0, 'f', 0).toStdString());
+  if (r.top() < 96)
+    out.push_back(
+        QStringLiteral("布局：江湖界面顶部按钮 y=%1，落在全局顶栏(0~96)内").arg(r.top(), 0, 'f', 0).toStdString());
   _click_button(view, map_btn);
   if (!wait_on(view, 2)) return;
   if (overlay_name(*view) != QStringLiteral("Ov_map"))
-    out.push_back(QStringLiteral("输入：点击「舆图·出行」未打开舆图（cur_overlay=%1）").arg(overlay_name(*view)).toStdString());
+    out.push_back(
+        QStringLiteral("输入：点击「舆图·出行」未打开舆图（cur_overlay=%1）").arg(overlay_name(*view)).toStdString());
 }
 
 }  // namespace

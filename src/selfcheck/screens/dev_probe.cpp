@@ -81,9 +81,13 @@ void header(const RootView& v) {
   say(QStringLiteral("=== 输入命中诊断 ==="));
   say(QStringLiteral("窗口=%1 视口=%2").arg(size_text(v.size()), size_text(v.canvas_size())));
   say(QStringLiteral("可视区=%1 根size=%2").arg(size_text(v.canvas_size()), size_text(v.root()->size())));
-  const std::pair<const char*, const QWidget*> layers[] = {
-      {"overlay", v.overlay()}, {"chrome", v.chrome()}, {"content", v.content()}, {"tutorial", v.tut_layer()},
-      {"nav", v.nav()},         {"main", v.screen(QStringLiteral("main"))},     {"title", v.screen(QStringLiteral("title"))}};
+  const std::pair<const char*, const QWidget*> layers[] = {{"overlay", v.overlay()},
+                                                           {"chrome", v.chrome()},
+                                                           {"content", v.content()},
+                                                           {"tutorial", v.tut_layer()},
+                                                           {"nav", v.nav()},
+                                                           {"main", v.screen(QStringLiteral("main"))},
+                                                           {"title", v.screen(QStringLiteral("title"))}};
   for (const auto& [name, w] : layers) report_layer(w ? w->objectName() : QString::fromLatin1(name), w);
 }
 
@@ -97,24 +101,32 @@ bool report_and_tap(RootView& v, const QString& tag, QAbstractButton* b) {
 void tap_checks(DevScript& s, RootView& v) {
   auto tapped = std::make_shared<bool>(false);
   s.then([&v, tapped] {
-    *tapped = report_and_tap(v, QStringLiteral("标题·新建按钮"), _find_button(v.screen(QStringLiteral("title")), QStringLiteral("新 墨")));
+    *tapped = report_and_tap(v, QStringLiteral("标题·新建按钮"),
+                             _find_button(v.screen(QStringLiteral("title")), QStringLiteral("新 墨")));
   });
   s.when([tapped] { return *tapped; }).frames(2).then([&v] {
     say(QStringLiteral("  点击后：cur_tab=%1 标题可见=%2").arg(v.cur_tab(), yes_no(showing(v, "title"))));
   });
   s.end();
   s.then([&v] { new_run(v, "沈孤鸿", "剑客"); }).frames(2);
-  s.then([&v, tapped] { *tapped = report_and_tap(v, QStringLiteral("导航·武学"), v.nav_btn(QStringLiteral("martial"))); });
-  s.when([tapped] { return *tapped; }).frames(1).then([&v] { say(QStringLiteral("  点击后：cur_tab=%1").arg(v.cur_tab())); });
+  s.then([&v, tapped] {
+    *tapped = report_and_tap(v, QStringLiteral("导航·武学"), v.nav_btn(QStringLiteral("martial")));
+  });
+  s.when([tapped] { return *tapped; }).frames(1).then([&v] {
+    say(QStringLiteral("  点击后：cur_tab=%1").arg(v.cur_tab()));
+  });
   s.end();
   s.when([&v] { return v.nav_btn(QStringLiteral("main")) != nullptr; });
   s.then([&v] { _click_button(&v, v.nav_btn(QStringLiteral("main"))); }).frames(2);
   s.then([&v] { say(QStringLiteral("  切回江湖：cur_tab=%1").arg(v.cur_tab())); });
   s.end();
   s.then([&v, tapped] {
-    *tapped = report_and_tap(v, QStringLiteral("江湖·舆图按钮"), v.home_screen() ? v.home_screen()->map_btn() : nullptr);
+    *tapped =
+        report_and_tap(v, QStringLiteral("江湖·舆图按钮"), v.home_screen() ? v.home_screen()->map_btn() : nullptr);
   });
-  s.when([tapped] { return *tapped; }).frames(2).then([&v] { say(QStringLiteral("  点击后：cur_overlay=%1").arg(overlay_name(v))); });
+  s.when([tapped] { return *tapped; }).frames(2).then([&v] {
+    say(QStringLiteral("  点击后：cur_overlay=%1").arg(overlay_name(v)));
+  });
   s.end();
 }
 
@@ -140,8 +152,9 @@ void page_shots(DevScript& s, RootView& v, const QString& dir) {
     s.wait(0.45).then([&v, dir, name] { capture(v, dir, QStringLiteral("growth_%1.png").arg(QLatin1String(name))); });
   }
   s.then([&v] { v.SuitScreen_open(); });
-  static const std::pair<const char*, const char*> suit_pages[] = {{"伙伴", "comp"},  {"别院", "home"},      {"灵兽", "pet"},
-                                                                   {"图鉴", "codex"}, {"挑战", "challenge"}, {"无尽", "endless"}};
+  static const std::pair<const char*, const char*> suit_pages[] = {{"伙伴", "comp"},      {"别院", "home"},
+                                                                   {"灵兽", "pet"},       {"图鉴", "codex"},
+                                                                   {"挑战", "challenge"}, {"无尽", "endless"}};
   for (const auto& [page, name] : suit_pages) {
     s.then([&v, page] {
       if (auto* ss = qobject_cast<SuitScreen*>(v.screen(QStringLiteral("suit")))) ss->_on_tab(QString::fromUtf8(page));
@@ -198,10 +211,12 @@ void fight_shot(DevScript& s, RootView& v, const QString& dir) {
     if (CombatScreen* cs = combat_shown(v)) cs->_toggle_auto();
     clock->start();
   });
-  s.poll([&v, clock] {
-    CombatScreen* cs = combat_shown(v);
-    return cs && !cs->ended() && clock->elapsed() < GIVE_UP_MS;
-  }, 0.5);
+  s.poll(
+      [&v, clock] {
+        CombatScreen* cs = combat_shown(v);
+        return cs && !cs->ended() && clock->elapsed() < GIVE_UP_MS;
+      },
+      0.5);
   s.then([&v, clock] {
     if (CombatScreen* cs = combat_shown(v))
       say(QString::fromStdString(util::fmt("[COMBAT] 打完=%s 回合=%d 用时=%.1f秒", cs->ended() ? "true" : "false",

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-
 namespace yc::selfcheck::screens {
 
 DevScript& DevScript::then(std::function<void()> act) {

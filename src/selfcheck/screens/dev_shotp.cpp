@@ -38,19 +38,19 @@ struct Entry {
   const char* title;
   const char* text;
 };
-constexpr Entry ENTRIES[] = {
-    {"choice", "茶馆里的旧账", "你选了「替赵掌柜扛下旧账」。银两 -30　赵掌柜好感 +5"},
-    {"choice", "地宫那一夜", "你选了「先救人，再追贼」。名望 +6　贼首趁乱走脱"},
-    {"meet", "赵掌柜", "青州茶馆的掌柜，账记得清，人情也记得清。"},
-    {"secret", "柳如烟", "她袖中那封信始终没有寄出，落款写着十年前的江南。"}};
+constexpr Entry ENTRIES[] = {{"choice", "茶馆里的旧账", "你选了「替赵掌柜扛下旧账」。银两 -30　赵掌柜好感 +5"},
+                             {"choice", "地宫那一夜", "你选了「先救人，再追贼」。名望 +6　贼首趁乱走脱"},
+                             {"meet", "赵掌柜", "青州茶馆的掌柜，账记得清，人情也记得清。"},
+                             {"secret", "柳如烟", "她袖中那封信始终没有寄出，落款写着十年前的江南。"}};
 
 struct Look {
   const char* weather;
   const char* phase;
   const char* file;
 };
-constexpr Look LOOKS[] = {{"rain", "day", "天候_雨_白天"}, {"rain", "mid", "天候_雨_子时"}, {"snow", "day", "天候_雪_白天"},
-                          {"fog", "night", "天候_雾_夜"},  {"wind", "day", "天候_风_白天"}, {"sunny", "day", "天候_晴_白天"}};
+constexpr Look LOOKS[] = {{"rain", "day", "天候_雨_白天"}, {"rain", "mid", "天候_雨_子时"},
+                          {"snow", "day", "天候_雪_白天"}, {"fog", "night", "天候_雾_夜"},
+                          {"wind", "day", "天候_风_白天"}, {"sunny", "day", "天候_晴_白天"}};
 
 QString qs(const char* s) { return QString::fromUtf8(s); }
 
@@ -65,7 +65,9 @@ void close_event_if_shown(RootView& v) {
 EventScreen* event_screen(RootView& v) { return qobject_cast<EventScreen*>(v.screen(QStringLiteral("event"))); }
 CombatScreen* combat_screen(RootView& v) { return qobject_cast<CombatScreen*>(v.screen(QStringLiteral("combat"))); }
 SuitScreen* suit_screen(RootView& v) { return qobject_cast<SuitScreen*>(v.screen(QStringLiteral("suit"))); }
-ChronicleScreen* chronicle(RootView& v) { return qobject_cast<ChronicleScreen*>(v.screen(QStringLiteral("chronicle"))); }
+ChronicleScreen* chronicle(RootView& v) {
+  return qobject_cast<ChronicleScreen*>(v.screen(QStringLiteral("chronicle")));
+}
 
 void chain_event(DevScript& s, RootView& v, const QString& dir, const char* key, int n, const char* id) {
   const QString stem = QStringLiteral("%1_%2_").arg(qs(key)).arg(n);
@@ -117,7 +119,9 @@ void idle_talk(DevScript& s, RootView& v, const QString& dir, const IdleTalk& t)
     if (SuitScreen* ss = suit_screen(v)) ss->_on_comp_talk(t.companion);
   });
   s.wait(1.0).then([&v, dir, t] {
-    capture(v, dir, QStringLiteral("闲话_%1_%2.png").arg(qs(t.companion), t.late ? QStringLiteral("后") : QStringLiteral("前")));
+    capture(v, dir,
+            QStringLiteral("闲话_%1_%2.png")
+                .arg(qs(t.companion), t.late ? QStringLiteral("后") : QStringLiteral("前")));
     for (QWidget* panel : v.overlay()->findChildren<QWidget*>(QStringLiteral("TalkPanel"), Qt::FindDirectChildrenOnly))
       v.pop_modal(panel);
   });

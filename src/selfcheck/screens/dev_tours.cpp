@@ -1,8 +1,8 @@
 // The timed demonstration run for recording (--reel) and the timed tour of every screen
 // (--autoplay).
 #include "catalogue/data.h"
-#include "game/game_state_travel.h"
 #include "game/game_state.h"
+#include "game/game_state_travel.h"
 #include "screens/combat_screen.h"
 #include "selfcheck/screens/dev_steps.h"
 #include "shell/root_view.h"

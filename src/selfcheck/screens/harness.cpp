@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QGraphicsProxyWidget>
 #include <QLabel>
-#include <QTextDocument>
 #include <QRegion>
 #include <QScrollArea>
 #include <QStringList>
+#include <QTextDocument>
 
 #include "kit/canvas_view.h"
 #include "kit/finger.h"
@@ -178,7 +178,8 @@ void _scan_hits(const HitTree& tree, const QString& tag, Findings& out, bool war
 }
 
 bool off_screen(const QRectF& r, QSizeF screen, double slack) {
-  return r.left() < -slack || r.top() < -slack || r.right() > screen.width() + slack || r.bottom() > screen.height() + slack;
+  return r.left() < -slack || r.top() < -slack || r.right() > screen.width() + slack ||
+         r.bottom() > screen.height() + slack;
 }
 
 void _scan_bounds(const QWidget* host, QSizeF screen, Findings& out) {
@@ -189,7 +190,9 @@ void _scan_bounds(const QWidget* host, QSizeF screen, Findings& out) {
     if (w->width() < 4 || w->height() < 4) continue;
     const QRectF r = rect_of(w);
     if (off_screen(r, screen, 2))
-      out.push_back(QStringLiteral("弹窗：%1 rect=%2 越出屏幕 %3").arg(node_path(w), rect_text(r), size_text(screen)).toStdString());
+      out.push_back(QStringLiteral("弹窗：%1 rect=%2 越出屏幕 %3")
+                        .arg(node_path(w), rect_text(r), size_text(screen))
+                        .toStdString());
   }
 }
 

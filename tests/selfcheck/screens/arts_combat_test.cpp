@@ -50,7 +50,8 @@ TEST(ArtsCombat, EveryOuterArtIsCastAndOneWithoutCooldownIsNamed) {
   const Shell& s = *c.shell;
   EXPECT_EQ(c.found, Findings{"外功 lipi 释放后没有进入冷却，说明招式没真正打出去"});
   EXPECT_EQ(yc::util::get_str(s.game->run_state()["player"], "name"), "招式侠");
-  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "stats"), "kills"), 1) << "the win over the dummy is paid";
+  EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "stats"), "kills"), 1)
+      << "the win over the dummy is paid";
   EXPECT_EQ(s.view->cur_overlay(), nullptr) << "the overlay closed on its own";
 }
 
@@ -58,7 +59,8 @@ TEST(ArtsCombat, AFightThatEndsEarlyStopsTheCastingAndCountsShort) {
   // The first outer art fells the dummy at once.
   Cast c(art_changed("lipi", "coeff", 100000.0));
   Shell& s = *c.shell;
-  EXPECT_EQ(c.found, (Findings{"验招式时战斗提前结束（第 2 门：游身连环刺）", "可主动释放的外功应有 22 门，实际验了 2 门"}));
+  EXPECT_EQ(c.found,
+            (Findings{"验招式时战斗提前结束（第 2 门：游身连环刺）", "可主动释放的外功应有 22 门，实际验了 2 门"}));
 
   // Registered by name, and given no root view it casts nothing and finds nothing.
   yc::selfcheck::SelfCheck sc({});

@@ -53,7 +53,8 @@ void run_table(const std::vector<Fault>& faults, Findings (*check)(yc::RootView&
     if (c.reported.empty()) {
       EXPECT_EQ(f, Findings{}) << c.what;
     }
-    for (const std::string& want : c.reported) EXPECT_TRUE(has_finding(f, want)) << c.what << ": no «" << want << "» in" << joined(f);
+    for (const std::string& want : c.reported)
+      EXPECT_TRUE(has_finding(f, want)) << c.what << ": no «" << want << "» in" << joined(f);
   }
 }
 
@@ -150,7 +151,8 @@ QWidget* veil_over(QWidget* parent) {
 // a swipe that fires the card under it is caught.
 TEST(ChecksReportFaults, Touch) {
   run_table({{"as shipped", nullptr, {}},
-             {"cards take no tap", deaf_cards,
+             {"cards take no tap",
+              deaf_cards,
               {"任务栏：轻点卡片没有切到该任务", "背包：轻点物品卡片没有打开它的详情", "武学：轻点招式卡片没有切到该招",
                "角色：轻点装备栏没有转到背包"}},
              {"a drag fires a tap", drag_as_tap, {"任务栏：一次滑动被当成了点击，追踪目标被误改"}}},
@@ -210,7 +212,8 @@ TEST(ChecksReportFaults, TermsModal) {
                 });
               },
               {"协议弹窗正文不在滚动容器内（1080×2400）", "协议弹窗正文不在滚动容器内（720×1280）"}},
-             {"a layer lies over the buttons", [](Shell& s) { return on_each_modal(s, [](QWidget* m) { veil_over(m); }); },
+             {"a layer lies over the buttons",
+              [](Shell& s) { return on_each_modal(s, [](QWidget* m) { veil_over(m); }); },
               {"协议弹窗按钮「同意并进入」中心被遮挡（命中 ", "协议弹窗按钮「不同意，退出」中心被遮挡（命中 "}}},
             &yc::selfcheck::screens::check_terms_modal);
 }

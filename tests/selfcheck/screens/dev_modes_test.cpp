@@ -139,12 +139,12 @@ TEST(DevModes, CompanionSeriesOverOneChainWithAFight) {
   EXPECT_EQ(d.s->view->size(), QSize(720, 1280));
   EXPECT_EQ(d.s->view->modal(), nullptr) << "no terms modal in a developer mode";
   const std::set<std::string> expected = {
-      "aqiao_1_起.png", "aqiao_1_落.png", "aqiao_2_起.png", "aqiao_2_落.png", "aqiao_2_战.png",
-      "aqiao_3_起.png", "aqiao_3_落.png", "任务.png", "伙伴.png", "闲话_a_qiao_前.png", "闲话_a_qiao_后.png",
-      "闲话_hui_ran_后.png", "见闻录_全部.png", "见闻录_世势.png", "见闻录_抉择.png", "见闻录_线索.png",
-      "江湖页_见闻录入口.png", "门派_执事闲谈.png", "设置页.png", "天候_雨_白天.png", "天候_雨_子时.png",
-      "天候_雪_白天.png", "天候_雾_夜.png", "天候_风_白天.png", "天候_晴_白天.png", "天候_雨夜战斗.png",
-      "天候_雨夜事件.png"};
+      "aqiao_1_起.png",     "aqiao_1_落.png",        "aqiao_2_起.png",    "aqiao_2_落.png",   "aqiao_2_战.png",
+      "aqiao_3_起.png",     "aqiao_3_落.png",        "任务.png",          "伙伴.png",         "闲话_a_qiao_前.png",
+      "闲话_a_qiao_后.png", "闲话_hui_ran_后.png",   "见闻录_全部.png",   "见闻录_世势.png",  "见闻录_抉择.png",
+      "见闻录_线索.png",    "江湖页_见闻录入口.png", "门派_执事闲谈.png", "设置页.png",       "天候_雨_白天.png",
+      "天候_雨_子时.png",   "天候_雪_白天.png",      "天候_雾_夜.png",    "天候_风_白天.png", "天候_晴_白天.png",
+      "天候_雨夜战斗.png",  "天候_雨夜事件.png"};
   EXPECT_EQ(files_in(d.captures.filePath("partner")), expected);
   EXPECT_TRUE(files_in(d.captures.path()).empty()) << "the series writes only into its subfolder";
 }
@@ -197,7 +197,8 @@ TEST(DevModes, ASeriesThatWroteNoPictureLeavesWithOne) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
   yc::util::LogCapture log;
-  DevShell d({QStringLiteral("--shotp"), QStringLiteral("--shotw=720x1280")}, data.get(), {}, false, blocked + "/captures");
+  DevShell d({QStringLiteral("--shotp"), QStringLiteral("--shotw=720x1280")}, data.get(), {}, false,
+             blocked + "/captures");
   ASSERT_TRUE(d.ended(60000));
   EXPECT_EQ(d.s->quits, std::vector<int>{1});
   EXPECT_TRUE(log.contains("[SHOT] 一张截图也没能写入"));

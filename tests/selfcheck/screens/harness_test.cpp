@@ -64,7 +64,8 @@ TEST(HitScan, CoverOfAButtonCentre) {
     fx.layer("Veil", QRect(0, 0, 1080, 1920));
     const Findings f = fx.scan();
     ASSERT_EQ(f.size(), 2u);
-    EXPECT_EQ(f[0], "输入：界面·main 的按钮「甲」rect=QRectF(100,100 200x80) 被 Root/Veil rect=QRectF(0,0 1080x1920) 挡住");
+    EXPECT_EQ(f[0],
+              "输入：界面·main 的按钮「甲」rect=QRectF(100,100 200x80) 被 Root/Veil rect=QRectF(0,0 1080x1920) 挡住");
     EXPECT_NE(f[1].find("按钮「乙」"), std::string::npos);
     EXPECT_NE(f[1].find("被 Root/Veil"), std::string::npos);
   }
@@ -81,7 +82,8 @@ TEST(HitScan, CoverOfAButtonCentre) {
     HitFixture fx;
     QPushButton* b = fx.button(fx.root.get(), "空按", QRect(0, 0, 100, 50));
     b->setAttribute(Qt::WA_TransparentForMouseEvents);
-    EXPECT_EQ(fx.scan(), (Findings{"输入：界面·main 的按钮「空按」rect=QRectF(0,0 100x50) 被 空 rect=QRectF(0,0 0x0) 挡住"}));
+    EXPECT_EQ(fx.scan(),
+              (Findings{"输入：界面·main 的按钮「空按」rect=QRectF(0,0 100x50) 被 空 rect=QRectF(0,0 0x0) 挡住"}));
   }
 }
 
@@ -112,12 +114,9 @@ TEST(HitScan, ScrollClipEdges) {
     bool tested;
   };
   const Case cases[] = {
-      {"2 px above the top", {300, 398}, true},
-      {"3 px above the top", {300, 397}, false},
-      {"8 px above the bottom", {300, 1192}, true},
-      {"7 px above the bottom", {300, 1193}, false},
-      {"7 px from the right", {693, 600}, false},
-      {"2 px left of the left", {98, 600}, true},
+      {"2 px above the top", {300, 398}, true},     {"3 px above the top", {300, 397}, false},
+      {"8 px above the bottom", {300, 1192}, true}, {"7 px above the bottom", {300, 1193}, false},
+      {"7 px from the right", {693, 600}, false},   {"2 px left of the left", {98, 600}, true},
   };
   for (const Case& c : cases) {
     HitFixture fx;
