@@ -1,5 +1,6 @@
 #include "kit/widgets.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
