@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,60 @@ QStringList check_options() {
   return out;
 }
 
+// The lock on the data folder, held for the whole run so that no second game writes there.
+class DataFolderLock {
+ public:
+  // Takes the lock; answers the exit code when the game must not start.
+  std::optional<int> take(QApplication& app) {
+    const QString lock_path = yc::util::data_path(QStringLiteral("yanchuan.lock"));
+    _file = std::make_unique<QLockFile>(lock_path);
+    _quiet = std::make_unique<yc::util::QuietLock>(lock_path);
+    const yc::util::FolderLock taken = yc::util::take_folder_lock(*_file, _quiet.get());
+    if (taken == yc::util::FolderLock::Busy) return refuse_start(app, "游戏已在运行", 0);
+    if (taken == yc::util::FolderLock::Blocked)
+      return refuse_start(app, "数据目录里的「yanchuan.lock」不是锁文件（多半是个文件夹），移走它再启动", 1);
+    // Only a folder where nothing can be made at all: no second game can write there either.
+    if (taken == yc::util::FolderLock::Failed) yc::util::log_line("[SAVE] 数据目录无法加锁，照常启动");
+    return std::nullopt;
+  }
+
+ private:
+  std::unique_ptr<QLockFile> _file;
+  std::unique_ptr<yc::util::QuietLock> _quiet;
+};
+
+// The checks the self-check runs: the rules' and the content's, the fights of the arts, and
+// those that drive live screens.
+void register_checks(yc::selfcheck::SelfCheck& selfcheck, const yc::Data& data, yc::GameState& game,
+                     yc::Profile& profile) {
+  yc::selfcheck::register_core_checks(selfcheck, data, game, profile);
+  yc::selfcheck::screens::register_arts_combat(selfcheck, game);
+  yc::selfcheck::screens::register_screen_checks(selfcheck);
+}
+
+// Builds the root view, starts it and the self-check, and runs the event loop until the game
+// ends; answers its exit code. The view is gone when this returns.
+int run_window(QApplication& app, yc::RootView::Deps deps, yc::ComplianceWatch& watch,
+               yc::selfcheck::SelfCheck& selfcheck) {
+  yc::Ui& ui = deps.ui;
+#ifdef YC_GATE_DEMO
+  const QStringList qargs = deps.args;
+#endif
+  yc::RootView view(std::move(deps));
+  watch.attach(&view, ui, [](int code) { QCoreApplication::exit(code); });
+  selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
+  view.start();
+#ifdef YC_GATE_DEMO
+  std::unique_ptr<yc::GateDemo> demo = yc::GateDemo::from_args(qargs);
+  if (demo) demo->show(view, ui);
+#endif
+  // The screen modes drive the window as a finger does, through its handle; the other
+  // modes never show it.
+  if (!selfcheck.active() || selfcheck.mode()->root != yc::selfcheck::RootNeed::None) view.show();
+  selfcheck.start();
+  return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,18 +226,9 @@ int main(int argc, char** argv) {
   QString scratch;
   if (!enter_scratch_folder(args, qargs, scratch)) return 2;
   // Held for the whole run; a run in a scratch folder of its own takes none.
-  std::unique_ptr<QLockFile> folder_lock;
-  std::unique_ptr<yc::util::QuietLock> quiet_lock;
+  DataFolderLock folder_lock;
   if (scratch.isEmpty()) {
-    const QString lock_path = yc::util::data_path(QStringLiteral("yanchuan.lock"));
-    folder_lock = std::make_unique<QLockFile>(lock_path);
-    quiet_lock = std::make_unique<yc::util::QuietLock>(lock_path);
-    const yc::util::FolderLock taken = yc::util::take_folder_lock(*folder_lock, quiet_lock.get());
-    if (taken == yc::util::FolderLock::Busy) return refuse_start(app, "游戏已在运行", 0);
-    if (taken == yc::util::FolderLock::Blocked)
-      return refuse_start(app, "数据目录里的「yanchuan.lock」不是锁文件（多半是个文件夹），移走它再启动", 1);
-    // Only a folder where nothing can be made at all: no second game can write there either.
-    if (taken == yc::util::FolderLock::Failed) yc::util::log_line("[SAVE] 数据目录无法加锁，照常启动");
+    if (const std::optional<int> refused = folder_lock.take(app)) return *refused;
   }
 
   auto data = yc::Data::load();
@@ -209,27 +255,12 @@ int main(int argc, char** argv) {
   if (cloud.available()) yc::Services::install_cloud(&cloud);
 
   yc::selfcheck::SelfCheck selfcheck(args);
-  yc::selfcheck::register_core_checks(selfcheck, *data, *game, *profile);
-  yc::selfcheck::screens::register_arts_combat(selfcheck, *game);
-  yc::selfcheck::screens::register_screen_checks(selfcheck);
+  register_checks(selfcheck, *data, *game, *profile);
 
-  int rc = 0;
-  {
-    yc::RootView view({*data, *game, *profile, ui, audio, platform, qargs, yc::screen_entries(), check_options(),
-                       yc::selfcheck::screens::dev_modes()});
-    watch.attach(&view, ui, [](int code) { QCoreApplication::exit(code); });
-    selfcheck.set_root_finder([&view]() -> QObject* { return &view; });
-    view.start();
-#ifdef YC_GATE_DEMO
-    std::unique_ptr<yc::GateDemo> demo = yc::GateDemo::from_args(qargs);
-    if (demo) demo->show(view, ui);
-#endif
-    // The screen modes drive the window as a finger does, through its handle; the other
-    // modes never show it.
-    if (!selfcheck.active() || selfcheck.mode()->root != yc::selfcheck::RootNeed::None) view.show();
-    selfcheck.start();
-    rc = app.exec();
-  }
+  const int rc = run_window(app,
+                            {*data, *game, *profile, ui, audio, platform, qargs, yc::screen_entries(), check_options(),
+                             yc::selfcheck::screens::dev_modes()},
+                            watch, selfcheck);
 
   unwire_services(*game, ui);
   if (!scratch.isEmpty()) yc::selfcheck::remove_scratch_dir(scratch);
