@@ -67,8 +67,10 @@ Json Passives::to_json() const {
               {"art_bonus", bonus}};
 }
 
-Passives passives(const Json& state, const Data& data, const PassiveSources& src) {
-  Passives p;
+namespace {
+
+// The arts known and the player's own arts.
+void add_art_passives(Passives& p, const Json& state, const Data& data) {
   const Json& arts = get_map(state, "arts");
   for (auto it = arts.begin(); it != arts.end(); ++it) {
     const Json& row = data.art(it.key());
@@ -86,6 +88,36 @@ Passives passives(const Json& state, const Data& data, const PassiveSources& src
     if (util::get_bool(row, "last_stand") || util::get_bool(fx, "last_stand")) p.last_stand = true;
   }
   for (const Json& custom : get_list(state, "custom_arts")) p.dodge += get_num(get_map(custom, "fx"), "dodge");
+}
+
+// The spirit pet's bonus, grown with its level and halved while it is hungry.
+void add_pet_passives(Passives& p, const PassiveSources& src) {
+  if (!src.pet_bonus.is_object()) return;
+  const double scale =
+      (1.0 + 0.5 * static_cast<double>(std::max<int64_t>(0, src.pet_level - 1))) * (src.pet_hungry ? 0.5 : 1.0);
+  for (auto it = src.pet_bonus.begin(); it != src.pet_bonus.end(); ++it) {
+    const double v = as_num(it.value()) * scale;
+    const std::string& k = it.key();
+    if (k == "dodge")
+      p.dodge += v;
+    else if (k == "dmg_reduce")
+      p.dmg_reduce += v;
+    else if (k == "atk_pct")
+      p.atk_pct += v;
+    else if (k == "mp_regen")
+      p.mp_regen += util::round_half_away(v);
+    else if (k == "hp_regen")
+      p.hp_regen += util::round_half_away(v);
+    else if (k == "mp_max")
+      p.mp_max += rounded(v);
+  }
+}
+
+}  // namespace
+
+Passives passives(const Json& state, const Data& data, const PassiveSources& src) {
+  Passives p;
+  add_art_passives(p, state, data);
 
   each_worn_fx(state, data, [&](const std::string& k, const Json& e) {
     if (k == "mp_max")
@@ -109,26 +141,7 @@ Passives passives(const Json& state, const Data& data, const PassiveSources& src
     p.mp_regen += src.lodged * get_int(src.lodge_perk, "mp_regen");
   }
 
-  if (src.pet_bonus.is_object()) {
-    const double scale =
-        (1.0 + 0.5 * static_cast<double>(std::max<int64_t>(0, src.pet_level - 1))) * (src.pet_hungry ? 0.5 : 1.0);
-    for (auto it = src.pet_bonus.begin(); it != src.pet_bonus.end(); ++it) {
-      const double v = as_num(it.value()) * scale;
-      const std::string& k = it.key();
-      if (k == "dodge")
-        p.dodge += v;
-      else if (k == "dmg_reduce")
-        p.dmg_reduce += v;
-      else if (k == "atk_pct")
-        p.atk_pct += v;
-      else if (k == "mp_regen")
-        p.mp_regen += util::round_half_away(v);
-      else if (k == "hp_regen")
-        p.hp_regen += util::round_half_away(v);
-      else if (k == "mp_max")
-        p.mp_max += rounded(v);
-    }
-  }
+  add_pet_passives(p, src);
   return p;
 }
 
