@@ -161,6 +161,8 @@ TEST_F(AudioSysTest, InitStartsTheRoamingLoopAndBuildsTheRestOverTheNextFrames) 
 TEST_F(AudioSysTest, TheRoamingLoopKeptOffTheFirstFrameSoundsAndDrawsAsBuiltAtOnce) {
   for (const bool frame : {true, false}) {
     SCOPED_TRACE(frame ? "after the first frame" : "without a window");
+    // Both services fade on one still clock, so their levels compare however slow the machine.
+    yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
     yc::util::Rng late_noise{77};
     Json late_settings = yc::default_settings();
     AudioSys late(yc::make_null_backend());
