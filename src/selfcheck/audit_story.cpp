@@ -124,10 +124,11 @@ Findings audit_final_duel_lost(GameState& game) {
   const Json& ev = game.data().event(FINAL_EVENT);
   if (ev.empty()) return {"终局事件 m5_final_duel 不存在"};
   if (!game.event_ok(ev)) return {"终局事件在矿洞夜里触发不了"};
-  // The head-on option is answered as the event overlay answers it, so that whatever the answer
-  // marks (a once-only scene spent) is written; its fight is then left unfought, as if lost.
+  // The head-on option is answered by the player's action the event overlay takes, so that
+  // whatever the answer marks (a once-only scene spent) is written; its fight is then left
+  // unfought, as if lost.
   set_run_field(game, "ap", game.combat_price(Json{{"type", "main_boss"}}, "baixiao"));
-  const Json result = game.choose_option(ev, 0);
+  const Json result = game.take_option(ev, 0);
   if (get_str(result, "combat") != "baixiao") out.emplace_back("终局选「拔剑，正面强攻」没有进入对白啸的战斗");
   if (holds_flag(game, "c3") || holds_flag(game, "m5_done"))
     out.emplace_back("还没开打就把 c3 / m5_done 记上了：打输也能领结局");

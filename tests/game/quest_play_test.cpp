@@ -113,4 +113,24 @@ TEST_F(QuestPlay, TheQingzhouFinaleQuestIsFinishedByTheWonDuelAlone) {
   }
 }
 
+// The side quests of 江南 are all offered once the guest quest is done: the cat on the boat and
+// the plum tree promise too, before 阿乔's trip or the villa's heir, which only their second
+// stages wait on.
+TEST_F(QuestPlay, EveryJiangnanSideQuestIsOfferedOnceTheGuestQuestIsDone) {
+  const char* side[] = {"jq4_qiao_cat", "jq5_water_way", "jq6_lake_deep", "jq7_mei_promise"};
+  game->quest_tick();
+  for (const char* id : side) EXPECT_FALSE(game->quest_taken(id)) << id;
+  ASSERT_TRUE(game->quest_accept("jq1_jiang_guest"));
+  place("jiang_dock", "day");
+  game->quest_check("arrive", "jiang_dock");
+  set_flag("j1_done", 1);
+  game->quest_tick();
+  ASSERT_TRUE(game->quest_done("jq1_jiang_guest"));
+  EXPECT_EQ(game->flag_val("comp_aqiao"), 0);
+  EXPECT_EQ(game->flag_val("hua_heir"), 0);
+  for (const char* id : side) EXPECT_TRUE(game->quest_taken(id)) << id;
+  EXPECT_EQ(game->quest_stage("jq4_qiao_cat"), 0);
+  EXPECT_EQ(game->quest_stage("jq7_mei_promise"), 0);
+}
+
 }  // namespace yc::test

@@ -1,11 +1,13 @@
 // Scenes that come back: a finale whose fight was lost and a scene put off return until their
 // story is settled, and answered again they pay nothing; an answer that settles a scene ends it.
-// Each case is played as a player meets it: answer, lose or put off, come back the next day.
+// Each case is played through the player's actions, as the event overlay and the fight call
+// them: answer, lose or put off, come back the next day.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "rules/progression.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "story_fixture.h"
@@ -14,10 +16,10 @@ namespace yc::test {
 
 namespace {
 
-// What an answer can move: the purse, experience and level, one person's favour and the five
-// standings.
+// What an answer can move: the purse, the experience gathered over all levels, one person's
+// favour and the five standings.
 struct Holdings {
-  int64_t money, exp, level, favor;
+  int64_t money, exp, favor;
   std::vector<int64_t> world;
   bool operator==(const Holdings&) const = default;
 };
@@ -38,10 +40,30 @@ class RepeatScenes : public StoryWorld {
     place(node, phase);
     game->run_state()["ap"] = 3;
   }
+  int64_t gathered_exp() const {
+    int64_t sum = game->exp();
+    for (int64_t lv = 1; lv < game->level(); ++lv) sum += rules::exp_to_fill(lv);
+    return sum;
+  }
   Holdings holdings(const std::string& person) const {
-    Holdings h{money(), game->exp(), game->level(), person.empty() ? 0 : game->favor(person), {}};
+    Holdings h{money(), gathered_exp(), person.empty() ? 0 : game->favor(person), {}};
     for (const char* w : {"court", "sect", "demon", "peace", "fame"}) h.world.push_back(game->world(w));
     return h;
+  }
+  // The answer as the event overlay gives it, then the scene closed, or its fight fought out and
+  // won or lost as asked.
+  OpResult play(const Json& ev, size_t option, bool win = false) {
+    const OpResult r = game->take_option(ev, option);
+    if (!op_succeeded(r)) return r;
+    if (util::get_str(r, "combat").empty()) {
+      game->leave_event("main", true);
+      return r;
+    }
+    EXPECT_TRUE(op_succeeded(game->start_choice_fight(r)));
+    const Json ctx = fights.back().second;
+    if (win) game->fight_won(ctx);
+    game->close_fight(win, ctx, "main");
+    return r;
   }
   // The sum of the option's entries of that verb (for `favor`, those naming the person).
   static int64_t tabled(const Json& ev, size_t option, const char* verb, const std::string& person = "") {
@@ -88,18 +110,15 @@ TEST_F(RepeatScenes, AScenePutOffOrAFightLostComesBackAndPaysNothingTheSecondTim
     const Json& ev = stand_before(c.event, c.node, c.phase, c.patch);
     ASSERT_TRUE(game->event_ok(ev));
 
-    // The first answer pays as the row writes it.
+    // The first answer pays as the row writes it; the lost fight costs nothing more.
     const Holdings before = holdings(c.person);
-    const OpResult first = game->choose_option(ev, c.option);
+    const OpResult first = play(ev, c.option);
     ASSERT_TRUE(op_succeeded(first)) << util::get_str(first, "reason");
+    EXPECT_EQ(util::get_str(first, "combat"), c.foe);
     EXPECT_EQ(money() - before.money, tabled(ev, c.option, "money"));
+    EXPECT_EQ(gathered_exp() - before.exp, tabled(ev, c.option, "exp"));
     if (*c.person) {
       EXPECT_EQ(game->favor(c.person) - before.favor, tabled(ev, c.option, "favor", c.person));
-    }
-    if (*c.foe) {
-      EXPECT_EQ(util::get_str(first, "combat"), c.foe);
-      ASSERT_TRUE(op_succeeded(game->start_choice_fight(first)));
-      game->settle_defeat(fights.back().second);
     }
     // What the answer recorded outlasts a save and a load.
     ASSERT_TRUE(game->save());
@@ -111,9 +130,10 @@ TEST_F(RepeatScenes, AScenePutOffOrAFightLostComesBackAndPaysNothingTheSecondTim
     const std::vector<std::string> due = ids(game->eligible_events(c.node));
     EXPECT_NE(std::find(due.begin(), due.end(), c.event), due.end());
 
-    // Answered again, it offers its fight anew and pays nothing.
+    // Answered again, it offers its fight anew and pays nothing: money, experience, favour and
+    // standings stand where they were.
     const Holdings again = holdings(c.person);
-    const OpResult second = game->choose_option(ev, c.option);
+    const OpResult second = play(ev, c.option);
     ASSERT_TRUE(op_succeeded(second)) << util::get_str(second, "reason");
     EXPECT_EQ(util::get_str(second, "combat"), c.foe);
     EXPECT_EQ(holdings(c.person), again);
@@ -122,18 +142,18 @@ TEST_F(RepeatScenes, AScenePutOffOrAFightLostComesBackAndPaysNothingTheSecondTim
 
 TEST_F(RepeatScenes, TheBoatmanIsPaidOnceForEachAnswerAndStillTakesTheHeroAlong) {
   const Json& ev = stand_before("s12_aqiao_boat", "jiang_market", "day", Json::object());
-  ASSERT_TRUE(op_succeeded(game->choose_option(ev, 2)));  // too busy, another day
+  ASSERT_TRUE(op_succeeded(play(ev, 2)));  // too busy, another day
   next_day("jiang_market", "day");
   // Putting it off paid nothing for the fare: settling the fare now pays it.
   int64_t m0 = money(), f0 = game->favor("a_qiao");
-  ASSERT_TRUE(op_succeeded(game->choose_option(ev, 1)));
+  ASSERT_TRUE(op_succeeded(play(ev, 1)));
   EXPECT_EQ(money() - m0, 50);
   EXPECT_EQ(game->favor("a_qiao") - f0, 8);
   next_day("jiang_market", "day");
   // Going with her pays in full and ends the scene.
   m0 = money();
   f0 = game->favor("a_qiao");
-  ASSERT_TRUE(op_succeeded(game->choose_option(ev, 0)));
+  ASSERT_TRUE(op_succeeded(play(ev, 0)));
   EXPECT_EQ(money() - m0, 80);
   EXPECT_EQ(game->favor("a_qiao") - f0, 20);
   EXPECT_EQ(flag("comp_aqiao"), 1);
@@ -148,27 +168,34 @@ TEST_F(RepeatScenes, AnAnswerThatSettlesTheSceneEndsIt) {
     const char* phase;
     Json patch;
     size_t option;
-    bool fight_lost;  // the answer's fight is lost before the next day
+    bool wins;  // the answer's fight, if it asks for one, is won; else it is lost
   };
+  const Json m5 = {{"plot", 4}}, j5 = {{"flags", {{"j4_done", 1}}}}, z5 = {{"flags", {{"z4_done", 1}}}};
   const Settle cases[] = {
       {"s1_zhao_plea", "inn", "day", Json::object(), 0, false},
       {"s1_zhao_plea", "inn", "day", Json::object(), 1, false},  // declining is an answer too
-      {"s7_sword_quest", "qingzhou", "day", {{"sect", "sword"}, {"player", {{"level", 2}}}}, 0, true},
+      // An errand taken is spent whatever its fight brings.
+      {"s7_sword_quest", "qingzhou", "day", {{"sect", "sword"}, {"player", {{"level", 2}}}}, 0, false},
+      {"s8_blade_quest", "qingzhou", "day", {{"sect", "blade"}, {"player", {{"level", 3}}}}, 0, false},
       {"s17_ferry_road", "ferry", "day", Json::object(), 0, false},
-      {"m5_final_duel", "mine", "night", {{"plot", 4}}, 3, false},
-      {"j5_assembly", "jiang_cliff", "day", {{"flags", {{"j4_done", 1}}}}, 2, false},
-      {"z5_longmen", "longmen", "mid", {{"flags", {{"z4_done", 1}}}}, 1, false},
+      {"m5_final_duel", "mine", "night", m5, 0, true},
+      {"m5_final_duel", "mine", "night", {{"plot", 4}, {"flags", {{"c1", "leverage"}}}}, 1, false},
+      {"m5_final_duel", "mine", "night", m5, 2, false},
+      {"m5_final_duel", "mine", "night", m5, 3, false},
+      {"j5_assembly", "jiang_cliff", "day", j5, 0, true},
+      {"j5_assembly", "jiang_cliff", "day", j5, 1, false},
+      {"j5_assembly", "jiang_cliff", "day", j5, 2, false},
+      {"z5_longmen", "longmen", "mid", z5, 0, true},
+      {"z5_longmen", "longmen", "mid", z5, 1, false},
+      {"z5_longmen", "longmen", "mid", z5, 2, false},
+      {"z5_longmen", "longmen", "mid", {{"flags", {{"z4_done", 1}, {"z_hidden_page", 1}}}}, 3, false},
   };
   for (const Settle& c : cases) {
     SCOPED_TRACE(std::string(c.event) + " #" + std::to_string(c.option + 1));
     const Json& ev = stand_before(c.event, c.node, c.phase, c.patch);
     ASSERT_TRUE(game->event_ok(ev));
-    const OpResult r = game->choose_option(ev, c.option);
+    const OpResult r = play(ev, c.option, c.wins);
     ASSERT_TRUE(op_succeeded(r)) << util::get_str(r, "reason");
-    if (c.fight_lost) {
-      ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
-      game->settle_defeat(fights.back().second);
-    }
     next_day(c.node, c.phase);
     EXPECT_FALSE(game->event_ok(ev));
   }

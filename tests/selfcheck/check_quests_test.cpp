@@ -104,6 +104,8 @@ TEST_F(QuestStartCheck, TheFirstMinutesPassWithTheShippedQuests) {
   util::LogCapture quiet;
   EXPECT_EQ(check_quests(*game), Findings{});
   EXPECT_TRUE(game->quest_done("t1_arts"));
+  // The check plays its own throw-away run, under the hero's name that tells it apart.
+  EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "任务推演");
 }
 
 TEST_F(QuestStartCheck, AGuideQuestThatPaysNothingAndLeadsNowhereIsReported) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "selfcheck/checks_data.h"
 #include "selfcheck/selfcheck.h"
 #include "side_fixture.h"
@@ -11,11 +13,12 @@ using namespace yc::selfcheck;
 namespace {
 class Registered : public SideWorld {
  protected:
-  int run(const char* option) {
+  int run(const char* option) { return run_on(option, shipped(), *game); }
+  int run_on(const char* option, const Data& data, GameState& on) {
     SelfCheck sc({option});
     int code = -1;
     sc.set_quit([&code](int c) { code = c; });
-    register_core_checks(sc, shipped(), *game, *profile);
+    register_core_checks(sc, data, on, *profile);
     util::LogCapture quiet;
     testing::internal::CaptureStdout();
     sc.run_now();
@@ -46,6 +49,21 @@ TEST_F(Registered, FullSelfCheckDropsTheIdleTimeAccruedSoFar) {
   profile->data["idle"] = Json{{"accrued", 3600.0}, {"tick", static_cast<double>(NOON)}};
   run("--verify");
   EXPECT_EQ(util::get_num(util::get_map(profile->data, "idle"), "accrued"), 0.0);
+}
+
+// The 青州 finale made once-only again: the head-on answer spends it, and the duel lost leaves
+// the main line with no way on. The full self-check names that lock and does not pass.
+TEST_F(Registered, FullSelfCheckFindsAFinaleThatALostDuelLocks) {
+  Json tables = shipped_files();
+  for (Json& row : tables["EVENTS"])
+    if (util::get_str(row, "id") == "m5_final_duel") row["once"] = true;
+  const std::unique_ptr<Data> planted = catalogue_of(std::move(tables));
+  const std::unique_ptr<GameState> on = make_game(*planted);
+  on->set_profile(profile.get());
+  EXPECT_NE(run_on("--verify", *planted, *on), 0);
+  EXPECT_NE(report.find("[VERIFY-FAIL] 终局战打输之后地宫再也触发不了，主线变成永久死局\n"), std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("[VERIFY-OK]"), std::string::npos) << report;
 }
 
 TEST_F(Registered, SingleModesPassOnTheShippedGame) {
