@@ -42,4 +42,11 @@ void open_chronicle(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(open_chronicle)->Arg(24)->Arg(240)->Arg(2400)->Arg(24000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(open_chronicle)
+    ->Arg(24)
+    ->Arg(240)
+    ->Arg(2400)
+    ->Arg(10000)
+    ->Arg(24000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

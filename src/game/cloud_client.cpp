@@ -24,6 +24,7 @@ namespace {
 constexpr const char* NO_LOCAL_SAVE = "本机还没有存档，先在设置里存一次档再上传";
 constexpr const char* UNPACK_FAILED = "云端存档解压失败，本机进度未改动";
 constexpr const char* NOTHING_USABLE = "云端存档里没有可用的进度文件";
+constexpr const char* MEMBER_DAMAGED = "云端存档里的 %s 有损，未恢复，本机进度未改动";
 constexpr const char* TIMED_OUT =
     "云端操作超时（20 秒无响应）：检查网络，并确认已在 TapTap 开发者中心开启「云存档服务」；开启后可点「重试连接」。";
 constexpr const char* UPLOAD_ERR_SUFFIX = "（若该云端存档已被删除，请先点「云端列表」刷新，再重新上传）";
@@ -309,9 +310,9 @@ std::string restored_text(const std::vector<LocalFile>& files) {
 // clean, and then all of them or none: the local save and profile are kept aside first, and a
 // write that fails puts back what was already written.
 void CloudClient::_apply_download() {
-  const auto fail = [this](const char* msg) {
+  const auto fail = [this](std::string msg) {
     _phase = "err";
-    _msg = msg;
+    _msg = std::move(msg);
   };
   // The archive itself is bounded by what its two members may hold, with room for its directory.
   std::optional<QByteArray> archive = util::read_file(file_in_data(RECV), 2 * MEMBER_MAX + 1024 * 1024);
@@ -321,9 +322,9 @@ void CloudClient::_apply_download() {
   if (got.members.empty()) return fail(NOTHING_USABLE);
   if (auto it = got.members.find(GameState::SAVE_PATH);
       it != got.members.end() && !_game.would_load(it->second, "云端存档 save.json"))
-    return fail(UNPACK_FAILED);
+    return fail(util::fmt(MEMBER_DAMAGED, GameState::SAVE_PATH));
   if (auto it = got.members.find(Profile::PATH); it != got.members.end() && !_profile.would_take(it->second))
-    return fail(UNPACK_FAILED);
+    return fail(util::fmt(MEMBER_DAMAGED, Profile::PATH));
 
   std::vector<LocalFile> files = {{GameState::SAVE_PATH, LOCAL_BAK}, {Profile::PATH, LOCAL_PROFILE_BAK}};
   for (LocalFile& f : files) {

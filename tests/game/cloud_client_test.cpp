@@ -321,7 +321,12 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
   Json lost = Json::parse(good_save.constData(), good_save.constData() + good_save.size());
   lost["state"]["pos"] = "nowhere";
   const QByteArray nowhere = QByteArray::fromStdString(lost.dump());
+  Json mended = Json::parse(good_save.constData(), good_save.constData() + good_save.size());
+  mended["state"]["player"]["money"] = "很多";
+  const QByteArray wrong_kind = QByteArray::fromStdString(mended.dump());
   const std::string refused = "云端存档解压失败，本机进度未改动";
+  const std::string bad_save = "云端存档里的 save.json 有损，未恢复，本机进度未改动";
+  const std::string bad_profile = "云端存档里的 profile.json 有损，未恢复，本机进度未改动";
   const std::string both_kept = "（覆盖前已备份到 save.json.precloud、profile.json.precloud）";
   // What the restore must leave: the archive refused with every local file as it was, written
   // wholly, or given up after copies were kept.
@@ -332,7 +337,8 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
     std::string msg;
     Ends ends;
     bool save_replaced, profile_replaced;
-    bool block_profile_write = false;
+    // The temporary file whose place a folder takes, so that this member's write fails.
+    const char* blocked = nullptr;
   };
   const Case cases[] = {
       {"both good",
@@ -350,37 +356,43 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
       {"only the save", {{"save.json", good_save}}, "已从云端恢复进度" + both_kept, Ends::restored, true, false},
       {"a save that is no JSON",
        {{"save.json", "{not json"}, {"profile.json", good_profile}},
-       refused,
+       bad_save,
        Ends::refused,
        false,
        false},
       {"a profile that is a list",
        {{"save.json", good_save}, {"profile.json", "[1,2,3]"}},
-       refused,
+       bad_profile,
        Ends::refused,
        false,
        false},
       {"a profile whose endings are a text",
        {{"save.json", good_save}, {"profile.json", damaged_profile("endings", "\"all\"")}},
-       refused,
+       bad_profile,
        Ends::refused,
        false,
        false},
       {"a profile with a count past its range",
        {{"save.json", good_save}, {"profile.json", damaged_profile("ngplus", "1e300")}},
-       refused,
+       bad_profile,
        Ends::refused,
        false,
        false},
       {"a profile without idle time",
        {{"profile.json", damaged_profile("idle", nullptr)}},
-       refused,
+       bad_profile,
+       Ends::refused,
+       false,
+       false},
+      {"a save the loader would mend",
+       {{"save.json", wrong_kind}, {"profile.json", good_profile}},
+       bad_save,
        Ends::refused,
        false,
        false},
       {"a save whose place no road reaches",
        {{"save.json", nowhere}, {"profile.json", good_profile}},
-       refused,
+       bad_save,
        Ends::refused,
        false,
        false},
@@ -409,7 +421,14 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
        Ends::kept_only,
        false,
        false,
-       true},
+       "profile.json.tmp"},
+      {"the save cannot be written",
+       {{"save.json", good_save}, {"profile.json", good_profile}},
+       "云端存档写不进本机，本机进度未改动",
+       Ends::kept_only,
+       false,
+       false,
+       "save.json.tmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -432,8 +451,8 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
     ASSERT_TRUE(client->download("u1", "f1"));
     EXPECT_EQ(phone.java.calls_of("csdownload").back().args[2], QFileInfo(file("cloud_recv.zip")).absoluteFilePath());
     // A folder where the profile's temporary file goes makes its write fail after the save's.
-    if (c.block_profile_write) {
-      ASSERT_TRUE(QDir(_dir.path()).mkdir(QStringLiteral("profile.json.tmp")));
+    if (c.blocked) {
+      ASSERT_TRUE(QDir(_dir.path()).mkdir(QString::fromLatin1(c.blocked)));
     }
     const std::map<QString, QByteArray> before = folder();
     state({QStringLiteral("ok|0|下载完成")});
@@ -441,7 +460,7 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
       util::LogCapture quiet;
       polls(1);
     }
-    if (c.block_profile_write) QDir(_dir.path()).rmdir(QStringLiteral("profile.json.tmp"));
+    if (c.blocked) QDir(_dir.path()).rmdir(QString::fromLatin1(c.blocked));
     EXPECT_EQ(client->status().phase, c.ends == Ends::restored ? "ok" : "err");
     EXPECT_EQ(client->status().msg, c.msg);
     std::map<QString, QByteArray> after = folder();
@@ -456,6 +475,13 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
       EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "沈孤鸿");
       continue;
     }
+    // Only the two files, their rotated backups and the copies kept of them may differ.
+    const QStringList may_change = {QStringLiteral("save.json"),          QStringLiteral("save.json.bak"),
+                                    QStringLiteral("profile.json"),       QStringLiteral("profile.json.bak"),
+                                    QStringLiteral("save.json.precloud"), QStringLiteral("profile.json.precloud")};
+    std::map<QString, QByteArray> rest_before = before, rest_after = after;
+    for (const QString& n : may_change) rest_before.erase(n), rest_after.erase(n);
+    EXPECT_EQ(rest_after, rest_before) << "no other file of the folder changed";
     EXPECT_EQ(after.at(QStringLiteral("save.json.precloud")), local_save) << "the save is copied first";
     EXPECT_EQ(after.at(QStringLiteral("profile.json.precloud")), local_profile) << "and so is the profile";
     EXPECT_EQ(after.at(QStringLiteral("save.json")), c.save_replaced ? good_save : local_save);

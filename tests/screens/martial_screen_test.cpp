@@ -240,9 +240,11 @@ TEST(MartialScreen, TheCharacterGridHoldsStillWhileThePreviewChanges) {
 }
 
 // The toast of a new art stays on the line for its whole hold: the toasts its creation raises
-// (the points for an achievement, the achievement itself) come before it, not after.
+// (the points for an achievement, the achievement itself) come before it, not after, the frames
+// that fade it keep running, and its pill is painted over the page, not only marked visible.
 TEST(MartialScreen, TheNewArtsToastIsSeenForItsWholeHold) {
   shell::Shell s;
+  s.view->show();
   s.new_run("沈砚");
   s.game->run_state()["ap"] = 40;
   s.view->show_tab(QStringLiteral("main"));
@@ -256,9 +258,21 @@ TEST(MartialScreen, TheNewArtsToastIsSeenForItsWholeHold) {
   QObject::connect(s.game.get(), &yc::GameState::toast, [&](const QString& t, const QString&) { raised.push_back(t); });
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
   EXPECT_FALSE(raised.empty()) << "the first art of one's own is an achievement";
+  // Whether the pill's part of the window differs from the same window without the toast.
+  const auto painted = [&s] {
+    const QRect pill = s.view->mapFromScene(s.toast().mapToScene(s.toast().pill_rect())).boundingRect();
+    const QImage with = s.view->viewport()->grab().toImage().copy(pill);
+    s.toast().setVisible(false);
+    const QImage without = s.view->viewport()->grab().toImage().copy(pill);
+    s.toast().setVisible(true);
+    return !pill.isEmpty() && with != without;
+  };
   for (int step = 0; step < 10; ++step) {
     EXPECT_EQ(s.toast().text(), QStringLiteral("自创武学「无名·刺守」成！")) << step * 300 << " ms after";
     EXPECT_TRUE(s.toast().isVisible());
+    EXPECT_TRUE(s.view->frames_running()) << step * 300 << " ms after: nothing would fade it in";
+    // The first frame starts its fade from nothing.
+    if (step > 0) EXPECT_TRUE(painted()) << step * 300 << " ms after";
     yc::util::game_clock().advance_ms(300);
     gui::settle();
     s.toast().advance();
