@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
@@ -29,6 +30,8 @@ namespace {
 
 // The least height of the log card; below it the page scrolls.
 constexpr int LOG_MIN_H = 180;
+// On a short canvas the card gives up height down to this, so that it ends above the fold.
+constexpr int LOG_FLOOR_H = 120;
 
 struct Meter {
   const char* key;
@@ -98,6 +101,8 @@ void HomeScreen::build() {
   QScrollArea* page = k.scroll();
   page->setObjectName(QStringLiteral("HomePage"));
   kit::add(col, page, 1);
+  _page = page;
+  page->viewport()->installEventFilter(this);
   QWidget* inner = k.margin(16);
   inner->setObjectName(QStringLiteral("Inner"));
   kit::add(page, inner);
@@ -222,6 +227,8 @@ void HomeScreen::_build_log(QWidget* v) {
   _log->setObjectName(QStringLiteral("LogText"));
   _log->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   _log_scroll->setWidget(_log);
+  // The card's height is what the column leaves it, never what its text would like (`_fit_log`).
+  _log_scroll->setSizePolicy(_log_scroll->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
   logp->layout()->addWidget(_log_scroll);
   // The log follows its end: a log that grows, or is laid out later than it was filled (a
   // continued run opening on this page), stays on its newest line unless the player scrolled up.
@@ -231,6 +238,8 @@ void HomeScreen::_build_log(QWidget* v) {
     if (_log_at_end) bar->setValue(max);
   });
   logp->setMinimumHeight(LOG_MIN_H);
+  logp->installEventFilter(this);
+  _log_panel = logp;
   kit::add(v, logp, 1);
 }
 
@@ -299,8 +308,21 @@ void HomeScreen::resizeEvent(QResizeEvent* e) {
   _hold_card();
 }
 
+// The log card ends above the page's fold when the page stands at its top, so that the newest
+// line shows where the log was read: on a short canvas the card shrinks (not below its floor)
+// and the world's meters lie below the fold instead.
+void HomeScreen::_fit_log() {
+  if (!_page || !_log_panel || !_page->widget()) return;
+  const int room = _page->viewport()->height() - _log_panel->mapTo(_page->widget(), QPoint()).y() - 8;
+  const int h = std::clamp(room, LOG_FLOOR_H, LOG_MIN_H);
+  if (_log_panel->minimumHeight() != h) _log_panel->setMinimumHeight(h);
+}
+
 bool HomeScreen::eventFilter(QObject* o, QEvent* e) {
   if (o == _card && e->type() == QEvent::Resize) _hold_card();
+  if ((o == _log_panel && e->type() == QEvent::Move) ||
+      (_page && o == _page->viewport() && e->type() == QEvent::Resize))
+    _fit_log();
   return HomeView::eventFilter(o, e);
 }
 

@@ -42,6 +42,7 @@ class HomeScreen : public HomeView {
 
  private:
   void _hold_card();
+  void _fit_log();
   // The parts of the page, top to bottom, as `build` lays them.
   void _build_place_card(QWidget* v);
   void _build_actions(QWidget* v);
@@ -70,6 +71,8 @@ class HomeScreen : public HomeView {
   kit::Label* _clue = nullptr;
   QWidget* _env = nullptr;
   kit::Label* _day = nullptr;
+  QScrollArea* _page = nullptr;
+  QWidget* _log_panel = nullptr;
   QScrollArea* _log_scroll = nullptr;
   bool _log_at_end = true;
   kit::Label* _log = nullptr;

@@ -2,6 +2,7 @@
 // and the bag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -346,6 +347,35 @@ TEST_F(Events, WhetherAnOptionCanBeTakenAndWhyNot) {
     EXPECT_EQ(util::get_str(r, "reason"), c.reason);
     EXPECT_EQ(util::get_str(r, "hint"), gate.hint);
     EXPECT_EQ(stat("choices"), 0);
+  }
+}
+
+// 渡口硬手 stays due at 江南渡口 until 水路清障 is finished, even after 刀疤七 was beaten: a win
+// before the quest can be taken is remembered, and the quest closes the row once it is taken.
+TEST_F(Events, TheDockRaidersComeBackUntilTheirQuestIsFinished) {
+  for (const bool taken_first : {false, true}) {
+    fresh();
+    place("jiang_dock", "day");
+    set_flag("jiang_route", 1);
+    auto due = [&] {
+      const std::vector<std::string> fixed = fixed_at("jiang_dock");
+      return std::find(fixed.begin(), fixed.end(), "ji_raider_dock") != fixed.end();
+    };
+    auto finish_guest = [&] {
+      set_flag("j1_done", 1);
+      game->quest_tick();
+      game->quest_tick();
+      ASSERT_TRUE(game->quest_done("jq1_jiang_guest"));
+    };
+    EXPECT_TRUE(due()) << taken_first;
+    if (taken_first) finish_guest();
+    EXPECT_EQ(game->quest_taken("jq5_water_way"), taken_first);
+    game->on_combat_win(Json{{"type", "event"}, {"enemy_id", "jiang_raider"}});
+    game->quest_tick();
+    EXPECT_EQ(due(), !taken_first) << "the row waits for its quest, not for the win";
+    if (!taken_first) finish_guest();
+    EXPECT_TRUE(game->quest_done("jq5_water_way")) << taken_first;
+    EXPECT_FALSE(due()) << taken_first;
   }
 }
 

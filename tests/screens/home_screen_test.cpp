@@ -361,6 +361,35 @@ TEST(HomeScreen, ThePlaceCardIsAsTallAsItsText) {
   }
 }
 
+// With the page at its top the log card ends above the fold at every window, so that its newest
+// line shows after a fight or a journey; on a short canvas the card gives up height for that and
+// the world's meters lie below the fold.
+TEST(HomeScreen, TheLogEndsAboveTheFoldAtEverySize) {
+  const QSize sizes[] = {{540, 960},   {1080, 1920}, {1080, 2400}, {1080, 2160}, {1080, 2520},
+                         {1440, 3120}, {720, 1280},  {1200, 1600}, {1280, 720}};
+  for (QSize window : sizes) {
+    shell::Options o;
+    o.window = window;
+    shell::Shell s(o);
+    home_by_day(s);
+    for (int i = 0; i < 40; ++i) s.game->add_log(yc::util::fmt("第%d行：江湖路远，雨打青石。", i));
+    s.view->refresh_all();
+    gui::settle();
+    const std::string at = yc::util::fmt("%dx%d", window.width(), window.height());
+    auto* page = s.find<QScrollArea>(QStringLiteral("HomePage"));
+    QWidget* log = s.find<QWidget>(QStringLiteral("LogPanel"));
+    ASSERT_TRUE(page && log) << at;
+    EXPECT_EQ(page->verticalScrollBar()->value(), 0) << at;
+    const QRectF fold = yc::kit::CanvasView::canvas_rect(page);
+    const QRectF card = yc::kit::CanvasView::canvas_rect(log);
+    EXPECT_LE(card.bottom(), fold.bottom()) << at;
+    EXPECT_GE(card.height(), 120) << at;
+    // The card above keeps its whole height: the log gives up room, nothing else.
+    const QRectF place = yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("NodePanel")));
+    EXPECT_LE(place.bottom(), yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("Actions"))).top()) << at;
+  }
+}
+
 // Continuing a run opens the log on its newest line, however late the page is laid out.
 TEST(HomeScreen, AContinuedRunOpensTheLogOnItsNewestLine) {
   shell::Shell s;
