@@ -1,6 +1,6 @@
 // The built game started where no display is set: a self-check or a developer mode runs on
 // the offscreen platform by itself, while the player's game says that it needs a display and
-// ends with exit code 1, not with an abort.
+// ends with exit code 1, not with an abort, also where the display set cannot be opened.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,8 +15,9 @@ namespace {
 struct Case {
   QStringList args;
   int exit_code;
-  const char* out;  // a line of standard output, or nothing
-  const char* err;  // a piece of standard error, or nothing
+  const char* out;                // a line of standard output, or nothing
+  const char* err;                // a piece of standard error, or nothing
+  const char* display = nullptr;  // a display that is set but cannot be opened, or none set
 };
 
 }  // namespace
@@ -29,13 +30,16 @@ TEST(NoDisplay, ChecksRunOffscreenAndThePlayersGameSaysItNeedsADisplay) {
       {{"--breakshot", "--shotw=360x640"}, 0, "[BREAKSHOT] 画布 1080x1920", nullptr},
       {{}, 1, nullptr, needs},
       {{"--mats"}, 1, nullptr, needs},
+      {{}, 1, nullptr, needs, ":65531"},
   };
   for (const Case& c : cases) {
-    const std::string name = c.args.isEmpty() ? "the player's game" : c.args.join(' ').toStdString();
+    std::string name = c.args.isEmpty() ? "the player's game" : c.args.join(' ').toStdString();
+    if (c.display) name += std::string(" on the display ") + c.display;
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(display);
+    if (c.display) env.insert("DISPLAY", c.display);
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
