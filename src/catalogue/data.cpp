@@ -5,6 +5,7 @@
 
 #include "util/fmt.h"
 #include "util/json_fill.h"
+#include "util/json_plain.h"
 #include "util/log.h"
 
 namespace yc {
@@ -46,40 +47,8 @@ constexpr Keyed KEYED[] = {
 
 std::unique_ptr<Data> Data::load(const QString& dir) {
   std::unique_ptr<Data> d(new Data());
-  QDir qd(dir);
-  const QStringList files = qd.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-  if (files.isEmpty()) {
-    std::string e = fmt("[DATA] 找不到内容文件：%s", dir.toStdString());
-    util::log_line(e);
-    d->_load_errors.push_back(e);
-  }
-  for (const QString& f : files) {
-    std::string origin = "data/" + f.toStdString();
-    QFile file(qd.filePath(f));
-    if (!file.open(QIODevice::ReadOnly)) {
-      std::string e = fmt("[DATA] %s 无法读取，其中的表按空表处理", origin);
-      util::log_line(e);
-      d->_load_errors.push_back(e);
-      continue;
-    }
-    QByteArray bytes = file.readAll();
-    // Far deeper than any table nests; a deeper file would take the loader's walks off the stack.
-    if (util::json_nests_deeper_than(bytes.constData(), static_cast<size_t>(bytes.size()), DATA_MAX_DEPTH)) {
-      std::string e = fmt("[DATA] %s 嵌套超过 %d 层，其中的表按空表处理", origin, static_cast<int64_t>(DATA_MAX_DEPTH));
-      util::log_line(e);
-      d->_load_errors.push_back(e);
-      continue;
-    }
-    Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-      std::string e = fmt("[DATA] %s 解析失败（%s），其中的表按空表处理", origin,
-                          doc.is_discarded() ? "不是合法的 JSON" : "顶层应为对象");
-      util::log_line(e);
-      d->_load_errors.push_back(e);
-      continue;
-    }
-    d->_absorb(std::move(doc), origin);
-  }
+  d->_read(dir);
+  d->_source_dir = dir;
   d->_settle();
   return d;
 }
@@ -87,14 +56,67 @@ std::unique_ptr<Data> Data::load(const QString& dir) {
 std::unique_ptr<Data> Data::from_tables(Json tables) {
   std::unique_ptr<Data> d(new Data());
   if (tables.is_object()) d->_absorb(std::move(tables), "fixture");
+  d->_source = d->_t;
+  d->_source_kept = true;
   d->_settle();
   return d;
 }
 
-// After the files are read: keep the tables as read, fix their kinds, note where each row came
-// from, merge the expansions and index the result.
+// Every *.json file of `dir`, in name order.
+void Data::_read(const QString& dir) {
+  QDir qd(dir);
+  const QStringList files = qd.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) _load_error(fmt("[DATA] 找不到内容文件：%s", dir.toStdString()));
+  for (const QString& f : files) {
+    std::string origin = "data/" + f.toStdString();
+    QFile file(qd.filePath(f));
+    if (!file.open(QIODevice::ReadOnly)) {
+      _load_error(fmt("[DATA] %s 无法读取，其中的表按空表处理", origin));
+      continue;
+    }
+    const QByteArray bytes = file.readAll();
+    const auto size = static_cast<size_t>(bytes.size());
+    Json doc;
+    // A well-formed file takes the quick reader; any other gets the general parser's verdict.
+    if (!util::read_plain_json(bytes.constData(), size, DATA_MAX_DEPTH, doc)) {
+      // Far deeper than any table nests; a deeper file would take the loader's walks off the stack.
+      if (util::json_nests_deeper_than(bytes.constData(), size, DATA_MAX_DEPTH)) {
+        _load_error(fmt("[DATA] %s 嵌套超过 %d 层，其中的表按空表处理", origin, static_cast<int64_t>(DATA_MAX_DEPTH)));
+        continue;
+      }
+      doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    }
+    if (doc.is_discarded() || !doc.is_object()) {
+      _load_error(fmt("[DATA] %s 解析失败（%s），其中的表按空表处理", origin,
+                      doc.is_discarded() ? "不是合法的 JSON" : "顶层应为对象"));
+      continue;
+    }
+    _absorb(std::move(doc), origin);
+  }
+}
+
+void Data::_load_error(std::string text) {
+  if (_quiet) return;
+  util::log_line(text);
+  _load_errors.push_back(std::move(text));
+}
+
+// Play never asks for the tables as read, so the start keeps no copy of them: the files are read
+// again, without a word, the first time a fixture or a check asks.
+const Json& Data::tables() const {
+  if (!_source_kept) {
+    Data again;
+    again._quiet = true;
+    again._read(_source_dir);
+    _source = std::move(again._t);
+    _source_kept = true;
+  }
+  return _source;
+}
+
+// After the files are read: fix the tables' kinds, note where each row came from, merge the
+// expansions and index the result.
 void Data::_settle() {
-  _source = _t;
   _normalise();
   _note_own_rows();
   _init();
@@ -105,9 +127,7 @@ void Data::_absorb(Json tables, const std::string& origin) {
   for (auto it = tables.begin(); it != tables.end(); ++it) {
     const std::string& name = it.key();
     if (_t.contains(name)) {
-      std::string e = fmt("[DATA] %s:/%s 与 %s 中的同名表重复，保留先读到的", origin, name, _origin[name]);
-      util::log_line(e);
-      _load_errors.push_back(e);
+      _load_error(fmt("[DATA] %s:/%s 与 %s 中的同名表重复，保留先读到的", origin, name, _origin[name]));
       continue;
     }
     _t[name] = std::move(it.value());

@@ -43,7 +43,7 @@ class Data {
   bool has_table(std::string_view name) const;
   // The tables as read, before the merge: what a fixture changes and hands to `from_tables`
   // (the merged tables would be merged a second time there).
-  const Json& tables() const { return _source; }
+  const Json& tables() const;
 
   const Json& quest(std::string_view id) const { return find("QUESTS", id); }
   const Json& daily(std::string_view id) const { return find("DAILIES", id); }
@@ -91,6 +91,9 @@ class Data {
 
  private:
   Data() = default;
+  void _read(const QString& dir);
+  // Logs a problem met while reading and keeps it, unless the files are being read again.
+  void _load_error(std::string text);
   void _absorb(Json tables, const std::string& origin);
   void _normalise();
   // The merge, in its fixed order of steps.
@@ -122,8 +125,12 @@ class Data {
   void _check_language(Problems& out) const;
 
   Json _t = Json::object();
-  // The tables as read, before the merge touched them, and the file each came from.
-  Json _source = Json::object();
+  // The tables as read, before the merge touched them (made when first asked for, from the
+  // folder they were read from), and the file each came from.
+  mutable Json _source = Json::object();
+  mutable bool _source_kept = false;
+  QString _source_dir;
+  bool _quiet = false;
   std::unordered_map<std::string, std::string> _origin;
   // Where each row of a list table came from: the table it was read in and its index there.
   struct RowFrom {

@@ -181,13 +181,14 @@ void Data::_check_events(Problems& out) const {
       const Json& effects = get_list(options[o], "effects");
       for (size_t k = 0; k < effects.size(); ++k) {
         const Json& fx = effects[k];
-        const Ptr place = key("options") / o / "effects" / k;
+        // Spelt out only for a finding: a clean effect costs no pointer.
+        const auto place = [&] { return key("options") / o / "effects" / k; };
         if (!fx.is_array() || fx.empty() || !fx[0].is_string()) {
-          out.push_back(_at("EVENTS", i, place, fmt("事件 %s 有非法效果写法：%s", eid, to_text(fx))));
+          out.push_back(_at("EVENTS", i, place(), fmt("事件 %s 有非法效果写法：%s", eid, to_text(fx))));
           continue;
         }
         for (auto& w : _check_effect_ref(fx[0].get<std::string>(), fx, "事件 " + eid))
-          out.push_back(_at("EVENTS", i, place, std::move(w)));
+          out.push_back(_at("EVENTS", i, place(), std::move(w)));
       }
     }
   }
