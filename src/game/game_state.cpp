@@ -6,6 +6,7 @@
 #include "game/game_state_home.h"
 #include "game/game_state_items.h"
 #include "game/game_state_pet.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_travel.h"
 #include "game/game_state_trials.h"
@@ -30,7 +31,8 @@ GameState::GameState(const Data& data, QObject* parent)
       _trials(std::make_unique<topic::Trials>(*this, state)),
       _sects(std::make_unique<topic::Sects>(*this, state)),
       _companions(std::make_unique<topic::Companions>(*this, state)),
-      _hints(std::make_unique<topic::Hints>(*this, state)) {
+      _hints(std::make_unique<topic::Hints>(*this, state)),
+      _quests(std::make_unique<topic::Quests>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);
@@ -68,7 +70,7 @@ void GameState::new_game(const std::string& pname, const std::string& origin) {
   add_log("你踏入青州城。江湖的风，已经吹到你的衣角。");
   // The full save below writes what the upkeep's own autosaves would.
   _autosave_held = true;
-  quest_tick();
+  _quests->quest_tick();
   _autosave_held = false;
   save();
   _changed();

@@ -44,6 +44,7 @@ class Sects;
 class Companions;
 class Pet;
 class Hints;
+class Quests;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -272,34 +273,6 @@ class GameState : public QObject {
   void track(std::string_view kind, int64_t n = 1);
   void achv_check();
 
-  // Quests: the run's records, the lists the screens show, and the upkeep that moves them on.
-  // True while quests are being updated; reports and upkeep that arrive meanwhile return at once.
-  bool is_quest_busy() const { return quest_busy; }
-  void set_quest_busy(bool busy) { quest_busy = busy; }
-  // The record {stage, done} of a taken quest, or an empty map.
-  Json quest_rec(std::string_view quest_id) const;
-  bool quest_taken(std::string_view quest_id) const;
-  bool quest_done(std::string_view quest_id) const;
-  int64_t quest_stage(std::string_view quest_id) const;
-  // Whether a stage's objective holds already: its flag is set, the player stands at its place,
-  // or it was reported before (never for the target "" or "any").
-  bool quest_stage_met(const Json& stage) const;
-  // Whether an objective was reported before (never for the target "" or "any").
-  bool obj_credited(std::string_view kind, std::string_view target) const { return _obj_credited(kind, target); }
-  // One summary per catalogue quest, in table order, with the hints of its current stage.
-  Json quest_list() const;
-  Json quest_active_list() const;
-  Json quest_track() const;
-  // The main-line step still open, nearest first: the first taken, unfinished main quest of
-  // the player's region as "name：hint", else the step that opens the region's story, else the
-  // first such quest of any region ("" when none).
-  std::string main_line_step() const;
-  std::vector<std::string> quest_target_nodes() const;
-  bool quest_accept(std::string_view quest_id, bool silent = false);
-  void quest_advance(std::string_view quest_id);
-  void quest_check(std::string_view kind, std::string_view target);
-  void quest_tick();
-  void set_tracked(std::string_view quest_id);
   // Runs the quest upkeep after every `changed` that no action's upkeep has answered already,
   // for as long as `ctx` lives (this service when none is given).
   QMetaObject::Connection wire_quest_upkeep(QObject* ctx = nullptr);
@@ -311,6 +284,8 @@ class GameState : public QObject {
   const topic::Travel& travel() const { return *_travel; }
   // The hint engine only reads the run, so it is reached const.
   const topic::Hints& hints() const { return *_hints; }
+  topic::Quests& quests() { return *_quests; }
+  const topic::Quests& quests() const { return *_quests; }
   topic::Home& home() { return *_home; }
   const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
@@ -523,9 +498,6 @@ class GameState : public QObject {
   // Answers true when a value of the wrong kind had to be replaced.
   bool _deep_fill(Json& target, const Json& defaults);
 
-  // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
-  bool _quest_open() const;
-  bool _quest_need_ok(const Json& row) const;
   // Ends the tutorial: marks it done, pays TUTORIAL_REWARD and logs its end line.
   void _finish_tutorial(bool skipped);
 
@@ -540,8 +512,6 @@ class GameState : public QObject {
   static Report _tab_report(std::string_view tab);
   // `changed`, held to one while an action runs.
   void _changed();
-  void _quest_credit(std::string_view kind, std::string_view target);
-  void _quest_tick_now();
   void _guide_step(std::string_view trigger, std::string_view target);
   std::string_view _guide_row() const;
   struct ActionScope {
@@ -555,10 +525,9 @@ class GameState : public QObject {
   // The action's own `changed` is out: the quest upkeep wired to it has run.
   bool _act_emitting = false;
   const char* _act_save_tag = "";
-  // The public forwards above and the steps only this service calls: arts, quests, loading,
+  // The public forwards above and the steps only this service calls: arts, loading,
   // effects and travel.
   Json _vemo_of(std::string_view chars) const;
-  bool _obj_credited(std::string_view kind, std::string_view target) const;
   Json _migrate(Json& data, bool* damaged = nullptr);
   bool _effect_valid(std::string_view verb, const Json& entry) const;
   Json _settings = default_settings();
@@ -568,7 +537,6 @@ class GameState : public QObject {
   Json state = Json::object();
   bool started = false;
   bool pending_downed = false;
-  bool quest_busy = false;
 
   const Data& _data;
   std::unique_ptr<topic::Pet> _pet;
@@ -580,6 +548,7 @@ class GameState : public QObject {
   std::unique_ptr<topic::Sects> _sects;
   std::unique_ptr<topic::Companions> _companions;
   std::unique_ptr<topic::Hints> _hints;
+  std::unique_ptr<topic::Quests> _quests;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;

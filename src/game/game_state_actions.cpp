@@ -2,6 +2,7 @@
 // action emits the one `changed` as it ends.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "util/fmt.h"
 
@@ -32,6 +33,12 @@ GameState::ActionScope::~ActionScope() {
   g._act_emitting = false;
 }
 
+QMetaObject::Connection GameState::wire_quest_upkeep(QObject* ctx) {
+  return connect(this, &GameState::changed, ctx ? ctx : this, [this] {
+    if (!_act_emitting) _quests->quest_tick();
+  });
+}
+
 void GameState::_changed() {
   if (_act_depth > 0)
     _act_changed = true;
@@ -59,13 +66,13 @@ void GameState::_guide_step(std::string_view trigger, std::string_view target) {
 
 void GameState::_after(std::initializer_list<Report> reports, bool ending, const char* save_tag) {
   for (const Report& r : reports) {
-    if (!r.kind.empty()) _quest_credit(r.kind, r.target);
+    if (!r.kind.empty()) _quests->_quest_credit(r.kind, r.target);
     if (!r.guide.empty()) _guide_step(r.guide, r.target);
   }
   _act_ending = _act_ending || ending;
   if (*save_tag) _act_save_tag = save_tag;
   if (_act_depth > 1) return;
-  _quest_tick_now();
+  _quests->_quest_tick_now();
   if (_act_ending) check_ending();
   _act_ending = false;
   const char* tag = _act_save_tag;

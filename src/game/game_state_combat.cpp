@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_trials.h"
 #include "game/profile.h"
@@ -94,7 +95,7 @@ void GameState::on_combat_win(const Json& ctx) {
     return;
   }
   _settle_context(type, ctx);
-  quest_check("win", foe_id);
+  _quests->quest_check("win", foe_id);
   check_ending();
   _changed();
   autosave("战斗胜利");

@@ -7,6 +7,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_home.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "rules/effects.h"
 #include "rules/labels.h"
@@ -176,10 +177,10 @@ void GameState::_effect_story(const std::string& verb, const Json& e, const std:
   } else if (verb == "favor") {
     add_favor(ref, as_int(e[2]));
   } else if (verb == "quest") {
-    quest_accept(ref);
+    _quests->quest_accept(ref);
   } else if (verb == "quest_done") {
-    quest_accept(ref, true);
-    for (int i = 0; i < QUEST_DONE_STEPS && !quest_done(ref); ++i) quest_advance(ref);
+    _quests->quest_accept(ref, true);
+    for (int i = 0; i < QUEST_DONE_STEPS && !_quests->quest_done(ref); ++i) _quests->quest_advance(ref);
   } else if (verb == "unlock4") {
     if (has_run()) rules::obj_member(state, "combo_unlock")["len4"] = true;
     lines.push_back("四字绝学之门，已然开启。");

@@ -18,6 +18,8 @@ void Topic::toast(const std::string& text, const std::string& kind) {
 
 void Topic::changed() { _game._changed(); }
 
+bool Topic::in_action() const { return _game._act_depth > 0; }
+
 void Topic::side_done(const std::string& line, const std::string& toast_text, bool achievements) {
   _game.add_log(line);
   toast(toast_text, "ok");

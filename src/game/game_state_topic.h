@@ -29,6 +29,8 @@ class Topic {
   void toast(const std::string& text, const std::string& kind);
   // The facade's `changed`: one for a whole player action, however many topics it moves.
   void changed();
+  // True while a player action runs; its upkeep comes once, as it ends.
+  bool in_action() const;
   // The close of a companion, home or pet action: its log line, an "ok" toast, `changed`, the
   // achievements where they may have moved, and the full save.
   void side_done(const std::string& line, const std::string& toast_text, bool achievements = true);

@@ -12,6 +12,7 @@
 #include "game/game_state_hints.h"
 #include "game/game_state_home.h"
 #include "game/game_state_pet.h"
+#include "game/game_state_quests.h"
 #include "rules/labels.h"
 #include "rules/run.h"
 #include "util/fmt.h"
@@ -95,7 +96,7 @@ OpResult Travel::travel(std::string_view dest_id) {
   _game.bonds_check();
   _game.case_check();
   changed();
-  _game.quest_check("arrive", dest);
+  _game.quests().quest_check("arrive", dest);
   _game.autosave(fmt("抵达%s", dest));
 
   // Whatever else happens here, a region whose story waits on a step elsewhere says so.
@@ -144,7 +145,7 @@ OpResult Travel::explore() {
   rules::obj_member(state(), "probe_count")[pos] = util::sat_add(node_probed(pos), 1);
   _game.track("explore");
   changed();
-  _game.quest_check("explore", pos);
+  _game.quests().quest_check("explore", pos);
 
   const Json found = _game.eligible_events(pos, true);
   if (found.empty()) {

@@ -10,6 +10,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_travel.h"
 #include "game/profile.h"
@@ -337,12 +338,12 @@ QString HomeScreen::_clue_line() const {
   if (plot < 0 || plot >= CLUE_ROWS) return {};
   const bool qingzhou_open = plot < CLUE_ROWS - 1 || (plot == CLUE_ROWS - 1 && g.flag_val("m5_done") == 0);
   if (qingzhou_open) return QStringLiteral("主线 · ") + QString::fromUtf8(CLUES[plot]);
-  const std::string step = g.main_line_step();
+  const std::string step = g.quests().main_line_step();
   return step.empty() ? QString() : QStringLiteral("主线 · ") + qs(step);
 }
 
 QString HomeScreen::_quest_line() const {
-  const Json row = main->game().quest_track();
+  const Json row = main->game().quests().quest_track();
   if (row.empty()) return QStringLiteral("任务 · 眼下无在办之事");
   return qs(util::fmt("任务 · %s（阶段 %d/%d）：%s", get_str(row, "name"), get_int(row, "stage") + 1,
                       get_int(row, "total"), get_str(row, "cur")));

@@ -9,6 +9,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_travel.h"
 #include "kit/ui.h"
@@ -180,7 +181,7 @@ void MapScreen::refresh() {
   const QString region = qs(g.node_region(get_str(g.run_state(), "pos")));
   graph->set_region(region);
   tabs[0]->setText(region + QStringLiteral("舆图"));
-  const std::vector<std::string> nodes = g.quest_target_nodes();
+  const std::vector<std::string> nodes = g.quests().quest_target_nodes();
   const std::set<std::string> targets(nodes.begin(), nodes.end());
   graph->update_quest_marks(targets);
   world_view->update_quest_marks(targets);

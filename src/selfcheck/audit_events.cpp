@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_quests.h"
 #include "rules/run.h"
 #include "selfcheck/audit_cond.h"
 #include "selfcheck/audits.h"
@@ -176,9 +177,9 @@ std::string audit_effect_landed(const GameState& game, const Json& entry, const 
     const int64_t got = game.world(ref);
     return got == want ? std::string() : fmt("%s 的世界状态「%s」没生效（应为 %d，实际 %d）", place, ref, want, got);
   }
-  if (verb == "quest") return game.quest_taken(ref) ? std::string() : fmt("%s 没有接取任务「%s」", place, ref);
+  if (verb == "quest") return game.quests().quest_taken(ref) ? std::string() : fmt("%s 没有接取任务「%s」", place, ref);
   if (verb == "quest_done")
-    return game.quest_done(ref) ? std::string() : fmt("%s 没有把任务「%s」标记完成", place, ref);
+    return game.quests().quest_done(ref) ? std::string() : fmt("%s 没有把任务「%s」标记完成", place, ref);
   if (verb == "learn")
     return get_map(game.run_state(), "arts").contains(ref) ? std::string() : fmt("%s 没有学会武学「%s」", place, ref);
   if (verb == "item")

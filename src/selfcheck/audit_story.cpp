@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_quests.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/check_support.h"
@@ -164,8 +165,8 @@ Findings audit_flow(GameState& game) {
       const Json& options = get_list(ev, "options");
       if (options.empty()) continue;
       game.apply_effects(get_list(options[0], "effects"));
-      game.quest_check("event", act.event);
-      game.quest_tick();
+      game.quests().quest_check("event", act.event);
+      game.quests().quest_tick();
       const int64_t plot = util::get_int(game.run_state(), "plot");
       if (plot < act.plot) out.push_back(fmt("主线 %s 走完，plot 没有推进到 %d（实际 %d）", act.event, act.plot, plot));
     }

@@ -9,6 +9,7 @@
 
 #include "chapter_fixture.h"
 #include "game/game_state_hints.h"
+#include "game/game_state_quests.h"
 #include "util/text.h"
 
 namespace yc::test {
@@ -119,13 +120,13 @@ TEST_F(BondChains, EveryStoryRunsFromItsOpeningFlagsToItsCloseAndTheGatheringsFo
   for (const Chain& c : chains) {
     quest_finished(c.need);
     for (auto it = c.opening.begin(); it != c.opening.end(); ++it) set_flag(it.key(), it.value());
-    game->quest_tick();
+    game->quests().quest_tick();
     for (const BondStage& s : c.stages) play_stage(s);
     EXPECT_EQ(game->flag_val(c.close), 1) << c.cid;
     if (*c.keepsake) {
       EXPECT_EQ(game->count_item(c.keepsake), 1) << c.cid;
     }
-    for (const char* q : c.quests) EXPECT_TRUE(game->quest_done(q)) << c.cid << " " << q;
+    for (const char* q : c.quests) EXPECT_TRUE(game->quests().quest_done(q)) << c.cid << " " << q;
   }
 
   // The gatherings, once the stories they wait on are closed (阿蛮's is closed by her own chain).
@@ -133,7 +134,7 @@ TEST_F(BondChains, EveryStoryRunsFromItsOpeningFlagsToItsCloseAndTheGatheringsFo
   set_flag("z_rub", 1);
   set_flag("sbs1_done", 1);
   for (const char* q : {"zq4_mangshan", "sq5_heishui"}) quest_finished(q);
-  game->quest_tick();
+  game->quests().quest_tick();
   const std::pair<BondStage, const char*> gatherings[] = {
       {{"jiang_market", "ccf_jiang3", 0}, "cq_jiang3"}, {{"inn", "ccg_qz2", 1}, "cq_qz2"},
       {{"jiang_market", "cch_five", 2}, "cq_five"},     {{"tianjie", "sbc14_four", 1}, "zcq_four"},
@@ -141,7 +142,7 @@ TEST_F(BondChains, EveryStoryRunsFromItsOpeningFlagsToItsCloseAndTheGatheringsFo
   };
   for (const auto& [stage, quest] : gatherings) {
     play_stage(stage);
-    EXPECT_TRUE(game->quest_done(quest)) << quest;
+    EXPECT_TRUE(game->quests().quest_done(quest)) << quest;
   }
   for (const char* f : {"s_jiang_close", "s_qz_close", "s_five_close", "z_four_close", "z_four_words", "z_zy_echo_done",
                         "s_sb_echo_done"})
@@ -160,16 +161,16 @@ TEST_F(BondChains, AStagePlayedBeforeItsQuestCompletesThatQuestWhenItIsTaken) {
   set_flag("m4_done", 1);
   game->run_state()["player"]["level"] = 2;  // the realm's top level: experience only adds up
   play_stage({"temple", "ccd_liu1", 0});
-  EXPECT_FALSE(game->quest_taken("cq_liu1"));
+  EXPECT_FALSE(game->quests().quest_taken("cq_liu1"));
   const int64_t money0 = money(), exp0 = exp_now(), favor0 = favor("liu");
   quest_finished("zq_s4");
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_done("cq_liu1"));
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_done("cq_liu1"));
   EXPECT_EQ(money() - money0, 220);
   EXPECT_EQ(exp_now() - exp0, 340);
   EXPECT_EQ(favor("liu") - favor0, 6);
-  EXPECT_FALSE(game->quest_done("cq_liu2")) << "the next link waits on its own stage";
-  EXPECT_TRUE(game->quest_taken("cq_liu2"));
+  EXPECT_FALSE(game->quests().quest_done("cq_liu2")) << "the next link waits on its own stage";
+  EXPECT_TRUE(game->quests().quest_taken("cq_liu2"));
 }
 
 TEST_F(BondChains, GatesKeepEachStageShutUntilItsStoryAllows) {
@@ -283,9 +284,9 @@ TEST_F(BondChains, AGatheringsQuestIsTakenEarlyAndItsHintCountsTheGatesHeld) {
   quest_finished("cq_aqiao3");
   set_flag("z_aqiao_3", 1);
   set_flag("z_su_3", 1);
-  game->quest_tick();
-  ASSERT_TRUE(game->quest_taken("cq_jiang3"));
-  EXPECT_FALSE(game->quest_done("cq_jiang3"));
+  game->quests().quest_tick();
+  ASSERT_TRUE(game->quests().quest_taken("cq_jiang3"));
+  EXPECT_FALSE(game->quests().quest_done("cq_jiang3"));
   EXPECT_FALSE(game->event_ok(game->data().event("ccf_jiang3")));
   EXPECT_EQ(game->hints().quest_stage_hint("cq_jiang3").rfind("前置 3 项 · 已了 2 · 还差：", 0), 0u)
       << game->hints().quest_stage_hint("cq_jiang3");

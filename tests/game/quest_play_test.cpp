@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "side_rules_fixture.h"
 
@@ -18,8 +19,8 @@ class QuestPlay : public SideRules {
     game->wire_quest_upkeep();
     fresh();
   }
-  std::string tracked() const { return util::get_str(game->quest_track(), "id"); }
-  std::string tracked_hint() const { return util::get_str(game->quest_track(), "hint"); }
+  std::string tracked() const { return util::get_str(game->quests().quest_track(), "id"); }
+  std::string tracked_hint() const { return util::get_str(game->quests().quest_track(), "hint"); }
 };
 
 }  // namespace
@@ -29,14 +30,14 @@ TEST_F(QuestPlay, TheGuideQuestsOfTheFirstMinutesLeadIntoTheMainLine) {
   EXPECT_EQ(tracked_hint(), "下一步：点开下方「武学」，看一招是怎样由字拼成的。");
 
   int64_t before = money();
-  game->quest_check("tab", "martial");  // the root view shows the martial tab
-  EXPECT_TRUE(game->quest_done("t1_arts"));
+  game->quests().quest_check("tab", "martial");  // the root view shows the martial tab
+  EXPECT_TRUE(game->quests().quest_done("t1_arts"));
   EXPECT_EQ(money() - before, 30);
   EXPECT_EQ(tracked(), "t2_map");
 
   before = money();
-  game->quest_check("overlay", "map");  // and opens the map
-  EXPECT_TRUE(game->quest_done("t2_map"));
+  game->quests().quest_check("overlay", "map");  // and opens the map
+  EXPECT_TRUE(game->quests().quest_done("t2_map"));
   EXPECT_EQ(money() - before, 20);
   EXPECT_EQ(tracked(), "t3_inn");
   EXPECT_EQ(tracked_hint(), "下一步：前往「悦来客栈」");
@@ -44,11 +45,11 @@ TEST_F(QuestPlay, TheGuideQuestsOfTheFirstMinutesLeadIntoTheMainLine) {
   before = money();
   const int64_t pills = game->count_item("huiqi");
   ASSERT_TRUE(util::get_bool(game->travel().travel("inn"), "ok"));
-  EXPECT_TRUE(game->quest_done("t3_inn"));
+  EXPECT_TRUE(game->quests().quest_done("t3_inn"));
   EXPECT_EQ(money() - before, 60);
   EXPECT_EQ(game->count_item("huiqi"), pills + 1);
   EXPECT_EQ(tracked(), "t4_win");
-  EXPECT_TRUE(game->quest_taken("s_daughter")) << "offered on standing in the inn";
+  EXPECT_TRUE(game->quests().quest_taken("s_daughter")) << "offered on standing in the inn";
 
   const int64_t wounds = game->count_item("jinchuang");
   game->start_combat(Json("bandit"), Json{{"type", "event"}, {"enemy_id", "bandit"}});
@@ -57,13 +58,13 @@ TEST_F(QuestPlay, TheGuideQuestsOfTheFirstMinutesLeadIntoTheMainLine) {
     util::LogCapture quiet;
     game->on_combat_win(fights[0].second);
   }
-  EXPECT_TRUE(game->quest_done("t4_win"));
+  EXPECT_TRUE(game->quests().quest_done("t4_win"));
   EXPECT_GE(game->count_item("jinchuang"), wounds + 2);
   EXPECT_EQ(tracked(), "m1_rumor");
   EXPECT_EQ(tracked_hint(), "下一步：前往「青州城」");
 
   ASSERT_TRUE(util::get_bool(game->travel().travel("qingzhou"), "ok"));
-  EXPECT_EQ(game->quest_stage("m1_rumor"), 1);
+  EXPECT_EQ(game->quests().quest_stage("m1_rumor"), 1);
   EXPECT_EQ(tracked_hint(), "下一步：办「茶馆说书」（青州城·白天）");
 
   for (const char* id : {"t1_arts", "t2_map", "t3_inn", "t4_win"})
@@ -74,7 +75,7 @@ TEST_F(QuestPlay, TheGuideQuestsOfTheFirstMinutesLeadIntoTheMainLine) {
   for (const Json& l : util::get_list(game->run_state(), "log"))
     if (util::to_text(l).rfind("任务完成", 0) == 0) seen.push_back(util::to_text(l));
   EXPECT_EQ(seen, done_lines);
-  EXPECT_FALSE(game->is_quest_busy());
+  EXPECT_FALSE(game->quests().is_quest_busy());
 }
 
 // 青州's finale quest waits on the won duel: the other ways out leave it at its second stage for
@@ -90,9 +91,9 @@ TEST_F(QuestPlay, TheQingzhouFinaleQuestIsFinishedByTheWonDuelAlone) {
     game->run_state()["plot"] = 4;
     place("mine", "night");
     game->run_state()["ap"] = 3;
-    ASSERT_TRUE(game->quest_accept("m5_final"));
-    game->quest_tick();
-    ASSERT_EQ(game->quest_stage("m5_final"), 1);
+    ASSERT_TRUE(game->quests().quest_accept("m5_final"));
+    game->quests().quest_tick();
+    ASSERT_EQ(game->quests().quest_stage("m5_final"), 1);
     const OpResult r = game->choose_option(game->data().event("m5_final_duel"), w.option);
     ASSERT_TRUE(op_succeeded(r));
     if (w.duel) {
@@ -101,15 +102,15 @@ TEST_F(QuestPlay, TheQingzhouFinaleQuestIsFinishedByTheWonDuelAlone) {
       game->on_combat_win(fights.back().second);
     }
     EXPECT_EQ(flag("m5_done"), 1);
-    EXPECT_EQ(game->quest_done("m5_final"), w.duel);
-    EXPECT_EQ(game->quest_taken("jq1_jiang_guest"), w.duel) << "handed over as the finished quest's next";
+    EXPECT_EQ(game->quests().quest_done("m5_final"), w.duel);
+    EXPECT_EQ(game->quests().quest_taken("jq1_jiang_guest"), w.duel) << "handed over as the finished quest's next";
     if (w.duel) continue;
-    EXPECT_EQ(game->quest_stage("m5_final"), 1);
+    EXPECT_EQ(game->quests().quest_stage("m5_final"), 1);
     place("ferry", "day");
     ASSERT_TRUE(op_succeeded(game->choose_option(game->data().event("s17_ferry_road"), 0)));
-    game->quest_tick();
-    EXPECT_TRUE(game->quest_taken("jq1_jiang_guest"));
-    EXPECT_FALSE(game->quest_done("m5_final"));
+    game->quests().quest_tick();
+    EXPECT_TRUE(game->quests().quest_taken("jq1_jiang_guest"));
+    EXPECT_FALSE(game->quests().quest_done("m5_final"));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -69,15 +70,15 @@ class SaibeiLine : public ChapterWorld {
   // finale open.
   void play_to_finale(Aman aman) {
     ASSERT_TRUE(op_succeeded(game->travel().travel("daihai")));
-    EXPECT_TRUE(game->quest_taken("sq1_daihai"));
+    EXPECT_TRUE(game->quests().quest_taken("sq1_daihai"));
     const Json s1 = opened_event("sb1_yi");
     choose(s1, 2);
     EXPECT_EQ(flag("s_way"), "none");
-    EXPECT_TRUE(game->quest_done("sq1_daihai"));
+    EXPECT_TRUE(game->quests().quest_done("sq1_daihai"));
     if (aman != Aman::none) {
       bond("sbc4_aman", 0);
       EXPECT_EQ(flag("s_aman_way"), "together");
-      EXPECT_TRUE(game->quest_done("sq_aman1"));
+      EXPECT_TRUE(game->quests().quest_done("sq_aman1"));
     }
 
     walk_to("yanmen");
@@ -105,8 +106,9 @@ class SaibeiLine : public ChapterWorld {
     choose(next, 0);
     EXPECT_EQ(flag("comp_tuoba"), 1);
 
-    for (const char* q : {"sq2_yanmen", "sq3_gusi", "sq4_binghe", "sq_lin1"}) EXPECT_TRUE(game->quest_done(q)) << q;
-    EXPECT_TRUE(game->quest_taken("sq5_heishui"));
+    for (const char* q : {"sq2_yanmen", "sq3_gusi", "sq4_binghe", "sq_lin1"})
+      EXPECT_TRUE(game->quests().quest_done(q)) << q;
+    EXPECT_TRUE(game->quests().quest_taken("sq5_heishui"));
     walk_to("heishui");
   }
 
@@ -140,7 +142,7 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   // Lost: the act and its quest are done, the outcome is not, and the wall waits.
   Json r = choose(fin, 0);
   EXPECT_EQ(flag("s_end_intent"), "open");
-  EXPECT_TRUE(game->quest_done("sq5_heishui")) << "finished by the choice, before any duel";
+  EXPECT_TRUE(game->quests().quest_done("sq5_heishui")) << "finished by the choice, before any duel";
   ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
   EXPECT_EQ(util::get_str(fights.back().second, "enemy_id"), "han_zhen_duel");
   game->settle_defeat(fights.back().second);
@@ -184,7 +186,7 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   ASSERT_EQ(util::get_str(snow, "id"), "sb6_after");
   game->open_event(snow);
   choose(snow, 0);
-  EXPECT_TRUE(game->quest_done("sq_a1"));
+  EXPECT_TRUE(game->quests().quest_done("sq_a1"));
 }
 
 TEST_F(SaibeiLine, TheBoatwomanLeftAtTheGateStillSailsHomeWithTheHeroAfterTheFire) {
@@ -195,13 +197,13 @@ TEST_F(SaibeiLine, TheBoatwomanLeftAtTheGateStillSailsHomeWithTheHeroAfterTheFir
   EXPECT_TRUE(fights.empty());
   EXPECT_EQ(ending(), "luobei_gui");
   EXPECT_FALSE(game->event_ok(shipped().event("sbc6_aman"))) << "she stayed at the gate";
-  EXPECT_TRUE(game->quest_done("sq_aman2"));
-  EXPECT_FALSE(game->quest_done("sq_aman3"));
+  EXPECT_TRUE(game->quests().quest_done("sq_aman2"));
+  EXPECT_FALSE(game->quests().quest_done("sq_aman3"));
   game->continue_after_ending();
   EXPECT_TRUE(logged(WITH_AMAN));
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_taken("sq_aman3"));
-  EXPECT_FALSE(game->quest_done("sq_aman3")) << "open for good";
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_taken("sq_aman3"));
+  EXPECT_FALSE(game->quests().quest_done("sq_aman3")) << "open for good";
 }
 
 TEST_F(SaibeiLine, TakingTheBannerLeadsNorthEvenWithTheBoatwomanAlong) {
@@ -220,7 +222,7 @@ TEST_F(SaibeiLine, TakingTheBannerLeadsNorthEvenWithTheBoatwomanAlong) {
   game->open_event(home);
   choose(home, 1);
   EXPECT_EQ(flag("s_aman_close"), "flute");
-  EXPECT_TRUE(game->quest_done("sq_aman3"));
+  EXPECT_TRUE(game->quests().quest_done("sq_aman3"));
 }
 
 // The fire counts the demon standing as it stands when the rolls burn; the boatwoman along
@@ -296,32 +298,32 @@ TEST_F(SaibeiLine, QuestsWaitForTheCentralPlainsAndCloseInTheTickThatTakesThem) 
   // The last central-plains quest done: the first frontier quest is taken there, and the map
   // marks the post station.
   game->run_state()["quests"]["zq5_longmen"] = Json{{"stage", 2}, {"done", true}};
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_taken("sq1_daihai"));
-  const auto marks = game->quest_target_nodes();
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_taken("sq1_daihai"));
+  const auto marks = game->quests().quest_target_nodes();
   EXPECT_NE(std::find(marks.begin(), marks.end(), "daihai"), marks.end());
 
   // The letter carried before its central-plains quest was done: taken and paid in one tick.
   set_flag("sbs1_done", 1);
   const int64_t before = money();
   game->run_state()["quests"]["zq_s4"] = Json{{"stage", 1}, {"done", true}};
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_done("sq_s1"));
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_done("sq_s1"));
   EXPECT_TRUE(logged("接下任务「关外的信」：" + util::get_str(shipped().quest("sq_s1"), "brief")));
   EXPECT_GE(money() - before, 220);
-  EXPECT_TRUE(game->quest_taken("sq_s7")) << "the reply follows";
+  EXPECT_TRUE(game->quests().quest_taken("sq_s7")) << "the reply follows";
 
   // The boatwoman sent back: her first quest closes on the text flag, the next two never can.
   game->run_state()["quests"]["zq_aman3"] = Json{{"stage", 1}, {"done", true}};
   set_flag("s_aman_way", "back");
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_done("sq_aman1"));
-  EXPECT_TRUE(game->quest_taken("sq_aman2"));
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_done("sq_aman1"));
+  EXPECT_TRUE(game->quests().quest_taken("sq_aman2"));
   for (const char* f : {"s2_done", "s5_done"}) set_flag(f, 1);
   EXPECT_FALSE(game->event_ok(shipped().event("sbc5_aman")));
   EXPECT_FALSE(game->event_ok(shipped().event("sbc6_aman")));
-  game->quest_tick();
-  EXPECT_FALSE(game->quest_done("sq_aman2"));
+  game->quests().quest_tick();
+  EXPECT_FALSE(game->quests().quest_done("sq_aman2"));
 }
 
 // The three road events are met on journeys inside the frontier, once each and in their order,

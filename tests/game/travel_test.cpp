@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "story_fixture.h"
 
@@ -209,7 +210,8 @@ TEST_F(Travel, ArrivingBeforeTheRegionsStoryIsOpenNamesTheStepThatOpensIt) {
              text.find("渡口水路") != std::string::npos;
   }
   EXPECT_TRUE(named) << "the log names the ferry's daytime event";
-  EXPECT_NE(game->main_line_step().find("秘密渡口·白天"), std::string::npos) << game->main_line_step();
+  EXPECT_NE(game->quests().main_line_step().find("秘密渡口·白天"), std::string::npos)
+      << game->quests().main_line_step();
 
   set_flag("jiang_route", 1);
   EXPECT_EQ(game->travel().region_opening_gate("江南"), "") << "once the flag is set the story is open";

@@ -13,6 +13,7 @@
 
 #include "chapter_fixture.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -60,7 +61,7 @@ class ZhongyuanLine : public ChapterWorld {
   void play_to_finale(bool page, bool follow) {
     ASSERT_TRUE(op_succeeded(game->travel().travel("luoshui")));
     EXPECT_EQ(phase(), "day");
-    EXPECT_TRUE(game->quest_taken("zq1_shore"));
+    EXPECT_TRUE(game->quests().quest_taken("zq1_shore"));
     const Json z1 = opened_event("z1_shore");
     choose(z1, 0);
     EXPECT_TRUE(knows("luoshui_jian"));
@@ -90,8 +91,8 @@ class ZhongyuanLine : public ChapterWorld {
       EXPECT_EQ(util::get_str(r, "combat"), "youming_shi");
     }
     for (const char* q : {"zq1_shore", "zq2_luoyang", "zq3_zhensi", "zq4_mangshan"})
-      EXPECT_TRUE(game->quest_done(q)) << q;
-    EXPECT_TRUE(game->quest_taken("zq5_longmen"));
+      EXPECT_TRUE(game->quests().quest_done(q)) << q;
+    EXPECT_TRUE(game->quests().quest_taken("zq5_longmen"));
     walk_to("longmen", "mid");
   }
 
@@ -125,7 +126,7 @@ TEST_F(ZhongyuanLine, TheChapterPlaysFromTheCanalToTheOpenedCoffinThroughALostFi
   r = choose(again, 0);
   ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
   EXPECT_TRUE(game->event_ok(again));
-  EXPECT_FALSE(game->quest_done("zq5_longmen"));
+  EXPECT_FALSE(game->quests().quest_done("zq5_longmen"));
 
   // Won.
   const int64_t pills = game->count_item("guiyuan");
@@ -141,7 +142,7 @@ TEST_F(ZhongyuanLine, TheChapterPlaysFromTheCanalToTheOpenedCoffinThroughALostFi
   EXPECT_EQ(ending(), "changge");
   EXPECT_EQ(endings.size(), 1u);
   EXPECT_TRUE(profile->ending_unlocked("changge"));
-  EXPECT_TRUE(game->quest_done("zq5_longmen"));
+  EXPECT_TRUE(game->quests().quest_done("zq5_longmen"));
   EXPECT_EQ(game->count_item("guiyuan"), pills + 1);
   EXPECT_FALSE(game->event_ok(again)) << "settled, the finale is shut";
   game->continue_after_ending();
@@ -159,7 +160,7 @@ TEST_F(ZhongyuanLine, ThePocketedPageOpensTheFourthWayAndTheCloakLeadsToTheCult)
   choose(fin, 1);
   EXPECT_EQ(flag("l_end"), "inherit");
   EXPECT_EQ(ending(), "youming");
-  EXPECT_TRUE(game->quest_done("zq5_longmen"));
+  EXPECT_TRUE(game->quests().quest_done("zq5_longmen"));
   EXPECT_EQ(flag("saibei_route"), 1);
   // The coffin's truth is still to be seen that same night.
   EXPECT_EQ(util::get_str(game->next_beat(fin), "id"), "zh2_coffin_truth");
@@ -221,10 +222,10 @@ TEST_F(ZhongyuanLine, BondChainsRecruitAndTheirQuestsFollow) {
   set_flag("aman_boat_done", 1);
   set_flag("aman_book", 1);
   const int64_t before = money();
-  game->quest_tick();
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_done("zq_s1"));
-  EXPECT_TRUE(game->quest_done("zq_aman1"));
+  game->quests().quest_tick();
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_done("zq_s1"));
+  EXPECT_TRUE(game->quests().quest_done("zq_aman1"));
   EXPECT_GE(money() - before, 200 + 160);
 
   // 鬼道夜行 waits for 子时 only.
@@ -246,9 +247,9 @@ TEST_F(ZhongyuanLine, BondChainsRecruitAndTheirQuestsFollow) {
 
 TEST_F(ZhongyuanLine, TheChapterWaitsForItsFlagAndTheQuestForTheAssembly) {
   finish_jiangnan();
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_taken("zq1_shore"));
-  EXPECT_EQ(game->quest_stage("zq1_shore"), 0) << "never at the canal yet";
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_taken("zq1_shore"));
+  EXPECT_EQ(game->quests().quest_stage("zq1_shore"), 0) << "never at the canal yet";
 
   // The road asked out at the dock, but the assembly's flag unset: no landing scene, and the
   // night's roadside event still comes.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "game/game_state_quests.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/home_screen.h"
@@ -163,7 +164,7 @@ TEST(HomeScreen, TheClueFollowsTheMainLineBeyondTheMine) {
     s.game->run_state()["flags"]["m5_done"] = c.m5_done;
     s.game->run_state()["pos"] = c.pos;
     s.game->run_state()["quests"] = yc::Json::object();
-    if (c.quest) s.game->quest_accept(c.quest, true);
+    if (c.quest) s.game->quests().quest_accept(c.quest, true);
     s.view->refresh_all();
     const QString line = label_text(s, "ClueLine");
     if (*c.want == 0) {

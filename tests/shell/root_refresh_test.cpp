@@ -12,6 +12,7 @@
 #include <functional>
 #include <tuple>
 
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -237,10 +238,10 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
       {"world", "main", [](Shell& s) { s.game->run_state()["world"]["demon"] = 77; }},
       {"quest tracked", "quest",
        [](Shell& s) {
-         const yc::Json quests = s.game->quest_list();
+         const yc::Json quests = s.game->quests().quest_list();
          for (const yc::Json& q : quests)
            if (yc::util::get_bool(q, "taken") && !yc::util::get_bool(q, "done"))
-             s.game->set_tracked(yc::util::get_str(q, "id"));
+             s.game->quests().set_tracked(yc::util::get_str(q, "id"));
        }},
       {"art learned", "martial", [](Shell& s) { s.game->learn_art("wanjian"); }},
       {"worn", "character",

@@ -8,6 +8,7 @@
 
 #include "audio/settings.h"
 #include "game/game_state_items.h"
+#include "game/game_state_quests.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/settings_screen.h"
@@ -299,7 +300,7 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
   EXPECT_EQ(s.toast().text(), QStringLiteral("新手引导完成：银两 +100、回气丹 ×3。"));
   EXPECT_EQ(s.toast().text(), QString::fromStdString(s.game->tutorial_end_line(false)));
   // The guide's reward, and that of the first guide quest, which the martial tab finishes.
-  EXPECT_TRUE(s.game->quest_done("t1_arts"));
+  EXPECT_TRUE(s.game->quests().quest_done("t1_arts"));
   EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money"), money + 100 + 30);
 }
 

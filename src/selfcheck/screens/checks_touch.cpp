@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_quests.h"
 #include "kit/ui.h"
 #include "screens/bag_screen.h"
 #include "screens/event_screen.h"
@@ -32,7 +33,7 @@ T* first_below(const QWidget* node) {
   return nullptr;
 }
 
-std::string tracked_id(const GameState& game) { return util::get_str(game.quest_track(), "id"); }
+std::string tracked_id(const GameState& game) { return util::get_str(game.quests().quest_track(), "id"); }
 
 // A finger pressed at p, dragged 240 px up in six steps, lifted; then one frame.
 void swipe_up(kit::CanvasView* view, QPointF p) {
@@ -132,8 +133,8 @@ void blank_row_swipe(RootView& view, QuestScreen* qs, const QPointer<QScrollArea
 // row scrolls. Answers whether the scene counts.
 bool quest_scene(RootView& view, Findings& out) {
   GameState& game = view.game();
-  const Json quests = game.quest_list();
-  for (size_t i = 0; i < quests.size() && i < 14; ++i) game.quest_accept(util::get_str(quests[i], "id"));
+  const Json quests = game.quests().quest_list();
+  for (size_t i = 0; i < quests.size() && i < 14; ++i) game.quests().quest_accept(util::get_str(quests[i], "id"));
   view.open_quest();
   wait_frames(1);
   auto* qs = qobject_cast<QuestScreen*>(view.screen(QStringLiteral("quest")));
