@@ -2,6 +2,7 @@
 
 #include "game/game_state_companions.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_events.h"
 #include "game/game_state_hints.h"
 #include "game/game_state_home.h"
 #include "game/game_state_items.h"
@@ -32,7 +33,8 @@ GameState::GameState(const Data& data, QObject* parent)
       _sects(std::make_unique<topic::Sects>(*this, state)),
       _companions(std::make_unique<topic::Companions>(*this, state)),
       _hints(std::make_unique<topic::Hints>(*this, state)),
-      _quests(std::make_unique<topic::Quests>(*this, state)) {
+      _quests(std::make_unique<topic::Quests>(*this, state)),
+      _events(std::make_unique<topic::Events>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);
@@ -78,7 +80,7 @@ void GameState::new_game(const std::string& pname, const std::string& origin) {
 
 void GameState::on_session_start() {
   _pet->on_session_start();
-  _played_today.clear();
+  _events->on_session_start();
   if (!has_run()) return;
   if (_profile) _profile->idle_tick();
   refresh_ap();

@@ -45,6 +45,7 @@ class Companions;
 class Pet;
 class Hints;
 class Quests;
+class Events;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -286,6 +287,8 @@ class GameState : public QObject {
   const topic::Hints& hints() const { return *_hints; }
   topic::Quests& quests() { return *_quests; }
   const topic::Quests& quests() const { return *_quests; }
+  topic::Events& events() { return *_events; }
+  const topic::Events& events() const { return *_events; }
   topic::Home& home() { return *_home; }
   const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
@@ -338,37 +341,12 @@ class GameState : public QObject {
   // Test hook passed to the file writer: returning false stops the save after that step.
   void set_save_step_hook(std::function<bool(util::WriteStep)> hook) { _save_step_hook = std::move(hook); }
 
-  // Story events: which may fire, the one handed over, opening it; the bag.
-  bool event_ok(const Json& ev) const;
-  // Whether the event was opened today: it is not handed over again the same day.
-  bool opened_today(const Json& ev) const { return _opened_today(ev); }
-  // The events of a place that may fire now, chance events rolled (half as likely again when
-  // exploring), fixed events first, each group in table order.
-  Json eligible_events(std::string_view node_id, bool exploring = false);
-  // The event that follows `ev` at its place once an option is taken (none after a scene at home).
-  Json next_beat(const Json& ev);
-  void open_event(const Json& ev);
-  bool try_auto_event(std::string_view node_id);
+  // The bag.
   int64_t count_item(std::string_view item_id) const;
   bool has_item(std::string_view item_id) const;
   // Adds `n` of an item (takes away when negative); a gain is noted in the codex and announced.
   void add_item(std::string_view item_id, int64_t n = 1);
   std::vector<std::string> material_sources(std::string_view item_id) const;
-  // Whether an option of an event can be taken now, and why not: its condition, then the price
-  // of a fight it asks for against the points in hand. A query: it changes nothing.
-  struct OptionGate {
-    bool ok = true;
-    std::string note;    // what the overlay writes after a shut option's text
-    std::string reason;  // the refusal of taking it anyway
-    std::string hint;    // what the player can do about it, "" when nothing
-  };
-  OptionGate option_gate(const Json& option) const;
-  // The player takes an option of an open event: refused as `option_gate` refuses it (nothing
-  // is applied then); otherwise counts the choice, applies the effects, records the choice in
-  // the chronicle, carries out a move or a walk back, and answers the effect result with `ok`.
-  OpResult choose_option(const Json& ev, size_t index);
-  // Pays and starts the fight that a chosen option's result asks for.
-  OpResult start_choice_fight(const Json& result);
 
   // Effects of choices and rewards, and the arts they teach.
   Json apply_effects(const Json& effects);
@@ -430,8 +408,6 @@ class GameState : public QObject {
   void save_mark_changed();
 
  private:
-  // The event opened last, when that was today: it is not handed over again the same day.
-  bool _opened_today(const Json& ev) const;
   void _apply_effect(const Json& entry, Json& result);
   // The verbs of an effect list by group: money and goods; growth; the flow of the event; the story.
   void _effect_purse(const std::string& verb, const Json& e, const std::string& ref, Json& result);
@@ -549,6 +525,7 @@ class GameState : public QObject {
   std::unique_ptr<topic::Companions> _companions;
   std::unique_ptr<topic::Hints> _hints;
   std::unique_ptr<topic::Quests> _quests;
+  std::unique_ptr<topic::Events> _events;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;
@@ -567,9 +544,6 @@ class GameState : public QObject {
   mutable rules::FlagMemo _flag_warned;
   rules::Notifier _notify;
   rules::Seams _seams;
-  // Events opened on the day `_played_day`: none of them comes back as a follow-on beat.
-  std::set<std::string> _played_today;
-  int64_t _played_day = 0;
 };
 
 }  // namespace yc

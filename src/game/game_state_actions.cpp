@@ -2,6 +2,7 @@
 // action emits the one `changed` as it ends.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "util/fmt.h"
@@ -85,17 +86,17 @@ OpResult GameState::explore_here() {
   ActionScope scope(*this);
   const OpResult r = travel().explore();
   const Json& ev = util::at(r, "event");
-  if (ev.is_object() && !ev.empty()) open_event(ev);
+  if (ev.is_object() && !ev.empty()) _events->open_event(ev);
   _after({});
   return r;
 }
 
 OpResult GameState::take_option(const Json& ev, size_t index) {
   ActionScope scope(*this);
-  OpResult r = choose_option(ev, index);
+  OpResult r = _events->choose_option(ev, index);
   _after({});
   // Chosen once the quests have moved on what the option set.
-  if (op_succeeded(r) && get_str(r, "combat").empty()) r["next"] = next_beat(ev);
+  if (op_succeeded(r) && get_str(r, "combat").empty()) r["next"] = _events->next_beat(ev);
   return r;
 }
 
@@ -156,7 +157,7 @@ void GameState::talk_to(const Json& npc, const std::string& first) {
 }
 
 void GameState::guide_home() {
-  if (_guide_row() == "event" && !try_auto_event(get_str(state, "pos"))) advance_tutorial();
+  if (_guide_row() == "event" && !_events->try_auto_event(get_str(state, "pos"))) advance_tutorial();
 }
 
 }  // namespace yc

@@ -3,6 +3,7 @@
 // checks, opens the place's due event or rolls a road event (fog, the mountain road, the frontier's
 // roads), and otherwise says why all is quiet.
 #include "game/game_state_travel.h"
+#include "game/game_state_events.h"
 
 #include <algorithm>
 
@@ -102,7 +103,7 @@ OpResult Travel::travel(std::string_view dest_id) {
   // Whatever else happens here, a region whose story waits on a step elsewhere says so.
   const std::string opening = opening_hint(dest);
   if (!opening.empty()) _game.add_log(opening);
-  if (_game.try_auto_event(dest)) return op_ok({{"event", Json::object()}});
+  if (_game.events().try_auto_event(dest)) return op_ok({{"event", Json::object()}});
   if (const Json& ev = _road_event(_origin, dest); !ev.empty()) return op_ok({{"event", ev}});
   const std::string hint = opening.empty() ? idle_hint(dest) : std::string();
   if (!hint.empty()) _game.add_log(hint);
@@ -117,12 +118,12 @@ const Json& Travel::_road_event(std::string_view from, std::string_view dest) {
     fixed = AMBUSH_EVENT;
   if (fixed) {
     const Json& ev = _data.event(fixed);
-    return _game.event_ok(ev) ? ev : util::empty_map();
+    return _game.events().event_ok(ev) ? ev : util::empty_map();
   }
   if (_game.node_region(from) != FRONTIER || _game.node_region(dest) != FRONTIER) return util::empty_map();
   if (!(_game.rng().randf() < FRONTIER_ROAD_ODDS)) return util::empty_map();
   for (const char* id : FRONTIER_ROAD_EVENTS)
-    if (const Json& ev = _data.event(id); _game.event_ok(ev)) return ev;
+    if (const Json& ev = _data.event(id); _game.events().event_ok(ev)) return ev;
   return util::empty_map();
 }
 
@@ -147,13 +148,13 @@ OpResult Travel::explore() {
   changed();
   _game.quests().quest_check("explore", pos);
 
-  const Json found = _game.eligible_events(pos, true);
+  const Json found = _game.events().eligible_events(pos, true);
   if (found.empty()) {
     _game.add_log(fmt("你在%s四处转了转，并无异闻。", rules::name_or_id(_data.node(pos), pos)));
     return op_ok({{"event", Json::object()}});
   }
   for (const Json& ev : found) {
-    if (util::at(ev, "chance").is_null() && _game.opened_today(ev)) continue;
+    if (util::at(ev, "chance").is_null() && _game.events().opened_today(ev)) continue;
     return op_ok({{"event", ev}});
   }
   return op_ok({{"event", found[_game.rng().below(static_cast<uint32_t>(found.size()))]}});
@@ -221,7 +222,7 @@ std::string Travel::idle_hint(std::string_view node_id) const {
   const std::string phase = get_str(state(), "phase"), weather = get_str(state(), "weather");
   for (const Json& ev : _data.table("EVENTS")) {
     if (get_str(ev, "node") != node_id) continue;
-    if (_game.opened_today(ev)) continue;
+    if (_game.events().opened_today(ev)) continue;
     if (util::get_bool(ev, "once") && _game.flag_val("_once_" + get_str(ev, "id")) != 0) continue;
     if (!_game.cond_ok(util::at(ev, "flag_req"))) {
       if (gate.empty()) gate = _game.hints().gate_of(ev);

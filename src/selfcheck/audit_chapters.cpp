@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "rules/run.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
@@ -265,7 +266,7 @@ bool saibei_finales(GameState& game, Findings& out) {
     out.emplace_back("塞北：阿蛮北上第一幕 sbc4_aman 不存在");
     return true;
   }
-  if (!game.event_ok(first)) {
+  if (!game.events().event_ok(first)) {
     out.emplace_back("塞北：走完洛水支线之后，代北驿仍触发不了 sbc4_aman");
     return true;
   }
@@ -275,11 +276,11 @@ bool saibei_finales(GameState& game, Findings& out) {
   set_flag(game, "s2_done", 1);
   set_run_field(game, "pos", "yanmen");
   const Json& gate = data.event("sbc5_aman");
-  if (gate.empty() || !game.event_ok(gate)) out.emplace_back("塞北：雁门关一幕 sbc5_aman 触发不了");
+  if (gate.empty() || !game.events().event_ok(gate)) out.emplace_back("塞北：雁门关一幕 sbc5_aman 触发不了");
   set_flag(game, "s5_done", 1);
   set_run_field(game, "pos", "heishui");
   const Json& close = data.event("sbc6_aman");
-  if (close.empty() || !game.event_ok(close)) out.emplace_back("塞北：黑水城收束 sbc6_aman 触发不了");
+  if (close.empty() || !game.events().event_ok(close)) out.emplace_back("塞北：黑水城收束 sbc6_aman 触发不了");
   set_flag(game, "s_end", "open");
   set_run_field(game, "ended", false);
   game.check_ending();

@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "rules/run.h"
 #include "selfcheck/audit_cond.h"
@@ -56,7 +57,7 @@ bool force_event(GameState& game, const Json& ev) {
     const std::string want = get_str(ev, gate);
     if (!want.empty()) set_run_field(game, gate, want);
   }
-  return game.event_ok(ev);
+  return game.events().event_ok(ev);
 }
 
 bool in_pool(const Data& d, const std::string& node, const std::string& id) {

@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
@@ -124,15 +125,15 @@ Findings audit_final_duel_lost(GameState& game) {
   at_final_event(game);
   const Json& ev = game.data().event(FINAL_EVENT);
   if (ev.empty()) return {"终局事件 m5_final_duel 不存在"};
-  if (!game.event_ok(ev)) return {"终局事件在矿洞夜里触发不了"};
+  if (!game.events().event_ok(ev)) return {"终局事件在矿洞夜里触发不了"};
   // The head-on option is answered as the event overlay answers it, so that whatever the answer
   // marks (a once-only scene spent) is written; its fight is then left unfought, as if lost.
   set_run_field(game, "ap", game.combat_price(Json{{"type", "main_boss"}}, "baixiao"));
-  const Json result = game.choose_option(ev, 0);
+  const Json result = game.events().choose_option(ev, 0);
   if (get_str(result, "combat") != "baixiao") out.emplace_back("终局选「拔剑，正面强攻」没有进入对白啸的战斗");
   if (holds_flag(game, "c3") || holds_flag(game, "m5_done"))
     out.emplace_back("还没开打就把 c3 / m5_done 记上了：打输也能领结局");
-  if (!game.event_ok(ev)) out.emplace_back("终局战打输之后地宫再也触发不了，主线变成永久死局");
+  if (!game.events().event_ok(ev)) out.emplace_back("终局战打输之后地宫再也触发不了，主线变成永久死局");
   game.on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
   if (to_text(game.flag("c3")) != "strike") out.emplace_back("地宫打赢白啸后没有记下 c3=strike");
   if (!holds_flag(game, "m5_done")) out.emplace_back("地宫打赢白啸后没有记下 m5_done");
@@ -159,7 +160,7 @@ Findings audit_flow(GameState& game) {
       set_run_field(game, "pos", act.pos);
       set_run_field(game, "phase", act.phase);
       set_run_field(game, "ap", 3);
-      if (!game.event_ok(ev))
+      if (!game.events().event_ok(ev))
         out.push_back(fmt("主线事件 %s 在自己的地点/时辰下也触发不了（plot=%d）", act.event,
                           util::get_int(game.run_state(), "plot")));
       const Json& options = get_list(ev, "options");
@@ -178,7 +179,7 @@ Findings audit_flow(GameState& game) {
     }
     at_final_event(game);
     game.set_world("demon", b.demon);
-    if (!game.event_ok(ev)) out.emplace_back("终局事件在矿洞夜里触发不了");
+    if (!game.events().event_ok(ev)) out.emplace_back("终局事件在矿洞夜里触发不了");
     const Json& options = get_list(ev, "options");
     if (options.size() < static_cast<size_t>(b.option)) {
       out.push_back(fmt("终局事件没有第 %d 个选项", b.option));

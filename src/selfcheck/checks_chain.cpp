@@ -3,6 +3,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "selfcheck/check_support.h"
 #include "selfcheck/story_checks.h"
 #include "util/fmt.h"
@@ -199,14 +200,15 @@ void play_gates(GameState& g, Findings& out) {
       for (const char* heard : {"rt_jiang_done", "rt_zy_done", "rt_sb_done"}) clear_flag(g, heard);
       set_flag(g, flag, value);
       stand(g, node, phase);
-      if (!g.event_ok(ev)) out.push_back(fmt("复述：%s 在 %s·%s 下不可触发（条件或时辰挡住了）", id, node, phase));
+      if (!g.events().event_ok(ev))
+        out.push_back(fmt("复述：%s 在 %s·%s 下不可触发（条件或时辰挡住了）", id, node, phase));
     }
   }
   set_flag(g, "baiju_ready", 1);
   clear_flag(g, "baiju_done");
   for (const char* phase : PHASES) {
     stand(g, "inn", phase);
-    if (!g.event_ok(d.event(CASE_EVENT))) out.push_back(fmt("白菊旧案：立旗后在客栈·%s 仍开不出并案", phase));
+    if (!g.events().event_ok(d.event(CASE_EVENT))) out.push_back(fmt("白菊旧案：立旗后在客栈·%s 仍开不出并案", phase));
   }
 
   set_flag(g, "c3", "join");

@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_travel.h"
@@ -37,7 +38,7 @@ void start_of_play(GameState& g, Findings& out) {
   if (g.hp() <= 0 || g.mp() <= 0) out.push_back("开局血蓝异常");
   if (g.tutorial_current() != 0) out.push_back(fmt("引导初始步错误: %d", g.tutorial_current()));
   const Json& m1 = g.data().event("m1_prologue");
-  if (!g.event_ok(m1)) out.push_back("m1 在青州白天应可触发");
+  if (!g.events().event_ok(m1)) out.push_back("m1 在青州白天应可触发");
   g.apply_effects(first_option_effects(m1));
   if (get_int(g.run_state(), "plot") != 1) out.push_back("m1 选项一应推进 plot=1");
   const int64_t ap = g.ap();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
 
@@ -67,7 +68,7 @@ void check_conditions_and_effects(GameState& g, Findings& out) {
   g.apply_effects(Json::array({bad_item, Json::array({"money", -10})}));
   if (g.player_money() != money - 10) out.emplace_back("一条无效效果不应阻断同批其他效果");
 
-  g.open_event(Json::object());
+  g.events().open_event(Json::object());
   const int64_t ap = g.ap();
   g.spend_ap(0);
   if (g.ap() != ap) out.emplace_back("spend_ap(0) 不应扣行动力");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_events.h"
 #include "game/game_state_hints.h"
 #include "game/game_state_quests.h"
 #include "util/text.h"
@@ -26,7 +27,7 @@ class BondChains : public ChapterWorld {
  protected:
   // The event `id` is among those that may open at `node` now.
   bool stage_due(const char* node, const char* id) {
-    for (const Json& ev : game->eligible_events(node))
+    for (const Json& ev : game->events().eligible_events(node))
       if (util::get_str(ev, "id") == id) return true;
     return false;
   }
@@ -213,7 +214,7 @@ TEST_F(BondChains, GatesKeepEachStageShutUntilItsStoryAllows) {
   };
   for (const Case& c : cases) {
     game->run_state()["flags"] = c.flags;
-    EXPECT_EQ(game->event_ok(game->data().event(c.event)), c.open) << c.event << " " << c.flags.dump();
+    EXPECT_EQ(game->events().event_ok(game->data().event(c.event)), c.open) << c.event << " " << c.flags.dump();
   }
 }
 
@@ -222,7 +223,7 @@ TEST_F(BondChains, AWaitingStageIsRumouredAtItsPlaceOnceUntilItIsPlayed) {
     int n = 0;
     for (const Json& id : util::get_list(game->data().node("qingzhou"), "pool")) {
       const Json& ev = game->data().event(util::to_text(id));
-      n += game->event_ok(ev) && util::get_str(ev, "name") == "刀柄上的名字·磨平";
+      n += game->events().event_ok(ev) && util::get_str(ev, "name") == "刀柄上的名字·磨平";
     }
     return n;
   };
@@ -246,9 +247,9 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
     ASSERT_EQ(options.size(), 3u) << c.event;
     game->run_state()["ap"] = 0;
     for (size_t i = 0; i < 3; ++i)
-      EXPECT_EQ(game->option_gate(options[i]).ok, i != c.fight) << c.event << " #" << i + 1;
+      EXPECT_EQ(game->events().option_gate(options[i]).ok, i != c.fight) << c.event << " #" << i + 1;
     game->run_state()["ap"] = 60;
-    EXPECT_TRUE(game->option_gate(options[c.fight]).ok) << c.event;
+    EXPECT_TRUE(game->events().option_gate(options[c.fight]).ok) << c.event;
   }
 
   // The stage is decided before the fight: whatever becomes of it, the next stage is due.
@@ -257,7 +258,7 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
   game->run_state()["ap"] = 60;
   const Json r = choose(game->data().event("ccb_su2"), 0);
   EXPECT_EQ(util::get_str(r, "combat"), "huanhua_disciple");
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   ASSERT_EQ(fights.size(), 1u);
   game->settle_defeat(fights.back().second);  // the fight is lost
   EXPECT_EQ(game->flag_val("z_su_2"), 1);
@@ -287,7 +288,7 @@ TEST_F(BondChains, AGatheringsQuestIsTakenEarlyAndItsHintCountsTheGatesHeld) {
   game->quests().quest_tick();
   ASSERT_TRUE(game->quests().quest_taken("cq_jiang3"));
   EXPECT_FALSE(game->quests().quest_done("cq_jiang3"));
-  EXPECT_FALSE(game->event_ok(game->data().event("ccf_jiang3")));
+  EXPECT_FALSE(game->events().event_ok(game->data().event("ccf_jiang3")));
   EXPECT_EQ(game->hints().quest_stage_hint("cq_jiang3").rfind("前置 3 项 · 已了 2 · 还差：", 0), 0u)
       << game->hints().quest_stage_hint("cq_jiang3");
 }

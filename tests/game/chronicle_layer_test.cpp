@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_events.h"
 #include "game/game_state_travel.h"
 #include "story_fixture.h"
 #include "util/fmt.h"
@@ -44,7 +45,7 @@ class ChronicleLayer : public StoryWorld {
   }
   std::vector<std::string> eligible_ids(const char* node) {
     std::vector<std::string> out;
-    for (const Json& e : game->eligible_events(node)) out.push_back(util::get_str(e, "id"));
+    for (const Json& e : game->events().eligible_events(node)) out.push_back(util::get_str(e, "id"));
     return out;
   }
   static bool has(const std::vector<std::string>& ids, const std::string& id) {
@@ -127,11 +128,11 @@ TEST_F(ChronicleLayer, TheCaseOpensAtTheInnInEveryPhaseAndNowhereElse) {
   const Json& ev = game->data().event("baiju_case");
   ASSERT_FALSE(ev.empty());
   EXPECT_EQ(util::get_list(ev, "text"), game->data().table("CASE_TEXT"));
-  EXPECT_FALSE(game->event_ok(ev)) << "not before it is ready";
+  EXPECT_FALSE(game->events().event_ok(ev)) << "not before it is ready";
   set_flag("baiju_ready", 1);
   for (const char* phase : {"day", "night", "mid"}) {
     place("inn", phase);
-    EXPECT_TRUE(game->event_ok(ev)) << phase;
+    EXPECT_TRUE(game->events().event_ok(ev)) << phase;
     EXPECT_TRUE(has(eligible_ids("inn"), "baiju_case")) << phase;
     // The post station's rumours name it, but only the inn lays it out.
     place("daihai", phase);
@@ -156,7 +157,7 @@ TEST_F(ChronicleLayer, EitherWayOfSettlingTheCasePaysAndShutsItForGood) {
     place("inn", "night");
     const Json& ev = game->data().event("baiju_case");
     const int64_t money = this->money(), exp = total_exp(), worlds = game->chron_count("world");
-    ASSERT_TRUE(op_succeeded(game->choose_option(ev, c.option))) << c.done;
+    ASSERT_TRUE(op_succeeded(game->events().choose_option(ev, c.option))) << c.done;
     EXPECT_EQ(this->money(), money + c.money) << c.done;
     EXPECT_EQ(total_exp(), exp + 900) << c.done;
     EXPECT_EQ(game->count_item("baijulu"), 2) << c.done;
@@ -170,7 +171,7 @@ TEST_F(ChronicleLayer, EitherWayOfSettlingTheCasePaysAndShutsItForGood) {
     EXPECT_FALSE(ready()) << c.done;
     // The mark of the choice alone keeps it shut, even with the case marked ready again.
     set_flag("baiju_ready", 1);
-    EXPECT_FALSE(game->event_ok(ev)) << c.done;
+    EXPECT_FALSE(game->events().event_ok(ev)) << c.done;
   }
   // The text-valued mark is read as set, with one warning in the whole process.
   EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
@@ -189,7 +190,7 @@ TEST_F(ChronicleLayer, EachTaleOpensAtItsPlaceInEveryPhase) {
       fresh();
       set_flag(util::to_text(clause[1]), clause[2]);
       place(util::get_str(ev, "node").c_str(), phase);
-      EXPECT_TRUE(game->event_ok(game->data().event(id))) << id << " " << phase;
+      EXPECT_TRUE(game->events().event_ok(game->data().event(id))) << id << " " << phase;
       EXPECT_TRUE(has(eligible_ids(util::get_str(ev, "node").c_str()), id)) << id << " " << phase;
     }
     // Its text is its region's tea-house lines of that branch.
@@ -209,15 +210,15 @@ TEST_F(ChronicleLayer, ATaleIsHeardOnceARunInOneBranchAndTheTeaMoneyNeverRunsBel
   set_flag("c3", "join");
   place("jiang_market", "night");
   const Json& join = game->data().event("rt_jiang_join");
-  game->open_event(join);
-  EXPECT_TRUE(game->event_ok(join)) << "opening it does not spend it";
+  game->events().open_event(join);
+  EXPECT_TRUE(game->events().event_ok(join)) << "opening it does not spend it";
   game->run_state()["player"]["money"] = 10;
-  ASSERT_TRUE(op_succeeded(game->choose_option(join, 0)));
+  ASSERT_TRUE(op_succeeded(game->events().choose_option(join, 0)));
   EXPECT_EQ(money(), 0);
   EXPECT_EQ(flag("rt_jiang_done"), 1);
-  EXPECT_FALSE(game->event_ok(join));
+  EXPECT_FALSE(game->events().event_ok(join));
   set_flag("c3", "flee");
-  EXPECT_FALSE(game->event_ok(game->data().event("rt_jiang_flee")));
+  EXPECT_FALSE(game->events().event_ok(game->data().event("rt_jiang_flee")));
   for (const std::string& id : eligible_ids("jiang_market")) EXPECT_NE(id.rfind("rt_", 0), 0u) << id;
 }
 

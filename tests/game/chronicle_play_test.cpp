@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_events.h"
 #include "game/game_state_travel.h"
 
 namespace yc::test {
@@ -18,9 +19,9 @@ class ChroniclePlay : public ChapterWorld {
  protected:
   // The follow-up beat the overlay offers after `ev`, checked to be `id`, opened and answered.
   void beat(const Json& ev, const char* id, size_t n) {
-    const Json next = game->next_beat(ev);
+    const Json next = game->events().next_beat(ev);
     ASSERT_EQ(util::get_str(next, "id"), id);
-    game->open_event(next);
+    game->events().open_event(next);
     choose(next, n);
   }
   // The lines of a shipped table's list, as the log holds them.
@@ -120,7 +121,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   EXPECT_EQ(this->money(), before + 420);
   EXPECT_EQ(game->count_item("baijulu"), 2);
   EXPECT_EQ(flag("baiju_done"), "spread");
-  EXPECT_FALSE(game->event_ok(laid));
+  EXPECT_FALSE(game->events().event_ok(laid));
 }
 
 }  // namespace yc::test

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "side_rules_fixture.h"
@@ -94,10 +95,10 @@ TEST_F(QuestPlay, TheQingzhouFinaleQuestIsFinishedByTheWonDuelAlone) {
     ASSERT_TRUE(game->quests().quest_accept("m5_final"));
     game->quests().quest_tick();
     ASSERT_EQ(game->quests().quest_stage("m5_final"), 1);
-    const OpResult r = game->choose_option(game->data().event("m5_final_duel"), w.option);
+    const OpResult r = game->events().choose_option(game->data().event("m5_final_duel"), w.option);
     ASSERT_TRUE(op_succeeded(r));
     if (w.duel) {
-      ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+      ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
       util::LogCapture quiet;
       game->on_combat_win(fights.back().second);
     }
@@ -107,7 +108,7 @@ TEST_F(QuestPlay, TheQingzhouFinaleQuestIsFinishedByTheWonDuelAlone) {
     if (w.duel) continue;
     EXPECT_EQ(game->quests().quest_stage("m5_final"), 1);
     place("ferry", "day");
-    ASSERT_TRUE(op_succeeded(game->choose_option(game->data().event("s17_ferry_road"), 0)));
+    ASSERT_TRUE(op_succeeded(game->events().choose_option(game->data().event("s17_ferry_road"), 0)));
     game->quests().quest_tick();
     EXPECT_TRUE(game->quests().quest_taken("jq1_jiang_guest"));
     EXPECT_FALSE(game->quests().quest_done("m5_final"));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_events.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "story_fixture.h"
@@ -86,11 +87,11 @@ TEST_F(RepeatScenes, AScenePutOffOrAFightLostComesBackAndPaysNothingTheSecondTim
   for (const Loop& c : loops) {
     SCOPED_TRACE(std::string(c.event) + " #" + std::to_string(c.option + 1));
     const Json& ev = stand_before(c.event, c.node, c.phase, c.patch);
-    ASSERT_TRUE(game->event_ok(ev));
+    ASSERT_TRUE(game->events().event_ok(ev));
 
     // The first answer pays as the row writes it.
     const Holdings before = holdings(c.person);
-    const OpResult first = game->choose_option(ev, c.option);
+    const OpResult first = game->events().choose_option(ev, c.option);
     ASSERT_TRUE(op_succeeded(first)) << util::get_str(first, "reason");
     EXPECT_EQ(money() - before.money, tabled(ev, c.option, "money"));
     if (*c.person) {
@@ -98,7 +99,7 @@ TEST_F(RepeatScenes, AScenePutOffOrAFightLostComesBackAndPaysNothingTheSecondTim
     }
     if (*c.foe) {
       EXPECT_EQ(util::get_str(first, "combat"), c.foe);
-      ASSERT_TRUE(op_succeeded(game->start_choice_fight(first)));
+      ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(first)));
       game->settle_defeat(fights.back().second);
     }
     // What the answer recorded outlasts a save and a load.
@@ -107,13 +108,13 @@ TEST_F(RepeatScenes, AScenePutOffOrAFightLostComesBackAndPaysNothingTheSecondTim
 
     // The next day the scene is due again where it happens.
     next_day(c.node, c.phase);
-    EXPECT_TRUE(game->event_ok(ev));
-    const std::vector<std::string> due = ids(game->eligible_events(c.node));
+    EXPECT_TRUE(game->events().event_ok(ev));
+    const std::vector<std::string> due = ids(game->events().eligible_events(c.node));
     EXPECT_NE(std::find(due.begin(), due.end(), c.event), due.end());
 
     // Answered again, it offers its fight anew and pays nothing.
     const Holdings again = holdings(c.person);
-    const OpResult second = game->choose_option(ev, c.option);
+    const OpResult second = game->events().choose_option(ev, c.option);
     ASSERT_TRUE(op_succeeded(second)) << util::get_str(second, "reason");
     EXPECT_EQ(util::get_str(second, "combat"), c.foe);
     EXPECT_EQ(holdings(c.person), again);
@@ -122,23 +123,23 @@ TEST_F(RepeatScenes, AScenePutOffOrAFightLostComesBackAndPaysNothingTheSecondTim
 
 TEST_F(RepeatScenes, TheBoatmanIsPaidOnceForEachAnswerAndStillTakesTheHeroAlong) {
   const Json& ev = stand_before("s12_aqiao_boat", "jiang_market", "day", Json::object());
-  ASSERT_TRUE(op_succeeded(game->choose_option(ev, 2)));  // too busy, another day
+  ASSERT_TRUE(op_succeeded(game->events().choose_option(ev, 2)));  // too busy, another day
   next_day("jiang_market", "day");
   // Putting it off paid nothing for the fare: settling the fare now pays it.
   int64_t m0 = money(), f0 = game->favor("a_qiao");
-  ASSERT_TRUE(op_succeeded(game->choose_option(ev, 1)));
+  ASSERT_TRUE(op_succeeded(game->events().choose_option(ev, 1)));
   EXPECT_EQ(money() - m0, 50);
   EXPECT_EQ(game->favor("a_qiao") - f0, 8);
   next_day("jiang_market", "day");
   // Going with her pays in full and ends the scene.
   m0 = money();
   f0 = game->favor("a_qiao");
-  ASSERT_TRUE(op_succeeded(game->choose_option(ev, 0)));
+  ASSERT_TRUE(op_succeeded(game->events().choose_option(ev, 0)));
   EXPECT_EQ(money() - m0, 80);
   EXPECT_EQ(game->favor("a_qiao") - f0, 20);
   EXPECT_EQ(flag("comp_aqiao"), 1);
   next_day("jiang_market", "day");
-  EXPECT_FALSE(game->event_ok(ev));
+  EXPECT_FALSE(game->events().event_ok(ev));
 }
 
 TEST_F(RepeatScenes, AnAnswerThatSettlesTheSceneEndsIt) {
@@ -162,15 +163,15 @@ TEST_F(RepeatScenes, AnAnswerThatSettlesTheSceneEndsIt) {
   for (const Settle& c : cases) {
     SCOPED_TRACE(std::string(c.event) + " #" + std::to_string(c.option + 1));
     const Json& ev = stand_before(c.event, c.node, c.phase, c.patch);
-    ASSERT_TRUE(game->event_ok(ev));
-    const OpResult r = game->choose_option(ev, c.option);
+    ASSERT_TRUE(game->events().event_ok(ev));
+    const OpResult r = game->events().choose_option(ev, c.option);
     ASSERT_TRUE(op_succeeded(r)) << util::get_str(r, "reason");
     if (c.fight_lost) {
-      ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+      ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
       game->settle_defeat(fights.back().second);
     }
     next_day(c.node, c.phase);
-    EXPECT_FALSE(game->event_ok(ev));
+    EXPECT_FALSE(game->events().event_ok(ev));
   }
 }
 

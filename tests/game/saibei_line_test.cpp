@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "rules_fixture.h"
@@ -61,8 +62,8 @@ class SaibeiLine : public ChapterWorld {
   // arrival would, and answers it.
   void bond(const char* id, size_t n) {
     const Json& ev = shipped().event(id);
-    ASSERT_TRUE(game->event_ok(ev)) << id;
-    game->open_event(ev);
+    ASSERT_TRUE(game->events().event_ok(ev)) << id;
+    game->events().open_event(ev);
     choose(ev, n);
   }
 
@@ -100,9 +101,9 @@ class SaibeiLine : public ChapterWorld {
     EXPECT_EQ(flag("clue_b1"), 1);
     EXPECT_TRUE(knows("taxue_wuhen"));
     // The horsewoman's ledger follows the ferry at once.
-    const Json next = game->next_beat(s4);
+    const Json next = game->events().next_beat(s4);
     ASSERT_EQ(util::get_str(next, "id"), "sbc1_lin");
-    game->open_event(next);
+    game->events().open_event(next);
     choose(next, 0);
     EXPECT_EQ(flag("comp_tuoba"), 1);
 
@@ -113,7 +114,7 @@ class SaibeiLine : public ChapterWorld {
   }
 
   Json win(const Json& fight_result) {
-    EXPECT_TRUE(op_succeeded(game->start_choice_fight(fight_result)));
+    EXPECT_TRUE(op_succeeded(game->events().start_choice_fight(fight_result)));
     const Json ctx = fights.back().second;
     game->on_combat_win(ctx);
     return ctx;
@@ -133,17 +134,17 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   // Refused for want of action points: nothing is taken and the finale stays.
   game->run_state()["ap"] = 2;
   const int64_t purse = money();
-  EXPECT_EQ(util::get_str(game->choose_option(fin, 0), "reason"), "行动点不足：此战需 3 点。");
+  EXPECT_EQ(util::get_str(game->events().choose_option(fin, 0), "reason"), "行动点不足：此战需 3 点。");
   EXPECT_EQ(money(), purse);
   EXPECT_TRUE(flag("s5_done").is_null());
-  EXPECT_TRUE(game->event_ok(fin));
+  EXPECT_TRUE(game->events().event_ok(fin));
   game->run_state()["ap"] = 60;
 
   // Lost: the act and its quest are done, the outcome is not, and the wall waits.
   Json r = choose(fin, 0);
   EXPECT_EQ(flag("s_end_intent"), "open");
   EXPECT_TRUE(game->quests().quest_done("sq5_heishui")) << "finished by the choice, before any duel";
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   EXPECT_EQ(util::get_str(fights.back().second, "enemy_id"), "han_zhen_duel");
   game->settle_defeat(fights.back().second);
   EXPECT_TRUE(flag("s_end").is_null());
@@ -151,13 +152,13 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   game->run_state()["day"] = util::get_int(game->run_state(), "day") + 1;
   place("heishui", "day");
   opened.clear();
-  ASSERT_TRUE(game->try_auto_event("heishui"));
+  ASSERT_TRUE(game->events().try_auto_event("heishui"));
   const Json again = opened_event("sb5_cheng");
 
   // Fled: the same.
   r = choose(again, 0);
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
-  EXPECT_TRUE(game->event_ok(again));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
+  EXPECT_TRUE(game->events().event_ok(again));
   EXPECT_TRUE(endings.empty());
 
   // Won.
@@ -170,7 +171,7 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   EXPECT_EQ(ending(), "yanmen_gui");
   EXPECT_EQ(endings.size(), 1u);
   EXPECT_TRUE(profile->ending_unlocked("yanmen_gui"));
-  EXPECT_FALSE(game->event_ok(again)) << "settled, the finale is shut";
+  EXPECT_FALSE(game->events().event_ok(again)) << "settled, the finale is shut";
   EXPECT_EQ(game->ending_next_hint(), WITHOUT_AMAN);
   game->continue_after_ending();
   EXPECT_TRUE(logged(WITHOUT_AMAN));
@@ -182,9 +183,9 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   walk_to("daihai");
   const Json shoes = opened_event("sbr2_horse");
   choose(shoes, 1);
-  const Json snow = game->next_beat(shoes);
+  const Json snow = game->events().next_beat(shoes);
   ASSERT_EQ(util::get_str(snow, "id"), "sb6_after");
-  game->open_event(snow);
+  game->events().open_event(snow);
   choose(snow, 0);
   EXPECT_TRUE(game->quests().quest_done("sq_a1"));
 }
@@ -196,7 +197,7 @@ TEST_F(SaibeiLine, TheBoatwomanLeftAtTheGateStillSailsHomeWithTheHeroAfterTheFir
   EXPECT_EQ(flag("s_end"), "burn");
   EXPECT_TRUE(fights.empty());
   EXPECT_EQ(ending(), "luobei_gui");
-  EXPECT_FALSE(game->event_ok(shipped().event("sbc6_aman"))) << "she stayed at the gate";
+  EXPECT_FALSE(game->events().event_ok(shipped().event("sbc6_aman"))) << "she stayed at the gate";
   EXPECT_TRUE(game->quests().quest_done("sq_aman2"));
   EXPECT_FALSE(game->quests().quest_done("sq_aman3"));
   game->continue_after_ending();
@@ -218,8 +219,8 @@ TEST_F(SaibeiLine, TakingTheBannerLeadsNorthEvenWithTheBoatwomanAlong) {
   // With her along, the wall of names is still hers to see.
   place("heishui", "night");
   const Json& home = shipped().event("sbc6_aman");
-  ASSERT_TRUE(game->event_ok(home));
-  game->open_event(home);
+  ASSERT_TRUE(game->events().event_ok(home));
+  game->events().open_event(home);
   choose(home, 1);
   EXPECT_EQ(flag("s_aman_close"), "flute");
   EXPECT_TRUE(game->quests().quest_done("sq_aman3"));
@@ -243,7 +244,7 @@ TEST_F(SaibeiLine, BurningTheRollsEndsByTheDemonStandingUnlessTheBoatwomanCameAl
     if (*c.way) set_flag("s_aman_way", c.way);
     game->run_state()["world"]["demon"] = c.demon;
     place("heishui", "day");
-    ASSERT_TRUE(game->try_auto_event("heishui"));
+    ASSERT_TRUE(game->events().try_auto_event("heishui"));
     choose(opened_event("sb5_cheng"), 2);
     EXPECT_EQ(game->world("demon"), c.demon);
     EXPECT_EQ(ending(), c.want);
@@ -283,11 +284,11 @@ TEST_F(SaibeiLine, TheTempleSaysWhenItsNightSceneCanBeHad) {
 
   // The midnight bell waits for the temple scene, then for 子时 alone.
   const Json& bell = shipped().event("sbh1_bell");
-  EXPECT_FALSE(game->event_ok(bell));
+  EXPECT_FALSE(game->events().event_ok(bell));
   set_flag("s3_done", 1);
-  EXPECT_TRUE(game->event_ok(bell));
+  EXPECT_TRUE(game->events().event_ok(bell));
   place("gusi", "night");
-  EXPECT_FALSE(game->event_ok(bell));
+  EXPECT_FALSE(game->events().event_ok(bell));
 }
 
 TEST_F(SaibeiLine, QuestsWaitForTheCentralPlainsAndCloseInTheTickThatTakesThem) {
@@ -320,8 +321,8 @@ TEST_F(SaibeiLine, QuestsWaitForTheCentralPlainsAndCloseInTheTickThatTakesThem) 
   EXPECT_TRUE(game->quests().quest_done("sq_aman1"));
   EXPECT_TRUE(game->quests().quest_taken("sq_aman2"));
   for (const char* f : {"s2_done", "s5_done"}) set_flag(f, 1);
-  EXPECT_FALSE(game->event_ok(shipped().event("sbc5_aman")));
-  EXPECT_FALSE(game->event_ok(shipped().event("sbc6_aman")));
+  EXPECT_FALSE(game->events().event_ok(shipped().event("sbc5_aman")));
+  EXPECT_FALSE(game->events().event_ok(shipped().event("sbc6_aman")));
   game->quests().quest_tick();
   EXPECT_FALSE(game->quests().quest_done("sq_aman2"));
 }
@@ -347,7 +348,7 @@ TEST_F(SaibeiLine, TheFrontiersRoadsMeetTheirRoadEventsOnceEach) {
     if (id == "r4_fog_lost") continue;  // a foggy day's own road event, left unanswered
     met.push_back(id);
     ASSERT_LT(met.size(), 4u) << "a fourth road event: " << id;
-    game->open_event(ev);
+    game->events().open_event(ev);
     choose(ev, pick[met.size() - 1]);
   }
   EXPECT_EQ(met, road);
@@ -371,8 +372,8 @@ TEST_F(SaibeiLine, TheSandstormsFirstWayLeavesAnEmptyPurseAtZero) {
   finish_zhongyuan(false);
   game->run_state()["player"]["money"] = 50;
   const Json& storm = shipped().event("sbr5_sandstorm");
-  ASSERT_TRUE(game->event_ok(storm));
-  game->open_event(storm);
+  ASSERT_TRUE(game->events().event_ok(storm));
+  game->events().open_event(storm);
   choose(storm, 0);
   EXPECT_EQ(money(), 0);
   EXPECT_EQ(flag("sbr5_sandstorm"), 1);
@@ -381,9 +382,9 @@ TEST_F(SaibeiLine, TheSandstormsFirstWayLeavesAnEmptyPurseAtZero) {
   set_flag("s4_done", 1);
   const Json& fangs = shipped().event("sbs4_wolf_fang");
   game->run_state()["player"]["money"] = 259;
-  EXPECT_EQ(util::get_str(game->choose_option(fangs, 1), "reason"), "需要银两 260");
+  EXPECT_EQ(util::get_str(game->events().choose_option(fangs, 1), "reason"), "需要银两 260");
   game->run_state()["player"]["money"] = 260;
-  EXPECT_TRUE(game->option_gate(util::get_list(fangs, "options")[1]).ok);
+  EXPECT_TRUE(game->events().option_gate(util::get_list(fangs, "options")[1]).ok);
 }
 
 }  // namespace yc::test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "story_fixture.h"
@@ -248,7 +249,7 @@ TEST_F(Travel, ExploringHandsBackTheDueEventAndFallsBackToTheOneOpenedToday) {
   EXPECT_EQ(phase(), "day") << "the search is paid before the place is searched";
   EXPECT_EQ(util::get_str(util::get_map(r, "event"), "id"), "s17_ferry_road");
   EXPECT_TRUE(opened.empty()) << "the caller opens it";
-  game->open_event(shipped().event("s17_ferry_road"));
+  game->events().open_event(shipped().event("s17_ferry_road"));
   EXPECT_EQ(game->travel().explore_cost(), 0) << "a second search is free in the tutorial";
   EXPECT_EQ(util::get_str(util::get_map(game->travel().explore(), "event"), "id"), "s17_ferry_road");
 }

@@ -13,6 +13,7 @@
 
 #include "chapter_fixture.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "rules_fixture.h"
@@ -51,9 +52,9 @@ class ZhongyuanLine : public ChapterWorld {
 
   // The follow-up beat the overlay offers after `ev`, checked to be `id`, opened and answered.
   void beat(const Json& ev, const char* id, size_t n) {
-    const Json next = game->next_beat(ev);
+    const Json next = game->events().next_beat(ev);
     ASSERT_EQ(util::get_str(next, "id"), id);
-    game->open_event(next);
+    game->events().open_event(next);
     choose(next, n);
   }
 
@@ -106,32 +107,32 @@ TEST_F(ZhongyuanLine, TheChapterPlaysFromTheCanalToTheOpenedCoffinThroughALostFi
   finish_jiangnan();
   play_to_finale(false, false);
   const Json fin = opened_event("z5_longmen");
-  EXPECT_FALSE(op_succeeded(game->choose_option(fin, 3))) << "no page pocketed, no fourth way";
+  EXPECT_FALSE(op_succeeded(game->events().choose_option(fin, 3))) << "no page pocketed, no fourth way";
 
   // Lost: carried back to 青州, no ending, and the coffin waits for another night.
   Json r = choose(fin, 0);
   EXPECT_EQ(flag("saibei_route"), 1);
   EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "map_secrets"), "saibei_route"));
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   game->settle_defeat(fights.back().second);
   EXPECT_TRUE(flag("l_end").is_null());
   EXPECT_TRUE(endings.empty());
   game->run_state()["day"] = util::get_int(game->run_state(), "day") + 1;
   place("longmen", "mid");
   opened.clear();
-  ASSERT_TRUE(game->try_auto_event("longmen"));
+  ASSERT_TRUE(game->events().try_auto_event("longmen"));
   const Json again = opened_event("z5_longmen");
 
   // Fled: the same.
   r = choose(again, 0);
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
-  EXPECT_TRUE(game->event_ok(again));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
+  EXPECT_TRUE(game->events().event_ok(again));
   EXPECT_FALSE(game->quests().quest_done("zq5_longmen"));
 
   // Won.
   const int64_t pills = game->count_item("guiyuan");
   r = choose(again, 0);
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   const Json ctx = fights.back().second;
   EXPECT_EQ(util::get_str(ctx, "type"), "zhongyuan_boss");
   EXPECT_EQ(util::get_str(ctx, "enemy_id"), "tan_wuya");
@@ -144,7 +145,7 @@ TEST_F(ZhongyuanLine, TheChapterPlaysFromTheCanalToTheOpenedCoffinThroughALostFi
   EXPECT_TRUE(profile->ending_unlocked("changge"));
   EXPECT_TRUE(game->quests().quest_done("zq5_longmen"));
   EXPECT_EQ(game->count_item("guiyuan"), pills + 1);
-  EXPECT_FALSE(game->event_ok(again)) << "settled, the finale is shut";
+  EXPECT_FALSE(game->events().event_ok(again)) << "settled, the finale is shut";
   game->continue_after_ending();
   game->check_ending();
   EXPECT_EQ(endings.size(), 1u);
@@ -156,14 +157,14 @@ TEST_F(ZhongyuanLine, ThePocketedPageOpensTheFourthWayAndTheCloakLeadsToTheCult)
   play_to_finale(true, true);
   EXPECT_EQ(flag("z_vault"), 1);
   const Json fin = opened_event("z5_longmen");
-  EXPECT_TRUE(game->option_gate(util::get_list(fin, "options")[3]).ok);
+  EXPECT_TRUE(game->events().option_gate(util::get_list(fin, "options")[3]).ok);
   choose(fin, 1);
   EXPECT_EQ(flag("l_end"), "inherit");
   EXPECT_EQ(ending(), "youming");
   EXPECT_TRUE(game->quests().quest_done("zq5_longmen"));
   EXPECT_EQ(flag("saibei_route"), 1);
   // The coffin's truth is still to be seen that same night.
-  EXPECT_EQ(util::get_str(game->next_beat(fin), "id"), "zh2_coffin_truth");
+  EXPECT_EQ(util::get_str(game->events().next_beat(fin), "id"), "zh2_coffin_truth");
 }
 
 TEST_F(ZhongyuanLine, TheFourthWayOpensTheCoffinWithoutAFight) {
@@ -185,7 +186,7 @@ TEST_F(ZhongyuanLine, BurningTheGrottoEndsByTheDemonStandingAfterTheFire) {
     set_flag("z4_done", 1);
     game->run_state()["world"]["demon"] = demon;
     place("longmen", "mid");
-    ASSERT_TRUE(game->try_auto_event("longmen"));
+    ASSERT_TRUE(game->events().try_auto_event("longmen"));
     choose(opened_event("z5_longmen"), 2);
     EXPECT_EQ(game->world("demon"), demon - 8);
     EXPECT_EQ(flag("l_end"), "burn");
@@ -212,8 +213,8 @@ TEST_F(ZhongyuanLine, BondChainsRecruitAndTheirQuestsFollow) {
   EXPECT_EQ(util::get_str(game->companions().companion_recruit("aman"), "reason"), "交情未到");
   place("luoshui", "night");
   const Json& letter = shipped().event("zc1_aman_letter");
-  ASSERT_TRUE(game->event_ok(letter));
-  game->open_event(letter);
+  ASSERT_TRUE(game->events().event_ok(letter));
+  game->events().open_event(letter);
   choose(letter, 1);
   EXPECT_EQ(flag("comp_aman"), 1);
   EXPECT_TRUE(op_succeeded(game->companions().companion_recruit("aman")));
@@ -233,16 +234,16 @@ TEST_F(ZhongyuanLine, BondChainsRecruitAndTheirQuestsFollow) {
   const Json& night = shipped().event("zs14_mangshan_night");
   for (const char* p : {"day", "night"}) {
     place("mangshan", p);
-    EXPECT_FALSE(game->event_ok(night)) << p;
+    EXPECT_FALSE(game->events().event_ok(night)) << p;
   }
   place("mangshan", "mid");
-  EXPECT_TRUE(game->event_ok(night));
+  EXPECT_TRUE(game->events().event_ok(night));
 
   // 客栈尺素 opens on either value of the innkeeper's daughter's text flag.
   const Json& inn = shipped().event("zs9_inn_letter");
-  EXPECT_FALSE(game->event_ok(inn));
+  EXPECT_FALSE(game->events().event_ok(inn));
   set_flag("zhao_daughter", "saved");
-  EXPECT_TRUE(game->event_ok(inn));
+  EXPECT_TRUE(game->events().event_ok(inn));
 }
 
 TEST_F(ZhongyuanLine, TheChapterWaitsForItsFlagAndTheQuestForTheAssembly) {
@@ -255,19 +256,19 @@ TEST_F(ZhongyuanLine, TheChapterWaitsForItsFlagAndTheQuestForTheAssembly) {
   // night's roadside event still comes.
   game->run_state()["flags"].erase("zhongyuan_route");
   place("luoshui", "day");
-  EXPECT_FALSE(game->try_auto_event("luoshui"));
+  EXPECT_FALSE(game->events().try_auto_event("luoshui"));
   place("luoshui", "night");
-  ASSERT_TRUE(game->try_auto_event("luoshui"));
+  ASSERT_TRUE(game->events().try_auto_event("luoshui"));
   EXPECT_EQ(util::get_str(opened.back(), "id"), "zr2_luoshui_cargo");
 }
 
 TEST_F(ZhongyuanLine, AnOptionPaysItsOtherEffectsWhenChosenWhateverItsFightBrings) {
   finish_jiangnan();
   place("mangshan", "night");
-  ASSERT_TRUE(game->try_auto_event("mangshan"));
+  ASSERT_TRUE(game->events().try_auto_event("mangshan"));
   const Json r = choose(opened_event("zr1_road_ambush"), 0);
   EXPECT_TRUE(knows("duanhun_sao"));
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   EXPECT_EQ(util::get_str(fights.back().second, "type"), "event");
   game->settle_defeat(fights.back().second);
   EXPECT_TRUE(knows("duanhun_sao")) << "a lost fight takes back nothing";
@@ -276,20 +277,20 @@ TEST_F(ZhongyuanLine, AnOptionPaysItsOtherEffectsWhenChosenWhateverItsFightBring
   set_flag("z4_done", 1);
   const Json& fin = shipped().event("z5_longmen");
   const Json& fourth = util::get_list(fin, "options")[3];
-  EXPECT_FALSE(game->option_gate(fourth).ok);
-  EXPECT_EQ(util::get_str(game->choose_option(fin, 3), "reason"), "需先收起过那页卷宗");
+  EXPECT_FALSE(game->events().option_gate(fourth).ok);
+  EXPECT_EQ(util::get_str(game->events().choose_option(fin, 3), "reason"), "需先收起过那页卷宗");
   set_flag("z_hidden_page", 1);
-  EXPECT_TRUE(game->option_gate(fourth).ok);
+  EXPECT_TRUE(game->events().option_gate(fourth).ok);
 
   // A boss fight that cannot be paid leaves everything as it was, the finale included.
   game->run_state()["ap"] = 2;
   const int64_t before = money();
-  const OpResult refused = game->choose_option(fin, 0);
+  const OpResult refused = game->events().choose_option(fin, 0);
   EXPECT_EQ(util::get_str(refused, "reason"), "行动点不足：此战需 3 点。");
   EXPECT_EQ(money(), before);
   EXPECT_TRUE(flag("saibei_route").is_null());
   place("longmen", "mid");
-  EXPECT_TRUE(game->event_ok(fin));
+  EXPECT_TRUE(game->events().event_ok(fin));
 }
 
 }  // namespace yc::test

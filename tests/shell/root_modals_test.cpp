@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
+#include "game/game_state_events.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/title_screen.h"
@@ -541,7 +542,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     };
     auto overlay_id = [&] { return s.view->cur_overlay() ? s.view->cur_overlay()->screen_id() : QString(); };
     auto opened_here = [&] {
-      if (!s.game->try_auto_event(c.node)) return std::string();
+      if (!s.game->events().try_auto_event(c.node)) return std::string();
       gui::settle();
       return yc::util::get_str(st, "last_event");
     };
@@ -558,7 +559,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
 
     place(3);
     ASSERT_EQ(opened_here(), c.id) << c.id << " left for later comes back";
-    ASSERT_TRUE(yc::op_succeeded(s.game->choose_option(s.game->data().event(c.id), 0))) << c.id;
+    ASSERT_TRUE(yc::op_succeeded(s.game->events().choose_option(s.game->data().event(c.id), 0))) << c.id;
     s.view->close_event();
     s.view->on_app_paused();
     ASSERT_TRUE(s.game->load_game()) << c.id;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <tuple>
 
+#include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "kit/widgets.h"
@@ -158,7 +159,7 @@ TEST(Refresh, ATapOnExploreRefreshesTheShownScreenOnce) {
   opt.data = quiet.get();
   Shell s(opt);
   playing(s);
-  ASSERT_TRUE(s.game->eligible_events("qingzhou", true).empty());
+  ASSERT_TRUE(s.game->events().eligible_events("qingzhou", true).empty());
   int refreshes = 0;
   QObject::connect(s.view.get(), &yc::RootView::refreshed, s.view.get(), [&] { ++refreshes; });
   QWidget* home = s.view->screen(QStringLiteral("main"));

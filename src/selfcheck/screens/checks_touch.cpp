@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "kit/ui.h"
 #include "screens/bag_screen.h"
@@ -200,7 +201,7 @@ void event_scene(RootView& view, Findings& out) {
     return;
   }
   ScreenView* map = view.screen(QStringLiteral("map"));
-  view.game().open_event(ev);
+  view.game().events().open_event(ev);
   wait_frames(2);
   if (view.event_home() != map) out.emplace_back("事件：从舆图点进来的事件没有记住来路，关掉后会把人扔回江湖");
   const Json& options = ev.contains("options") ? ev["options"] : Json::array();
@@ -218,7 +219,7 @@ void event_scene(RootView& view, Findings& out) {
     out.emplace_back("事件：抉择之后界面自己关掉了，玩家被弹回主界面（应留在屏上等他读完再走）");
   if (es && !es->_hold_btn()) out.emplace_back("事件：抉择之后没有「继 续 / 了 然」按钮，只能被计时器带走");
   if (es && es->isVisible()) {
-    Json next = view.game().next_beat(ev);
+    Json next = view.game().events().next_beat(ev);
     if (next.is_null() || next.empty()) next = ev;
     es->set_next_ev(next);
     es->_advance();

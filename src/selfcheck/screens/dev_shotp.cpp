@@ -4,6 +4,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "screens/chronicle_screen.h"
 #include "screens/combat_screen.h"
 #include "screens/event_screen.h"
@@ -56,7 +57,7 @@ QString qs(const char* s) { return QString::fromUtf8(s); }
 
 bool has_event(const RootView& v, const char* id) { return !v.data().event(id).empty(); }
 
-void open_event(RootView& v, const char* id) { v.game().open_event(v.data().event(id)); }
+void open_event(RootView& v, const char* id) { v.game().events().open_event(v.data().event(id)); }
 
 void close_event_if_shown(RootView& v) {
   if (showing(v, "event")) v.close_event();
