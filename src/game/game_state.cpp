@@ -9,6 +9,7 @@
 #include "game/game_state_pet.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "game/game_state_trials.h"
 
@@ -34,7 +35,8 @@ GameState::GameState(const Data& data, QObject* parent)
       _companions(std::make_unique<topic::Companions>(*this, state)),
       _hints(std::make_unique<topic::Hints>(*this, state)),
       _quests(std::make_unique<topic::Quests>(*this, state)),
-      _events(std::make_unique<topic::Events>(*this, state)) {
+      _events(std::make_unique<topic::Events>(*this, state)),
+      _story(std::make_unique<topic::Story>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);

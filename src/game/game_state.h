@@ -46,6 +46,7 @@ class Pet;
 class Hints;
 class Quests;
 class Events;
+class Story;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -140,27 +141,9 @@ class GameState : public QObject {
   void add_favor(std::string_view npc_id, int64_t n);
   void mark_known(std::string_view npc_id);
 
-  // Story memory: the log, the chronicle, the world standings, clues, retellings, echoes, bonds.
-  // Appends a line to the run's log (the newest LOG_CAP kept) and emits `log_added`.
+  // Appends a line to the run's log (the newest LOG_CAP kept) and emits `log_added`: the upkeep
+  // of every topic. The rest of the run's memory is story().
   void add_log(const std::string& line);
-  std::vector<std::string> recent_log(int64_t n = 8) const;
-  void chron_add(std::string_view kind, std::string_view title, std::string_view text);
-  Json chron_list(std::string_view kind = "", size_t most = SIZE_MAX) const;
-  int64_t chron_count(std::string_view kind = "") const;
-  static std::string chron_kind_name(std::string_view kind);
-  int64_t world(std::string_view key) const;
-  void set_world(std::string_view key, int64_t value);
-  static std::string world_name(std::string_view key);
-  int64_t world_base(std::string_view key);
-  int64_t world_delta(std::string_view key);
-  std::string world_band(std::string_view key) const;
-  std::vector<std::string> clues_got() const;
-  int64_t clues_count() const;
-  bool clue_got(std::string_view clue_id) const;
-  void case_check();
-  Json retold_latest() const;
-  void echoes_check();
-  void bonds_check();
 
   // Action points and the world clock. The checks read the points the run holds; the points
   // that came back since the run's stamp are counted only by `refresh_ap`, at a run's start or
@@ -289,6 +272,8 @@ class GameState : public QObject {
   const topic::Quests& quests() const { return *_quests; }
   topic::Events& events() { return *_events; }
   const topic::Events& events() const { return *_events; }
+  topic::Story& story() { return *_story; }
+  const topic::Story& story() const { return *_story; }
   topic::Home& home() { return *_home; }
   const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
@@ -526,6 +511,7 @@ class GameState : public QObject {
   std::unique_ptr<topic::Hints> _hints;
   std::unique_ptr<topic::Quests> _quests;
   std::unique_ptr<topic::Events> _events;
+  std::unique_ptr<topic::Story> _story;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;

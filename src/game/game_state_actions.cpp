@@ -4,6 +4,7 @@
 #include "game/game_state.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "util/fmt.h"
 
@@ -153,7 +154,7 @@ void GameState::talk_to(const Json& npc, const std::string& first) {
   ActionScope scope(*this);
   _after({{"talk", id, ""}});
   const std::string name = get_str(npc, "name"), title = get_str(npc, "title");
-  chron_add("meet", name.empty() ? id : name, util::fmt("%s。%s", title.empty() ? "江湖中人" : title, first));
+  _story->chron_add("meet", name.empty() ? id : name, util::fmt("%s。%s", title.empty() ? "江湖中人" : title, first));
 }
 
 void GameState::guide_home() {

@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_story.h"
 #include "rules/effects.h"
 #include "rules/inventory.h"
 #include "rules/labels.h"
@@ -226,15 +227,15 @@ OpResult topic::Events::choose_option(const Json& ev, size_t index) {
     std::string text = util::to_text(line);
     if (shown.size() < 3 && text.find_first_not_of(" \t\n") != std::string::npos) shown.push_back(std::move(text));
   }
-  _game.chron_add("choice", text_or(ev, "name", "某事"),
-                  fmt("你选了「%s」。%s", get_str(option, "text"), util::join(shown, "　")));
+  _game.story().chron_add("choice", text_or(ev, "name", "某事"),
+                          fmt("你选了「%s」。%s", get_str(option, "text"), util::join(shown, "　")));
 
   const std::string move = get_str(result, "move");
   if (!move.empty()) {
     state()["pos"] = move;
     rules::obj_member(state(), "explored")[move] = true;
     _game.add_log(fmt("你动身前往%s。", rules::name_or_id(_data.node(move), move)));
-    _game.echoes_check();
+    _game.story().echoes_check();
   }
   if (util::get_bool(result, "abort") && !_game.journey_origin().empty()) {
     state()["pos"] = _game.journey_origin();

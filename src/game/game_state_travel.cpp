@@ -4,6 +4,7 @@
 // roads), and otherwise says why all is quiet.
 #include "game/game_state_travel.h"
 #include "game/game_state_events.h"
+#include "game/game_state_story.h"
 
 #include <algorithm>
 
@@ -93,9 +94,9 @@ OpResult Travel::travel(std::string_view dest_id) {
   _game.add_log(fmt("你动身前往%s。", rules::name_or_id(_data.node(dest), dest)));
   _game.pet().pet_travel();
 
-  _game.echoes_check();
-  _game.bonds_check();
-  _game.case_check();
+  _game.story().echoes_check();
+  _game.story().bonds_check();
+  _game.story().case_check();
   changed();
   _game.quests().quest_check("arrive", dest);
   _game.autosave(fmt("抵达%s", dest));

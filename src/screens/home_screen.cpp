@@ -12,6 +12,7 @@
 #include "game/game_state_daily.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -378,7 +379,7 @@ void HomeScreen::refresh_world() {
   }
   for (size_t i = 0; i < std::size(METERS); ++i) {
     const Meter& m = METERS[i];
-    const int64_t v = g.world(m.key);
+    const int64_t v = g.story().world(m.key);
     _meter_rows[i].label->setText(qs(util::fmt("%s  %d", m.label, v)));
     k.set_bar(_meter_rows[i].bar, double(v) / 100.0, k.c(m.colour));
   }
@@ -388,7 +389,7 @@ void HomeScreen::refresh_log() {
   const GameState& g = main->game();
   const QString dim = main->kit().c("text_dim").name(QColor::HexRgb).mid(1);
   QStringList out;
-  for (const std::string& line : g.recent_log(30))
+  for (const std::string& line : g.story().recent_log(30))
     out << QStringLiteral("<span style=\"color:#%1\">%2</span>").arg(dim, qs(line).toHtmlEscaped());
   const QString text = out.join(QStringLiteral("<br/>"));
   if (text == _log->text()) return;

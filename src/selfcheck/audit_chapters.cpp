@@ -7,6 +7,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "rules/run.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
@@ -254,7 +255,7 @@ bool saibei_finales(GameState& game, Findings& out) {
 
   throwaway_run(game, "塞北侠三");
   set_flag(game, "s_end", "burn");
-  game.set_world("demon", 80);
+  game.story().set_world("demon", 80);
   game.check_ending();
   if (ending_now(game) != "mobei_wang") out.emplace_back("塞北：魔教势力过半时焚册，应落「漠北之王」");
 

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "rules/run.h"
 #include "selfcheck/audit_cond.h"
 #include "selfcheck/audits.h"
@@ -175,7 +176,7 @@ std::string audit_effect_landed(const GameState& game, const Json& entry, const 
   }
   if (verb == "world") {
     const int64_t want = std::clamp<int64_t>(snap(before, "w_" + ref, STANDING_DEFAULT) + as_int(entry[2]), 0, 100);
-    const int64_t got = game.world(ref);
+    const int64_t got = game.story().world(ref);
     return got == want ? std::string() : fmt("%s 的世界状态「%s」没生效（应为 %d，实际 %d）", place, ref, want, got);
   }
   if (verb == "quest") return game.quests().quest_taken(ref) ? std::string() : fmt("%s 没有接取任务「%s」", place, ref);

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/check_support.h"
@@ -100,7 +101,7 @@ Findings audit_endings(GameState& game) {
   for (const EndingCase& c : ENDING_CASES) {
     throwaway_run(game, "结局侠");
     set_flag(game, c.flag, c.value);
-    if (c.demon != KEEP) game.set_world("demon", c.demon);
+    if (c.demon != KEEP) game.story().set_world("demon", c.demon);
     if (*c.aman_way) set_flag(game, "s_aman_way", c.aman_way);
     set_run_field(game, "ended", false);
     watch.take();
@@ -178,7 +179,7 @@ Findings audit_flow(GameState& game) {
       continue;
     }
     at_final_event(game);
-    game.set_world("demon", b.demon);
+    game.story().set_world("demon", b.demon);
     if (!game.events().event_ok(ev)) out.emplace_back("终局事件在矿洞夜里触发不了");
     const Json& options = get_list(ev, "options");
     if (options.size() < static_cast<size_t>(b.option)) {

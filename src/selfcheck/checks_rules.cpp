@@ -10,6 +10,7 @@
 #include "game/game_state_events.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "game/profile.h"
 #include "rules/growth_pages.h"
@@ -130,7 +131,7 @@ void fight_save_and_ending(GameState& g, Findings& out) {
       reached = true;
     });
     set_flag(g, "c3", "strike");
-    g.set_world("demon", 30);
+    g.story().set_world("demon", 30);
     g.check_ending();
   }
   if (!reached)

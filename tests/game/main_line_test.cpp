@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -207,8 +208,8 @@ TEST_F(MainLine, AnOptionWhoseConditionFailsIsRefusedWithItsHint) {
 TEST_F(MainLine, AChoiceIsChronicledAndCarriesOutItsMoveOrWalkBack) {
   ASSERT_TRUE(game->events().try_auto_event("qingzhou"));
   choose(opened_event("m1_prologue"), 0);
-  ASSERT_EQ(game->chron_count("choice"), 1);
-  const Json entry = game->chron_list("choice")[0];
+  ASSERT_EQ(game->story().chron_count("choice"), 1);
+  const Json entry = game->story().chron_list("choice")[0];
   EXPECT_EQ(util::get_str(entry, "t"), "茶馆说书");
   const std::string label = util::get_str(util::get_list(shipped().event("m1_prologue"), "options")[0], "text");
   EXPECT_EQ(util::get_str(entry, "x"), "你选了「" + label + "」。银两 -5。　江湖声望 +2。");
@@ -225,7 +226,7 @@ TEST_F(MainLine, AChoiceIsChronicledAndCarriesOutItsMoveOrWalkBack) {
   EXPECT_EQ(pos(), "road");
   EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "explored"), "road"));
   EXPECT_EQ(last_log(), "你动身前往城郊山道。");
-  EXPECT_EQ(util::get_str(game->chron_list("choice")[0], "t"), "某事");
+  EXPECT_EQ(util::get_str(game->story().chron_list("choice")[0], "t"), "某事");
 
   game->events().choose_option(boat, 1);
   EXPECT_EQ(pos(), "road") << "no journey yet, nowhere to walk back to";

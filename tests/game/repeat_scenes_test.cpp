@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "story_fixture.h"
@@ -41,7 +42,7 @@ class RepeatScenes : public StoryWorld {
   }
   Holdings holdings(const std::string& person) const {
     Holdings h{money(), game->exp(), game->level(), person.empty() ? 0 : game->favor(person), {}};
-    for (const char* w : {"court", "sect", "demon", "peace", "fame"}) h.world.push_back(game->world(w));
+    for (const char* w : {"court", "sect", "demon", "peace", "fame"}) h.world.push_back(game->story().world(w));
     return h;
   }
   // The sum of the option's entries of that verb (for `favor`, those naming the person).

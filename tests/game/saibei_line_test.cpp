@@ -14,6 +14,7 @@
 #include "chapter_fixture.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -246,7 +247,7 @@ TEST_F(SaibeiLine, BurningTheRollsEndsByTheDemonStandingUnlessTheBoatwomanCameAl
     place("heishui", "day");
     ASSERT_TRUE(game->events().try_auto_event("heishui"));
     choose(opened_event("sb5_cheng"), 2);
-    EXPECT_EQ(game->world("demon"), c.demon);
+    EXPECT_EQ(game->story().world("demon"), c.demon);
     EXPECT_EQ(ending(), c.want);
   }
 }

@@ -15,6 +15,7 @@
 #include "game/game_state_companions.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -188,7 +189,7 @@ TEST_F(ZhongyuanLine, BurningTheGrottoEndsByTheDemonStandingAfterTheFire) {
     place("longmen", "mid");
     ASSERT_TRUE(game->events().try_auto_event("longmen"));
     choose(opened_event("z5_longmen"), 2);
-    EXPECT_EQ(game->world("demon"), demon - 8);
+    EXPECT_EQ(game->story().world("demon"), demon - 8);
     EXPECT_EQ(flag("l_end"), "burn");
     EXPECT_EQ(ending(), want) << demon;
   }

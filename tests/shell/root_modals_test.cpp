@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/title_screen.h"
@@ -192,9 +193,9 @@ TEST(Back, EachRungOfTheLadder) {
   s.view->CombatScreen_start(yc::Json::array({{{"name", "山贼"}}}), {{"type", "normal"}});
   s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("战事未了，就此收手？"));
-  const int64_t fame = s.game->world("fame");
+  const int64_t fame = s.game->story().world("fame");
   s.tap(s.button(QStringLiteral("收手（算作退走）")));
-  EXPECT_EQ(s.game->world("fame"), fame - 1) << "the flight is charged once";
+  EXPECT_EQ(s.game->story().world("fame"), fame - 1) << "the flight is charged once";
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "hp"), 1);
 }
@@ -207,10 +208,10 @@ TEST(Back, AFightThatEndsBeforeTheConfirmationOnlyClosesIt) {
   s.view->on_android_back();
   auto* combat = qobject_cast<yc::CombatView*>(s.view->screen(QStringLiteral("combat")));
   combat->end_as_flight();  // the fight ran on and finished
-  const int64_t fame = s.game->world("fame");
+  const int64_t fame = s.game->story().world("fame");
   s.tap(s.button(QStringLiteral("收手（算作退走）")));
   EXPECT_EQ(s.view->modal(), nullptr);
-  EXPECT_EQ(s.game->world("fame"), fame) << "no second charge";
+  EXPECT_EQ(s.game->story().world("fame"), fame) << "no second charge";
 }
 
 TEST(Back, ABossFightOffersNoFlightAndAnEndedRunGoesToTheTitle) {

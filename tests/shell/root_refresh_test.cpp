@@ -15,6 +15,7 @@
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/map_screen.h"
@@ -59,7 +60,7 @@ void playing(Shell& s) {
   s.game->run_state()["pos"] = "qingzhou";
   s.game->run_state()["phase"] = "day";
   s.game->add_item("jinchuang");
-  s.game->chron_add("meet", "说书人", "茶馆里说书的老人。");
+  s.game->story().chron_add("meet", "说书人", "茶馆里说书的老人。");
   s.view->show_tab(QStringLiteral("main"));
   gui::settle();
 }
@@ -257,7 +258,7 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
          gui::settle();
          s.game->run_state()["contrib"] = 500;
        }},
-      {"chronicle", "chronicle", [](Shell& s) { s.game->chron_add("choice", "山门", "你在山门前停了一停。"); },
+      {"chronicle", "chronicle", [](Shell& s) { s.game->story().chron_add("choice", "山门", "你在山门前停了一停。"); },
        "ListBox"},
   };
   // A world where nothing happens on the way, so that no event comes over the screen compared.

@@ -9,6 +9,7 @@
 #include "audio/settings.h"
 #include "game/game_state_items.h"
 #include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/settings_screen.h"
@@ -451,11 +452,11 @@ TEST(RootFights, FleeingWithNoPointsLeftStillCostsFame) {
   s.view->enter_game(true);
   s.game->run_state()["ap"] = 0;
   s.game->run_state()["reserve"] = 0;
-  const int64_t fame = s.game->world("fame");
+  const int64_t fame = s.game->story().world("fame");
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
   s.view->on_combat_fled({{"type", "normal"}});
   EXPECT_EQ(s.game->ap(), 0);
-  EXPECT_EQ(s.game->world("fame"), fame - 1);
+  EXPECT_EQ(s.game->story().world("fame"), fame - 1);
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
 }
