@@ -1,5 +1,6 @@
 #include "game/game_state.h"
 
+#include "game/game_state_codex.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_events.h"
@@ -36,7 +37,8 @@ GameState::GameState(const Data& data, QObject* parent)
       _hints(std::make_unique<topic::Hints>(*this, state)),
       _quests(std::make_unique<topic::Quests>(*this, state)),
       _events(std::make_unique<topic::Events>(*this, state)),
-      _story(std::make_unique<topic::Story>(*this, state)) {
+      _story(std::make_unique<topic::Story>(*this, state)),
+      _codex(std::make_unique<topic::Codex>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);

@@ -47,6 +47,7 @@ class Hints;
 class Quests;
 class Events;
 class Story;
+class Codex;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -274,6 +275,8 @@ class GameState : public QObject {
   const topic::Events& events() const { return *_events; }
   topic::Story& story() { return *_story; }
   const topic::Story& story() const { return *_story; }
+  topic::Codex& codex() { return *_codex; }
+  const topic::Codex& codex() const { return *_codex; }
   topic::Home& home() { return *_home; }
   const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
@@ -286,15 +289,6 @@ class GameState : public QObject {
   const topic::Sects& sects() const { return *_sects; }
   topic::Companions& companions() { return *_companions; }
   const topic::Companions& companions() const { return *_companions; }
-
-  // The codex of what the run has gained, beaten, used and met.
-  int64_t codex_enemy_count(std::string_view enemy_id) const;
-  bool codex_item_seen(std::string_view item_id) const;
-  Json codex_list(std::string_view section) const;
-
-  // The codex's sightings and total.
-  void codex_note(std::string_view section, std::string_view id);
-  int64_t codex_count() const;
 
   // Saving and loading.
   bool save();
@@ -512,6 +506,7 @@ class GameState : public QObject {
   std::unique_ptr<topic::Quests> _quests;
   std::unique_ptr<topic::Events> _events;
   std::unique_ptr<topic::Story> _story;
+  std::unique_ptr<topic::Codex> _codex;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;

@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_codex.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_trials.h"
@@ -80,7 +81,7 @@ void GameState::on_combat_win(const Json& ctx) {
   if (!foe.empty()) {
     Json& stats = rules::obj_member(state, "stats");
     stats["kills"] = util::sat_add(get_int(stats, "kills"), 1);
-    codex_note("enemy", foe_id);
+    _codex->codex_note("enemy", foe_id);
     track("win");
     const bool unpaid = type == "challenge";
     const int64_t exp = unpaid ? 0 : get_int(foe, "exp");

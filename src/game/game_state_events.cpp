@@ -1,6 +1,7 @@
 // Story events: which may fire now and in what order, the one handed over on arrival and after
 // a choice, opening it, the player's choice of an option; and the bag.
 #include "game/game_state_events.h"
+#include "game/game_state_codex.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -135,7 +136,7 @@ bool GameState::has_item(std::string_view item_id) const { return count_item(ite
 
 void GameState::add_item(std::string_view item_id, int64_t n) {
   if (!has_run()) return;
-  if (n > 0) codex_note("item", item_id);
+  if (n > 0) _codex->codex_note("item", item_id);
   if (item_id.empty() || n == 0) return;
   if (n < 0) {
     rules::take_item(state, item_id, n == INT64_MIN ? INT64_MAX : -n);

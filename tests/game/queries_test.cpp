@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_codex.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_home.h"
 #include "game/game_state_pet.h"
@@ -84,7 +85,7 @@ const std::vector<Query>& queries() {
       {"home and pet",
        [](const GameState& g) { (void)g.home().home_rest_ready(), (void)g.pet().pet_can_get("xuetuan"); }},
       {"challenge_state", [](const GameState& g) { (void)g.trials().challenge_state(); }},
-      {"codex", [](const GameState& g) { (void)g.codex_count(), (void)g.codex_list("enemy"); }},
+      {"codex", [](const GameState& g) { (void)g.codex().codex_count(), (void)g.codex().codex_list("enemy"); }},
       {"ending_next_hint", [](const GameState& g) { (void)g.ending_next_hint(); }},
   };
   return all;
