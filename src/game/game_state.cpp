@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include "game/game_state_codex.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_events.h"
@@ -38,7 +39,8 @@ GameState::GameState(const Data& data, QObject* parent)
       _quests(std::make_unique<topic::Quests>(*this, state)),
       _events(std::make_unique<topic::Events>(*this, state)),
       _story(std::make_unique<topic::Story>(*this, state)),
-      _codex(std::make_unique<topic::Codex>(*this, state)) {
+      _codex(std::make_unique<topic::Codex>(*this, state)),
+      _combat(std::make_unique<topic::Combat>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);
@@ -99,6 +101,8 @@ void GameState::on_session_start() {
 void GameState::track(std::string_view kind, int64_t n) { _daily->track(kind, n); }
 
 void GameState::achv_check() { _daily->achv_check(); }
+
+void GameState::start_combat(const Json& enemies, const Json& ctx) { _combat->start_combat(enemies, ctx); }
 
 const std::string& GameState::journey_origin() const { return _travel->journey_origin(); }
 

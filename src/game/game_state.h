@@ -48,6 +48,7 @@ class Quests;
 class Events;
 class Story;
 class Codex;
+class Combat;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -277,6 +278,8 @@ class GameState : public QObject {
   const topic::Story& story() const { return *_story; }
   topic::Codex& codex() { return *_codex; }
   const topic::Codex& codex() const { return *_codex; }
+  topic::Combat& combat() { return *_combat; }
+  const topic::Combat& combat() const { return *_combat; }
   topic::Home& home() { return *_home; }
   const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
@@ -336,18 +339,8 @@ class GameState : public QObject {
   // Where the latest journey of this process began (not saved); the walk back of an event goes there.
   const std::string& journey_origin() const;
 
-  // Fights: foes scaled to the player, the start, and the pay of a victory by its context.
-  Json enemy_for(std::string_view enemy_id) const;
-  // `enemies` is one foe id or a list of foe ids and ready foe maps.
+  // Starts a fight (combat()): the rules' seam and every topic that asks for one call it.
   void start_combat(const Json& enemies, const Json& ctx = Json::object());
-  void on_combat_win(const Json& ctx);
-  // What a lost fight came to: knocked out and carried back to 青州城, or a breakthrough trial
-  // failed where the player stands.
-  enum class Defeat { carried_back, trial_failed };
-  // Settles a lost fight by its context: a lost trial ("trial") leaves half of each maximum (hp
-  // at least 1) where the player stands, any other loss leaves 30 percent of each and the player
-  // in 青州城; the outcome goes to the log. The caller shows it, redraws and saves.
-  Defeat settle_defeat(const Json& ctx);
 
   // Endings and new game plus.
   void check_ending();
@@ -396,10 +389,6 @@ class GameState : public QObject {
   // Adds to the purse and answers what actually moved (the purse is capped and never negative).
   int64_t _money_change(int64_t n);
   void _note_clue(std::string_view clue_id);
-  void _settle_context(const std::string& type, const Json& ctx);
-  void _pay_sect_task(const Json& ctx);
-  void _pay_challenge(const Json& ctx);
-  void _roll_drops(std::string_view enemy_id);
   // The run a new game plus inherits from when none is in memory: the stored save, not started.
   Json _stored_run();
 
@@ -507,6 +496,7 @@ class GameState : public QObject {
   std::unique_ptr<topic::Events> _events;
   std::unique_ptr<topic::Story> _story;
   std::unique_ptr<topic::Codex> _codex;
+  std::unique_ptr<topic::Combat> _combat;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;

@@ -2,6 +2,7 @@
 // action emits the one `changed` as it ends.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_story.h"
@@ -112,14 +113,14 @@ Outcome GameState::leave_event(const std::string& tab, bool done) {
 // The ending is looked at again once the quests have moved on the victory.
 void GameState::fight_won(const Json& ctx) {
   ActionScope scope(*this);
-  on_combat_win(ctx);
+  _combat->on_combat_win(ctx);
   _after({}, true);
 }
 
 Outcome GameState::close_fight(bool won, const Json& ctx, const std::string& tab) {
   if (util::get_bool(state, "ended")) return {};
   ActionScope scope(*this);
-  if (!won && settle_defeat(ctx) == Defeat::trial_failed) {
+  if (!won && _combat->settle_defeat(ctx) == topic::Combat::Defeat::trial_failed) {
     // The player stays where they are, and no remembered overlay comes back.
     _toast("心魔未破，气血折损，可再试。", "error");
     _after({_tab_report(tab)}, false, "破境未成");

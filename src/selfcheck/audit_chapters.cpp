@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_story.h"
 #include "rules/run.h"
@@ -194,7 +195,7 @@ const BossFinale SAIBEI_BOSS = {"han_zhen_duel",
                                 "塞北：结局之后「继续江湖」没有解除收尾状态"};
 
 void boss_finale(GameState& game, const BossFinale& f, Findings& out) {
-  game.on_combat_win(Json{{"enemy_id", f.foe}, {"type", f.type}});
+  game.combat().on_combat_win(Json{{"enemy_id", f.foe}, {"type", f.type}});
   if (flag_text(game, f.outcome) != f.value) out.emplace_back(f.no_outcome);
   set_run_field(game, "ended", false);
   game.check_ending();
@@ -248,7 +249,7 @@ bool saibei_finales(GameState& game, Findings& out) {
 
   throwaway_run(game, "塞北侠二");
   set_flag(game, "s_end_intent", "take");
-  game.on_combat_win(Json{{"enemy_id", "a_shu_duel"}, {"type", "saibei_boss"}});
+  game.combat().on_combat_win(Json{{"enemy_id", "a_shu_duel"}, {"type", "saibei_boss"}});
   game.check_ending();
   if (ending_now(game) != "mobei_wang")
     out.push_back(fmt("塞北：接过旗之后没有走到「漠北之王」（实为「%s」）", ending_now(game)));

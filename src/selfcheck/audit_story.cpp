@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_story.h"
@@ -135,7 +136,7 @@ Findings audit_final_duel_lost(GameState& game) {
   if (holds_flag(game, "c3") || holds_flag(game, "m5_done"))
     out.emplace_back("还没开打就把 c3 / m5_done 记上了：打输也能领结局");
   if (!game.events().event_ok(ev)) out.emplace_back("终局战打输之后地宫再也触发不了，主线变成永久死局");
-  game.on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
+  game.combat().on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
   if (to_text(game.flag("c3")) != "strike") out.emplace_back("地宫打赢白啸后没有记下 c3=strike");
   if (!holds_flag(game, "m5_done")) out.emplace_back("地宫打赢白啸后没有记下 m5_done");
   return out;
@@ -189,7 +190,7 @@ Findings audit_flow(GameState& game) {
     watch.take();
     const Json result = game.apply_effects(get_list(options[static_cast<size_t>(b.option - 1)], "effects"));
     const std::string foe = get_str(result, "combat");
-    if (!foe.empty()) game.on_combat_win(Json{{"type", get_str(result, "combat_type")}, {"enemy_id", foe}});
+    if (!foe.empty()) game.combat().on_combat_win(Json{{"type", get_str(result, "combat_type")}, {"enemy_id", foe}});
     game.check_ending();
     const std::string got = watch.take();
     if (got != b.want)

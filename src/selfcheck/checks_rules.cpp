@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
@@ -107,9 +108,9 @@ void fight_save_and_ending(GameState& g, Findings& out) {
   set_player_field(g, "hp", g.max_hp());
   set_player_field(g, "mp", g.max_mp());
   const int64_t before = g.level() * 100000 + g.exp(), exp_before = g.exp();
-  g.on_combat_win(ctx);
+  g.combat().on_combat_win(ctx);
   if (g.level() * 100000 + g.exp() <= before) {
-    const Json foe = g.enemy_for("bandit");
+    const Json foe = g.combat().enemy_for("bandit");
     out.push_back(fmt("战斗胜利未获得经验（战前 %d → 战后 %d；等级 %d、本境上限 %d；bandit 实例经验 %s）", exp_before,
                       g.exp(), g.level(), g.realm_cap(),
                       foe.empty() ? std::string("取不到实例") : util::to_text(util::at(foe, "exp"))));

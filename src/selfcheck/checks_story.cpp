@@ -2,6 +2,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "selfcheck/check_support.h"
 
@@ -61,7 +62,7 @@ Findings check_story(GameState& g) {
   if (get_str(take_option(g, duel, 0), "combat") != "baixiao") out.emplace_back("m5 选项一应触发 baixiao 战斗");
   set_player_field(g, "hp", g.max_hp());
   set_player_field(g, "mp", g.max_mp());
-  g.on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
+  g.combat().on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
   if (flag_text(g, "c3") != "strike") out.emplace_back("终战胜利应设 c3=strike");
   if (!util::get_bool(g.run_state(), "ended")) out.emplace_back("主线终战应触发结局");
 

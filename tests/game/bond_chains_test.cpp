@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_hints.h"
 #include "game/game_state_quests.h"
@@ -260,7 +261,7 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
   EXPECT_EQ(util::get_str(r, "combat"), "huanhua_disciple");
   ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   ASSERT_EQ(fights.size(), 1u);
-  game->settle_defeat(fights.back().second);  // the fight is lost
+  game->combat().settle_defeat(fights.back().second);  // the fight is lost
   EXPECT_EQ(game->flag_val("z_su_2"), 1);
   EXPECT_TRUE(stage_due("jiang_garden", "ccb_su3"));
   // The mid-chain foe is scaled like every foe: its table figures at its own level 16, a quarter
@@ -272,7 +273,7 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
       {16, 520, 56, 15, 21, 365, 170}, {24, 650, 70, 19, 21, 456, 213}, {1, 416, 45, 12, 21, 292, 136}};
   for (const Scaled& c : scaled) {
     game->run_state()["player"]["level"] = c.level;
-    const Json boat = game->enemy_for("mojiao_boat");
+    const Json boat = game->combat().enemy_for("mojiao_boat");
     EXPECT_EQ((std::vector<int64_t>{util::get_int(boat, "hp"), util::get_int(boat, "atk"), util::get_int(boat, "def"),
                                     util::get_int(boat, "spd"), util::get_int(boat, "exp"),
                                     util::get_int(boat, "money")}),

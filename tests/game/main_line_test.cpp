@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_story.h"
 #include "game/game_state_travel.h"
@@ -107,7 +108,7 @@ class MainLine : public StoryWorld {
     fights.clear();
     ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
     ASSERT_EQ(fights.size(), 1u);
-    game->on_combat_win(fights[0].second);
+    game->combat().on_combat_win(fights[0].second);
   }
 
   std::string ending() const { return endings.empty() ? "" : util::get_str(endings.back(), "id"); }
@@ -279,7 +280,7 @@ TEST_F(MainLine, EachRegionsFinalFightLeavesItsEventOpenUntilTheFightIsWon) {
     ASSERT_TRUE(game->events().try_auto_event(c.node)) << c.event;
     EXPECT_EQ(util::get_str(opened.back(), "id"), c.event);
 
-    game->on_combat_win(ctx);
+    game->combat().on_combat_win(ctx);
     EXPECT_FALSE(game->events().event_ok(ev)) << c.event << " closes once its fight is won";
     EXPECT_EQ(ending(), c.ending) << c.event;
   }

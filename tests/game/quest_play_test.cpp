@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
@@ -57,7 +58,7 @@ TEST_F(QuestPlay, TheGuideQuestsOfTheFirstMinutesLeadIntoTheMainLine) {
   ASSERT_EQ(fights.size(), 1u);
   {
     util::LogCapture quiet;
-    game->on_combat_win(fights[0].second);
+    game->combat().on_combat_win(fights[0].second);
   }
   EXPECT_TRUE(game->quests().quest_done("t4_win"));
   EXPECT_GE(game->count_item("jinchuang"), wounds + 2);
@@ -100,7 +101,7 @@ TEST_F(QuestPlay, TheQingzhouFinaleQuestIsFinishedByTheWonDuelAlone) {
     if (w.duel) {
       ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
       util::LogCapture quiet;
-      game->on_combat_win(fights.back().second);
+      game->combat().on_combat_win(fights.back().second);
     }
     EXPECT_EQ(flag("m5_done"), 1);
     EXPECT_EQ(game->quests().quest_done("m5_final"), w.duel);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_story.h"
 #include "rules_fixture.h"
@@ -101,7 +102,7 @@ TEST_F(RepeatScenes, AScenePutOffOrAFightLostComesBackAndPaysNothingTheSecondTim
     if (*c.foe) {
       EXPECT_EQ(util::get_str(first, "combat"), c.foe);
       ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(first)));
-      game->settle_defeat(fights.back().second);
+      game->combat().settle_defeat(fights.back().second);
     }
     // What the answer recorded outlasts a save and a load.
     ASSERT_TRUE(game->save());
@@ -169,7 +170,7 @@ TEST_F(RepeatScenes, AnAnswerThatSettlesTheSceneEndsIt) {
     ASSERT_TRUE(op_succeeded(r)) << util::get_str(r, "reason");
     if (c.fight_lost) {
       ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
-      game->settle_defeat(fights.back().second);
+      game->combat().settle_defeat(fights.back().second);
     }
     next_day(c.node, c.phase);
     EXPECT_FALSE(game->events().event_ok(ev));

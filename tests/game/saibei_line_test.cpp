@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_story.h"
@@ -117,7 +118,7 @@ class SaibeiLine : public ChapterWorld {
   Json win(const Json& fight_result) {
     EXPECT_TRUE(op_succeeded(game->events().start_choice_fight(fight_result)));
     const Json ctx = fights.back().second;
-    game->on_combat_win(ctx);
+    game->combat().on_combat_win(ctx);
     return ctx;
   }
 
@@ -147,7 +148,7 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   EXPECT_TRUE(game->quests().quest_done("sq5_heishui")) << "finished by the choice, before any duel";
   ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   EXPECT_EQ(util::get_str(fights.back().second, "enemy_id"), "han_zhen_duel");
-  game->settle_defeat(fights.back().second);
+  game->combat().settle_defeat(fights.back().second);
   EXPECT_TRUE(flag("s_end").is_null());
   EXPECT_TRUE(endings.empty());
   game->run_state()["day"] = util::get_int(game->run_state(), "day") + 1;
@@ -256,13 +257,13 @@ TEST_F(SaibeiLine, OnlyTheFinalesDuelWritesTheOutcomeAndAMissingIntentOpensTheCi
   finish_zhongyuan(false);
   {
     util::LogCapture quiet;
-    game->on_combat_win(Json{{"type", "sect_task"}, {"enemy_id", "han_zhen_duel"}, {"sect", "mojiao"}});
+    game->combat().on_combat_win(Json{{"type", "sect_task"}, {"enemy_id", "han_zhen_duel"}, {"sect", "mojiao"}});
   }
   EXPECT_TRUE(flag("s_end").is_null());
   EXPECT_TRUE(flag("s5_open").is_null());
   EXPECT_TRUE(endings.empty());
 
-  game->on_combat_win(Json{{"type", "saibei_boss"}, {"enemy_id", "a_shu_duel"}});
+  game->combat().on_combat_win(Json{{"type", "saibei_boss"}, {"enemy_id", "a_shu_duel"}});
   EXPECT_EQ(flag("s_end"), "open");
   EXPECT_EQ(flag("s5_open"), 1);
   EXPECT_EQ(ending(), "yanmen_gui");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
@@ -115,7 +116,7 @@ TEST_F(ZhongyuanLine, TheChapterPlaysFromTheCanalToTheOpenedCoffinThroughALostFi
   EXPECT_EQ(flag("saibei_route"), 1);
   EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "map_secrets"), "saibei_route"));
   ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
-  game->settle_defeat(fights.back().second);
+  game->combat().settle_defeat(fights.back().second);
   EXPECT_TRUE(flag("l_end").is_null());
   EXPECT_TRUE(endings.empty());
   game->run_state()["day"] = util::get_int(game->run_state(), "day") + 1;
@@ -137,7 +138,7 @@ TEST_F(ZhongyuanLine, TheChapterPlaysFromTheCanalToTheOpenedCoffinThroughALostFi
   const Json ctx = fights.back().second;
   EXPECT_EQ(util::get_str(ctx, "type"), "zhongyuan_boss");
   EXPECT_EQ(util::get_str(ctx, "enemy_id"), "tan_wuya");
-  game->on_combat_win(ctx);
+  game->combat().on_combat_win(ctx);
   EXPECT_EQ(flag("l_end"), "open");
   EXPECT_EQ(flag("z5_open"), 1);
   EXPECT_TRUE(logged("谈无涯半跪在佛前，笑了一声：「价，我开错了。」"));
@@ -199,7 +200,7 @@ TEST_F(ZhongyuanLine, OnlyTheFinalesFightWritesTheOutcome) {
   finish_jiangnan();
   {
     util::LogCapture quiet;
-    game->on_combat_win(Json{{"type", "sect_task"}, {"enemy_id", "tan_wuya"}, {"sect", "youming"}});
+    game->combat().on_combat_win(Json{{"type", "sect_task"}, {"enemy_id", "tan_wuya"}, {"sect", "youming"}});
   }
   EXPECT_TRUE(flag("l_end").is_null());
   EXPECT_TRUE(flag("z5_open").is_null());
@@ -271,7 +272,7 @@ TEST_F(ZhongyuanLine, AnOptionPaysItsOtherEffectsWhenChosenWhateverItsFightBring
   EXPECT_TRUE(knows("duanhun_sao"));
   ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   EXPECT_EQ(util::get_str(fights.back().second, "type"), "event");
-  game->settle_defeat(fights.back().second);
+  game->combat().settle_defeat(fights.back().second);
   EXPECT_TRUE(knows("duanhun_sao")) << "a lost fight takes back nothing";
 
   // The finale's fourth way stays listed but refused, with its hint, until the page is pocketed.
