@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench_run.h"
+#include "game/game_state_story.h"
 
 namespace {
 
@@ -62,8 +63,9 @@ void BM_AddToLongLog(benchmark::State& state) {
   add_to(state, "log", long_log, [](yc::GameState& g, int64_t i) { g.add_log("新的一行" + std::to_string(i)); });
 }
 void BM_AddToLongChronicle(benchmark::State& state) {
-  add_to(state, "chron", long_chronicle,
-         [](yc::GameState& g, int64_t i) { g.chron_add("choice", "新的一回", "第" + std::to_string(i) + "次"); });
+  add_to(state, "chron", long_chronicle, [](yc::GameState& g, int64_t i) {
+    g.story().chron_add("choice", "新的一回", "第" + std::to_string(i) + "次");
+  });
 }
 
 BENCHMARK(BM_LoadLongLog)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_run.h"
+#include "game/game_state_quests.h"
 #include "util/json.h"
 
 namespace {
@@ -19,7 +20,7 @@ struct AllQuestsTaken : BenchRun {
 
 void BM_QuestListAllTaken(benchmark::State& state) {
   AllQuestsTaken run;
-  for (auto _ : state) benchmark::DoNotOptimize(run.game->quest_list());
+  for (auto _ : state) benchmark::DoNotOptimize(run.game->quests().quest_list());
 }
 BENCHMARK(BM_QuestListAllTaken)->Unit(benchmark::kMicrosecond);
 

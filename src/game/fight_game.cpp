@@ -2,6 +2,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_codex.h"
 #include "game/game_state_companions.h"
 #include "rules/run.h"
 
@@ -72,7 +73,7 @@ Assist GameFightRules::companion_assist() {
   return a;
 }
 
-void GameFightRules::codex_note(std::string_view section, std::string_view id) { _g.codex_note(section, id); }
+void GameFightRules::codex_note(std::string_view section, std::string_view id) { _g.codex().codex_note(section, id); }
 std::string GameFightRules::zi_desc(std::string_view ch) { return GameState::zi_desc(ch); }
 std::string GameFightRules::fx_brief(const Json& fx) { return GameState::fx_brief(fx); }
 

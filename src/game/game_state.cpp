@@ -1,12 +1,17 @@
 #include "game/game_state.h"
 
+#include "game/game_state_codex.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_events.h"
 #include "game/game_state_hints.h"
 #include "game/game_state_home.h"
 #include "game/game_state_items.h"
 #include "game/game_state_pet.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "game/game_state_trials.h"
 
@@ -30,7 +35,12 @@ GameState::GameState(const Data& data, QObject* parent)
       _trials(std::make_unique<topic::Trials>(*this, state)),
       _sects(std::make_unique<topic::Sects>(*this, state)),
       _companions(std::make_unique<topic::Companions>(*this, state)),
-      _hints(std::make_unique<topic::Hints>(*this, state)) {
+      _hints(std::make_unique<topic::Hints>(*this, state)),
+      _quests(std::make_unique<topic::Quests>(*this, state)),
+      _events(std::make_unique<topic::Events>(*this, state)),
+      _story(std::make_unique<topic::Story>(*this, state)),
+      _codex(std::make_unique<topic::Codex>(*this, state)),
+      _combat(std::make_unique<topic::Combat>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);
@@ -68,7 +78,7 @@ void GameState::new_game(const std::string& pname, const std::string& origin) {
   add_log("你踏入青州城。江湖的风，已经吹到你的衣角。");
   // The full save below writes what the upkeep's own autosaves would.
   _autosave_held = true;
-  quest_tick();
+  _quests->quest_tick();
   _autosave_held = false;
   save();
   _changed();
@@ -76,7 +86,7 @@ void GameState::new_game(const std::string& pname, const std::string& origin) {
 
 void GameState::on_session_start() {
   _pet->on_session_start();
-  _played_today.clear();
+  _events->on_session_start();
   if (!has_run()) return;
   if (_profile) _profile->idle_tick();
   refresh_ap();
@@ -91,6 +101,8 @@ void GameState::on_session_start() {
 void GameState::track(std::string_view kind, int64_t n) { _daily->track(kind, n); }
 
 void GameState::achv_check() { _daily->achv_check(); }
+
+void GameState::start_combat(const Json& enemies, const Json& ctx) { _combat->start_combat(enemies, ctx); }
 
 const std::string& GameState::journey_origin() const { return _travel->journey_origin(); }
 

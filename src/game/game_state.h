@@ -44,6 +44,11 @@ class Sects;
 class Companions;
 class Pet;
 class Hints;
+class Quests;
+class Events;
+class Story;
+class Codex;
+class Combat;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -138,27 +143,9 @@ class GameState : public QObject {
   void add_favor(std::string_view npc_id, int64_t n);
   void mark_known(std::string_view npc_id);
 
-  // Story memory: the log, the chronicle, the world standings, clues, retellings, echoes, bonds.
-  // Appends a line to the run's log (the newest LOG_CAP kept) and emits `log_added`.
+  // Appends a line to the run's log (the newest LOG_CAP kept) and emits `log_added`: the upkeep
+  // of every topic. The rest of the run's memory is story().
   void add_log(const std::string& line);
-  std::vector<std::string> recent_log(int64_t n = 8) const;
-  void chron_add(std::string_view kind, std::string_view title, std::string_view text);
-  Json chron_list(std::string_view kind = "", size_t most = SIZE_MAX) const;
-  int64_t chron_count(std::string_view kind = "") const;
-  static std::string chron_kind_name(std::string_view kind);
-  int64_t world(std::string_view key) const;
-  void set_world(std::string_view key, int64_t value);
-  static std::string world_name(std::string_view key);
-  int64_t world_base(std::string_view key);
-  int64_t world_delta(std::string_view key);
-  std::string world_band(std::string_view key) const;
-  std::vector<std::string> clues_got() const;
-  int64_t clues_count() const;
-  bool clue_got(std::string_view clue_id) const;
-  void case_check();
-  Json retold_latest() const;
-  void echoes_check();
-  void bonds_check();
 
   // Action points and the world clock. The checks read the points the run holds; the points
   // that came back since the run's stamp are counted only by `refresh_ap`, at a run's start or
@@ -272,34 +259,6 @@ class GameState : public QObject {
   void track(std::string_view kind, int64_t n = 1);
   void achv_check();
 
-  // Quests: the run's records, the lists the screens show, and the upkeep that moves them on.
-  // True while quests are being updated; reports and upkeep that arrive meanwhile return at once.
-  bool is_quest_busy() const { return quest_busy; }
-  void set_quest_busy(bool busy) { quest_busy = busy; }
-  // The record {stage, done} of a taken quest, or an empty map.
-  Json quest_rec(std::string_view quest_id) const;
-  bool quest_taken(std::string_view quest_id) const;
-  bool quest_done(std::string_view quest_id) const;
-  int64_t quest_stage(std::string_view quest_id) const;
-  // Whether a stage's objective holds already: its flag is set, the player stands at its place,
-  // or it was reported before (never for the target "" or "any").
-  bool quest_stage_met(const Json& stage) const;
-  // Whether an objective was reported before (never for the target "" or "any").
-  bool obj_credited(std::string_view kind, std::string_view target) const { return _obj_credited(kind, target); }
-  // One summary per catalogue quest, in table order, with the hints of its current stage.
-  Json quest_list() const;
-  Json quest_active_list() const;
-  Json quest_track() const;
-  // The main-line step still open, nearest first: the first taken, unfinished main quest of
-  // the player's region as "name：hint", else the step that opens the region's story, else the
-  // first such quest of any region ("" when none).
-  std::string main_line_step() const;
-  std::vector<std::string> quest_target_nodes() const;
-  bool quest_accept(std::string_view quest_id, bool silent = false);
-  void quest_advance(std::string_view quest_id);
-  void quest_check(std::string_view kind, std::string_view target);
-  void quest_tick();
-  void set_tracked(std::string_view quest_id);
   // Runs the quest upkeep after every `changed` that no action's upkeep has answered already,
   // for as long as `ctx` lives (this service when none is given).
   QMetaObject::Connection wire_quest_upkeep(QObject* ctx = nullptr);
@@ -311,6 +270,16 @@ class GameState : public QObject {
   const topic::Travel& travel() const { return *_travel; }
   // The hint engine only reads the run, so it is reached const.
   const topic::Hints& hints() const { return *_hints; }
+  topic::Quests& quests() { return *_quests; }
+  const topic::Quests& quests() const { return *_quests; }
+  topic::Events& events() { return *_events; }
+  const topic::Events& events() const { return *_events; }
+  topic::Story& story() { return *_story; }
+  const topic::Story& story() const { return *_story; }
+  topic::Codex& codex() { return *_codex; }
+  const topic::Codex& codex() const { return *_codex; }
+  topic::Combat& combat() { return *_combat; }
+  const topic::Combat& combat() const { return *_combat; }
   topic::Home& home() { return *_home; }
   const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
@@ -323,15 +292,6 @@ class GameState : public QObject {
   const topic::Sects& sects() const { return *_sects; }
   topic::Companions& companions() { return *_companions; }
   const topic::Companions& companions() const { return *_companions; }
-
-  // The codex of what the run has gained, beaten, used and met.
-  int64_t codex_enemy_count(std::string_view enemy_id) const;
-  bool codex_item_seen(std::string_view item_id) const;
-  Json codex_list(std::string_view section) const;
-
-  // The codex's sightings and total.
-  void codex_note(std::string_view section, std::string_view id);
-  int64_t codex_count() const;
 
   // Saving and loading.
   bool save();
@@ -363,37 +323,12 @@ class GameState : public QObject {
   // Test hook passed to the file writer: returning false stops the save after that step.
   void set_save_step_hook(std::function<bool(util::WriteStep)> hook) { _save_step_hook = std::move(hook); }
 
-  // Story events: which may fire, the one handed over, opening it; the bag.
-  bool event_ok(const Json& ev) const;
-  // Whether the event was opened today: it is not handed over again the same day.
-  bool opened_today(const Json& ev) const { return _opened_today(ev); }
-  // The events of a place that may fire now, chance events rolled (half as likely again when
-  // exploring), fixed events first, each group in table order.
-  Json eligible_events(std::string_view node_id, bool exploring = false);
-  // The event that follows `ev` at its place once an option is taken (none after a scene at home).
-  Json next_beat(const Json& ev);
-  void open_event(const Json& ev);
-  bool try_auto_event(std::string_view node_id);
+  // The bag.
   int64_t count_item(std::string_view item_id) const;
   bool has_item(std::string_view item_id) const;
   // Adds `n` of an item (takes away when negative); a gain is noted in the codex and announced.
   void add_item(std::string_view item_id, int64_t n = 1);
   std::vector<std::string> material_sources(std::string_view item_id) const;
-  // Whether an option of an event can be taken now, and why not: its condition, then the price
-  // of a fight it asks for against the points in hand. A query: it changes nothing.
-  struct OptionGate {
-    bool ok = true;
-    std::string note;    // what the overlay writes after a shut option's text
-    std::string reason;  // the refusal of taking it anyway
-    std::string hint;    // what the player can do about it, "" when nothing
-  };
-  OptionGate option_gate(const Json& option) const;
-  // The player takes an option of an open event: refused as `option_gate` refuses it (nothing
-  // is applied then); otherwise counts the choice, applies the effects, records the choice in
-  // the chronicle, carries out a move or a walk back, and answers the effect result with `ok`.
-  OpResult choose_option(const Json& ev, size_t index);
-  // Pays and starts the fight that a chosen option's result asks for.
-  OpResult start_choice_fight(const Json& result);
 
   // Effects of choices and rewards, and the arts they teach.
   Json apply_effects(const Json& effects);
@@ -404,18 +339,8 @@ class GameState : public QObject {
   // Where the latest journey of this process began (not saved); the walk back of an event goes there.
   const std::string& journey_origin() const;
 
-  // Fights: foes scaled to the player, the start, and the pay of a victory by its context.
-  Json enemy_for(std::string_view enemy_id) const;
-  // `enemies` is one foe id or a list of foe ids and ready foe maps.
+  // Starts a fight (combat()): the rules' seam and every topic that asks for one call it.
   void start_combat(const Json& enemies, const Json& ctx = Json::object());
-  void on_combat_win(const Json& ctx);
-  // What a lost fight came to: knocked out and carried back to 青州城, or a breakthrough trial
-  // failed where the player stands.
-  enum class Defeat { carried_back, trial_failed };
-  // Settles a lost fight by its context: a lost trial ("trial") leaves half of each maximum (hp
-  // at least 1) where the player stands, any other loss leaves 30 percent of each and the player
-  // in 青州城; the outcome goes to the log. The caller shows it, redraws and saves.
-  Defeat settle_defeat(const Json& ctx);
 
   // Endings and new game plus.
   void check_ending();
@@ -455,8 +380,6 @@ class GameState : public QObject {
   void save_mark_changed();
 
  private:
-  // The event opened last, when that was today: it is not handed over again the same day.
-  bool _opened_today(const Json& ev) const;
   void _apply_effect(const Json& entry, Json& result);
   // The verbs of an effect list by group: money and goods; growth; the flow of the event; the story.
   void _effect_purse(const std::string& verb, const Json& e, const std::string& ref, Json& result);
@@ -466,10 +389,6 @@ class GameState : public QObject {
   // Adds to the purse and answers what actually moved (the purse is capped and never negative).
   int64_t _money_change(int64_t n);
   void _note_clue(std::string_view clue_id);
-  void _settle_context(const std::string& type, const Json& ctx);
-  void _pay_sect_task(const Json& ctx);
-  void _pay_challenge(const Json& ctx);
-  void _roll_drops(std::string_view enemy_id);
   // The run a new game plus inherits from when none is in memory: the stored save, not started.
   Json _stored_run();
 
@@ -523,9 +442,6 @@ class GameState : public QObject {
   // Answers true when a value of the wrong kind had to be replaced.
   bool _deep_fill(Json& target, const Json& defaults);
 
-  // A taken quest of the catalogue is still open; a quest row's `need` holds (or, without one, its `auto`).
-  bool _quest_open() const;
-  bool _quest_need_ok(const Json& row) const;
   // Ends the tutorial: marks it done, pays TUTORIAL_REWARD and logs its end line.
   void _finish_tutorial(bool skipped);
 
@@ -540,8 +456,6 @@ class GameState : public QObject {
   static Report _tab_report(std::string_view tab);
   // `changed`, held to one while an action runs.
   void _changed();
-  void _quest_credit(std::string_view kind, std::string_view target);
-  void _quest_tick_now();
   void _guide_step(std::string_view trigger, std::string_view target);
   std::string_view _guide_row() const;
   struct ActionScope {
@@ -555,10 +469,9 @@ class GameState : public QObject {
   // The action's own `changed` is out: the quest upkeep wired to it has run.
   bool _act_emitting = false;
   const char* _act_save_tag = "";
-  // The public forwards above and the steps only this service calls: arts, quests, loading,
+  // The public forwards above and the steps only this service calls: arts, loading,
   // effects and travel.
   Json _vemo_of(std::string_view chars) const;
-  bool _obj_credited(std::string_view kind, std::string_view target) const;
   Json _migrate(Json& data, bool* damaged = nullptr);
   bool _effect_valid(std::string_view verb, const Json& entry) const;
   Json _settings = default_settings();
@@ -568,7 +481,6 @@ class GameState : public QObject {
   Json state = Json::object();
   bool started = false;
   bool pending_downed = false;
-  bool quest_busy = false;
 
   const Data& _data;
   std::unique_ptr<topic::Pet> _pet;
@@ -580,6 +492,11 @@ class GameState : public QObject {
   std::unique_ptr<topic::Sects> _sects;
   std::unique_ptr<topic::Companions> _companions;
   std::unique_ptr<topic::Hints> _hints;
+  std::unique_ptr<topic::Quests> _quests;
+  std::unique_ptr<topic::Events> _events;
+  std::unique_ptr<topic::Story> _story;
+  std::unique_ptr<topic::Codex> _codex;
+  std::unique_ptr<topic::Combat> _combat;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;
@@ -598,9 +515,6 @@ class GameState : public QObject {
   mutable rules::FlagMemo _flag_warned;
   rules::Notifier _notify;
   rules::Seams _seams;
-  // Events opened on the day `_played_day`: none of them comes back as a follow-on beat.
-  std::set<std::string> _played_today;
-  int64_t _played_day = 0;
 };
 
 }  // namespace yc

@@ -2,6 +2,10 @@
 // action emits the one `changed` as it ends.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
+#include "game/game_state_events.h"
+#include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "util/fmt.h"
 
@@ -32,6 +36,12 @@ GameState::ActionScope::~ActionScope() {
   g._act_emitting = false;
 }
 
+QMetaObject::Connection GameState::wire_quest_upkeep(QObject* ctx) {
+  return connect(this, &GameState::changed, ctx ? ctx : this, [this] {
+    if (!_act_emitting) _quests->quest_tick();
+  });
+}
+
 void GameState::_changed() {
   if (_act_depth > 0)
     _act_changed = true;
@@ -59,13 +69,13 @@ void GameState::_guide_step(std::string_view trigger, std::string_view target) {
 
 void GameState::_after(std::initializer_list<Report> reports, bool ending, const char* save_tag) {
   for (const Report& r : reports) {
-    if (!r.kind.empty()) _quest_credit(r.kind, r.target);
+    if (!r.kind.empty()) _quests->_quest_credit(r.kind, r.target);
     if (!r.guide.empty()) _guide_step(r.guide, r.target);
   }
   _act_ending = _act_ending || ending;
   if (*save_tag) _act_save_tag = save_tag;
   if (_act_depth > 1) return;
-  _quest_tick_now();
+  _quests->_quest_tick_now();
   if (_act_ending) check_ending();
   _act_ending = false;
   const char* tag = _act_save_tag;
@@ -78,17 +88,17 @@ OpResult GameState::explore_here() {
   ActionScope scope(*this);
   const OpResult r = travel().explore();
   const Json& ev = util::at(r, "event");
-  if (ev.is_object() && !ev.empty()) open_event(ev);
+  if (ev.is_object() && !ev.empty()) _events->open_event(ev);
   _after({});
   return r;
 }
 
 OpResult GameState::take_option(const Json& ev, size_t index) {
   ActionScope scope(*this);
-  OpResult r = choose_option(ev, index);
+  OpResult r = _events->choose_option(ev, index);
   _after({});
   // Chosen once the quests have moved on what the option set.
-  if (op_succeeded(r) && get_str(r, "combat").empty()) r["next"] = next_beat(ev);
+  if (op_succeeded(r) && get_str(r, "combat").empty()) r["next"] = _events->next_beat(ev);
   return r;
 }
 
@@ -103,14 +113,14 @@ Outcome GameState::leave_event(const std::string& tab, bool done) {
 // The ending is looked at again once the quests have moved on the victory.
 void GameState::fight_won(const Json& ctx) {
   ActionScope scope(*this);
-  on_combat_win(ctx);
+  _combat->on_combat_win(ctx);
   _after({}, true);
 }
 
 Outcome GameState::close_fight(bool won, const Json& ctx, const std::string& tab) {
   if (util::get_bool(state, "ended")) return {};
   ActionScope scope(*this);
-  if (!won && settle_defeat(ctx) == Defeat::trial_failed) {
+  if (!won && _combat->settle_defeat(ctx) == topic::Combat::Defeat::trial_failed) {
     // The player stays where they are, and no remembered overlay comes back.
     _toast("心魔未破，气血折损，可再试。", "error");
     _after({_tab_report(tab)}, false, "破境未成");
@@ -145,11 +155,11 @@ void GameState::talk_to(const Json& npc, const std::string& first) {
   ActionScope scope(*this);
   _after({{"talk", id, ""}});
   const std::string name = get_str(npc, "name"), title = get_str(npc, "title");
-  chron_add("meet", name.empty() ? id : name, util::fmt("%s。%s", title.empty() ? "江湖中人" : title, first));
+  _story->chron_add("meet", name.empty() ? id : name, util::fmt("%s。%s", title.empty() ? "江湖中人" : title, first));
 }
 
 void GameState::guide_home() {
-  if (_guide_row() == "event" && !try_auto_event(get_str(state, "pos"))) advance_tutorial();
+  if (_guide_row() == "event" && !_events->try_auto_event(get_str(state, "pos"))) advance_tutorial();
 }
 
 }  // namespace yc

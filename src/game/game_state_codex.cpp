@@ -1,5 +1,7 @@
 // The codex: counts of what the run has gained, beaten, used and met, listed in six sections with
 // masked rows for what is still to find.
+#include "game/game_state_codex.h"
+
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/profile.h"
@@ -7,7 +9,7 @@
 #include "util/fmt.h"
 #include "util/text.h"
 
-namespace yc {
+namespace yc::topic {
 using util::fmt;
 using util::get_int;
 using util::get_map;
@@ -20,9 +22,9 @@ constexpr const char* MASKED = "？？？";
 
 }  // namespace
 
-void GameState::codex_note(std::string_view section, std::string_view id) {
+void Codex::codex_note(std::string_view section, std::string_view id) {
   if (!has_run() || id.empty()) return;
-  Json& codex = rules::obj_member(state, "codex");
+  Json& codex = rules::obj_member(state(), "codex");
   rules::obj_member(codex, "item");
   rules::obj_member(codex, "enemy");
   Json& sec = rules::obj_member(codex, section);
@@ -30,31 +32,31 @@ void GameState::codex_note(std::string_view section, std::string_view id) {
   sec[key] = util::sat_add(get_int(sec, key), 1);
 }
 
-int64_t GameState::codex_enemy_count(std::string_view enemy_id) const {
-  return get_int(get_map(get_map(state, "codex"), "enemy"), enemy_id);
+int64_t Codex::codex_enemy_count(std::string_view enemy_id) const {
+  return get_int(get_map(get_map(state(), "codex"), "enemy"), enemy_id);
 }
 
-bool GameState::codex_item_seen(std::string_view item_id) const {
-  return get_int(get_map(get_map(state, "codex"), "item"), item_id) > 0;
+bool Codex::codex_item_seen(std::string_view item_id) const {
+  return get_int(get_map(get_map(state(), "codex"), "item"), item_id) > 0;
 }
 
-int64_t GameState::codex_count() const {
+int64_t Codex::codex_count() const {
   if (!has_run()) return 0;
-  const Json& codex = get_map(state, "codex");
-  int64_t n =
-      size_of(util::at(state, "arts")) + size_of(util::at(state, "custom_arts")) + size_of(util::at(state, "npc"));
+  const Json& codex = get_map(state(), "codex");
+  int64_t n = size_of(util::at(state(), "arts")) + size_of(util::at(state(), "custom_arts")) +
+              size_of(util::at(state(), "npc"));
   for (const char* section : {"item", "enemy", "vemo"}) n += size_of(util::at(codex, section));
-  if (_profile) n += _profile->endings_count();
+  if (_game.profile()) n += _game.profile()->endings_count();
   return n;
 }
 
-Json GameState::codex_list(std::string_view section) const {
+Json Codex::codex_list(std::string_view section) const {
   Json rows = Json::array();
   auto add = [&rows](bool got, const std::string& name, const std::string& tip) {
     rows.push_back(Json{{"name", got ? name : std::string(MASKED)}, {"got", got}, {"tip", tip}});
   };
   if (section == "武学") {
-    const Json& arts = get_map(state, "arts");
+    const Json& arts = get_map(state(), "arts");
     for (const Json& a : _data.table("ARTS")) {
       const bool got = util::at(arts, get_str(a, "id")).is_object();
       const std::string unlock = get_str(a, "unlock");
@@ -65,7 +67,7 @@ Json GameState::codex_list(std::string_view section) const {
       add(codex_item_seen(get_str(it, "id")), get_str(it, "name"), get_str(it, "source"));
   } else if (section == "人物") {
     for (const Json& p : _data.table("NPCS")) {
-      const bool got = npc_known(get_str(p, "id"));
+      const bool got = _game.npc_known(get_str(p, "id"));
       add(got, get_str(p, "name"), got ? get_str(p, "title") : std::string("尚未结识"));
     }
   } else if (section == "敌人") {
@@ -76,11 +78,11 @@ Json GameState::codex_list(std::string_view section) const {
     }
   } else if (section == "结局") {
     for (const Json& end : _data.table("ENDINGS")) {
-      const bool got = _profile && _profile->ending_unlocked(get_str(end, "id"));
+      const bool got = _game.profile() && _game.profile()->ending_unlocked(get_str(end, "id"));
       add(got, get_str(end, "name"), got ? get_str(end, "cond") : get_str(end, "hint"));
     }
   } else if (section == "字理") {
-    const Json& seen = get_map(get_map(state, "codex"), "vemo");
+    const Json& seen = get_map(get_map(state(), "codex"), "vemo");
     for (const Json& link : _data.table("VEMO")) {
       const std::string name = get_str(link, "name");
       const bool got = get_int(seen, name) > 0;
@@ -92,4 +94,4 @@ Json GameState::codex_list(std::string_view section) const {
   return rows;
 }
 
-}  // namespace yc
+}  // namespace yc::topic

@@ -2,6 +2,7 @@
 // soon as their counter has moved far enough, achievements kept in the profile and paid into
 // the run that first meets them, the sign-in and idle rewards, and secluded training.
 #include "game/game_state_daily.h"
+#include "game/game_state_codex.h"
 
 #include <algorithm>
 
@@ -168,7 +169,7 @@ int64_t Daily::achv_progress(const Json& a) const {
   if (kind == "home") return _game.home().home_total();
   if (kind == "pet") return _game.pet().pet_lv();
   if (kind == "endless_max") return get_int(get_map(state(), "endless"), "best");
-  if (kind == "codex") return _game.codex_count();
+  if (kind == "codex") return _game.codex().codex_count();
   if (kind == "jiang") return _game.jiang_stage();
   return 0;
 }

@@ -7,7 +7,9 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_home.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "rules/effects.h"
 #include "rules/labels.h"
 #include "rules/story_memory.h"
@@ -110,11 +112,11 @@ void GameState::_effect_purse(const std::string& verb, const Json& e, const std:
     const int64_t stake = GAMBLE_STAKE + GAMBLE_STAKE * _rng.randi_range(0, GAMBLE_MAX_RAISES);
     if (win) {
       const int64_t won = _money_change(stake);
-      set_world("fame", world("fame") + GAMBLE_FAME_WON);
+      _story->set_world("fame", _story->world("fame") + GAMBLE_FAME_WON);
       lines.push_back(fmt("手气正旺，赢了 %d 两银子的彩头。", won));
     } else {
       const int64_t lost = -_money_change(-stake);
-      set_world("fame", world("fame") + GAMBLE_FAME_LOST);
+      _story->set_world("fame", _story->world("fame") + GAMBLE_FAME_LOST);
       lines.push_back(fmt("庄家使了诈，你输了 %d 两。", lost));
     }
   } else if (verb == "contrib") {
@@ -169,17 +171,18 @@ void GameState::_effect_story(const std::string& verb, const Json& e, const std:
     if (has_run()) state["plot"] = std::max(get_int(state, "plot"), as_int(e[1]));
   } else if (verb == "world") {
     const int64_t n = as_int(e[2]);
-    set_world(ref, util::sat_add(world(ref), n));
+    _story->set_world(ref, util::sat_add(_story->world(ref), n));
     if (n >= WORLD_CHRON_SHIFT || n <= -WORLD_CHRON_SHIFT)
-      chron_add("world", world_name(ref), fmt("%+d → %d。%s", n, world(ref), world_band(ref)));
-    lines.push_back(fmt("%s %+d。", world_name(ref), n));
+      _story->chron_add("world", _story->world_name(ref),
+                        fmt("%+d → %d。%s", n, _story->world(ref), _story->world_band(ref)));
+    lines.push_back(fmt("%s %+d。", _story->world_name(ref), n));
   } else if (verb == "favor") {
     add_favor(ref, as_int(e[2]));
   } else if (verb == "quest") {
-    quest_accept(ref);
+    _quests->quest_accept(ref);
   } else if (verb == "quest_done") {
-    quest_accept(ref, true);
-    for (int i = 0; i < QUEST_DONE_STEPS && !quest_done(ref); ++i) quest_advance(ref);
+    _quests->quest_accept(ref, true);
+    for (int i = 0; i < QUEST_DONE_STEPS && !_quests->quest_done(ref); ++i) _quests->quest_advance(ref);
   } else if (verb == "unlock4") {
     if (has_run()) rules::obj_member(state, "combo_unlock")["len4"] = true;
     lines.push_back("四字绝学之门，已然开启。");
@@ -192,10 +195,10 @@ void GameState::_effect_story(const std::string& verb, const Json& e, const std:
 void GameState::_note_clue(std::string_view clue_id) {
   const Json& clue = _data.clue_of(clue_id);
   const std::string name = rules::name_or_id(clue, clue_id);
-  chron_add("clue", name, fmt("%s（%s）", get_str(clue, "text"), get_str(clue, "note")));
-  _toast(fmt("得到线索：%s（%d/%d）", name, clues_count(), static_cast<int64_t>(_data.table("CLUES").size())),
+  _story->chron_add("clue", name, fmt("%s（%s）", get_str(clue, "text"), get_str(clue, "note")));
+  _toast(fmt("得到线索：%s（%d/%d）", name, _story->clues_count(), static_cast<int64_t>(_data.table("CLUES").size())),
          "success");
-  case_check();
+  _story->case_check();
 }
 
 void GameState::learn_art(std::string_view art_id) {

@@ -3,6 +3,7 @@
 // the previous run.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_story.h"
 #include "game/profile.h"
 #include "rules/conditions.h"
 #include "rules/endings.h"
@@ -27,7 +28,8 @@ void GameState::check_ending() {
   for (const rules::OutcomeFlag& of : rules::OUTCOME_FLAGS) {
     const Json value = flag(of.flag);
     if (value.is_null() || util::as_bool(flag(of.shown))) continue;
-    const std::string id = rules::ending_for(of.flag, rules::flag_text(value), world("demon"), aman_together(*this));
+    const std::string id =
+        rules::ending_for(of.flag, rules::flag_text(value), _story->world("demon"), aman_together(*this));
     const Json& row = _data.ending(id);
     if (row.empty()) {
       if (_ending_warned.insert(id).second)
@@ -41,7 +43,7 @@ void GameState::check_ending() {
     if (_profile) _profile->unlock_ending(id);
     std::string text = get_str(row, "text");
     if (text.empty()) text = get_str(row, "desc");
-    chron_add("ending", rules::name_or_id(row, id), util::cp_slice(text, 0, 80));
+    _story->chron_add("ending", rules::name_or_id(row, id), util::cp_slice(text, 0, 80));
     achv_check();
     save();
     Q_EMIT ending_reached(row);

@@ -8,6 +8,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_quests.h"
 #include "rules/conditions.h"
 #include "rules/labels.h"
 #include "util/fmt.h"
@@ -200,14 +201,14 @@ std::string Hints::_or_label(const Json& clause) const {
 
 const Json& Hints::_stage_of(std::string_view quest_id) const {
   const Json& stages = get_list(_data.quest(quest_id), "stages");
-  const int64_t at = _game.quest_stage(quest_id);
+  const int64_t at = _game.quests().quest_stage(quest_id);
   if (at >= static_cast<int64_t>(stages.size())) return util::empty_map();
   return stages[static_cast<size_t>(at)].is_object() ? stages[static_cast<size_t>(at)] : util::empty_map();
 }
 
 std::string Hints::_pending_step(std::string_view quest_id, int depth) const {
   const Json& q = _data.quest(quest_id);
-  if (q.empty() || _game.quest_done(quest_id)) return "";
+  if (q.empty() || _game.quests().quest_done(quest_id)) return "";
   const std::string before = get_str(get_map(q, "need"), "quest_done");
   if (!before.empty() && depth < HINT_DEPTH) {
     std::string first = _pending_step(before, depth + 1);
@@ -336,7 +337,7 @@ std::string Hints::_clause_hint(const Json& clause, const std::string& kind, con
 
 std::string Hints::quest_stage_hint(std::string_view quest_id, int64_t max_items) const {
   const Json& q = _data.quest(quest_id);
-  if (q.empty() || !_game.quest_taken(quest_id) || _game.quest_done(quest_id)) return "";
+  if (q.empty() || !_game.quests().quest_taken(quest_id) || _game.quests().quest_done(quest_id)) return "";
   const Json& stage = _stage_of(quest_id);
   if (stage.empty()) return "";
   if (get_str(stage, "kind") != "flag") return _stage_action(stage);

@@ -2,6 +2,7 @@
 // five-step tutorial with its one reward per run.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_story.h"
 #include "util/fmt.h"
 #include "util/text.h"
 
@@ -35,7 +36,7 @@ std::string GameState::hear_secret(const Json& npc) {
   if (id.empty() || secret.empty()) return "";
   if (favor(id) >= SECRET_FAVOR) {
     const std::string name = get_str(npc, "name");
-    chron_add("secret", name.empty() ? id : name, secret);
+    _story->chron_add("secret", name.empty() ? id : name, secret);
     return secret;
   }
   if (npc_known(id) && util::get_int(get_map(state, "flags"), "rumor", 0) >= 1)

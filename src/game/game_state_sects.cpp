@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "game/profile.h"
 #include "util/fmt.h"
@@ -218,7 +219,7 @@ bool Sects::join_sect(std::string_view sect_id) {
   if (row.empty()) return false;
   state()["sect"] = std::string(sect_id);
   state()["contrib"] = 0;
-  _game.set_world("sect", _game.world("sect") + 5);
+  _game.story().set_world("sect", _game.story().world("sect") + 5);
   const std::string name = get_str(row, "name", sect_id);
   _game.add_log(fmt(sect_id == "sword" ? "你拜入%s门下。" : "你投入%s门下。", name));
   changed();

@@ -1,5 +1,7 @@
 // The rules context of the service, and its operations over conditions, flags, people and the
-// run's memory (log, chronicle, world standings, clues, retellings, echoes, bonds).
+// log; then the run's memory (chronicle, world standings, clues, retellings, echoes, bonds).
+#include "game/game_state_story.h"
+
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_companions.h"
@@ -47,38 +49,40 @@ void GameState::add_log(const std::string& line) {
   auto run = _rules();
   rules::add_log(run, line);
 }
-std::vector<std::string> GameState::recent_log(int64_t n) const { return rules::recent_log(state, n); }
-void GameState::chron_add(std::string_view kind, std::string_view title, std::string_view text) {
-  auto run = _rules();
+std::vector<std::string> topic::Story::recent_log(int64_t n) const { return rules::recent_log(state(), n); }
+void topic::Story::chron_add(std::string_view kind, std::string_view title, std::string_view text) {
+  auto run = rules_run();
   rules::chron_add(run, kind, title, text);
 }
-Json GameState::chron_list(std::string_view kind, size_t most) const { return rules::chron_list(state, kind, most); }
-int64_t GameState::chron_count(std::string_view kind) const { return rules::chron_count(state, kind); }
-std::string GameState::chron_kind_name(std::string_view kind) { return rules::chron_kind_name(kind); }
-int64_t GameState::world(std::string_view key) const { return rules::world(state, key); }
-void GameState::set_world(std::string_view key, int64_t value) {
-  if (has_run()) rules::set_world(state, key, value);
+Json topic::Story::chron_list(std::string_view kind, size_t most) const {
+  return rules::chron_list(state(), kind, most);
 }
-std::string GameState::world_name(std::string_view key) { return rules::world_name(key); }
-int64_t GameState::world_base(std::string_view key) {
-  return has_run() ? rules::world_base(state, key) : rules::world(state, key);
+int64_t topic::Story::chron_count(std::string_view kind) const { return rules::chron_count(state(), kind); }
+std::string topic::Story::chron_kind_name(std::string_view kind) { return rules::chron_kind_name(kind); }
+int64_t topic::Story::world(std::string_view key) const { return rules::world(state(), key); }
+void topic::Story::set_world(std::string_view key, int64_t value) {
+  if (has_run()) rules::set_world(state(), key, value);
 }
-int64_t GameState::world_delta(std::string_view key) { return has_run() ? rules::world_delta(state, key) : 0; }
-std::string GameState::world_band(std::string_view key) const { return rules::world_band(state, _data, key); }
-std::vector<std::string> GameState::clues_got() const { return rules::clues_got(state, _data); }
-int64_t GameState::clues_count() const { return rules::clues_count(state, _data); }
-bool GameState::clue_got(std::string_view id) const { return rules::clue_got(state, id); }
-void GameState::case_check() {
-  auto run = _rules();
+std::string topic::Story::world_name(std::string_view key) { return rules::world_name(key); }
+int64_t topic::Story::world_base(std::string_view key) {
+  return has_run() ? rules::world_base(state(), key) : rules::world(state(), key);
+}
+int64_t topic::Story::world_delta(std::string_view key) { return has_run() ? rules::world_delta(state(), key) : 0; }
+std::string topic::Story::world_band(std::string_view key) const { return rules::world_band(state(), _data, key); }
+std::vector<std::string> topic::Story::clues_got() const { return rules::clues_got(state(), _data); }
+int64_t topic::Story::clues_count() const { return rules::clues_count(state(), _data); }
+bool topic::Story::clue_got(std::string_view id) const { return rules::clue_got(state(), id); }
+void topic::Story::case_check() {
+  auto run = rules_run();
   rules::case_check(run);
 }
-Json GameState::retold_latest() const { return rules::retold_latest(state, _data); }
-void GameState::echoes_check() {
-  auto run = _rules();
+Json topic::Story::retold_latest() const { return rules::retold_latest(state(), _data); }
+void topic::Story::echoes_check() {
+  auto run = rules_run();
   rules::echoes_check(run);
 }
-void GameState::bonds_check() {
-  auto run = _rules();
+void topic::Story::bonds_check() {
+  auto run = rules_run();
   rules::bonds_check(run);
 }
 

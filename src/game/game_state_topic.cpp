@@ -3,6 +3,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "rules/labels.h"
+#include "rules/run.h"
 #include "util/fmt.h"
 
 namespace yc::topic {
@@ -17,6 +18,10 @@ void Topic::toast(const std::string& text, const std::string& kind) {
 }
 
 void Topic::changed() { _game._changed(); }
+
+bool Topic::in_action() const { return _game._act_depth > 0; }
+
+rules::Run Topic::rules_run() { return _game._rules(); }
 
 void Topic::side_done(const std::string& line, const std::string& toast_text, bool achievements) {
   _game.add_log(line);

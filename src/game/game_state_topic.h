@@ -12,6 +12,10 @@ namespace yc {
 class Data;
 class GameState;
 
+namespace rules {
+struct Run;
+}
+
 namespace topic {
 
 class Topic {
@@ -29,6 +33,10 @@ class Topic {
   void toast(const std::string& text, const std::string& kind);
   // The facade's `changed`: one for a whole player action, however many topics it moves.
   void changed();
+  // True while a player action runs; its upkeep comes once, as it ends.
+  bool in_action() const;
+  // The rules' context over the facade's run, catalogue, engine and notifications.
+  rules::Run rules_run();
   // The close of a companion, home or pet action: its log line, an "ok" toast, `changed`, the
   // achievements where they may have moved, and the full save.
   void side_done(const std::string& line, const std::string& toast_text, bool achievements = true);

@@ -3,6 +3,8 @@
 // checks, opens the place's due event or rolls a road event (fog, the mountain road, the frontier's
 // roads), and otherwise says why all is quiet.
 #include "game/game_state_travel.h"
+#include "game/game_state_events.h"
+#include "game/game_state_story.h"
 
 #include <algorithm>
 
@@ -12,6 +14,7 @@
 #include "game/game_state_hints.h"
 #include "game/game_state_home.h"
 #include "game/game_state_pet.h"
+#include "game/game_state_quests.h"
 #include "rules/labels.h"
 #include "rules/run.h"
 #include "util/fmt.h"
@@ -91,17 +94,17 @@ OpResult Travel::travel(std::string_view dest_id) {
   _game.add_log(fmt("你动身前往%s。", rules::name_or_id(_data.node(dest), dest)));
   _game.pet().pet_travel();
 
-  _game.echoes_check();
-  _game.bonds_check();
-  _game.case_check();
+  _game.story().echoes_check();
+  _game.story().bonds_check();
+  _game.story().case_check();
   changed();
-  _game.quest_check("arrive", dest);
+  _game.quests().quest_check("arrive", dest);
   _game.autosave(fmt("抵达%s", dest));
 
   // Whatever else happens here, a region whose story waits on a step elsewhere says so.
   const std::string opening = opening_hint(dest);
   if (!opening.empty()) _game.add_log(opening);
-  if (_game.try_auto_event(dest)) return op_ok({{"event", Json::object()}});
+  if (_game.events().try_auto_event(dest)) return op_ok({{"event", Json::object()}});
   if (const Json& ev = _road_event(_origin, dest); !ev.empty()) return op_ok({{"event", ev}});
   const std::string hint = opening.empty() ? idle_hint(dest) : std::string();
   if (!hint.empty()) _game.add_log(hint);
@@ -116,12 +119,12 @@ const Json& Travel::_road_event(std::string_view from, std::string_view dest) {
     fixed = AMBUSH_EVENT;
   if (fixed) {
     const Json& ev = _data.event(fixed);
-    return _game.event_ok(ev) ? ev : util::empty_map();
+    return _game.events().event_ok(ev) ? ev : util::empty_map();
   }
   if (_game.node_region(from) != FRONTIER || _game.node_region(dest) != FRONTIER) return util::empty_map();
   if (!(_game.rng().randf() < FRONTIER_ROAD_ODDS)) return util::empty_map();
   for (const char* id : FRONTIER_ROAD_EVENTS)
-    if (const Json& ev = _data.event(id); _game.event_ok(ev)) return ev;
+    if (const Json& ev = _data.event(id); _game.events().event_ok(ev)) return ev;
   return util::empty_map();
 }
 
@@ -144,15 +147,15 @@ OpResult Travel::explore() {
   rules::obj_member(state(), "probe_count")[pos] = util::sat_add(node_probed(pos), 1);
   _game.track("explore");
   changed();
-  _game.quest_check("explore", pos);
+  _game.quests().quest_check("explore", pos);
 
-  const Json found = _game.eligible_events(pos, true);
+  const Json found = _game.events().eligible_events(pos, true);
   if (found.empty()) {
     _game.add_log(fmt("你在%s四处转了转，并无异闻。", rules::name_or_id(_data.node(pos), pos)));
     return op_ok({{"event", Json::object()}});
   }
   for (const Json& ev : found) {
-    if (util::at(ev, "chance").is_null() && _game.opened_today(ev)) continue;
+    if (util::at(ev, "chance").is_null() && _game.events().opened_today(ev)) continue;
     return op_ok({{"event", ev}});
   }
   return op_ok({{"event", found[_game.rng().below(static_cast<uint32_t>(found.size()))]}});
@@ -220,7 +223,7 @@ std::string Travel::idle_hint(std::string_view node_id) const {
   const std::string phase = get_str(state(), "phase"), weather = get_str(state(), "weather");
   for (const Json& ev : _data.table("EVENTS")) {
     if (get_str(ev, "node") != node_id) continue;
-    if (_game.opened_today(ev)) continue;
+    if (_game.events().opened_today(ev)) continue;
     if (util::get_bool(ev, "once") && _game.flag_val("_once_" + get_str(ev, "id")) != 0) continue;
     if (!_game.cond_ok(util::at(ev, "flag_req"))) {
       if (gate.empty()) gate = _game.hints().gate_of(ev);

@@ -3,6 +3,7 @@
 // trial is a ladder of floors, each the base foe made stronger by a fixed factor per floor, every
 // fifth a boss; a cleared floor pays and moves on, a lost one waits to be fought again.
 #include "game/game_state_trials.h"
+#include "game/game_state_combat.h"
 
 #include <cmath>
 
@@ -56,7 +57,7 @@ OpResult Trials::challenge_start() {
   if (get_bool(st, "done")) return op_refuse("今日挑战已经打过", "明日再来");
   if (!_game.ap_ok(TRIAL_AP)) return op_refuse("行动力不足", _game.ap_hint());
   const Json& row = get_map(st, "row");
-  Json foe = _game.enemy_for(get_str(row, "enemy"));
+  Json foe = _game.combat().enemy_for(get_str(row, "enemy"));
   if (foe.empty()) return op_refuse("敌人模板缺失");
   const Json& mod = get_map(row, "mod");
   for (const char* key : {"hp", "atk", "def"})
@@ -77,7 +78,7 @@ int64_t Trials::endless_best() const { return std::max<int64_t>(0, get_int(get_m
 
 Json Trials::endless_enemy() const {
   const Json& rules = _data.table("ENDLESS");
-  Json foe = _game.enemy_for(get_str(rules, "base"));
+  Json foe = _game.combat().enemy_for(get_str(rules, "base"));
   if (foe.empty()) return Json::object();
   const int64_t wave = endless_wave();
   const double k = static_cast<double>(wave - 1);

@@ -9,6 +9,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_story.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "rules/story_memory.h"
@@ -115,9 +116,9 @@ void ChronicleScreen::_build_tabs() {
     const std::string kind = t.kind;
     std::string label = t.name;
     if (kind == "clue")
-      label = fmt("%s %d/%d", label, g.clues_count(), static_cast<int64_t>(main->data().table("CLUES").size()));
-    else if (kind != "all" && g.chron_count(kind) > 0)
-      label += fmt(" %d", g.chron_count(kind));
+      label = fmt("%s %d/%d", label, g.story().clues_count(), static_cast<int64_t>(main->data().table("CLUES").size()));
+    else if (kind != "all" && g.story().chron_count(kind) > 0)
+      label += fmt(" %d", g.story().chron_count(kind));
     const QString id = qs(kind);
     kit::Button* b = k.button(
         qs(label), [this, id] { _on_tab(id); }, id == _filter ? "accent" : "ink", 22);
@@ -150,17 +151,17 @@ void ChronicleScreen::refresh() {
   if (f == "all" || f == "world") {
     std::string look;
     for (const char* key : WORLD_KEYS)
-      look += fmt("%d|%d|", g.world(key), g.world_delta(key)) + g.world_band(key) + "|";
+      look += fmt("%d|%d|", g.story().world(key), g.story().world_delta(key)) + g.story().world_band(key) + "|";
     _rows.put("world", look, [&] { _add_world(); });
   }
   if (f == "all" || f == "clue") {
-    std::string look = fmt("%d|%d|", g.clues_count(), int64_t(g.flag("baiju_done").is_null()));
-    for (const Json& c : main->data().table("CLUES")) look += g.clue_got(get_str(c, "id")) ? "1" : "0";
+    std::string look = fmt("%d|%d|", g.story().clues_count(), int64_t(g.flag("baiju_done").is_null()));
+    for (const Json& c : main->data().table("CLUES")) look += g.story().clue_got(get_str(c, "id")) ? "1" : "0";
     _rows.put("clues", look, [&] { _add_clues(); });
   }
   if (f != "clue") {
     // One more than is made tells whether more wait.
-    const Json entries = g.chron_list(f == "all" ? "" : f, size_t(_entries_made) + 1);
+    const Json entries = g.story().chron_list(f == "all" ? "" : f, size_t(_entries_made) + 1);
     if (entries.empty())
       _rows.put("empty", std::string(), [&] {
         side::para(k, _list, QStringLiteral("这一页还空着。往江湖里多走几步——做过的事，自己会写上来。"))
@@ -199,10 +200,10 @@ void ChronicleScreen::_add_world() {
   card->setObjectName(QStringLiteral("WorldBlock"));
   kit::add(body, k.label(QStringLiteral("天下大势"), 26, "text", true));
   for (const char* key : WORLD_KEYS) {
-    const int64_t v = g.world(key);
-    const int64_t d = g.world_delta(key);
+    const int64_t v = g.story().world(key);
+    const int64_t d = g.story().world_delta(key);
     QWidget* row = k.hbox(10);
-    kit::Label* name = k.label(qs(GameState::world_name(key)), 22, "text_dim");
+    kit::Label* name = k.label(qs(topic::Story::world_name(key)), 22, "text_dim");
     name->setMinimumWidth(Ui::fs(22) * 5);
     kit::add(row, name);
     kit::Label* val = k.label(QString::number(v), 22, d > 0 ? "accent" : d < 0 ? "success" : "text", true);
@@ -220,7 +221,7 @@ void ChronicleScreen::_add_world() {
         k.bar_value(std::clamp(static_cast<double>(v) / 100.0, 0.0, 1.0), k.c(d > 0 ? "accent" : "border"), 16);
     kit::add(row, bar, 1);
     kit::add(body, row);
-    if (const std::string band = g.world_band(key); !band.empty()) side::para(k, body, qs(band), "text", 20);
+    if (const std::string band = g.story().world_band(key); !band.empty()) side::para(k, body, qs(band), "text", 20);
   }
   side::para(k, body, QStringLiteral("与你开局时相比的涨落。江湖不会告诉你哪样最好——只看你想留下什么。"), "text_dim",
              20);
@@ -230,7 +231,7 @@ void ChronicleScreen::_add_clues() {
   Ui& k = main->kit();
   GameState& g = main->game();
   const Json& clues = main->data().table("CLUES");
-  const int64_t held = g.clues_count();
+  const int64_t held = g.story().clues_count();
   const int64_t need = rules::case_need(main->data());
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _list, 10, &card);
@@ -243,7 +244,7 @@ void ChronicleScreen::_add_clues() {
   if (clues.empty())
     side::para(k, body, QStringLiteral("旧案的碎片还埋在更远的路上，眼下一片也寻不着。"), "text_dim", 20);
   for (const Json& c : clues) {
-    const bool got = g.clue_got(get_str(c, "id"));
+    const bool got = g.story().clue_got(get_str(c, "id"));
     QWidget* row = k.hbox(12);
     QFrame* seal = k.seal(first_char(get_str(c, "name")), 22, "text", "surface");
     lay(row)->addWidget(seal, 0, Qt::AlignTop);
@@ -270,7 +271,7 @@ void ChronicleScreen::_add_clues() {
 void ChronicleScreen::_add_entry(const Json& e) {
   Ui& k = main->kit();
   const std::string kind = get_str(e, "k");
-  const std::string kind_name = GameState::chron_kind_name(kind);
+  const std::string kind_name = topic::Story::chron_kind_name(kind);
   QFrame* card = nullptr;
   QWidget* body = side::row_card(k, _list, 6, &card);
   card->setObjectName(QStringLiteral("Entry"));

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "kit/tween.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -187,7 +188,7 @@ void EventScreen::_show_options() {
   for (size_t i = 0; i < options.size(); ++i) {
     const Json& opt = options[i];
     const QString text = qs(get_str(opt, "text"));
-    const GameState::OptionGate g = main->game().option_gate(opt);
+    const topic::Events::OptionGate g = main->game().events().option_gate(opt);
     const QString gate = g.ok ? QString() : qs(g.note);
     const QString shown = gate.isEmpty() ? text : text + QStringLiteral("（%1）").arg(gate);
     kit::Button* b = k.button(
@@ -296,7 +297,7 @@ void EventScreen::_begin_fight(const Json& result) {
     if (token != _step_token) return;
     ++_step_token;
     close();
-    const OpResult started = main->game().start_choice_fight(result);
+    const OpResult started = main->game().events().start_choice_fight(result);
     if (!op_succeeded(started)) {
       main->show_toast(qs(get_str(started, "reason", "此战未能开打。")), QStringLiteral("error"));
       main->kit().play("error");
@@ -340,7 +341,7 @@ void EventScreen::_advance() {
   const int token = _step_token;
   QTimer::singleShot(0, this, [this, token, next] {
     if (token != _step_token) return;
-    main->game().open_event(next);
+    main->game().events().open_event(next);
   });
 }
 

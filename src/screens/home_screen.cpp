@@ -11,7 +11,9 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -359,12 +361,12 @@ QString HomeScreen::_clue_line() const {
   if (plot < 0 || plot >= CLUE_ROWS) return {};
   const bool qingzhou_open = plot < CLUE_ROWS - 1 || (plot == CLUE_ROWS - 1 && g.flag_val("m5_done") == 0);
   if (qingzhou_open) return QStringLiteral("主线 · ") + QString::fromUtf8(CLUES[plot]);
-  const std::string step = g.main_line_step();
+  const std::string step = g.quests().main_line_step();
   return step.empty() ? QString() : QStringLiteral("主线 · ") + qs(step);
 }
 
 QString HomeScreen::_quest_line() const {
-  const Json row = main->game().quest_track();
+  const Json row = main->game().quests().quest_track();
   if (row.empty()) return QStringLiteral("任务 · 眼下无在办之事");
   return qs(util::fmt("任务 · %s（阶段 %d/%d）：%s", get_str(row, "name"), get_int(row, "stage") + 1,
                       get_int(row, "total"), get_str(row, "cur")));
@@ -399,7 +401,7 @@ void HomeScreen::refresh_world() {
   }
   for (size_t i = 0; i < std::size(METERS); ++i) {
     const Meter& m = METERS[i];
-    const int64_t v = g.world(m.key);
+    const int64_t v = g.story().world(m.key);
     _meter_rows[i].label->setText(qs(util::fmt("%s  %d", m.label, v)));
     k.set_bar(_meter_rows[i].bar, double(v) / 100.0, k.c(m.colour));
   }
@@ -409,7 +411,7 @@ void HomeScreen::refresh_log() {
   const GameState& g = main->game();
   const QString dim = main->kit().c("text_dim").name(QColor::HexRgb).mid(1);
   QStringList out;
-  for (const std::string& line : g.recent_log(30))
+  for (const std::string& line : g.story().recent_log(30))
     out << QStringLiteral("<span style=\"color:#%1\">%2</span>").arg(dim, qs(line).toHtmlEscaped());
   const QString text = out.join(QStringLiteral("<br/>"));
   if (text == _log->text()) return;

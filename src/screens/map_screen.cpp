@@ -9,6 +9,8 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_travel.h"
 #include "kit/ui.h"
@@ -180,7 +182,7 @@ void MapScreen::refresh() {
   const QString region = qs(g.node_region(get_str(g.run_state(), "pos")));
   graph->set_region(region);
   tabs[0]->setText(region + QStringLiteral("舆图"));
-  const std::vector<std::string> nodes = g.quest_target_nodes();
+  const std::vector<std::string> nodes = g.quests().quest_target_nodes();
   const std::set<std::string> targets(nodes.begin(), nodes.end());
   graph->update_quest_marks(targets);
   world_view->update_quest_marks(targets);
@@ -222,7 +224,7 @@ QString MapScreen::_pool_text(const std::string& node_id) const {
   for (const Json& id : get_list(main->data().node(node_id), "pool")) {
     if (!id.is_string()) continue;
     const Json& ev = main->data().event(id.get<std::string>());
-    if (!ev.empty() && g.event_ok(ev)) names << qs(get_str(ev, "name"));
+    if (!ev.empty() && g.events().event_ok(ev)) names << qs(get_str(ev, "name"));
   }
   if (names.isEmpty()) return QStringLiteral("此时此地无事可生（换个时辰或天气再来）");
   return names.join(QStringLiteral("、"));
@@ -431,7 +433,7 @@ void MapScreen::_travel_to(const std::string& id) {
     return;
   }
   const Json& ev = util::at(r, "event");
-  if (ev.is_object() && !ev.empty()) g.open_event(ev);
+  if (ev.is_object() && !ev.empty()) g.events().open_event(ev);
   main->refresh_all();
 }
 

@@ -4,6 +4,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_quests.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -49,10 +50,10 @@ void QuestScreen::refresh() {
   Ui& k = main->kit();
   GameState& g = main->game();
   side::mark_tab(_f, static_cast<int>(FILTERS.indexOf(_filter)));
-  const std::string tracked = get_str(g.quest_track(), "id");
+  const std::string tracked = get_str(g.quests().quest_track(), "id");
   const std::string want = _filter.toStdString();
   Json open = Json::array(), done = Json::array();
-  for (const Json& row : g.quest_list()) {
+  for (const Json& row : g.quests().quest_list()) {
     if (want != "全部" && get_str(row, "kind") != want) continue;
     const bool is_done = get_bool(row, "done");
     if (!get_bool(row, "taken") && !is_done) continue;
@@ -127,7 +128,7 @@ void QuestScreen::_add_card(const Json& row, const std::string& tracked) {
     if (!node.empty()) kit::add(body, plain_text(k.label(qs("地点：" + get_str(node, "name")), 20, "gold")));
   }
   k.tap_card(card, [this, id] {
-    main->game().set_tracked(id);
+    main->game().quests().set_tracked(id);
     refresh();
   });
 }

@@ -10,6 +10,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -113,7 +114,7 @@ void SectScreen::_build_member_page(const std::string& sect_id) {
   const Json& s = d.sect(sect_id);
   if (s.empty()) return;
   _rows.put("info_" + sect_id, std::string(), [&] { _add_info(s); });
-  const Json told = g.retold_latest();
+  const Json told = g.story().retold_latest();
   if (!get_str(told, "text").empty()) _rows.put("gossip", told.dump(), [&] { _add_gossip(told); });
   _rows.put("shop", sect_id + "|" + std::to_string(points), [&] { _add_shop(s); });
   _add_task(s);

@@ -6,6 +6,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_companions.h"
+#include "game/game_state_events.h"
 #include "game/game_state_home.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -299,7 +300,7 @@ void SuitScreen::_on_home_event(const std::string& cid) {
     return;
   }
   refresh();
-  g.open_event(ev);
+  g.events().open_event(ev);
 }
 
 void SuitScreen::_home_rooms() {

@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_codex.h"
 #include "game/game_state_pet.h"
 #include "game/game_state_trials.h"
 #include "game/profile.h"
@@ -134,11 +135,11 @@ void SuitScreen::_page_codex() {
   GameState& g = main->game();
   const Data& data = main->data();
   const Json& codex = data.table("CODEX");
-  side::section(k, _f.list, qs(fmt("图鉴 · 已录 %d 条", g.codex_count())));
+  side::section(k, _f.list, qs(fmt("图鉴 · 已录 %d 条", g.codex().codex_count())));
   side::para(k, _f.list, qs(get_str(codex, "desc")));
   for (const Json& sec : get_list(codex, "sections")) {
     const std::string name = util::to_text(sec);
-    const Json entries = g.codex_list(name);
+    const Json entries = g.codex().codex_list(name);
     int64_t got = 0;
     for (const Json& e : entries) got += get_bool(e, "got");
     side::section(k, _f.list, qs(fmt("%s %d/%d", name, got, static_cast<int64_t>(entries.size()))), "gold", 24)

@@ -6,6 +6,9 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
+#include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "rules/run.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
@@ -192,7 +195,7 @@ const BossFinale SAIBEI_BOSS = {"han_zhen_duel",
                                 "塞北：结局之后「继续江湖」没有解除收尾状态"};
 
 void boss_finale(GameState& game, const BossFinale& f, Findings& out) {
-  game.on_combat_win(Json{{"enemy_id", f.foe}, {"type", f.type}});
+  game.combat().on_combat_win(Json{{"enemy_id", f.foe}, {"type", f.type}});
   if (flag_text(game, f.outcome) != f.value) out.emplace_back(f.no_outcome);
   set_run_field(game, "ended", false);
   game.check_ending();
@@ -246,14 +249,14 @@ bool saibei_finales(GameState& game, Findings& out) {
 
   throwaway_run(game, "塞北侠二");
   set_flag(game, "s_end_intent", "take");
-  game.on_combat_win(Json{{"enemy_id", "a_shu_duel"}, {"type", "saibei_boss"}});
+  game.combat().on_combat_win(Json{{"enemy_id", "a_shu_duel"}, {"type", "saibei_boss"}});
   game.check_ending();
   if (ending_now(game) != "mobei_wang")
     out.push_back(fmt("塞北：接过旗之后没有走到「漠北之王」（实为「%s」）", ending_now(game)));
 
   throwaway_run(game, "塞北侠三");
   set_flag(game, "s_end", "burn");
-  game.set_world("demon", 80);
+  game.story().set_world("demon", 80);
   game.check_ending();
   if (ending_now(game) != "mobei_wang") out.emplace_back("塞北：魔教势力过半时焚册，应落「漠北之王」");
 
@@ -265,7 +268,7 @@ bool saibei_finales(GameState& game, Findings& out) {
     out.emplace_back("塞北：阿蛮北上第一幕 sbc4_aman 不存在");
     return true;
   }
-  if (!game.event_ok(first)) {
+  if (!game.events().event_ok(first)) {
     out.emplace_back("塞北：走完洛水支线之后，代北驿仍触发不了 sbc4_aman");
     return true;
   }
@@ -275,11 +278,11 @@ bool saibei_finales(GameState& game, Findings& out) {
   set_flag(game, "s2_done", 1);
   set_run_field(game, "pos", "yanmen");
   const Json& gate = data.event("sbc5_aman");
-  if (gate.empty() || !game.event_ok(gate)) out.emplace_back("塞北：雁门关一幕 sbc5_aman 触发不了");
+  if (gate.empty() || !game.events().event_ok(gate)) out.emplace_back("塞北：雁门关一幕 sbc5_aman 触发不了");
   set_flag(game, "s5_done", 1);
   set_run_field(game, "pos", "heishui");
   const Json& close = data.event("sbc6_aman");
-  if (close.empty() || !game.event_ok(close)) out.emplace_back("塞北：黑水城收束 sbc6_aman 触发不了");
+  if (close.empty() || !game.events().event_ok(close)) out.emplace_back("塞北：黑水城收束 sbc6_aman 触发不了");
   set_flag(game, "s_end", "open");
   set_run_field(game, "ended", false);
   game.check_ending();

@@ -5,6 +5,9 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
+#include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "rules/run.h"
 #include "selfcheck/audit_cond.h"
 #include "selfcheck/audits.h"
@@ -55,7 +58,7 @@ bool force_event(GameState& game, const Json& ev) {
     const std::string want = get_str(ev, gate);
     if (!want.empty()) set_run_field(game, gate, want);
   }
-  return game.event_ok(ev);
+  return game.events().event_ok(ev);
 }
 
 bool in_pool(const Data& d, const std::string& node, const std::string& id) {
@@ -173,12 +176,12 @@ std::string audit_effect_landed(const GameState& game, const Json& entry, const 
   }
   if (verb == "world") {
     const int64_t want = std::clamp<int64_t>(snap(before, "w_" + ref, STANDING_DEFAULT) + as_int(entry[2]), 0, 100);
-    const int64_t got = game.world(ref);
+    const int64_t got = game.story().world(ref);
     return got == want ? std::string() : fmt("%s 的世界状态「%s」没生效（应为 %d，实际 %d）", place, ref, want, got);
   }
-  if (verb == "quest") return game.quest_taken(ref) ? std::string() : fmt("%s 没有接取任务「%s」", place, ref);
+  if (verb == "quest") return game.quests().quest_taken(ref) ? std::string() : fmt("%s 没有接取任务「%s」", place, ref);
   if (verb == "quest_done")
-    return game.quest_done(ref) ? std::string() : fmt("%s 没有把任务「%s」标记完成", place, ref);
+    return game.quests().quest_done(ref) ? std::string() : fmt("%s 没有把任务「%s」标记完成", place, ref);
   if (verb == "learn")
     return get_map(game.run_state(), "arts").contains(ref) ? std::string() : fmt("%s 没有学会武学「%s」", place, ref);
   if (verb == "item")

@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "game/game_state_hints.h"
 #include "rules/labels.h"
 #include "rules/run.h"
@@ -136,13 +137,14 @@ void tie_entries(GameState& game, const std::string& value, Findings& out) {
     if (get_str(ev, "name") != TIE_EVENT_NAME) continue;
     set_run_field(game, "flags", Json{{"c1", value}, {"m3_done", 1}});
     set_run_field(game, "pos", "qingzhou");
-    if ((opened = game.event_ok(ev))) break;
+    if ((opened = game.events().event_ok(ev))) break;
   }
   if (!opened) out.push_back(fmt("选了 c1=%s，青州城没有任何一个「刀柄上的名字·磨平」入口能触发", value));
   set_run_field(game, "flags", Json{{"c1", value}, {"z_tie_1", 1}});
   set_run_field(game, "pos", "mine");
   const Json& next = d.event(TIE_NEXT_EVENT);
-  if (next.empty() || !game.event_ok(next)) out.push_back(fmt("选了 c1=%s，走完「磨平」后接不上「矿口」", value));
+  if (next.empty() || !game.events().event_ok(next))
+    out.push_back(fmt("选了 c1=%s，走完「磨平」后接不上「矿口」", value));
 }
 
 void tie_branches(GameState& game, Findings& out) {

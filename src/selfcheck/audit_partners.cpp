@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "selfcheck/audit_cond.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
@@ -103,7 +104,7 @@ void common_checks(const Data& data, const BondChain (&chains)[N], const Ids& po
 // An event fires when it exists and the rules engine accepts it now.
 bool fires(const GameState& game, const char* id) {
   const Json& ev = game.data().event(id);
-  return !ev.empty() && game.event_ok(ev);
+  return !ev.empty() && game.events().event_ok(ev);
 }
 // The first option's effects, applied as they stand: a fight among them is only reported.
 void play(GameState& game, const char* id) {
@@ -247,7 +248,7 @@ void side_echoes(GameState& game, Findings& out) {
     const Json& gate = util::at(ev, "flag_req");
     if (!empty_gate(gate) && !audit_set_cond_true(game, gate)) {
       out.push_back(fmt("支线余响：%s 的触发条件凑不齐", id));
-    } else if (!game.event_ok(ev)) {
+    } else if (!game.events().event_ok(ev)) {
       out.push_back(fmt("支线余响：条件凑齐之后 %s 仍触发不了", id));
     } else {
       play(game, id);
@@ -319,7 +320,7 @@ void second_chain(GameState& game, const SecondChain& c, Findings& out) {
   for (int k = 0; k < 3; ++k) {
     const Json& ev = data.event(c.events[k]);
     if (ev.empty()) break;
-    if (!game.event_ok(ev)) {
+    if (!game.events().event_ok(ev)) {
       const char* gate = k == 0 ? c.gate : c.steps[k - 1];
       std::string name = get_str(ev, "name");
       if (name.empty()) name = c.events[k];

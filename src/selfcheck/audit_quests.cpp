@@ -9,6 +9,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_hints.h"
+#include "game/game_state_quests.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/selfcheck.h"
 #include "util/fmt.h"
@@ -183,12 +184,12 @@ void repair_probe(GameState& game, Findings& out) {
   const Json flags = get_map(game.run_state(), "flags");
   const Json quests = get_map(game.run_state(), "quests");
   for (const char* id : REPAIR_PROBES) {
-    game.quest_accept(id, true);
-    if (!game.quest_taken(id)) continue;
-    game.quest_advance(id);
+    game.quests().quest_accept(id, true);
+    if (!game.quests().quest_taken(id)) continue;
+    game.quests().quest_advance(id);
     if (game.run_state().is_object() && game.run_state().contains("flags") && game.run_state()["flags"].is_object())
       game.run_state()["flags"].erase(std::string("qstage_") + id);
-    game.quest_tick();
+    game.quests().quest_tick();
     if (game.flag_val(std::string("qstage_") + id) < 1)
       out.push_back(fmt("老存档迁移失效：%s 的阶段旗标补不回来，按阶段出现的条件事件会永远不触发", id));
   }

@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_codex.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_home.h"
 #include "game/game_state_pet.h"
@@ -111,14 +112,14 @@ void pet(GameState& game, Findings& out) {
 }
 
 void codex(GameState& game, Findings& out) {
-  const int64_t before = game.codex_count();
-  game.codex_note("enemy", CODEX_FOE);
-  game.codex_note("enemy", CODEX_FOE);
-  if (game.codex_enemy_count(CODEX_FOE) != 2) out.emplace_back("图鉴没有累计交手次数");
-  if (game.codex_count() < before) out.emplace_back("图鉴收录数不增反减");
+  const int64_t before = game.codex().codex_count();
+  game.codex().codex_note("enemy", CODEX_FOE);
+  game.codex().codex_note("enemy", CODEX_FOE);
+  if (game.codex().codex_enemy_count(CODEX_FOE) != 2) out.emplace_back("图鉴没有累计交手次数");
+  if (game.codex().codex_count() < before) out.emplace_back("图鉴收录数不增反减");
   for (const Json& section : get_list(game.data().table("CODEX"), "sections")) {
     const std::string name = util::to_text(section);
-    const Json rows = game.codex_list(name);
+    const Json rows = game.codex().codex_list(name);
     if (!rows.is_array() || rows.empty()) {
       out.push_back(fmt("图鉴「%s」段一条都没有", name));
       continue;

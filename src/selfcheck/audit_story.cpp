@@ -5,6 +5,10 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
+#include "game/game_state_events.h"
+#include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "selfcheck/audit_story.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/check_support.h"
@@ -98,7 +102,7 @@ Findings audit_endings(GameState& game) {
   for (const EndingCase& c : ENDING_CASES) {
     throwaway_run(game, "结局侠");
     set_flag(game, c.flag, c.value);
-    if (c.demon != KEEP) game.set_world("demon", c.demon);
+    if (c.demon != KEEP) game.story().set_world("demon", c.demon);
     if (*c.aman_way) set_flag(game, "s_aman_way", c.aman_way);
     set_run_field(game, "ended", false);
     watch.take();
@@ -123,7 +127,7 @@ Findings audit_final_duel_lost(GameState& game) {
   at_final_event(game);
   const Json& ev = game.data().event(FINAL_EVENT);
   if (ev.empty()) return {"终局事件 m5_final_duel 不存在"};
-  if (!game.event_ok(ev)) return {"终局事件在矿洞夜里触发不了"};
+  if (!game.events().event_ok(ev)) return {"终局事件在矿洞夜里触发不了"};
   // The head-on option is answered by the player's action the event overlay takes, so that
   // whatever the answer marks (a once-only scene spent) is written; its fight is then left
   // unfought, as if lost.
@@ -132,8 +136,8 @@ Findings audit_final_duel_lost(GameState& game) {
   if (get_str(result, "combat") != "baixiao") out.emplace_back("终局选「拔剑，正面强攻」没有进入对白啸的战斗");
   if (holds_flag(game, "c3") || holds_flag(game, "m5_done"))
     out.emplace_back("还没开打就把 c3 / m5_done 记上了：打输也能领结局");
-  if (!game.event_ok(ev)) out.emplace_back("终局战打输之后地宫再也触发不了，主线变成永久死局");
-  game.on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
+  if (!game.events().event_ok(ev)) out.emplace_back("终局战打输之后地宫再也触发不了，主线变成永久死局");
+  game.combat().on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
   if (to_text(game.flag("c3")) != "strike") out.emplace_back("地宫打赢白啸后没有记下 c3=strike");
   if (!holds_flag(game, "m5_done")) out.emplace_back("地宫打赢白啸后没有记下 m5_done");
   return out;
@@ -159,14 +163,14 @@ Findings audit_flow(GameState& game) {
       set_run_field(game, "pos", act.pos);
       set_run_field(game, "phase", act.phase);
       set_run_field(game, "ap", 3);
-      if (!game.event_ok(ev))
+      if (!game.events().event_ok(ev))
         out.push_back(fmt("主线事件 %s 在自己的地点/时辰下也触发不了（plot=%d）", act.event,
                           util::get_int(game.run_state(), "plot")));
       const Json& options = get_list(ev, "options");
       if (options.empty()) continue;
       game.apply_effects(get_list(options[0], "effects"));
-      game.quest_check("event", act.event);
-      game.quest_tick();
+      game.quests().quest_check("event", act.event);
+      game.quests().quest_tick();
       const int64_t plot = util::get_int(game.run_state(), "plot");
       if (plot < act.plot) out.push_back(fmt("主线 %s 走完，plot 没有推进到 %d（实际 %d）", act.event, act.plot, plot));
     }
@@ -177,8 +181,8 @@ Findings audit_flow(GameState& game) {
       continue;
     }
     at_final_event(game);
-    game.set_world("demon", b.demon);
-    if (!game.event_ok(ev)) out.emplace_back("终局事件在矿洞夜里触发不了");
+    game.story().set_world("demon", b.demon);
+    if (!game.events().event_ok(ev)) out.emplace_back("终局事件在矿洞夜里触发不了");
     const Json& options = get_list(ev, "options");
     if (options.size() < static_cast<size_t>(b.option)) {
       out.push_back(fmt("终局事件没有第 %d 个选项", b.option));
@@ -187,7 +191,7 @@ Findings audit_flow(GameState& game) {
     watch.take();
     const Json result = game.apply_effects(get_list(options[static_cast<size_t>(b.option - 1)], "effects"));
     const std::string foe = get_str(result, "combat");
-    if (!foe.empty()) game.on_combat_win(Json{{"type", get_str(result, "combat_type")}, {"enemy_id", foe}});
+    if (!foe.empty()) game.combat().on_combat_win(Json{{"type", get_str(result, "combat_type")}, {"enemy_id", foe}});
     game.check_ending();
     const std::string got = watch.take();
     if (got != b.want)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_sects.h"
 #include "selfcheck/balance.h"
 #include "selfcheck/check_support.h"
@@ -68,7 +69,7 @@ Json bal_estimate(const GameState& game, const Json& foe) {
 
 Json bal_fight(GameState& game, int64_t level, std::string_view enemy_id) {
   set_player_field(game, "level", level);
-  const Json foe = game.enemy_for(enemy_id);
+  const Json foe = game.combat().enemy_for(enemy_id);
   if (foe.empty()) return Json::object();
   return bal_estimate(game, foe);
 }

@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
 #include "selfcheck/balance.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
@@ -150,7 +151,7 @@ Findings bal_enemy_curve(GameState& game) {
       out.push_back(fmt("后期失衡：40 级打「%s」只掉 %.0f%% 血，缺少张力", name, get_num(late, "loss") * 100.0));
   }
   set_player_field(game, "level", 1);
-  const Json floor = game.enemy_for(FLOOR_FOE);
+  const Json floor = game.combat().enemy_for(FLOOR_FOE);
   const double scale = floor.empty() ? -1.0 : get_num(floor, "scale", 0.0);
   if (floor.empty() || scale > FLOOR_MAX_SCALE)
     out.push_back(fmt("缩放下限失效：1 级玩家遇到「无名剑客」应被压到 0.8 倍左右，实际 %.2f", scale));

@@ -3,6 +3,8 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "selfcheck/check_support.h"
 #include "selfcheck/story_checks.h"
 #include "util/fmt.h"
@@ -165,12 +167,13 @@ void play_case(GameState& g, Findings& out) {
   for (const Json& clue : d.table("CLUES")) ids.push_back(get_str(clue, "id"));
   if (ids.empty()) return;
   g.apply_effects(Json::array({Json::array({"flag", ids[0], 1})}));
-  if (const int64_t n = g.clues_count(); n != 1) out.push_back(fmt("白菊旧案：捡到一片后读数应为 1，实际 %d", n));
-  if (g.chron_count("clue") == 0) out.emplace_back("白菊旧案：捡到碎片没有记进见闻录「线索」栏");
+  if (const int64_t n = g.story().clues_count(); n != 1)
+    out.push_back(fmt("白菊旧案：捡到一片后读数应为 1，实际 %d", n));
+  if (g.story().chron_count("clue") == 0) out.emplace_back("白菊旧案：捡到碎片没有记进见闻录「线索」栏");
   if (ids.size() < 6) return;
   clear_flag(g, "baiju_ready");
   for (size_t i = 1; i < 6; ++i) set_flag(g, ids[i], 1);
-  g.case_check();
+  g.story().case_check();
   if (g.flag("baiju_ready").is_null()) out.emplace_back("白菊旧案：六片凑齐应当立「并案可开」的旗");
   const Json& ev = d.event(CASE_EVENT);
   if (ev.empty()) return;
@@ -199,23 +202,24 @@ void play_gates(GameState& g, Findings& out) {
       for (const char* heard : {"rt_jiang_done", "rt_zy_done", "rt_sb_done"}) clear_flag(g, heard);
       set_flag(g, flag, value);
       stand(g, node, phase);
-      if (!g.event_ok(ev)) out.push_back(fmt("复述：%s 在 %s·%s 下不可触发（条件或时辰挡住了）", id, node, phase));
+      if (!g.events().event_ok(ev))
+        out.push_back(fmt("复述：%s 在 %s·%s 下不可触发（条件或时辰挡住了）", id, node, phase));
     }
   }
   set_flag(g, "baiju_ready", 1);
   clear_flag(g, "baiju_done");
   for (const char* phase : PHASES) {
     stand(g, "inn", phase);
-    if (!g.event_ok(d.event(CASE_EVENT))) out.push_back(fmt("白菊旧案：立旗后在客栈·%s 仍开不出并案", phase));
+    if (!g.events().event_ok(d.event(CASE_EVENT))) out.push_back(fmt("白菊旧案：立旗后在客栈·%s 仍开不出并案", phase));
   }
 
   set_flag(g, "c3", "join");
   clear_flag(g, "j_end");
   clear_flag(g, "l_end");
-  if (const std::string region = get_str(g.retold_latest(), "region"); region != "江南")
+  if (const std::string region = get_str(g.story().retold_latest(), "region"); region != "江南")
     out.push_back(fmt("执事闲谈：c3 有值时应说江南那一段，实际「%s」", region));
   set_flag(g, "l_end", "burn");
-  const Json latest = g.retold_latest();
+  const Json latest = g.story().retold_latest();
   if (get_str(latest, "region") != "塞北" || get_str(latest, "branch") != "burn")
     out.emplace_back("执事闲谈：应当以最新一次收束（塞北·burn）为准");
   if (util::cp_len(get_str(latest, "text")) < 12) out.emplace_back("执事闲谈：取到的正文为空");

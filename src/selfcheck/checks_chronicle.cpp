@@ -7,6 +7,7 @@
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_story.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/check_support.h"
 #include "selfcheck/story_checks.h"
@@ -47,7 +48,7 @@ std::string packaged_tables() {
 
 // The text of the earliest or the newest chronicle entry of the kind ("" when none).
 std::string chron_field(const GameState& g, std::string_view kind, bool earliest, const char* field) {
-  const Json list = g.chron_list(kind);
+  const Json list = g.story().chron_list(kind);
   if (list.empty()) return {};
   return get_str(earliest ? list.back() : list.front(), field);
 }
@@ -95,7 +96,7 @@ void check_echo_table(const Data& d, const std::string& data_text, const std::st
 void check_verdicts(const Data& d, Findings& out) {
   const Json& verdicts = d.table("WORLD_LINES");
   for (const char* key : WORLD_ORDER) {
-    const std::string name = GameState::world_name(key);
+    const std::string name = topic::Story::world_name(key);
     const Json& entry = util::at(verdicts, key);
     if (!entry.is_object() || entry.empty()) {
       out.push_back(fmt("世势：%s 没有判词", name));
@@ -108,26 +109,28 @@ void check_verdicts(const Data& d, Findings& out) {
 
 void check_record(GameState& g, Findings& out) {
   g.new_game("见闻", "剑客");
-  if (const int64_t n = g.chron_count(); n != 0) out.push_back(fmt("见闻录：新开局应当是空白页，实际有 %d 条", n));
-  g.chron_add("choice", "试剑", "你选了「拔剑」。银两 +1。");
-  if (const int64_t n = g.chron_count(); n != 1) out.push_back(fmt("见闻录：记一条后应有 1 条，实际 %d", n));
-  g.chron_add("choice", "试剑", "你选了「拔剑」。银两 +1。");
-  if (const int64_t n = g.chron_count(); n != 1) out.push_back(fmt("见闻录：同一条不应重复记，实际 %d 条", n));
-  for (int i = 0; i < 320; ++i) g.chron_add("echo", fmt("灌水 %d", i), fmt("第 %d 条", i));
-  if (const int64_t n = g.chron_count(); n > GameState::CHRON_CAP)
+  if (const int64_t n = g.story().chron_count(); n != 0)
+    out.push_back(fmt("见闻录：新开局应当是空白页，实际有 %d 条", n));
+  g.story().chron_add("choice", "试剑", "你选了「拔剑」。银两 +1。");
+  if (const int64_t n = g.story().chron_count(); n != 1) out.push_back(fmt("见闻录：记一条后应有 1 条，实际 %d", n));
+  g.story().chron_add("choice", "试剑", "你选了「拔剑」。银两 +1。");
+  if (const int64_t n = g.story().chron_count(); n != 1) out.push_back(fmt("见闻录：同一条不应重复记，实际 %d 条", n));
+  for (int i = 0; i < 320; ++i) g.story().chron_add("echo", fmt("灌水 %d", i), fmt("第 %d 条", i));
+  if (const int64_t n = g.story().chron_count(); n > GameState::CHRON_CAP)
     out.push_back(fmt("见闻录：超过上限没有裁剪，现有 %d 条（上限 %d）", n, GameState::CHRON_CAP));
 
   g.new_game("见闻二", "剑客");
-  const int64_t first = g.chron_count("world");
+  const int64_t first = g.story().chron_count("world");
   g.apply_effects(Json::array({Json::array({"world", "demon", 2})}));
-  if (g.chron_count("world") != first) out.emplace_back("世势：只动 2 点不该进见闻录");
+  if (g.story().chron_count("world") != first) out.emplace_back("世势：只动 2 点不该进见闻录");
   g.apply_effects(Json::array({Json::array({"world", "demon", 6})}));
-  if (const int64_t n = g.chron_count("world") - first; n != 1)
+  if (const int64_t n = g.story().chron_count("world") - first; n != 1)
     out.push_back(fmt("世势：动到 6 点应记一笔，实际 %d", n));
-  if (const int64_t delta = g.world_delta("demon"); delta != 8)
+  if (const int64_t delta = g.story().world_delta("demon"); delta != 8)
     out.push_back(fmt("世势：相对开局的涨落应为 8，实际 %d", delta));
   for (const char* key : WORLD_ORDER)
-    if (trim_blank(g.world_band(key)).empty()) out.push_back(fmt("世势：%s 的判词取不到", GameState::world_name(key)));
+    if (trim_blank(g.story().world_band(key)).empty())
+      out.push_back(fmt("世势：%s 的判词取不到", topic::Story::world_name(key)));
 }
 
 // 江南's echo: the join branch, told once, and the loose lines for a value without a branch.
@@ -140,18 +143,20 @@ void check_echo_told(GameState& g, Findings& out) {
   g.new_game("回响", "剑客");
   set_flag(g, "c3", "join");
   set_run_field(g, "pos", "jiang_dock");
-  g.echoes_check();
-  if (const int64_t n = g.chron_count("echo"); n != 1) out.push_back(fmt("回响：第一次踏进江南应记一笔，实际 %d", n));
+  g.story().echoes_check();
+  if (const int64_t n = g.story().chron_count("echo"); n != 1)
+    out.push_back(fmt("回响：第一次踏进江南应记一笔，实际 %d", n));
   const std::string told = chron_field(g, "echo", true, "x");
   if (join.empty() || !contains(told, join[0]))
     out.push_back(fmt("回响：c3=join 时应当复述 join 那一支，实际内容对不上（%s）", util::cp_slice(told, 0, 18)));
-  g.echoes_check();
-  if (const int64_t n = g.chron_count("echo"); n != 1) out.push_back(fmt("回响：同一境反复触发会重复记，实际 %d", n));
+  g.story().echoes_check();
+  if (const int64_t n = g.story().chron_count("echo"); n != 1)
+    out.push_back(fmt("回响：同一境反复触发会重复记，实际 %d", n));
 
   g.new_game("回响二", "剑客");
   set_flag(g, "c3", "burn_hint_typo");
   set_run_field(g, "pos", "jiang_city");
-  g.echoes_check();
+  g.story().echoes_check();
   const std::string fallback = chron_field(g, "echo", true, "x");
   if (loose.empty() || !contains(fallback, loose[0]))
     out.push_back(fmt("回响：前情旗标认不出时该走兜底文案，实际不对（%s）", util::cp_slice(fallback, 0, 18)));
@@ -160,8 +165,9 @@ void check_echo_told(GameState& g, Findings& out) {
 void check_bond_and_prices(GameState& g, Findings& out) {
   g.new_game("收束", "剑客");
   set_flag(g, "s_aqiao_close", 1);
-  g.bonds_check();
-  if (const int64_t n = g.chron_count("bond"); n != 1) out.push_back(fmt("见闻录：羁绊走完应记一笔收束，实际 %d", n));
+  g.story().bonds_check();
+  if (const int64_t n = g.story().chron_count("bond"); n != 1)
+    out.push_back(fmt("见闻录：羁绊走完应记一笔收束，实际 %d", n));
   const std::string title = chron_field(g, "bond", false, "t");
   if (title.find("阿乔") == std::string::npos) out.push_back(fmt("见闻录：收束条目应当写人名，实际「%s」", title));
 

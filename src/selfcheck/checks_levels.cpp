@@ -4,6 +4,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_sects.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
@@ -85,7 +86,7 @@ bool climb_one(GameState& g, Findings& out) {
       out.push_back(fmt("「%s」破境后材料「%s」没被扣掉", realm, get_str(m, "name")));
 
   const int64_t idx = g.realm_idx(), banked = g.exp();
-  g.on_combat_win(Json{{"type", "trial"}, {"enemy_id", "inner_demon"}, {"mirror", true}});
+  g.combat().on_combat_win(Json{{"type", "trial"}, {"enemy_id", "inner_demon"}, {"mirror", true}});
   if (g.realm_idx() != idx + 1) out.push_back(fmt("「%s」打赢心魔却没破境（仍为「%s」）", realm, g.realm_name()));
   if (g.hp() != g.max_hp() || g.mp() != g.max_mp()) out.push_back(fmt("「%s」破境后气血内力没有回满", realm));
   if (g.exp() >= banked)

@@ -1,4 +1,5 @@
 #include "selfcheck/checks_quests.h"
+#include "game/game_state_quests.h"
 
 #include <algorithm>
 #include <set>
@@ -87,15 +88,16 @@ Findings check_quest_table(const Data& d) {
 Findings check_quest_start(GameState& game) {
   Findings out;
   game.new_game("任务推演", "剑客");
-  game.quest_tick();
-  if (game.quest_active_list().empty()) out.emplace_back("任务：开局没有自动接取任何任务");
+  game.quests().quest_tick();
+  if (game.quests().quest_active_list().empty()) out.emplace_back("任务：开局没有自动接取任何任务");
   const int64_t money = game.player_money();
   // Opening the martial-arts tab reports this objective; the upkeep after `changed` moves it on.
-  game.quest_check("tab", "martial");
-  game.quest_tick();
-  if (!game.quest_done("t1_arts")) out.emplace_back("任务：t1_arts「字为武」打开武学后未完成");
+  game.quests().quest_check("tab", "martial");
+  game.quests().quest_tick();
+  if (!game.quests().quest_done("t1_arts")) out.emplace_back("任务：t1_arts「字为武」打开武学后未完成");
   if (game.player_money() <= money) out.emplace_back("任务：完成后奖励银两未到账");
-  if (!game.quest_done("t2_map") && !game.quest_taken("t2_map")) out.emplace_back("任务：后续任务 t2_map 未接续");
+  if (!game.quests().quest_done("t2_map") && !game.quests().quest_taken("t2_map"))
+    out.emplace_back("任务：后续任务 t2_map 未接续");
   return out;
 }
 

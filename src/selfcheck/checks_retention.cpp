@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_travel.h"
 #include "game/profile.h"
@@ -262,7 +263,7 @@ void new_game_plus(GameState& g, Findings& out) {
     out.push_back("新游戏+ 应当重置剧情，实际带着旧 Flag 或旧进度");
   if (get_bool(g.run_state(), "ended")) out.push_back("新游戏+ 应当重置结局状态");
 
-  const Json foe = g.enemy_for("bandit");
+  const Json foe = g.combat().enemy_for("bandit");
   const int64_t idle_money = get_int(g.data().table("IDLE"), "money_per_hour");
   if (!foe.empty() && idle_money > get_int(foe, "money"))
     out.push_back(fmt("挂机一小时银两（%d）高于一级一场战斗（%d），挂机会压过主动玩法", idle_money,

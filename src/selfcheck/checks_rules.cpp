@@ -7,8 +7,11 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
+#include "game/game_state_events.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "game/profile.h"
 #include "rules/growth_pages.h"
@@ -37,7 +40,7 @@ void start_of_play(GameState& g, Findings& out) {
   if (g.hp() <= 0 || g.mp() <= 0) out.push_back("开局血蓝异常");
   if (g.tutorial_current() != 0) out.push_back(fmt("引导初始步错误: %d", g.tutorial_current()));
   const Json& m1 = g.data().event("m1_prologue");
-  if (!g.event_ok(m1)) out.push_back("m1 在青州白天应可触发");
+  if (!g.events().event_ok(m1)) out.push_back("m1 在青州白天应可触发");
   g.apply_effects(first_option_effects(m1));
   if (get_int(g.run_state(), "plot") != 1) out.push_back("m1 选项一应推进 plot=1");
   const int64_t ap = g.ap();
@@ -105,9 +108,9 @@ void fight_save_and_ending(GameState& g, Findings& out) {
   set_player_field(g, "hp", g.max_hp());
   set_player_field(g, "mp", g.max_mp());
   const int64_t before = g.level() * 100000 + g.exp(), exp_before = g.exp();
-  g.on_combat_win(ctx);
+  g.combat().on_combat_win(ctx);
   if (g.level() * 100000 + g.exp() <= before) {
-    const Json foe = g.enemy_for("bandit");
+    const Json foe = g.combat().enemy_for("bandit");
     out.push_back(fmt("战斗胜利未获得经验（战前 %d → 战后 %d；等级 %d、本境上限 %d；bandit 实例经验 %s）", exp_before,
                       g.exp(), g.level(), g.realm_cap(),
                       foe.empty() ? std::string("取不到实例") : util::to_text(util::at(foe, "exp"))));
@@ -129,7 +132,7 @@ void fight_save_and_ending(GameState& g, Findings& out) {
       reached = true;
     });
     set_flag(g, "c3", "strike");
-    g.set_world("demon", 30);
+    g.story().set_world("demon", 30);
     g.check_ending();
   }
   if (!reached)

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include "game/game_state.h"
+#include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
 
@@ -67,7 +69,7 @@ void check_conditions_and_effects(GameState& g, Findings& out) {
   g.apply_effects(Json::array({bad_item, Json::array({"money", -10})}));
   if (g.player_money() != money - 10) out.emplace_back("一条无效效果不应阻断同批其他效果");
 
-  g.open_event(Json::object());
+  g.events().open_event(Json::object());
   const int64_t ap = g.ap();
   g.spend_ap(0);
   if (g.ap() != ap) out.emplace_back("spend_ap(0) 不应扣行动力");
@@ -97,10 +99,10 @@ void check_knockouts(GameState& g, Findings& out) {
 
 void check_flee_and_money(GameState& g, Findings& out) {
   set_run_field(g, "ap", 3);
-  const int64_t fame = g.world("fame");
+  const int64_t fame = g.story().world("fame");
   g.on_flee_cost();
   if (g.ap() != 2) out.emplace_back("退走未扣行动力");
-  if (g.world("fame") != fame - 1) out.emplace_back("退走未扣江湖声望");
+  if (g.story().world("fame") != fame - 1) out.emplace_back("退走未扣江湖声望");
   g.add_money(999999999);
   if (g.player_money() > GameState::MONEY_MAX) out.emplace_back("银两未受上限约束");
 }

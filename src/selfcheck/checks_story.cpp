@@ -2,6 +2,8 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_combat.h"
+#include "game/game_state_events.h"
 #include "selfcheck/check_support.h"
 
 namespace yc::selfcheck {
@@ -50,17 +52,17 @@ Findings check_story(GameState& g) {
   for (const Act& act : ACTS) {
     stand(g, act.pos, act.phase);
     const Json& ev = d.event(act.event);
-    if (!g.event_ok(ev)) out.push_back(act.gate_finding);
+    if (!g.events().event_ok(ev)) out.push_back(act.gate_finding);
     take_option(g, ev, 0);
     if (util::get_int(g.run_state(), "plot") != act.plot) out.push_back(act.plot_finding);
   }
   stand(g, "mine", "night");
   const Json& duel = d.event("m5_final_duel");
-  if (!g.event_ok(duel)) out.emplace_back("m5 应可触发");
+  if (!g.events().event_ok(duel)) out.emplace_back("m5 应可触发");
   if (get_str(take_option(g, duel, 0), "combat") != "baixiao") out.emplace_back("m5 选项一应触发 baixiao 战斗");
   set_player_field(g, "hp", g.max_hp());
   set_player_field(g, "mp", g.max_mp());
-  g.on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
+  g.combat().on_combat_win(Json{{"type", "main_boss"}, {"enemy_id", "baixiao"}});
   if (flag_text(g, "c3") != "strike") out.emplace_back("终战胜利应设 c3=strike");
   if (!util::get_bool(g.run_state(), "ended")) out.emplace_back("主线终战应触发结局");
 
@@ -71,7 +73,7 @@ Findings check_story(GameState& g) {
   for (const char* f : {"m2_done", "m3_done", "m4_done"}) set_flag(g, f, 1);
   set_run_field(g, "plot", 4);
   stand(g, "mine", "night");
-  if (!g.event_ok(duel)) out.emplace_back("m5 收买分支应可触发");
+  if (!g.events().event_ok(duel)) out.emplace_back("m5 收买分支应可触发");
   if (!get_str(take_option(g, duel, 1), "combat").empty()) out.emplace_back("m5 选项二不应触发战斗");
   if (flag_text(g, "c3") != "swap") out.emplace_back("m5 选项二应设 c3=swap");
   return out;

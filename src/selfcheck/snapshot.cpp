@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_quests.h"
 #include "util/fmt.h"
 #include "util/text.h"
 
@@ -106,8 +107,8 @@ Findings audit_save_cycle(GameState& game) {
   st["player"]["money"] = 321;
   game.learn_art("wanjian");
   game.add_item("jinchuang", 2);
-  game.quest_accept("m3_ledger", true);
-  game.quest_advance("m3_ledger");
+  game.quests().quest_accept("m3_ledger", true);
+  game.quests().quest_advance("m3_ledger");
 
   const Json before = audit_snapshot(game);
   if (!game.save()) out.emplace_back("存档写入返回了失败");

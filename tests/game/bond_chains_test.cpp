@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_combat.h"
+#include "game/game_state_events.h"
 #include "game/game_state_hints.h"
+#include "game/game_state_quests.h"
 #include "util/text.h"
 
 namespace yc::test {
@@ -25,7 +28,7 @@ class BondChains : public ChapterWorld {
  protected:
   // The event `id` is among those that may open at `node` now.
   bool stage_due(const char* node, const char* id) {
-    for (const Json& ev : game->eligible_events(node))
+    for (const Json& ev : game->events().eligible_events(node))
       if (util::get_str(ev, "id") == id) return true;
     return false;
   }
@@ -119,13 +122,13 @@ TEST_F(BondChains, EveryStoryRunsFromItsOpeningFlagsToItsCloseAndTheGatheringsFo
   for (const Chain& c : chains) {
     quest_finished(c.need);
     for (auto it = c.opening.begin(); it != c.opening.end(); ++it) set_flag(it.key(), it.value());
-    game->quest_tick();
+    game->quests().quest_tick();
     for (const BondStage& s : c.stages) play_stage(s);
     EXPECT_EQ(game->flag_val(c.close), 1) << c.cid;
     if (*c.keepsake) {
       EXPECT_EQ(game->count_item(c.keepsake), 1) << c.cid;
     }
-    for (const char* q : c.quests) EXPECT_TRUE(game->quest_done(q)) << c.cid << " " << q;
+    for (const char* q : c.quests) EXPECT_TRUE(game->quests().quest_done(q)) << c.cid << " " << q;
   }
 
   // The gatherings, once the stories they wait on are closed (阿蛮's is closed by her own chain).
@@ -133,7 +136,7 @@ TEST_F(BondChains, EveryStoryRunsFromItsOpeningFlagsToItsCloseAndTheGatheringsFo
   set_flag("z_rub", 1);
   set_flag("sbs1_done", 1);
   for (const char* q : {"zq4_mangshan", "sq5_heishui"}) quest_finished(q);
-  game->quest_tick();
+  game->quests().quest_tick();
   const std::pair<BondStage, const char*> gatherings[] = {
       {{"jiang_market", "ccf_jiang3", 0}, "cq_jiang3"}, {{"inn", "ccg_qz2", 1}, "cq_qz2"},
       {{"jiang_market", "cch_five", 2}, "cq_five"},     {{"tianjie", "sbc14_four", 1}, "zcq_four"},
@@ -141,7 +144,7 @@ TEST_F(BondChains, EveryStoryRunsFromItsOpeningFlagsToItsCloseAndTheGatheringsFo
   };
   for (const auto& [stage, quest] : gatherings) {
     play_stage(stage);
-    EXPECT_TRUE(game->quest_done(quest)) << quest;
+    EXPECT_TRUE(game->quests().quest_done(quest)) << quest;
   }
   for (const char* f : {"s_jiang_close", "s_qz_close", "s_five_close", "z_four_close", "z_four_words", "z_zy_echo_done",
                         "s_sb_echo_done"})
@@ -160,16 +163,16 @@ TEST_F(BondChains, AStagePlayedBeforeItsQuestCompletesThatQuestWhenItIsTaken) {
   set_flag("m4_done", 1);
   game->run_state()["player"]["level"] = 2;  // the realm's top level: experience only adds up
   play_stage({"temple", "ccd_liu1", 0});
-  EXPECT_FALSE(game->quest_taken("cq_liu1"));
+  EXPECT_FALSE(game->quests().quest_taken("cq_liu1"));
   const int64_t money0 = money(), exp0 = exp_now(), favor0 = favor("liu");
   quest_finished("zq_s4");
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_done("cq_liu1"));
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_done("cq_liu1"));
   EXPECT_EQ(money() - money0, 220);
   EXPECT_EQ(exp_now() - exp0, 340);
   EXPECT_EQ(favor("liu") - favor0, 6);
-  EXPECT_FALSE(game->quest_done("cq_liu2")) << "the next link waits on its own stage";
-  EXPECT_TRUE(game->quest_taken("cq_liu2"));
+  EXPECT_FALSE(game->quests().quest_done("cq_liu2")) << "the next link waits on its own stage";
+  EXPECT_TRUE(game->quests().quest_taken("cq_liu2"));
 }
 
 TEST_F(BondChains, GatesKeepEachStageShutUntilItsStoryAllows) {
@@ -212,7 +215,7 @@ TEST_F(BondChains, GatesKeepEachStageShutUntilItsStoryAllows) {
   };
   for (const Case& c : cases) {
     game->run_state()["flags"] = c.flags;
-    EXPECT_EQ(game->event_ok(game->data().event(c.event)), c.open) << c.event << " " << c.flags.dump();
+    EXPECT_EQ(game->events().event_ok(game->data().event(c.event)), c.open) << c.event << " " << c.flags.dump();
   }
 }
 
@@ -221,7 +224,7 @@ TEST_F(BondChains, AWaitingStageIsRumouredAtItsPlaceOnceUntilItIsPlayed) {
     int n = 0;
     for (const Json& id : util::get_list(game->data().node("qingzhou"), "pool")) {
       const Json& ev = game->data().event(util::to_text(id));
-      n += game->event_ok(ev) && util::get_str(ev, "name") == "刀柄上的名字·磨平";
+      n += game->events().event_ok(ev) && util::get_str(ev, "name") == "刀柄上的名字·磨平";
     }
     return n;
   };
@@ -245,9 +248,9 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
     ASSERT_EQ(options.size(), 3u) << c.event;
     game->run_state()["ap"] = 0;
     for (size_t i = 0; i < 3; ++i)
-      EXPECT_EQ(game->option_gate(options[i]).ok, i != c.fight) << c.event << " #" << i + 1;
+      EXPECT_EQ(game->events().option_gate(options[i]).ok, i != c.fight) << c.event << " #" << i + 1;
     game->run_state()["ap"] = 60;
-    EXPECT_TRUE(game->option_gate(options[c.fight]).ok) << c.event;
+    EXPECT_TRUE(game->events().option_gate(options[c.fight]).ok) << c.event;
   }
 
   // The stage is decided before the fight: whatever becomes of it, the next stage is due.
@@ -256,9 +259,9 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
   game->run_state()["ap"] = 60;
   const Json r = choose(game->data().event("ccb_su2"), 0);
   EXPECT_EQ(util::get_str(r, "combat"), "huanhua_disciple");
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   ASSERT_EQ(fights.size(), 1u);
-  game->settle_defeat(fights.back().second);  // the fight is lost
+  game->combat().settle_defeat(fights.back().second);  // the fight is lost
   EXPECT_EQ(game->flag_val("z_su_2"), 1);
   EXPECT_TRUE(stage_due("jiang_garden", "ccb_su3"));
   // The mid-chain foe is scaled like every foe: its table figures at its own level 16, a quarter
@@ -270,7 +273,7 @@ TEST_F(BondChains, AStageFightIsShutWithoutPointsWhileItsOtherOptionsStayOpen) {
       {16, 520, 56, 15, 21, 365, 170}, {24, 650, 70, 19, 21, 456, 213}, {1, 416, 45, 12, 21, 292, 136}};
   for (const Scaled& c : scaled) {
     game->run_state()["player"]["level"] = c.level;
-    const Json boat = game->enemy_for("mojiao_boat");
+    const Json boat = game->combat().enemy_for("mojiao_boat");
     EXPECT_EQ((std::vector<int64_t>{util::get_int(boat, "hp"), util::get_int(boat, "atk"), util::get_int(boat, "def"),
                                     util::get_int(boat, "spd"), util::get_int(boat, "exp"),
                                     util::get_int(boat, "money")}),
@@ -283,10 +286,10 @@ TEST_F(BondChains, AGatheringsQuestIsTakenEarlyAndItsHintCountsTheGatesHeld) {
   quest_finished("cq_aqiao3");
   set_flag("z_aqiao_3", 1);
   set_flag("z_su_3", 1);
-  game->quest_tick();
-  ASSERT_TRUE(game->quest_taken("cq_jiang3"));
-  EXPECT_FALSE(game->quest_done("cq_jiang3"));
-  EXPECT_FALSE(game->event_ok(game->data().event("ccf_jiang3")));
+  game->quests().quest_tick();
+  ASSERT_TRUE(game->quests().quest_taken("cq_jiang3"));
+  EXPECT_FALSE(game->quests().quest_done("cq_jiang3"));
+  EXPECT_FALSE(game->events().event_ok(game->data().event("ccf_jiang3")));
   EXPECT_EQ(game->hints().quest_stage_hint("cq_jiang3").rfind("前置 3 项 · 已了 2 · 还差：", 0), 0u)
       << game->hints().quest_stage_hint("cq_jiang3");
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "story_fixture.h"
 #include "util/fmt.h"
@@ -44,7 +46,7 @@ class ChronicleLayer : public StoryWorld {
   }
   std::vector<std::string> eligible_ids(const char* node) {
     std::vector<std::string> out;
-    for (const Json& e : game->eligible_events(node)) out.push_back(util::get_str(e, "id"));
+    for (const Json& e : game->events().eligible_events(node)) out.push_back(util::get_str(e, "id"));
     return out;
   }
   static bool has(const std::vector<std::string>& ids, const std::string& id) {
@@ -56,35 +58,35 @@ class ChronicleLayer : public StoryWorld {
 
 // A standing moved by 4 or more is written down with the verdict of where it now stands.
 TEST_F(ChronicleLayer, AWorldShiftOfSixIsChronicledWithItsVerdictAndOneOfTwoIsNot) {
-  const int64_t before = game->chron_count("world");
+  const int64_t before = game->story().chron_count("world");
   apply(R"([["world", "demon", 2]])");
-  EXPECT_EQ(game->chron_count("world"), before);
+  EXPECT_EQ(game->story().chron_count("world"), before);
   apply(R"([["world", "demon", 6]])");
-  ASSERT_EQ(game->chron_count("world"), before + 1);
-  const Json entry = game->chron_list("world")[0];
+  ASSERT_EQ(game->story().chron_count("world"), before + 1);
+  const Json entry = game->story().chron_list("world")[0];
   EXPECT_EQ(util::get_str(entry, "t"), "魔教势力");
-  const std::string verdict = game->world_band("demon");
+  const std::string verdict = game->story().world_band("demon");
   ASSERT_FALSE(verdict.empty());
-  EXPECT_EQ(util::get_str(entry, "x"), util::fmt("+6 → %d。%s", game->world("demon"), verdict));
+  EXPECT_EQ(util::get_str(entry, "x"), util::fmt("+6 → %d。%s", game->story().world("demon"), verdict));
 }
 
 TEST_F(ChronicleLayer, CluesByEffectAreChronicledAndAnnouncedAndTheSixthMakesTheCaseReady) {
   apply_flag(clue_id(0));
-  EXPECT_EQ(game->clues_count(), 1);
+  EXPECT_EQ(game->story().clues_count(), 1);
   const std::pair<std::string, std::string> first{"得到线索：刀口上的名单（1/8）", "success"};
   EXPECT_EQ(toasts, Toasts{first});
-  ASSERT_EQ(game->chron_count("clue"), 1);
-  const Json entry = game->chron_list("clue")[0];
+  ASSERT_EQ(game->story().chron_count("clue"), 1);
+  const Json entry = game->story().chron_list("clue")[0];
   EXPECT_EQ(util::get_str(entry, "t"), "刀口上的名单");
   EXPECT_EQ(util::get_str(entry, "x"), util::get_str(clue_row(0), "text") + "（破庙名单）");
 
   // Again: the toast comes again, the chronicle keeps its one entry.
   apply_flag(clue_id(0));
   EXPECT_EQ(toasts, (Toasts{first, first}));
-  EXPECT_EQ(game->chron_count("clue"), 1);
+  EXPECT_EQ(game->story().chron_count("clue"), 1);
 
   for (size_t i = 1; i < 5; ++i) apply_flag(clue_id(i));
-  EXPECT_EQ(game->clues_count(), 5);
+  EXPECT_EQ(game->story().clues_count(), 5);
   EXPECT_FALSE(ready());
 
   // The sixth: ready at once, with its own toast first, then the case's, and a full save.
@@ -94,8 +96,8 @@ TEST_F(ChronicleLayer, CluesByEffectAreChronicledAndAnnouncedAndTheSixthMakesThe
   EXPECT_EQ(game->flag("baiju_ready"), 1);
   EXPECT_EQ(toasts,
             (Toasts{{"得到线索：四枚指印（6/8）", "success"}, {"线索已足 6 片：找张客栈的桌子摊开看看。", "success"}}));
-  EXPECT_EQ(util::get_str(game->chron_list("clue")[0], "t"), "碎片够了");
-  EXPECT_EQ(util::get_str(game->chron_list("clue")[0], "x"), "手边凑齐 6 片线索，够摊满一张桌子。");
+  EXPECT_EQ(util::get_str(game->story().chron_list("clue")[0], "t"), "碎片够了");
+  EXPECT_EQ(util::get_str(game->story().chron_list("clue")[0], "x"), "手边凑齐 6 片线索，够摊满一张桌子。");
   ASSERT_TRUE(QFile::exists(save_path())) << "the case made ready is saved in full";
   const QByteArray saved = slurp(save_path());
   const Json doc = Json::parse(saved.constData(), saved.constData() + saved.size());
@@ -105,18 +107,18 @@ TEST_F(ChronicleLayer, CluesByEffectAreChronicledAndAnnouncedAndTheSixthMakesThe
   toasts.clear();
   apply_flag(clue_id(6));
   EXPECT_EQ(toasts, Toasts({{"得到线索：冰渠下的口信（7/8）", "success"}}));
-  EXPECT_EQ(util::get_str(game->chron_list("clue")[0], "t"), "冰渠下的口信");
+  EXPECT_EQ(util::get_str(game->story().chron_list("clue")[0], "t"), "冰渠下的口信");
 }
 
 // Clues written by `choice` or straight into the flags count (whatever the value) but are not
 // announced; the next journey's case check makes the case ready.
 TEST_F(ChronicleLayer, CluesWrittenOtherwiseCountSilentlyAndTheNextJourneyMakesTheCaseReady) {
   apply(R"([["choice", ")" + clue_id(0) + R"(", 1]])");
-  EXPECT_EQ(game->clues_count(), 1);
-  EXPECT_EQ(game->chron_count("clue"), 0);
+  EXPECT_EQ(game->story().clues_count(), 1);
+  EXPECT_EQ(game->story().chron_count("clue"), 0);
   EXPECT_TRUE(toasts.empty());
   for (size_t i = 1; i < 6; ++i) set_flag(clue_id(i), i == 5 ? 0 : 1);
-  EXPECT_EQ(game->clues_count(), 6) << "a clue flag of 0 is a clue held";
+  EXPECT_EQ(game->story().clues_count(), 6) << "a clue flag of 0 is a clue held";
   EXPECT_FALSE(ready());
   place("qingzhou");
   ASSERT_TRUE(op_succeeded(game->travel().travel("inn")));
@@ -127,11 +129,11 @@ TEST_F(ChronicleLayer, TheCaseOpensAtTheInnInEveryPhaseAndNowhereElse) {
   const Json& ev = game->data().event("baiju_case");
   ASSERT_FALSE(ev.empty());
   EXPECT_EQ(util::get_list(ev, "text"), game->data().table("CASE_TEXT"));
-  EXPECT_FALSE(game->event_ok(ev)) << "not before it is ready";
+  EXPECT_FALSE(game->events().event_ok(ev)) << "not before it is ready";
   set_flag("baiju_ready", 1);
   for (const char* phase : {"day", "night", "mid"}) {
     place("inn", phase);
-    EXPECT_TRUE(game->event_ok(ev)) << phase;
+    EXPECT_TRUE(game->events().event_ok(ev)) << phase;
     EXPECT_TRUE(has(eligible_ids("inn"), "baiju_case")) << phase;
     // The post station's rumours name it, but only the inn lays it out.
     place("daihai", phase);
@@ -151,26 +153,26 @@ TEST_F(ChronicleLayer, EitherWayOfSettlingTheCasePaysAndShutsItForGood) {
   for (const Case& c : {Case{0, 420, "spread"}, Case{1, 700, "kept"}}) {
     fresh();
     for (size_t i = 0; i < 6; ++i) set_flag(clue_id(i), 1);
-    game->case_check();
+    game->story().case_check();
     ASSERT_TRUE(ready());
     place("inn", "night");
     const Json& ev = game->data().event("baiju_case");
-    const int64_t money = this->money(), exp = total_exp(), worlds = game->chron_count("world");
-    ASSERT_TRUE(op_succeeded(game->choose_option(ev, c.option))) << c.done;
+    const int64_t money = this->money(), exp = total_exp(), worlds = game->story().chron_count("world");
+    ASSERT_TRUE(op_succeeded(game->events().choose_option(ev, c.option))) << c.done;
     EXPECT_EQ(this->money(), money + c.money) << c.done;
     EXPECT_EQ(total_exp(), exp + 900) << c.done;
     EXPECT_EQ(game->count_item("baijulu"), 2) << c.done;
     EXPECT_EQ(flag("baiju_done"), c.done);
     EXPECT_EQ(flag("baiju_case"), 1);
-    EXPECT_GT(game->chron_count("world"), worlds) << c.done << ": the standings moved by 4 or more are written";
+    EXPECT_GT(game->story().chron_count("world"), worlds) << c.done << ": the standings moved by 4 or more are written";
 
     for (size_t i = 0; i < 8; ++i) set_flag(clue_id(i), 1);
     game->run_state()["flags"].erase("baiju_ready");
-    game->case_check();
+    game->story().case_check();
     EXPECT_FALSE(ready()) << c.done;
     // The mark of the choice alone keeps it shut, even with the case marked ready again.
     set_flag("baiju_ready", 1);
-    EXPECT_FALSE(game->event_ok(ev)) << c.done;
+    EXPECT_FALSE(game->events().event_ok(ev)) << c.done;
   }
   // The text-valued mark is read as set, with one warning in the whole process.
   EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
@@ -189,7 +191,7 @@ TEST_F(ChronicleLayer, EachTaleOpensAtItsPlaceInEveryPhase) {
       fresh();
       set_flag(util::to_text(clause[1]), clause[2]);
       place(util::get_str(ev, "node").c_str(), phase);
-      EXPECT_TRUE(game->event_ok(game->data().event(id))) << id << " " << phase;
+      EXPECT_TRUE(game->events().event_ok(game->data().event(id))) << id << " " << phase;
       EXPECT_TRUE(has(eligible_ids(util::get_str(ev, "node").c_str()), id)) << id << " " << phase;
     }
     // Its text is its region's tea-house lines of that branch.
@@ -209,15 +211,15 @@ TEST_F(ChronicleLayer, ATaleIsHeardOnceARunInOneBranchAndTheTeaMoneyNeverRunsBel
   set_flag("c3", "join");
   place("jiang_market", "night");
   const Json& join = game->data().event("rt_jiang_join");
-  game->open_event(join);
-  EXPECT_TRUE(game->event_ok(join)) << "opening it does not spend it";
+  game->events().open_event(join);
+  EXPECT_TRUE(game->events().event_ok(join)) << "opening it does not spend it";
   game->run_state()["player"]["money"] = 10;
-  ASSERT_TRUE(op_succeeded(game->choose_option(join, 0)));
+  ASSERT_TRUE(op_succeeded(game->events().choose_option(join, 0)));
   EXPECT_EQ(money(), 0);
   EXPECT_EQ(flag("rt_jiang_done"), 1);
-  EXPECT_FALSE(game->event_ok(join));
+  EXPECT_FALSE(game->events().event_ok(join));
   set_flag("c3", "flee");
-  EXPECT_FALSE(game->event_ok(game->data().event("rt_jiang_flee")));
+  EXPECT_FALSE(game->events().event_ok(game->data().event("rt_jiang_flee")));
   for (const std::string& id : eligible_ids("jiang_market")) EXPECT_NE(id.rfind("rt_", 0), 0u) << id;
 }
 
@@ -306,7 +308,7 @@ TEST_F(ChronicleLayer, AnEchoIsToldAgainAfterAReloadAndChronicledOnce) {
   ASSERT_TRUE(op_succeeded(game->travel().travel("jiang_dock")));
   EXPECT_EQ(told(), 2);
   int64_t entries = 0;
-  for (const Json& e : game->chron_list("echo")) entries += util::get_str(e, "t") == "踏入江南";
+  for (const Json& e : game->story().chron_list("echo")) entries += util::get_str(e, "t") == "踏入江南";
   EXPECT_EQ(entries, 1);
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 
 namespace yc::test {
@@ -18,9 +20,9 @@ class ChroniclePlay : public ChapterWorld {
  protected:
   // The follow-up beat the overlay offers after `ev`, checked to be `id`, opened and answered.
   void beat(const Json& ev, const char* id, size_t n) {
-    const Json next = game->next_beat(ev);
+    const Json next = game->events().next_beat(ev);
     ASSERT_EQ(util::get_str(next, "id"), id);
-    game->open_event(next);
+    game->events().open_event(next);
     choose(next, n);
   }
   // The lines of a shipped table's list, as the log holds them.
@@ -56,7 +58,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   // The flower seller by day, then the mine by night: the evidence laid out, no blade drawn.
   walk_in("", "qingzhou", "day");  // the places of 青州 carry no region
   choose(opened_event("s6_liu_secret"), 0);
-  EXPECT_EQ(game->clues_count(), 2);
+  EXPECT_EQ(game->story().clues_count(), 2);
   walk_in("", "mine", "night");
   choose(opened_event("m5_final_duel"), 1);
   EXPECT_EQ(flag("c3"), "swap");
@@ -75,8 +77,8 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   for (const std::string& l : texts(util::get_list(util::get_map(echo, "lines"), "swap"))) want.push_back(l);
   const std::vector<std::string> log = texts(util::get_list(game->run_state(), "log"));
   EXPECT_NE(std::search(log.begin(), log.end(), want.begin(), want.end()), log.end()) << "the swap echo, in order";
-  ASSERT_EQ(game->chron_count("echo"), 1);
-  EXPECT_EQ(util::get_str(game->chron_list("echo")[0], "t"), "踏入江南");
+  ASSERT_EQ(game->story().chron_count("echo"), 1);
+  EXPECT_EQ(util::get_str(game->story().chron_list("echo")[0], "t"), "踏入江南");
 
   // The water market by night: the storyteller tells the mine as the player left it.
   walk_in("江南", "jiang_market", "night");
@@ -92,7 +94,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   beat(tale, "j4_boat_secret", 0);
   walk_in("江南", "jiang_lake", "night");
   choose(opened_event("s15_smuggler_den"), 0);
-  EXPECT_EQ(game->clues_count(), 4);
+  EXPECT_EQ(game->story().clues_count(), 4);
   EXPECT_TRUE(flag("baiju_ready").is_null());
 
   // The court's file room in the capital: the page and the fingerprints make six.
@@ -104,7 +106,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   choose(z3, 0);
   toasts.clear();
   beat(z3, "zs1_old_file", 0);
-  EXPECT_EQ(game->clues_count(), 6);
+  EXPECT_EQ(game->story().clues_count(), 6);
   EXPECT_EQ(flag("baiju_ready"), 1);
   EXPECT_TRUE(toasted("线索已足 6 片：找张客栈的桌子摊开看看。"));
 
@@ -120,7 +122,7 @@ TEST_F(ChroniclePlay, QingzhouEndsBySwapJiangnanRemembersItAndTheCaseIsLaidOutAt
   EXPECT_EQ(this->money(), before + 420);
   EXPECT_EQ(game->count_item("baijulu"), 2);
   EXPECT_EQ(flag("baiju_done"), "spread");
-  EXPECT_FALSE(game->event_ok(laid));
+  EXPECT_FALSE(game->events().event_ok(laid));
 }
 
 }  // namespace yc::test

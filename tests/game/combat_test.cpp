@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_combat.h"
 #include "rules/foes.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -27,7 +28,7 @@ class Combat : public StoryWorld {
   }
   void win(const Json& ctx) {
     util::LogCapture quiet;
-    game->on_combat_win(ctx);
+    game->combat().on_combat_win(ctx);
   }
 };
 
@@ -47,7 +48,7 @@ TEST_F(Combat, FoesScaleByTheGapBetweenTheirLevelAndThePlayers) {
   };
   for (const Case& c : cases) {
     set_level(c.player_level);
-    const Json f = game->enemy_for(c.foe);
+    const Json f = game->combat().enemy_for(c.foe);
     EXPECT_EQ(util::get_int(f, "hp"), c.hp) << c.foe << " at " << c.player_level;
     EXPECT_EQ(util::get_int(f, "max_hp"), c.hp) << c.foe << " at " << c.player_level;
     EXPECT_EQ(util::get_int(f, "atk"), c.atk) << c.foe << " at " << c.player_level;
@@ -58,7 +59,7 @@ TEST_F(Combat, FoesScaleByTheGapBetweenTheirLevelAndThePlayers) {
     EXPECT_DOUBLE_EQ(util::get_num(f, "scale"), c.scale) << c.foe << " at " << c.player_level;
   }
   EXPECT_EQ(util::get_int(shipped().enemy("bandit"), "hp"), 95) << "the catalogue row is left alone";
-  EXPECT_TRUE(game->enemy_for("ghost").empty());
+  EXPECT_TRUE(game->combat().enemy_for("ghost").empty());
   EXPECT_DOUBLE_EQ(rules::foe_scale(0, 30), 1.0);
   const Json fixed =
       rules::scale_foe(Json::parse(R"({"id": "m", "name": "镜", "lv": 3, "hp": 50, "atk": 9, "fixed": true})"), 40);
@@ -240,7 +241,7 @@ TEST_F(Combat, ALostFightOrTrialIsSettledByItsContext) {
   struct Case {
     const Data* data;
     const char* type;
-    GameState::Defeat kind;
+    topic::Combat::Defeat kind;
     int64_t hp, mp;
     const char* pos;
     const char* line;
@@ -248,10 +249,10 @@ TEST_F(Combat, ALostFightOrTrialIsSettledByItsContext) {
   const char* carried = "你力竭倒下，被过路商队救回青州城。";
   const char* trial = "心魔一散，你还站在原地，只是气息乱了——调息之后可再试。";
   const Case cases[] = {
-      {max_245.get(), "normal", GameState::Defeat::carried_back, 73, 27, "qingzhou", carried},
-      {max_245.get(), "event", GameState::Defeat::carried_back, 73, 27, "qingzhou", carried},
-      {max_245.get(), "trial", GameState::Defeat::trial_failed, 122, 45, "luoshui", trial},
-      {max_1.get(), "trial", GameState::Defeat::trial_failed, 1, 45, "luoshui", trial},
+      {max_245.get(), "normal", topic::Combat::Defeat::carried_back, 73, 27, "qingzhou", carried},
+      {max_245.get(), "event", topic::Combat::Defeat::carried_back, 73, 27, "qingzhou", carried},
+      {max_245.get(), "trial", topic::Combat::Defeat::trial_failed, 122, 45, "luoshui", trial},
+      {max_1.get(), "trial", topic::Combat::Defeat::trial_failed, 1, 45, "luoshui", trial},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " at max hp "
@@ -264,7 +265,7 @@ TEST_F(Combat, ALostFightOrTrialIsSettledByItsContext) {
     place("luoshui");
     const int64_t money_before = money();
     const Json world_before = util::get_map(game->run_state(), "world");
-    EXPECT_EQ(game->settle_defeat({{"type", c.type}}), c.kind);
+    EXPECT_EQ(game->combat().settle_defeat({{"type", c.type}}), c.kind);
     EXPECT_EQ(game->hp(), c.hp);
     EXPECT_EQ(game->mp(), c.mp);
     EXPECT_EQ(pos(), c.pos);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_story.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "story_fixture.h"
@@ -23,7 +24,7 @@ class Effects : public StoryWorld {
     fresh();
   }
   Json apply(const char* effects) { return game->apply_effects(Json::parse(effects)); }
-  int64_t world(const char* key) const { return game->world(key); }
+  int64_t world(const char* key) const { return game->story().world(key); }
   int64_t pro(const char* art) const {
     return util::get_int(util::get_map(util::get_map(game->run_state(), "arts"), art), "pro", -1);
   }
@@ -64,16 +65,16 @@ TEST_F(Effects, EveryVerbChangesTheRunAndReportsItsLines) {
          EXPECT_EQ(flag("hooded"), 2);
        }},
       {R"([["plot", 3], ["plot", 2]])", {}, [this] { EXPECT_EQ(util::get_int(game->run_state(), "plot"), 3); }},
-      {R"([["world", "fame", 0]])", {"江湖声望 +0。"}, [this] { EXPECT_EQ(game->chron_count("world"), 0); }},
-      {R"([["world", "demon", -3]])", {"魔教势力 -3。"}, [this] { EXPECT_EQ(game->chron_count("world"), 0); }},
+      {R"([["world", "fame", 0]])", {"江湖声望 +0。"}, [this] { EXPECT_EQ(game->story().chron_count("world"), 0); }},
+      {R"([["world", "demon", -3]])", {"魔教势力 -3。"}, [this] { EXPECT_EQ(game->story().chron_count("world"), 0); }},
       {R"([["world", "demon", -4]])",
        {"魔教势力 -4。"},
        [this] {
          EXPECT_EQ(world("demon"), 46);
-         ASSERT_EQ(game->chron_count("world"), 1);
-         const Json entry = game->chron_list("world")[0];
+         ASSERT_EQ(game->story().chron_count("world"), 1);
+         const Json entry = game->story().chron_list("world")[0];
          EXPECT_EQ(util::get_str(entry, "t"), "魔教势力");
-         EXPECT_EQ(util::get_str(entry, "x"), "-4 → 46。" + game->world_band("demon"));
+         EXPECT_EQ(util::get_str(entry, "x"), "-4 → 46。" + game->story().world_band("demon"));
        }},
       {R"([["world", "peace", 90]])", {"百姓安定 +90。"}, [this] { EXPECT_EQ(world("peace"), 100); }},
       {R"([["favor", "zhao", 12]])", {}, [this] { EXPECT_EQ(game->favor("zhao"), 12); }},
@@ -268,8 +269,8 @@ TEST_F(Effects, AClueFlagIsChronicledOnceAndAnnouncedEachTime) {
   fresh();
   apply(R"([["flag", "clue_q1", 1]])");
   apply(R"([["flag", "clue_q1", 1], ["choice", "clue_q2", 1]])");
-  EXPECT_EQ(game->chron_count("clue"), 1);
-  EXPECT_EQ(util::get_str(game->chron_list("clue")[0], "x"), "名单上第一个名字是白啸。（破庙）");
+  EXPECT_EQ(game->story().chron_count("clue"), 1);
+  EXPECT_EQ(util::get_str(game->story().chron_list("clue")[0], "x"), "名单上第一个名字是白啸。（破庙）");
   const std::pair<std::string, std::string> toast{"得到线索：破庙名单（1/2）", "success"};
   EXPECT_EQ(toasts, (std::vector<std::pair<std::string, std::string>>{toast, toast}));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_story.h"
 #include "rules/endings.h"
 #include "story_fixture.h"
 
@@ -84,9 +85,9 @@ TEST_F(Endings, AStrikeWithTheCultBelowFourTenthsClearsQingzhouAndIsRecordedEver
   EXPECT_TRUE(ended());
   EXPECT_EQ(flag("_end_q_shown"), true);
   EXPECT_TRUE(profile->ending_unlocked("qinglang"));
-  ASSERT_EQ(game->chron_count("ending"), 1);
-  EXPECT_EQ(util::get_str(game->chron_list("ending")[0], "t"), "青州清朗");
-  EXPECT_EQ(util::get_str(game->chron_list("ending")[0], "x"), "");
+  ASSERT_EQ(game->story().chron_count("ending"), 1);
+  EXPECT_EQ(util::get_str(game->story().chron_list("ending")[0], "t"), "青州清朗");
+  EXPECT_EQ(util::get_str(game->story().chron_list("ending")[0], "x"), "");
   EXPECT_EQ(hero_in(save_path()), "沈砚");
 
   fresh();

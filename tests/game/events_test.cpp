@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_combat.h"
+#include "game/game_state_events.h"
+#include "game/game_state_quests.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "story_fixture.h"
@@ -21,7 +24,7 @@ class Events : public StoryWorld {
   std::vector<std::string> fixed_at(const char* node) {
     std::vector<std::string> out;
     bool chance_seen = false;
-    for (const Json& ev : game->eligible_events(node)) {
+    for (const Json& ev : game->events().eligible_events(node)) {
       const bool chance = !util::at(ev, "chance").is_null();
       EXPECT_FALSE(chance_seen && !chance) << "a fixed event after a chance event at " << node;
       chance_seen = chance_seen || chance;
@@ -54,7 +57,7 @@ class OrderedEvents : public Events {
   }
   std::string auto_open(const char* node) {
     opened.clear();
-    if (!game->try_auto_event(node)) return "";
+    if (!game->events().try_auto_event(node)) return "";
     return opened.empty() ? "<no signal>" : util::get_str(opened.back(), "id");
   }
 };
@@ -91,7 +94,7 @@ TEST_F(Events, TheMarketChanceEventJoinsThePrologueOnlyThroughItsRoll) {
   fresh();
   int with_market = 0;
   for (int i = 0; i < 400; ++i) {
-    const auto got = ids(game->eligible_events("qingzhou"));
+    const auto got = ids(game->events().eligible_events("qingzhou"));
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.front(), "m1_prologue");
     if (got.size() == 2) {
@@ -135,13 +138,13 @@ TEST_F(Events, EachGateOfARowDecidesWhetherItMayFire) {
     fresh();
     Json patch = c.patch;
     game->run_state().merge_patch(patch);
-    EXPECT_EQ(game->event_ok(shipped().event(c.event)), c.ok) << c.what;
+    EXPECT_EQ(game->events().event_ok(shipped().event(c.event)), c.ok) << c.what;
   }
-  EXPECT_FALSE(game->event_ok(Json::object()));
+  EXPECT_FALSE(game->events().event_ok(Json::object()));
 }
 
 TEST_F(OrderedEvents, FixedRowsComeFirstAndTheLastOpenedIsPassedOverUntilTheNextDay) {
-  EXPECT_EQ(ids(game->eligible_events("inn")), (std::vector<std::string>{"ev_a", "ev_b", "ev_c"}));
+  EXPECT_EQ(ids(game->events().eligible_events("inn")), (std::vector<std::string>{"ev_a", "ev_b", "ev_c"}));
   EXPECT_EQ(auto_open("inn"), "ev_a");
   EXPECT_EQ(auto_open("inn"), "ev_b");
   EXPECT_EQ(auto_open("inn"), "ev_a");  // only the very last event is held back
@@ -153,28 +156,29 @@ TEST_F(OrderedEvents, FixedRowsComeFirstAndTheLastOpenedIsPassedOverUntilTheNext
 
 TEST_F(OrderedEvents, TheNextBeatIsAFixedRowOfTheSamePlaceAndTravelRowsLookWhereThePlayerStands) {
   const Json& a = ordered_catalogue().event("ev_a");
-  game->open_event(a);
-  EXPECT_EQ(util::get_str(game->next_beat(a), "id"), "ev_b");
+  game->events().open_event(a);
+  EXPECT_EQ(util::get_str(game->events().next_beat(a), "id"), "ev_b");
   place("inn");
   game->run_state()["day"] = 2;
   game->run_state()["last_event"] = "ev_b";
   game->run_state()["last_event_day"] = 2;
-  EXPECT_EQ(util::get_str(game->next_beat(ordered_catalogue().event("ev_t")), "id"), "ev_a");
+  EXPECT_EQ(util::get_str(game->events().next_beat(ordered_catalogue().event("ev_t")), "id"), "ev_a");
   place("road");
   set_flag("_once_ev_once", 1);
-  EXPECT_TRUE(game->next_beat(ordered_catalogue().event("ev_t")).empty()) << "chance rows are never a next beat";
+  EXPECT_TRUE(game->events().next_beat(ordered_catalogue().event("ev_t")).empty())
+      << "chance rows are never a next beat";
 }
 
 // Two fixed rows of one place, each played once today: neither comes back as the other's beat.
 TEST_F(OrderedEvents, NoEventPlayedTodayComesBackAsAFollowOnBeat) {
   const Json& a = ordered_catalogue().event("ev_a");
   const Json& b = ordered_catalogue().event("ev_b");
-  game->open_event(a);
-  ASSERT_EQ(util::get_str(game->next_beat(a), "id"), "ev_b");
-  game->open_event(b);
-  EXPECT_TRUE(game->next_beat(b).empty()) << "ev_a was played earlier today";
+  game->events().open_event(a);
+  ASSERT_EQ(util::get_str(game->events().next_beat(a), "id"), "ev_b");
+  game->events().open_event(b);
+  EXPECT_TRUE(game->events().next_beat(b).empty()) << "ev_a was played earlier today";
   game->run_state()["day"] = 2;
-  EXPECT_EQ(util::get_str(game->next_beat(b), "id"), "ev_a") << "a new day plays it again";
+  EXPECT_EQ(util::get_str(game->events().next_beat(b), "id"), "ev_a") << "a new day plays it again";
 }
 
 // Opening records the event; a once-only row is spent only when the player answers it, so one
@@ -182,26 +186,26 @@ TEST_F(OrderedEvents, NoEventPlayedTodayComesBackAsAFollowOnBeat) {
 TEST_F(OrderedEvents, OpeningRecordsTheEventAndAnsweringSpendsAOnceOnlyRowForTheRestOfTheRun) {
   const Json& once = ordered_catalogue().event("ev_once");
   game->run_state()["day"] = 3;
-  game->open_event(once);
+  game->events().open_event(once);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(util::get_str(game->run_state(), "last_event"), "ev_once");
   EXPECT_EQ(util::get_int(game->run_state(), "last_event_day"), 3);
   EXPECT_NE(flag("_once_ev_once"), 1) << "opened, not yet answered";
   EXPECT_EQ(last_log(), "〔事件〕一回");
-  EXPECT_TRUE(game->event_ok(once));
+  EXPECT_TRUE(game->events().event_ok(once));
   EXPECT_NE(auto_open("road"), "ev_once") << "not handed over again the day it was opened";
   game->run_state()["day"] = 4;
   EXPECT_EQ(auto_open("road"), "ev_once") << "left without a choice, it comes back";
-  ASSERT_TRUE(op_succeeded(game->choose_option(once, 0)));
+  ASSERT_TRUE(op_succeeded(game->events().choose_option(once, 0)));
   EXPECT_EQ(flag("_once_ev_once"), 1);
   game->run_state()["day"] = 9;
   game->run_state()["last_event"] = "";
-  EXPECT_FALSE(game->event_ok(once));
+  EXPECT_FALSE(game->events().event_ok(once));
   for (int i = 0; i < 20; ++i) EXPECT_NE(auto_open("road"), "ev_once");
 
   util::LogCapture cap;
   opened.clear();
-  game->open_event(Json::object());
+  game->events().open_event(Json::object());
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(cap.contains("[EVENT] 试图打开一个不存在的事件"));
   EXPECT_EQ(last_log(), "（此处本应发生些什么，却什么也没有发生。）");
@@ -212,8 +216,8 @@ TEST_F(OrderedEvents, ExploringMakesASevenTenthsChanceCertain) {
   game->run_state()["flags"]["_once_ev_once"] = 1;
   int plain = 0;
   for (int i = 0; i < 200; ++i) {
-    EXPECT_EQ(ids(game->eligible_events("road", true)), std::vector<std::string>{"ev_seven"});
-    plain += !game->eligible_events("road").empty();
+    EXPECT_EQ(ids(game->events().eligible_events("road", true)), std::vector<std::string>{"ev_seven"});
+    plain += !game->events().eligible_events("road").empty();
   }
   EXPECT_GT(plain, 110);
   EXPECT_LT(plain, 170);
@@ -333,7 +337,7 @@ TEST_F(Events, WhetherAnOptionCanBeTakenAndWhyNot) {
     option["text"] = "试";
     const Json before = game->run_state();
     signals = 0;
-    const GameState::OptionGate gate = std::as_const(*game).option_gate(option);
+    const topic::Events::OptionGate gate = std::as_const(*game).events().option_gate(option);
     EXPECT_EQ(gate.ok, *c.note == 0);
     EXPECT_EQ(gate.note, c.note);
     EXPECT_EQ(gate.reason, c.reason);
@@ -342,7 +346,7 @@ TEST_F(Events, WhetherAnOptionCanBeTakenAndWhyNot) {
     EXPECT_EQ(signals, 0);
     if (gate.ok) continue;
     // Taking it anyway is refused with the same words, and nothing is applied.
-    const OpResult r = game->choose_option(Json{{"name", "关卡"}, {"options", {option}}}, 0);
+    const OpResult r = game->events().choose_option(Json{{"name", "关卡"}, {"options", {option}}}, 0);
     EXPECT_FALSE(op_succeeded(r));
     EXPECT_EQ(util::get_str(r, "reason"), c.reason);
     EXPECT_EQ(util::get_str(r, "hint"), gate.hint);
@@ -363,18 +367,18 @@ TEST_F(Events, TheDockRaidersComeBackUntilTheirQuestIsFinished) {
     };
     auto finish_guest = [&] {
       set_flag("j1_done", 1);
-      game->quest_tick();
-      game->quest_tick();
-      ASSERT_TRUE(game->quest_done("jq1_jiang_guest"));
+      game->quests().quest_tick();
+      game->quests().quest_tick();
+      ASSERT_TRUE(game->quests().quest_done("jq1_jiang_guest"));
     };
     EXPECT_TRUE(due()) << taken_first;
     if (taken_first) finish_guest();
-    EXPECT_EQ(game->quest_taken("jq5_water_way"), taken_first);
-    game->on_combat_win(Json{{"type", "event"}, {"enemy_id", "jiang_raider"}});
-    game->quest_tick();
+    EXPECT_EQ(game->quests().quest_taken("jq5_water_way"), taken_first);
+    game->combat().on_combat_win(Json{{"type", "event"}, {"enemy_id", "jiang_raider"}});
+    game->quests().quest_tick();
     EXPECT_EQ(due(), !taken_first) << "the row waits for its quest, not for the win";
     if (!taken_first) finish_guest();
-    EXPECT_TRUE(game->quest_done("jq5_water_way")) << taken_first;
+    EXPECT_TRUE(game->quests().quest_done("jq5_water_way")) << taken_first;
     EXPECT_FALSE(due()) << taken_first;
   }
 }

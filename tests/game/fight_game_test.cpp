@@ -6,6 +6,7 @@
 
 #include "fight_fixture.h"
 #include "game/fight_game.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_companions.h"
 #include "story_fixture.h"
 
@@ -81,7 +82,7 @@ TEST_F(FightOverRun, AWinWritesTheVitalsBackAndIsPaidByTheRulesEngine) {
   ScriptedDice dice;
   rules::Fight fight(rules(), dice);
   const int64_t money = this->money();
-  fight.start(Json::array({game->enemy_for("bandit")}), Json{{"type", "event"}, {"enemy_id", "bandit"}});
+  fight.start(Json::array({game->combat().enemy_for("bandit")}), Json{{"type", "event"}, {"enemy_id", "bandit"}});
   fight.open();
   fight.player().hp = 37;
   fight.player().mp = 5;

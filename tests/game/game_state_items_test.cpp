@@ -5,6 +5,7 @@
 
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "side_fixture.h"
 
 namespace yc::test {
@@ -184,7 +185,7 @@ TEST_F(Items, JoiningAndLeavingSects) {
   ASSERT_TRUE(game->sects().join_sect("sword"));
   EXPECT_EQ(game->run_state()["sect"], "sword");
   EXPECT_EQ(game->run_state()["contrib"], 0);
-  EXPECT_EQ(game->world("sect"), 55);
+  EXPECT_EQ(game->story().world("sect"), 55);
   EXPECT_EQ(last_log(), "你拜入清风剑派门下。");
   EXPECT_EQ(game->sects().sect_name(), "清风剑派");
 
@@ -197,7 +198,7 @@ TEST_F(Items, JoiningAndLeavingSects) {
   EXPECT_EQ(last_log(), "你退出了清风剑派。");
   EXPECT_EQ(game->run_state()["sect"], "");
   EXPECT_EQ(game->run_state()["contrib"], 0);
-  EXPECT_EQ(game->world("sect"), 55);
+  EXPECT_EQ(game->story().world("sect"), 55);
   const size_t lines = game->run_state()["log"].size();
   game->sects().leave_sect();
   EXPECT_EQ(game->run_state()["log"].size(), lines);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_story.h"
 #include "side_fixture.h"
 
 namespace yc::test {
@@ -225,9 +226,9 @@ TEST_F(People, ASecretIsToldByFavourOrHeardAsRumour) {
     if (c.favour) game->add_favor("liu", c.favour);
     if (c.met) game->mark_known("liu");
     game->run_state()["flags"]["rumor"] = c.rumor;
-    const int64_t before = game->chron_count("secret");
+    const int64_t before = game->story().chron_count("secret");
     EXPECT_EQ(game->hear_secret(npc), c.shown);
-    EXPECT_EQ(game->chron_count("secret") - before, c.chronicled ? 1 : 0);
+    EXPECT_EQ(game->story().chron_count("secret") - before, c.chronicled ? 1 : 0);
   }
   EXPECT_EQ(game->hear_secret(Json{{"id", "liu"}, {"name", "柳如烟"}}), "") << "no secret, nothing to tell";
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game_state_daily.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "rules/conditions.h"
 #include "run_fixture.h"
@@ -100,7 +101,7 @@ TEST_F(RulesService, LevelUpsReportAfterTheChange) {
   EXPECT_EQ(order[2], "ap_changed 10 0");
   EXPECT_EQ(game->ap(), 40);
   EXPECT_EQ(toasts.back(), "ok:行动点 +10");
-  EXPECT_EQ(game->recent_log(2),
+  EXPECT_EQ(game->story().recent_log(2),
             (std::vector<std::string>{"修为已满，须破境方能再进（角色界面可破境）。", "行动点 +10（修为精进）。"}));
   EXPECT_EQ(game->flag_val("_cap_hint"), 1);
 }
@@ -195,13 +196,13 @@ TEST_F(RulesService, KnockOutRescueAndFlight) {
   EXPECT_FALSE(game->is_downed());
   EXPECT_EQ(game->hp(), 36);
   EXPECT_EQ(game->player_money(), 45);
-  EXPECT_EQ(game->world("fame"), 28);
+  EXPECT_EQ(game->story().world("fame"), 28);
   EXPECT_EQ(toasts.back(), "error:力竭倒地，被救回青州城");
   EXPECT_FALSE(game->resolve_downed());
 
   game->on_flee_cost();
   EXPECT_EQ(game->ap(), 29);
-  EXPECT_EQ(game->world("fame"), 27);
+  EXPECT_EQ(game->story().world("fame"), 27);
   game->add_money(GameState::MONEY_MAX * 2);
   EXPECT_EQ(game->player_money(), GameState::MONEY_MAX);
 }
@@ -243,16 +244,16 @@ TEST_F(RulesService, LoadingCountsTheTimeAwayAndTheNewDay) {
 TEST_F(RulesService, StoryMemoryThroughTheService) {
   fresh();
   game->run_state()["pos"] = "jiang_dock";
-  game->chron_add("choice", "渡口", "你选了「上船」。");
-  game->chron_add("choice", "渡口", "你选了「上船」。");
-  EXPECT_EQ(game->chron_count(), 1);
-  EXPECT_EQ(game->chron_list()[0]["reg"], "江南");
-  EXPECT_EQ(GameState::chron_kind_name("echo"), "回响");
-  game->set_world("demon", 57);
-  EXPECT_EQ(game->world_delta("demon"), 7);
-  EXPECT_EQ(game->world_base("demon"), 50);
-  EXPECT_EQ(GameState::world_name("court"), "朝廷威望");
-  EXPECT_EQ(game->recent_log(2).front(), "你踏入青州城。江湖的风，已经吹到你的衣角。");
+  game->story().chron_add("choice", "渡口", "你选了「上船」。");
+  game->story().chron_add("choice", "渡口", "你选了「上船」。");
+  EXPECT_EQ(game->story().chron_count(), 1);
+  EXPECT_EQ(game->story().chron_list()[0]["reg"], "江南");
+  EXPECT_EQ(topic::Story::chron_kind_name("echo"), "回响");
+  game->story().set_world("demon", 57);
+  EXPECT_EQ(game->story().world_delta("demon"), 7);
+  EXPECT_EQ(game->story().world_base("demon"), 50);
+  EXPECT_EQ(topic::Story::world_name("court"), "朝廷威望");
+  EXPECT_EQ(game->story().recent_log(2).front(), "你踏入青州城。江湖的风，已经吹到你的衣角。");
   EXPECT_EQ(game->weather_name(), "晴");
   EXPECT_EQ(game->term_name(), "清明");
   EXPECT_EQ(game->phase_name(), "白天");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/game_state_hints.h"
+#include "game/game_state_quests.h"
 #include "side_rules_fixture.h"
 
 namespace yc::test {
@@ -102,7 +103,8 @@ class Hints : public SideRules {
     use_tables(Json{{"EVENTS", fixture_events()}, {"QUESTS", fixture_quests()}, {"CHALLENGES", Json::array()}});
   }
   std::string hint(const std::string& quest_id, int64_t n = 4) {
-    if (!game->quest_taken(quest_id)) game->run_state()["quests"][quest_id] = Json{{"stage", 0}, {"done", false}};
+    if (!game->quests().quest_taken(quest_id))
+      game->run_state()["quests"][quest_id] = Json{{"stage", 0}, {"done", false}};
     return game->hints().quest_stage_hint(quest_id, n);
   }
 };

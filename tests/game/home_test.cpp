@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/game_state_companions.h"
+#include "game/game_state_events.h"
 #include "game/game_state_home.h"
 #include "side_rules_fixture.h"
 #include "util/text.h"
@@ -242,13 +243,13 @@ TEST_F(Home, AMorningSceneLeadsOnToNothingAndIsMetOnlyThroughTheHomePage) {
   EXPECT_EQ(util::get_str(ev, "node"), "home");
   EXPECT_EQ(util::get_str(ev, "chain"), "别院·a_qiao");
   const int64_t money0 = money();
-  ASSERT_TRUE(util::get_bool(game->choose_option(ev, 0), "ok"));
+  ASSERT_TRUE(util::get_bool(game->events().choose_option(ev, 0), "ok"));
   EXPECT_EQ(money() - money0, 50);
-  EXPECT_TRUE(game->next_beat(ev).empty()) << "the overlay closes after the choice";
+  EXPECT_TRUE(game->events().next_beat(ev).empty()) << "the overlay closes after the choice";
   EXPECT_FALSE(game->home().home_event_ready("a_qiao"));
   EXPECT_TRUE(game->home().home_event_ready("su_wanqing")) << "still offered on the home page";
   EXPECT_TRUE(game->data().node("home").empty()) << "no place of the map draws a scene";
-  for (const Json& e : game->eligible_events("jiang_market")) EXPECT_NE(util::get_str(e, "node"), "home");
+  for (const Json& e : game->events().eligible_events("jiang_market")) EXPECT_NE(util::get_str(e, "node"), "home");
 }
 
 }  // namespace yc::test

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_combat.h"
+#include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -76,7 +79,7 @@ class MainLine : public StoryWorld {
 
   // Takes option `n` of the open event, then closes it as the event overlay does.
   Json choose(const Json& ev, size_t n) {
-    OpResult r = game->choose_option(ev, n);
+    OpResult r = game->events().choose_option(ev, n);
     EXPECT_TRUE(op_succeeded(r)) << util::get_str(ev, "id") << " #" << n << ": " << util::get_str(r, "reason");
     game->check_ending();
     return r;
@@ -84,7 +87,7 @@ class MainLine : public StoryWorld {
 
   // Steps one to four with the given options; the player ends at the mine by night.
   void play_to_finale(size_t m1, size_t m2, size_t m3, size_t m4) {
-    ASSERT_TRUE(game->try_auto_event("qingzhou"));
+    ASSERT_TRUE(game->events().try_auto_event("qingzhou"));
     choose(opened_event("m1_prologue"), m1);
     walk_to("inn", "night");
     choose(opened_event("m2_inn_letter"), m2);
@@ -103,9 +106,9 @@ class MainLine : public StoryWorld {
     EXPECT_EQ(util::get_str(r, "combat_type"), "main_boss");
     EXPECT_TRUE(endings.empty());
     fights.clear();
-    ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+    ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
     ASSERT_EQ(fights.size(), 1u);
-    game->on_combat_win(fights[0].second);
+    game->combat().on_combat_win(fights[0].second);
   }
 
   std::string ending() const { return endings.empty() ? "" : util::get_str(endings.back(), "id"); }
@@ -151,7 +154,7 @@ TEST_F(MainLine, ALostDuelLocksNothingAndTheFinaleReturnsUntilItsStepIsDone) {
   play_to_finale(0, 0, 1, 0);
   const Json finale = opened_event("m5_final_duel");
   const Json r = choose(finale, 0);
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   // The fight is lost: the player wakes in 青州城, as the root view settles a defeat.
   game->run_state()["pos"] = "qingzhou";
   EXPECT_TRUE(flag("c3").is_null());
@@ -167,7 +170,7 @@ TEST_F(MainLine, AFightThatCannotBePaidRefusesTheOptionBeforeAnyRewardIsPaid) {
   const Json finale = opened_event("m5_final_duel");
   game->run_state()["ap"] = 0;
   const int64_t money0 = money(), exp0 = game->exp(), choices0 = stat("choices");
-  const OpResult refused = game->choose_option(finale, 0);
+  const OpResult refused = game->events().choose_option(finale, 0);
   EXPECT_FALSE(op_succeeded(refused));
   EXPECT_EQ(util::get_str(refused, "reason"), "行动点不足：此战需 1 点。");
   EXPECT_EQ(util::get_str(refused, "hint"), game->ap_hint());
@@ -178,16 +181,16 @@ TEST_F(MainLine, AFightThatCannotBePaidRefusesTheOptionBeforeAnyRewardIsPaid) {
 
   game->run_state()["tutorial_done"] = true;
   game->run_state()["ap"] = 2;
-  EXPECT_EQ(util::get_str(game->choose_option(finale, 0), "reason"), "行动点不足：此战需 3 点。");
+  EXPECT_EQ(util::get_str(game->events().choose_option(finale, 0), "reason"), "行动点不足：此战需 3 点。");
   game->run_state()["ap"] = 3;
-  const OpResult taken = game->choose_option(finale, 0);
+  const OpResult taken = game->events().choose_option(finale, 0);
   ASSERT_TRUE(op_succeeded(taken));
   EXPECT_EQ(money(), money0 + 297);
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(taken)));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(taken)));
   EXPECT_EQ(game->ap(), 0);
   EXPECT_EQ(util::get_str(fights.back().second, "type"), "main_boss");
   EXPECT_EQ(util::get_str(fights.back().second, "enemy_id"), "baixiao");
-  EXPECT_EQ(util::get_str(game->start_choice_fight(taken), "reason"), "行动点不足：此战需 3 点。");
+  EXPECT_EQ(util::get_str(game->events().start_choice_fight(taken), "reason"), "行动点不足：此战需 3 点。");
   EXPECT_EQ(fights.size(), 1u);
 }
 
@@ -197,17 +200,17 @@ TEST_F(MainLine, AnOptionWhoseConditionFailsIsRefusedWithItsHint) {
   const Json& finale = shipped().event("m5_final_duel");
   const std::string hint = util::get_str(util::get_list(finale, "options")[1], "hint");
   ASSERT_FALSE(hint.empty());
-  EXPECT_EQ(util::get_str(game->choose_option(finale, 1), "reason"), hint);
-  EXPECT_EQ(util::get_str(game->choose_option(finale, 9), "reason"), "并无此选项");
+  EXPECT_EQ(util::get_str(game->events().choose_option(finale, 1), "reason"), hint);
+  EXPECT_EQ(util::get_str(game->events().choose_option(finale, 9), "reason"), "并无此选项");
   EXPECT_TRUE(flag("c3").is_null());
   EXPECT_EQ(stat("choices"), 0);
 }
 
 TEST_F(MainLine, AChoiceIsChronicledAndCarriesOutItsMoveOrWalkBack) {
-  ASSERT_TRUE(game->try_auto_event("qingzhou"));
+  ASSERT_TRUE(game->events().try_auto_event("qingzhou"));
   choose(opened_event("m1_prologue"), 0);
-  ASSERT_EQ(game->chron_count("choice"), 1);
-  const Json entry = game->chron_list("choice")[0];
+  ASSERT_EQ(game->story().chron_count("choice"), 1);
+  const Json entry = game->story().chron_list("choice")[0];
   EXPECT_EQ(util::get_str(entry, "t"), "茶馆说书");
   const std::string label = util::get_str(util::get_list(shipped().event("m1_prologue"), "options")[0], "text");
   EXPECT_EQ(util::get_str(entry, "x"), "你选了「" + label + "」。银两 -5。　江湖声望 +2。");
@@ -220,17 +223,17 @@ TEST_F(MainLine, AChoiceIsChronicledAndCarriesOutItsMoveOrWalkBack) {
   fresh();
   const Json& boat = data->event("ev_boat");
   place("inn");
-  game->choose_option(boat, 0);
+  game->events().choose_option(boat, 0);
   EXPECT_EQ(pos(), "road");
   EXPECT_TRUE(util::get_bool(util::get_map(game->run_state(), "explored"), "road"));
   EXPECT_EQ(last_log(), "你动身前往城郊山道。");
-  EXPECT_EQ(util::get_str(game->chron_list("choice")[0], "t"), "某事");
+  EXPECT_EQ(util::get_str(game->story().chron_list("choice")[0], "t"), "某事");
 
-  game->choose_option(boat, 1);
+  game->events().choose_option(boat, 1);
   EXPECT_EQ(pos(), "road") << "no journey yet, nowhere to walk back to";
   place("qingzhou");
   ASSERT_TRUE(op_succeeded(game->travel().travel("inn")));
-  game->choose_option(boat, 1);
+  game->events().choose_option(boat, 1);
   EXPECT_EQ(pos(), "qingzhou");
   EXPECT_EQ(last_log(), "你原地折返，退回青州城。");
 }
@@ -261,24 +264,24 @@ TEST_F(MainLine, EachRegionsFinalFightLeavesItsEventOpenUntilTheFightIsWon) {
     Json patch = c.patch;
     game->run_state().merge_patch(patch);
     place(c.node, c.phase);
-    ASSERT_TRUE(game->try_auto_event(c.node)) << c.event;
+    ASSERT_TRUE(game->events().try_auto_event(c.node)) << c.event;
     const Json ev = opened_event(c.event);
     const Json r = choose(ev, 0);
     EXPECT_EQ(util::get_str(r, "combat"), c.foe);
-    ASSERT_TRUE(op_succeeded(game->start_choice_fight(r))) << c.event;
+    ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r))) << c.event;
     const Json ctx = fights.back().second;
     EXPECT_EQ(util::get_str(ctx, "type"), c.type);
 
     // Lost: the next day the same scene is due again.
     game->run_state()["day"] = util::get_int(game->run_state(), "day") + 1;
     place(c.node, c.phase);
-    EXPECT_TRUE(game->event_ok(ev)) << c.event;
+    EXPECT_TRUE(game->events().event_ok(ev)) << c.event;
     opened.clear();
-    ASSERT_TRUE(game->try_auto_event(c.node)) << c.event;
+    ASSERT_TRUE(game->events().try_auto_event(c.node)) << c.event;
     EXPECT_EQ(util::get_str(opened.back(), "id"), c.event);
 
-    game->on_combat_win(ctx);
-    EXPECT_FALSE(game->event_ok(ev)) << c.event << " closes once its fight is won";
+    game->combat().on_combat_win(ctx);
+    EXPECT_FALSE(game->events().event_ok(ev)) << c.event << " closes once its fight is won";
     EXPECT_EQ(ending(), c.ending) << c.event;
   }
 }

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "game/game_state_codex.h"
 #include "game/game_state_pet.h"
 #include "side_rules_fixture.h"
 
@@ -124,54 +125,55 @@ TEST_F(Pet, AFedPetSometimesBringsBackABuildingMaterial) {
 }
 
 TEST_F(Pet, TheCodexCountsSightingsAndListsSixSections) {
-  const int64_t base = game->codex_count();  // the starting arts and the first items
-  game->codex_note("enemy", "bandit");
-  game->codex_note("enemy", "bandit");
-  game->codex_note("vemo", "乘势");
-  game->codex_note("item", "");
-  EXPECT_EQ(game->codex_enemy_count("bandit"), 2);
-  EXPECT_EQ(game->codex_count(), base + 2);
+  const int64_t base = game->codex().codex_count();  // the starting arts and the first items
+  game->codex().codex_note("enemy", "bandit");
+  game->codex().codex_note("enemy", "bandit");
+  game->codex().codex_note("vemo", "乘势");
+  game->codex().codex_note("item", "");
+  EXPECT_EQ(game->codex().codex_enemy_count("bandit"), 2);
+  EXPECT_EQ(game->codex().codex_count(), base + 2);
   game->mark_known("zhao");
-  EXPECT_EQ(game->codex_count(), base + 3);
+  EXPECT_EQ(game->codex().codex_count(), base + 3);
 
-  const Json foes = game->codex_list("敌人");
+  const Json foes = game->codex().codex_list("敌人");
   ASSERT_EQ(foes.size(), game->data().table("ENEMIES").size());
   EXPECT_EQ(foes[0], (Json{{"name", "山道匪徒"},
                            {"got", true},
                            {"tip", util::fmt("交手 2 次 · %s", util::get_str(game->data().enemy("bandit"), "desc"))}}));
   EXPECT_EQ(foes[1], (Json{{"name", "？？？"}, {"got", false}, {"tip", "尚未交手"}}));
 
-  const Json arts = game->codex_list("武学");
+  const Json arts = game->codex().codex_list("武学");
   const Json& lipi = game->data().art("lipi");
   EXPECT_EQ(arts[0],
             (Json{{"name", "力劈华山"},
                   {"got", true},
                   {"tip", util::fmt("字组「%s」·%s", util::get_str(lipi, "chars"), util::get_str(lipi, "unlock"))}}));
-  const Json links = game->codex_list("字理");
+  const Json links = game->codex().codex_list("字理");
   EXPECT_EQ(links[0], (Json{{"name", "【乘势】"}, {"got", true}, {"tip", "刚 → 疾 · 刚猛开路，疾势随之"}}));
   EXPECT_EQ(links[1], (Json{{"name", "？？？"}, {"got", false}, {"tip", "相邻两字顺着字理走，自会见得"}}));
-  const Json people = game->codex_list("人物");
+  const Json people = game->codex().codex_list("人物");
   EXPECT_EQ(people[0],
             (Json{{"name", "赵掌柜"}, {"got", true}, {"tip", util::get_str(game->data().npc("zhao"), "title")}}));
   EXPECT_EQ(util::get_str(people[1], "tip"), "尚未结识");
-  EXPECT_FALSE(util::get_bool(game->codex_list("物品")[0], "got"));
+  EXPECT_FALSE(util::get_bool(game->codex().codex_list("物品")[0], "got"));
   game->add_item("huiqi", 1);
-  const Json items = game->codex_list("物品");
+  const Json items = game->codex().codex_list("物品");
   EXPECT_EQ(items[0],
             (Json{{"name", "回气丹"}, {"got", true}, {"tip", util::get_str(game->data().item("huiqi"), "source")}}));
-  EXPECT_EQ(game->codex_count(), base + 4);
-  const Json ends = game->codex_list("结局");
+  EXPECT_EQ(game->codex().codex_count(), base + 4);
+  const Json ends = game->codex().codex_list("结局");
   EXPECT_EQ(ends[0],
             (Json{
                 {"name", "？？？"}, {"got", false}, {"tip", util::get_str(game->data().table("ENDINGS")[0], "hint")}}));
   profile->unlock_ending(util::get_str(game->data().table("ENDINGS")[0], "id"));
-  EXPECT_EQ(util::get_str(game->codex_list("结局")[0], "tip"), util::get_str(game->data().table("ENDINGS")[0], "cond"));
-  EXPECT_EQ(game->codex_count(), base + 5);
+  EXPECT_EQ(util::get_str(game->codex().codex_list("结局")[0], "tip"),
+            util::get_str(game->data().table("ENDINGS")[0], "cond"));
+  EXPECT_EQ(game->codex().codex_count(), base + 5);
 
-  EXPECT_TRUE(game->codex_list("图鉴").empty());
+  EXPECT_TRUE(game->codex().codex_list("图鉴").empty());
   game->run_state() = Json::object();
-  EXPECT_EQ(game->codex_count(), 0);
-  game->codex_note("item", "huiqi");
+  EXPECT_EQ(game->codex().codex_count(), 0);
+  game->codex().codex_note("item", "huiqi");
   EXPECT_TRUE(game->run_state().empty());
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_combat.h"
+#include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "rules/progression.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -47,7 +50,7 @@ class RepeatScenes : public StoryWorld {
   }
   Holdings holdings(const std::string& person) const {
     Holdings h{money(), gathered_exp(), person.empty() ? 0 : game->favor(person), {}};
-    for (const char* w : {"court", "sect", "demon", "peace", "fame"}) h.world.push_back(game->world(w));
+    for (const char* w : {"court", "sect", "demon", "peace", "fame"}) h.world.push_back(game->story().world(w));
     return h;
   }
   // The answer as the event overlay gives it, then the scene closed, or its fight fought out and
@@ -59,7 +62,7 @@ class RepeatScenes : public StoryWorld {
       game->leave_event("main", true);
       return r;
     }
-    EXPECT_TRUE(op_succeeded(game->start_choice_fight(r)));
+    EXPECT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
     const Json ctx = fights.back().second;
     if (win) game->fight_won(ctx);
     game->close_fight(win, ctx, "main");
@@ -108,7 +111,7 @@ TEST_F(RepeatScenes, AScenePutOffOrAFightLostComesBackAndPaysNothingTheSecondTim
   for (const Loop& c : loops) {
     SCOPED_TRACE(std::string(c.event) + " #" + std::to_string(c.option + 1));
     const Json& ev = stand_before(c.event, c.node, c.phase, c.patch);
-    ASSERT_TRUE(game->event_ok(ev));
+    ASSERT_TRUE(game->events().event_ok(ev));
 
     // The first answer pays as the row writes it; the lost fight costs nothing more.
     const Holdings before = holdings(c.person);
@@ -126,8 +129,8 @@ TEST_F(RepeatScenes, AScenePutOffOrAFightLostComesBackAndPaysNothingTheSecondTim
 
     // The next day the scene is due again where it happens.
     next_day(c.node, c.phase);
-    EXPECT_TRUE(game->event_ok(ev));
-    const std::vector<std::string> due = ids(game->eligible_events(c.node));
+    EXPECT_TRUE(game->events().event_ok(ev));
+    const std::vector<std::string> due = ids(game->events().eligible_events(c.node));
     EXPECT_NE(std::find(due.begin(), due.end(), c.event), due.end());
 
     // Answered again, it offers its fight anew and pays nothing: money, experience, favour and
@@ -158,7 +161,7 @@ TEST_F(RepeatScenes, TheBoatmanIsPaidOnceForEachAnswerAndStillTakesTheHeroAlong)
   EXPECT_EQ(game->favor("a_qiao") - f0, 20);
   EXPECT_EQ(flag("comp_aqiao"), 1);
   next_day("jiang_market", "day");
-  EXPECT_FALSE(game->event_ok(ev));
+  EXPECT_FALSE(game->events().event_ok(ev));
 }
 
 TEST_F(RepeatScenes, AnAnswerThatSettlesTheSceneEndsIt) {
@@ -193,11 +196,11 @@ TEST_F(RepeatScenes, AnAnswerThatSettlesTheSceneEndsIt) {
   for (const Settle& c : cases) {
     SCOPED_TRACE(std::string(c.event) + " #" + std::to_string(c.option + 1));
     const Json& ev = stand_before(c.event, c.node, c.phase, c.patch);
-    ASSERT_TRUE(game->event_ok(ev));
+    ASSERT_TRUE(game->events().event_ok(ev));
     const OpResult r = play(ev, c.option, c.wins);
     ASSERT_TRUE(op_succeeded(r)) << util::get_str(r, "reason");
     next_day(c.node, c.phase);
-    EXPECT_FALSE(game->event_ok(ev));
+    EXPECT_FALSE(game->events().event_ok(ev));
   }
 }
 

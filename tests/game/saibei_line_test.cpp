@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_combat.h"
+#include "game/game_state_events.h"
+#include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -60,8 +64,8 @@ class SaibeiLine : public ChapterWorld {
   // arrival would, and answers it.
   void bond(const char* id, size_t n) {
     const Json& ev = shipped().event(id);
-    ASSERT_TRUE(game->event_ok(ev)) << id;
-    game->open_event(ev);
+    ASSERT_TRUE(game->events().event_ok(ev)) << id;
+    game->events().open_event(ev);
     choose(ev, n);
   }
 
@@ -69,15 +73,15 @@ class SaibeiLine : public ChapterWorld {
   // finale open.
   void play_to_finale(Aman aman) {
     ASSERT_TRUE(op_succeeded(game->travel().travel("daihai")));
-    EXPECT_TRUE(game->quest_taken("sq1_daihai"));
+    EXPECT_TRUE(game->quests().quest_taken("sq1_daihai"));
     const Json s1 = opened_event("sb1_yi");
     choose(s1, 2);
     EXPECT_EQ(flag("s_way"), "none");
-    EXPECT_TRUE(game->quest_done("sq1_daihai"));
+    EXPECT_TRUE(game->quests().quest_done("sq1_daihai"));
     if (aman != Aman::none) {
       bond("sbc4_aman", 0);
       EXPECT_EQ(flag("s_aman_way"), "together");
-      EXPECT_TRUE(game->quest_done("sq_aman1"));
+      EXPECT_TRUE(game->quests().quest_done("sq_aman1"));
     }
 
     walk_to("yanmen");
@@ -99,21 +103,22 @@ class SaibeiLine : public ChapterWorld {
     EXPECT_EQ(flag("clue_b1"), 1);
     EXPECT_TRUE(knows("taxue_wuhen"));
     // The horsewoman's ledger follows the ferry at once.
-    const Json next = game->next_beat(s4);
+    const Json next = game->events().next_beat(s4);
     ASSERT_EQ(util::get_str(next, "id"), "sbc1_lin");
-    game->open_event(next);
+    game->events().open_event(next);
     choose(next, 0);
     EXPECT_EQ(flag("comp_tuoba"), 1);
 
-    for (const char* q : {"sq2_yanmen", "sq3_gusi", "sq4_binghe", "sq_lin1"}) EXPECT_TRUE(game->quest_done(q)) << q;
-    EXPECT_TRUE(game->quest_taken("sq5_heishui"));
+    for (const char* q : {"sq2_yanmen", "sq3_gusi", "sq4_binghe", "sq_lin1"})
+      EXPECT_TRUE(game->quests().quest_done(q)) << q;
+    EXPECT_TRUE(game->quests().quest_taken("sq5_heishui"));
     walk_to("heishui");
   }
 
   Json win(const Json& fight_result) {
-    EXPECT_TRUE(op_succeeded(game->start_choice_fight(fight_result)));
+    EXPECT_TRUE(op_succeeded(game->events().start_choice_fight(fight_result)));
     const Json ctx = fights.back().second;
-    game->on_combat_win(ctx);
+    game->combat().on_combat_win(ctx);
     return ctx;
   }
 
@@ -131,31 +136,31 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   // Refused for want of action points: nothing is taken and the finale stays.
   game->run_state()["ap"] = 2;
   const int64_t purse = money();
-  EXPECT_EQ(util::get_str(game->choose_option(fin, 0), "reason"), "行动点不足：此战需 3 点。");
+  EXPECT_EQ(util::get_str(game->events().choose_option(fin, 0), "reason"), "行动点不足：此战需 3 点。");
   EXPECT_EQ(money(), purse);
   EXPECT_TRUE(flag("s5_done").is_null());
-  EXPECT_TRUE(game->event_ok(fin));
+  EXPECT_TRUE(game->events().event_ok(fin));
   game->run_state()["ap"] = 60;
 
   // Lost: the act and its quest are done, the outcome is not, and the wall waits.
   Json r = choose(fin, 0);
   EXPECT_EQ(flag("s_end_intent"), "open");
-  EXPECT_TRUE(game->quest_done("sq5_heishui")) << "finished by the choice, before any duel";
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
+  EXPECT_TRUE(game->quests().quest_done("sq5_heishui")) << "finished by the choice, before any duel";
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
   EXPECT_EQ(util::get_str(fights.back().second, "enemy_id"), "han_zhen_duel");
-  game->settle_defeat(fights.back().second);
+  game->combat().settle_defeat(fights.back().second);
   EXPECT_TRUE(flag("s_end").is_null());
   EXPECT_TRUE(endings.empty());
   game->run_state()["day"] = util::get_int(game->run_state(), "day") + 1;
   place("heishui", "day");
   opened.clear();
-  ASSERT_TRUE(game->try_auto_event("heishui"));
+  ASSERT_TRUE(game->events().try_auto_event("heishui"));
   const Json again = opened_event("sb5_cheng");
 
   // Fled: the same.
   r = choose(again, 0);
-  ASSERT_TRUE(op_succeeded(game->start_choice_fight(r)));
-  EXPECT_TRUE(game->event_ok(again));
+  ASSERT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
+  EXPECT_TRUE(game->events().event_ok(again));
   EXPECT_TRUE(endings.empty());
 
   // Won.
@@ -168,7 +173,7 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   EXPECT_EQ(ending(), "yanmen_gui");
   EXPECT_EQ(endings.size(), 1u);
   EXPECT_TRUE(profile->ending_unlocked("yanmen_gui"));
-  EXPECT_FALSE(game->event_ok(again)) << "settled, the finale is shut";
+  EXPECT_FALSE(game->events().event_ok(again)) << "settled, the finale is shut";
   EXPECT_EQ(game->ending_next_hint(), WITHOUT_AMAN);
   game->continue_after_ending();
   EXPECT_TRUE(logged(WITHOUT_AMAN));
@@ -180,11 +185,11 @@ TEST_F(SaibeiLine, TheChapterPlaysFromThePostStationToTheOpenCityThroughARefused
   walk_to("daihai");
   const Json shoes = opened_event("sbr2_horse");
   choose(shoes, 1);
-  const Json snow = game->next_beat(shoes);
+  const Json snow = game->events().next_beat(shoes);
   ASSERT_EQ(util::get_str(snow, "id"), "sb6_after");
-  game->open_event(snow);
+  game->events().open_event(snow);
   choose(snow, 0);
-  EXPECT_TRUE(game->quest_done("sq_a1"));
+  EXPECT_TRUE(game->quests().quest_done("sq_a1"));
 }
 
 TEST_F(SaibeiLine, TheBoatwomanLeftAtTheGateStillSailsHomeWithTheHeroAfterTheFire) {
@@ -194,14 +199,14 @@ TEST_F(SaibeiLine, TheBoatwomanLeftAtTheGateStillSailsHomeWithTheHeroAfterTheFir
   EXPECT_EQ(flag("s_end"), "burn");
   EXPECT_TRUE(fights.empty());
   EXPECT_EQ(ending(), "luobei_gui");
-  EXPECT_FALSE(game->event_ok(shipped().event("sbc6_aman"))) << "she stayed at the gate";
-  EXPECT_TRUE(game->quest_done("sq_aman2"));
-  EXPECT_FALSE(game->quest_done("sq_aman3"));
+  EXPECT_FALSE(game->events().event_ok(shipped().event("sbc6_aman"))) << "she stayed at the gate";
+  EXPECT_TRUE(game->quests().quest_done("sq_aman2"));
+  EXPECT_FALSE(game->quests().quest_done("sq_aman3"));
   game->continue_after_ending();
   EXPECT_TRUE(logged(WITH_AMAN));
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_taken("sq_aman3"));
-  EXPECT_FALSE(game->quest_done("sq_aman3")) << "open for good";
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_taken("sq_aman3"));
+  EXPECT_FALSE(game->quests().quest_done("sq_aman3")) << "open for good";
 }
 
 TEST_F(SaibeiLine, TakingTheBannerLeadsNorthEvenWithTheBoatwomanAlong) {
@@ -216,11 +221,11 @@ TEST_F(SaibeiLine, TakingTheBannerLeadsNorthEvenWithTheBoatwomanAlong) {
   // With her along, the wall of names is still hers to see.
   place("heishui", "night");
   const Json& home = shipped().event("sbc6_aman");
-  ASSERT_TRUE(game->event_ok(home));
-  game->open_event(home);
+  ASSERT_TRUE(game->events().event_ok(home));
+  game->events().open_event(home);
   choose(home, 1);
   EXPECT_EQ(flag("s_aman_close"), "flute");
-  EXPECT_TRUE(game->quest_done("sq_aman3"));
+  EXPECT_TRUE(game->quests().quest_done("sq_aman3"));
 }
 
 // The fire counts the demon standing as it stands when the rolls burn; the boatwoman along
@@ -241,9 +246,9 @@ TEST_F(SaibeiLine, BurningTheRollsEndsByTheDemonStandingUnlessTheBoatwomanCameAl
     if (*c.way) set_flag("s_aman_way", c.way);
     game->run_state()["world"]["demon"] = c.demon;
     place("heishui", "day");
-    ASSERT_TRUE(game->try_auto_event("heishui"));
+    ASSERT_TRUE(game->events().try_auto_event("heishui"));
     choose(opened_event("sb5_cheng"), 2);
-    EXPECT_EQ(game->world("demon"), c.demon);
+    EXPECT_EQ(game->story().world("demon"), c.demon);
     EXPECT_EQ(ending(), c.want);
   }
 }
@@ -252,13 +257,13 @@ TEST_F(SaibeiLine, OnlyTheFinalesDuelWritesTheOutcomeAndAMissingIntentOpensTheCi
   finish_zhongyuan(false);
   {
     util::LogCapture quiet;
-    game->on_combat_win(Json{{"type", "sect_task"}, {"enemy_id", "han_zhen_duel"}, {"sect", "mojiao"}});
+    game->combat().on_combat_win(Json{{"type", "sect_task"}, {"enemy_id", "han_zhen_duel"}, {"sect", "mojiao"}});
   }
   EXPECT_TRUE(flag("s_end").is_null());
   EXPECT_TRUE(flag("s5_open").is_null());
   EXPECT_TRUE(endings.empty());
 
-  game->on_combat_win(Json{{"type", "saibei_boss"}, {"enemy_id", "a_shu_duel"}});
+  game->combat().on_combat_win(Json{{"type", "saibei_boss"}, {"enemy_id", "a_shu_duel"}});
   EXPECT_EQ(flag("s_end"), "open");
   EXPECT_EQ(flag("s5_open"), 1);
   EXPECT_EQ(ending(), "yanmen_gui");
@@ -281,11 +286,11 @@ TEST_F(SaibeiLine, TheTempleSaysWhenItsNightSceneCanBeHad) {
 
   // The midnight bell waits for the temple scene, then for 子时 alone.
   const Json& bell = shipped().event("sbh1_bell");
-  EXPECT_FALSE(game->event_ok(bell));
+  EXPECT_FALSE(game->events().event_ok(bell));
   set_flag("s3_done", 1);
-  EXPECT_TRUE(game->event_ok(bell));
+  EXPECT_TRUE(game->events().event_ok(bell));
   place("gusi", "night");
-  EXPECT_FALSE(game->event_ok(bell));
+  EXPECT_FALSE(game->events().event_ok(bell));
 }
 
 TEST_F(SaibeiLine, QuestsWaitForTheCentralPlainsAndCloseInTheTickThatTakesThem) {
@@ -296,32 +301,32 @@ TEST_F(SaibeiLine, QuestsWaitForTheCentralPlainsAndCloseInTheTickThatTakesThem) 
   // The last central-plains quest done: the first frontier quest is taken there, and the map
   // marks the post station.
   game->run_state()["quests"]["zq5_longmen"] = Json{{"stage", 2}, {"done", true}};
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_taken("sq1_daihai"));
-  const auto marks = game->quest_target_nodes();
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_taken("sq1_daihai"));
+  const auto marks = game->quests().quest_target_nodes();
   EXPECT_NE(std::find(marks.begin(), marks.end(), "daihai"), marks.end());
 
   // The letter carried before its central-plains quest was done: taken and paid in one tick.
   set_flag("sbs1_done", 1);
   const int64_t before = money();
   game->run_state()["quests"]["zq_s4"] = Json{{"stage", 1}, {"done", true}};
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_done("sq_s1"));
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_done("sq_s1"));
   EXPECT_TRUE(logged("接下任务「关外的信」：" + util::get_str(shipped().quest("sq_s1"), "brief")));
   EXPECT_GE(money() - before, 220);
-  EXPECT_TRUE(game->quest_taken("sq_s7")) << "the reply follows";
+  EXPECT_TRUE(game->quests().quest_taken("sq_s7")) << "the reply follows";
 
   // The boatwoman sent back: her first quest closes on the text flag, the next two never can.
   game->run_state()["quests"]["zq_aman3"] = Json{{"stage", 1}, {"done", true}};
   set_flag("s_aman_way", "back");
-  game->quest_tick();
-  EXPECT_TRUE(game->quest_done("sq_aman1"));
-  EXPECT_TRUE(game->quest_taken("sq_aman2"));
+  game->quests().quest_tick();
+  EXPECT_TRUE(game->quests().quest_done("sq_aman1"));
+  EXPECT_TRUE(game->quests().quest_taken("sq_aman2"));
   for (const char* f : {"s2_done", "s5_done"}) set_flag(f, 1);
-  EXPECT_FALSE(game->event_ok(shipped().event("sbc5_aman")));
-  EXPECT_FALSE(game->event_ok(shipped().event("sbc6_aman")));
-  game->quest_tick();
-  EXPECT_FALSE(game->quest_done("sq_aman2"));
+  EXPECT_FALSE(game->events().event_ok(shipped().event("sbc5_aman")));
+  EXPECT_FALSE(game->events().event_ok(shipped().event("sbc6_aman")));
+  game->quests().quest_tick();
+  EXPECT_FALSE(game->quests().quest_done("sq_aman2"));
 }
 
 // The three road events are met on journeys inside the frontier, once each and in their order,
@@ -345,7 +350,7 @@ TEST_F(SaibeiLine, TheFrontiersRoadsMeetTheirRoadEventsOnceEach) {
     if (id == "r4_fog_lost") continue;  // a foggy day's own road event, left unanswered
     met.push_back(id);
     ASSERT_LT(met.size(), 4u) << "a fourth road event: " << id;
-    game->open_event(ev);
+    game->events().open_event(ev);
     choose(ev, pick[met.size() - 1]);
   }
   EXPECT_EQ(met, road);
@@ -369,8 +374,8 @@ TEST_F(SaibeiLine, TheSandstormsFirstWayLeavesAnEmptyPurseAtZero) {
   finish_zhongyuan(false);
   game->run_state()["player"]["money"] = 50;
   const Json& storm = shipped().event("sbr5_sandstorm");
-  ASSERT_TRUE(game->event_ok(storm));
-  game->open_event(storm);
+  ASSERT_TRUE(game->events().event_ok(storm));
+  game->events().open_event(storm);
   choose(storm, 0);
   EXPECT_EQ(money(), 0);
   EXPECT_EQ(flag("sbr5_sandstorm"), 1);
@@ -379,9 +384,9 @@ TEST_F(SaibeiLine, TheSandstormsFirstWayLeavesAnEmptyPurseAtZero) {
   set_flag("s4_done", 1);
   const Json& fangs = shipped().event("sbs4_wolf_fang");
   game->run_state()["player"]["money"] = 259;
-  EXPECT_EQ(util::get_str(game->choose_option(fangs, 1), "reason"), "需要银两 260");
+  EXPECT_EQ(util::get_str(game->events().choose_option(fangs, 1), "reason"), "需要银两 260");
   game->run_state()["player"]["money"] = 260;
-  EXPECT_TRUE(game->option_gate(util::get_list(fangs, "options")[1]).ok);
+  EXPECT_TRUE(game->events().option_gate(util::get_list(fangs, "options")[1]).ok);
 }
 
 }  // namespace yc::test

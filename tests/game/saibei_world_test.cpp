@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_travel.h"
@@ -155,7 +156,7 @@ TEST_F(Saibei, TheCommandersDuelAsASectTaskPaysTheTaskAndWritesNoEnding) {
   EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 0);
   {
     util::LogCapture quiet;
-    game->on_combat_win(Json{{"type", "sect_task"}, {"sect", "mojiao"}, {"enemy_id", "han_zhen_duel"}});
+    game->combat().on_combat_win(Json{{"type", "sect_task"}, {"sect", "mojiao"}, {"enemy_id", "han_zhen_duel"}});
   }
   EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 190);
   EXPECT_EQ(flag("mojiao_task_done"), 1);
@@ -180,7 +181,7 @@ TEST_F(Saibei, TheRegionsFoesScaleToThePlayerAndPayTheirScaledPurse) {
   };
   for (const Case& c : cases) {
     set_level(c.level);
-    const Json f = game->enemy_for(c.foe);
+    const Json f = game->combat().enemy_for(c.foe);
     EXPECT_EQ(util::get_int(f, "hp"), c.hp) << c.foe << " at " << c.level;
     EXPECT_EQ(util::get_int(f, "max_hp"), c.hp) << c.foe << " at " << c.level;
     EXPECT_EQ(util::get_int(f, "atk"), c.atk) << c.foe << " at " << c.level;
@@ -193,7 +194,7 @@ TEST_F(Saibei, TheRegionsFoesScaleToThePlayerAndPayTheirScaledPurse) {
   fresh();
   set_level(40);
   util::LogCapture log;
-  game->on_combat_win(Json{{"type", "event"}, {"enemy_id", "han_zhen_duel"}});
+  game->combat().on_combat_win(Json{{"type", "event"}, {"enemy_id", "han_zhen_duel"}});
   EXPECT_TRUE(logged("击退雁门戍主·韩震，获经验 4680、银两 2520。"));
   EXPECT_TRUE(flag("s_end").is_null()) << "only the chapter's own duel writes the ending flag";
 }

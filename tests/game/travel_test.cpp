@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_events.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "story_fixture.h"
 
@@ -209,7 +211,8 @@ TEST_F(Travel, ArrivingBeforeTheRegionsStoryIsOpenNamesTheStepThatOpensIt) {
              text.find("渡口水路") != std::string::npos;
   }
   EXPECT_TRUE(named) << "the log names the ferry's daytime event";
-  EXPECT_NE(game->main_line_step().find("秘密渡口·白天"), std::string::npos) << game->main_line_step();
+  EXPECT_NE(game->quests().main_line_step().find("秘密渡口·白天"), std::string::npos)
+      << game->quests().main_line_step();
 
   set_flag("jiang_route", 1);
   EXPECT_EQ(game->travel().region_opening_gate("江南"), "") << "once the flag is set the story is open";
@@ -246,7 +249,7 @@ TEST_F(Travel, ExploringHandsBackTheDueEventAndFallsBackToTheOneOpenedToday) {
   EXPECT_EQ(phase(), "day") << "the search is paid before the place is searched";
   EXPECT_EQ(util::get_str(util::get_map(r, "event"), "id"), "s17_ferry_road");
   EXPECT_TRUE(opened.empty()) << "the caller opens it";
-  game->open_event(shipped().event("s17_ferry_road"));
+  game->events().open_event(shipped().event("s17_ferry_road"));
   EXPECT_EQ(game->travel().explore_cost(), 0) << "a second search is free in the tutorial";
   EXPECT_EQ(util::get_str(util::get_map(game->travel().explore(), "event"), "id"), "s17_ferry_road");
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/game_state_combat.h"
 #include "game/game_state_trials.h"
 #include "side_rules_fixture.h"
 #include "util/text.h"
@@ -15,7 +16,7 @@ class Trials : public SideRules {
  protected:
   void win(const Json& ctx) {
     util::LogCapture quiet;
-    game->on_combat_win(ctx);
+    game->combat().on_combat_win(ctx);
   }
   const Json& endless() const { return util::get_map(game->run_state(), "endless"); }
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_combat.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_travel.h"
@@ -165,7 +166,7 @@ TEST_F(Zhongyuan, ASectTaskAgainstTheIncenseMasterPaysLikeAnyTaskAndTouchesNoCha
   ASSERT_TRUE(game->sects().join_sect("youming"));
   {
     util::LogCapture quiet;
-    game->on_combat_win(Json{{"type", "sect_task"}, {"sect", "youming"}, {"enemy_id", "tan_wuya"}});
+    game->combat().on_combat_win(Json{{"type", "sect_task"}, {"sect", "youming"}, {"enemy_id", "tan_wuya"}});
   }
   EXPECT_EQ(util::get_int(game->run_state(), "contrib"), 170);
   EXPECT_EQ(flag("youming_task_done"), 1);
@@ -188,7 +189,7 @@ TEST_F(Zhongyuan, TheRegionsFoesScaleToThePlayerAndPayTheirScaledPurse) {
   };
   for (const Case& c : cases) {
     set_level(c.level);
-    const Json f = game->enemy_for(c.foe);
+    const Json f = game->combat().enemy_for(c.foe);
     EXPECT_EQ(util::get_int(f, "hp"), c.hp) << c.foe << " at " << c.level;
     EXPECT_EQ(util::get_int(f, "max_hp"), c.hp) << c.foe << " at " << c.level;
     EXPECT_EQ(util::get_int(f, "atk"), c.atk) << c.foe << " at " << c.level;
@@ -200,7 +201,7 @@ TEST_F(Zhongyuan, TheRegionsFoesScaleToThePlayerAndPayTheirScaledPurse) {
   fresh();
   set_level(30);
   util::LogCapture log;
-  game->on_combat_win(Json{{"type", "event"}, {"enemy_id", "tan_wuya"}});
+  game->combat().on_combat_win(Json{{"type", "event"}, {"enemy_id", "tan_wuya"}});
   EXPECT_TRUE(logged("击退幽冥道香主·谈无涯，获经验 2800、银两 1400。"));
   EXPECT_TRUE(flag("l_end").is_null()) << "only the chapter's own ending fight writes the ending flag";
 }

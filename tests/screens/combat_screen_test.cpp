@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "game/game_state_combat.h"
 #include "kit/fx_items.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
@@ -245,7 +246,7 @@ TEST(CombatScreen, APictureOfThreeFoesWithStatusesAndNumbersInFlight) {
   s.new_run();
   s.view->enter_game(true);
   Json foes = Json::array();
-  for (const char* id : {"bandit", "bandit_chief", "beast"}) foes.push_back(s.game->enemy_for(id));
+  for (const char* id : {"bandit", "bandit_chief", "beast"}) foes.push_back(s.game->combat().enemy_for(id));
   s.view->CombatScreen_start(foes, Json{{"type", "event"}, {"enemy_id", "bandit"}});
   gui::settle();
   CombatScreen* c = s.combat();

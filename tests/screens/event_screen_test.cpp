@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "game/game_state_events.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
 #include "screens/event_screen.h"
@@ -24,7 +25,7 @@ struct Story : shell::Shell {
   EventScreen* event() const { return static_cast<EventScreen*>(view->screen(QStringLiteral("event"))); }
   void open(const Json& ev) {
     yc::util::LogCapture quiet;
-    game->open_event(ev);
+    game->events().open_event(ev);
     gui::settle();
   }
   int64_t fights() const { return yc::util::get_int(yc::util::get_map(game->run_state(), "stats"), "fights"); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/growth_screen.h"
@@ -93,7 +94,7 @@ TEST(GrowthScreen, TheSeventhDayOfTheSignInPaysItsIronSilverAndPoints) {
   EXPECT_EQ(s.game->count_item("yuntie"), iron + 1);
   EXPECT_EQ(s.game->player_money(), money + 200);
   // The day's points come with the row; a level reached on the way may add its own after them.
-  const std::vector<std::string> log = s.game->recent_log(8);
+  const std::vector<std::string> log = s.game->story().recent_log(8);
   EXPECT_NE(std::find(log.begin(), log.end(), "行动点 +30。"), log.end());
   EXPECT_FALSE(s.find<QAbstractButton>(QStringLiteral("SigninClaim"))->isEnabled());
   EXPECT_EQ(get_int(yc::util::get_map(s.profile->data, "signin"), "streak"), 7);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/home_screen.h"
@@ -163,7 +165,7 @@ TEST(HomeScreen, TheClueFollowsTheMainLineBeyondTheMine) {
     s.game->run_state()["flags"]["m5_done"] = c.m5_done;
     s.game->run_state()["pos"] = c.pos;
     s.game->run_state()["quests"] = yc::Json::object();
-    if (c.quest) s.game->quest_accept(c.quest, true);
+    if (c.quest) s.game->quests().quest_accept(c.quest, true);
     s.view->refresh_all();
     const QString line = label_text(s, "ClueLine");
     if (*c.want == 0) {
@@ -256,7 +258,7 @@ TEST(HomeScreen, TheHomeInnAndTheMapsChargeTheSame) {
     EXPECT_EQ(s.game->player_money(), 55);
     EXPECT_EQ(s.game->hp(), s.game->max_hp());
     EXPECT_EQ(s.game->ap(), 10 - s.game->ap_price("inn"));
-    EXPECT_EQ(s.game->recent_log(1).front(), "住店花去 45 文。");
+    EXPECT_EQ(s.game->story().recent_log(1).front(), "住店花去 45 文。");
     // With less than the price neither takes anything.
     home_at(s, "inn");
     s.game->run_state()["player"]["money"] = 44;

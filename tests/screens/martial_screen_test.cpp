@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QTextDocument>
 
+#include "game/game_state_story.h"
 #include "root_fixture.h"
 #include "screens/martial_screen.h"
 #include "util/fmt.h"
@@ -148,9 +149,10 @@ TEST(MartialScreen, ANewComboBecomesAnArtOfOnesOwn) {
   s.tap(s.find<QAbstractButton>(QStringLiteral("CreateOk")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("自创武学「寒星守」成！"));
   EXPECT_FALSE(martial(s)->create_panel());
-  EXPECT_TRUE(s.game->recent_log(40).size() > 0);
+  EXPECT_TRUE(s.game->story().recent_log(40).size() > 0);
   bool paid = false;
-  for (const std::string& l : s.game->recent_log(40)) paid |= l == "你创出属于自己的招式：「寒星守」！（耗行动点 5）";
+  for (const std::string& l : s.game->story().recent_log(40))
+    paid |= l == "你创出属于自己的招式：「寒星守」！（耗行动点 5）";
   EXPECT_TRUE(paid);
   ASSERT_EQ(s.game->run_state()["custom_arts"].size(), 1u);
   EXPECT_EQ(s.game->run_state()["custom_arts"][0]["name"], "寒星守");

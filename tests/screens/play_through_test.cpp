@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include "game/game_state_events.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
@@ -68,7 +69,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
                                << yc::util::get_str(s.game->run_state(), "phase");
   EXPECT_EQ(opened.back(), "m1_prologue");
   step_shot(s, ++step, "prologue");
-  s.game->choose_option(s.game->data().event("m1_prologue"), 0);
+  s.game->events().choose_option(s.game->data().event("m1_prologue"), 0);
   s.view->close_event();
   gui::settle();
   EXPECT_EQ(yc::util::get_int(s.game->run_state(), "plot"), 1);
@@ -85,7 +86,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   ASSERT_FALSE(opened.empty());
   EXPECT_EQ(opened.back(), "m2_inn_letter");
   step_shot(s, ++step, "inn_letter");
-  s.game->choose_option(s.game->data().event("m2_inn_letter"), 0);
+  s.game->events().choose_option(s.game->data().event("m2_inn_letter"), 0);
   s.view->close_event();
   gui::settle();
   EXPECT_EQ(yc::util::get_int(s.game->run_state(), "plot"), 2);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/chronicle_screen.h"
@@ -109,10 +110,10 @@ TEST(QuestScreen, ALongListScrollsByDraggingOnACardWithoutTracking) {
 
 TEST(ChronicleScreen, TabsShowTheirEntriesAndTheBlocksKeepToTheirPages) {
   Logs s;
-  s.game->chron_add("choice", "渡口一念", "你把船钱塞给了那个孩子。");
-  s.game->chron_add("meet", "初见", "茶馆里遇见了说书人。");
-  s.game->chron_add("bond", "旧约", "一段交情就此了结。");
-  s.game->chron_add("clue", "白菊", "一枚压扁的白菊。");
+  s.game->story().chron_add("choice", "渡口一念", "你把船钱塞给了那个孩子。");
+  s.game->story().chron_add("meet", "初见", "茶馆里遇见了说书人。");
+  s.game->story().chron_add("bond", "旧约", "一段交情就此了结。");
+  s.game->story().chron_add("clue", "白菊", "一枚压扁的白菊。");
   s.view->open_chronicle();
   gui::settle();
   yc::ChronicleScreen* c = s.chron();
@@ -194,9 +195,9 @@ TEST(ChronicleScreen, TheCluePageListsTheEightCluesAndTheSettledCase) {
 
 TEST(ChronicleScreen, TheWorldBlockShowsTheDriftSincePlayBegan) {
   Logs s;
-  const int64_t demon = s.game->world("demon");
-  s.game->set_world("demon", demon + 7);
-  s.game->set_world("peace", s.game->world("peace") - 4);
+  const int64_t demon = s.game->story().world("demon");
+  s.game->story().set_world("demon", demon + 7);
+  s.game->story().set_world("peace", s.game->story().world("peace") - 4);
   s.view->open_chronicle();
   gui::settle();
   auto text_of = [&](const char* name) {
@@ -219,7 +220,7 @@ TEST(ChronicleScreen, ALongChronicleMakesItsEntriesAsTheyComeIntoView) {
   Logs s;
   constexpr int N = 70;
   for (int i = 0; i < N; ++i)
-    s.game->chron_add(i % 2 ? "choice" : "meet", yc::util::fmt("渡口第%d回", i), "船家说今夜不宜过河。");
+    s.game->story().chron_add(i % 2 ? "choice" : "meet", yc::util::fmt("渡口第%d回", i), "船家说今夜不宜过河。");
   s.view->open_chronicle();
   gui::settle();
   yc::ChronicleScreen* c = s.chron();

@@ -7,6 +7,7 @@
 #include "game/game_state_companions.h"
 #include "game/game_state_home.h"
 #include "game/game_state_pet.h"
+#include "game/game_state_story.h"
 #include "root_fixture.h"
 #include "screens/growth_screen.h"
 #include "screens/suit_screen.h"
@@ -30,10 +31,10 @@ void fill_run(shell::Shell& s) {
   for (const char* id : {"m1_rumor", "s_bandit", "s_ferry", "jq1_jiang_guest"})
     g.run_state()["quests"][id] = Json{{"stage", 0}, {"done", false}};
   g.run_state()["quests"]["t1_arts"] = Json{{"stage", 1}, {"done", true}};
-  g.chron_add("choice", "渡口一念", "你把船钱塞给了那个孩子，自己走了一夜的山路。");
-  g.chron_add("meet", "茶馆说书人", "说书人醒木一拍，说的却是你昨夜的事。");
-  g.set_world("demon", g.world("demon") + 9);
-  g.set_world("peace", g.world("peace") - 5);
+  g.story().chron_add("choice", "渡口一念", "你把船钱塞给了那个孩子，自己走了一夜的山路。");
+  g.story().chron_add("meet", "茶馆说书人", "说书人醒木一拍，说的却是你昨夜的事。");
+  g.story().set_world("demon", g.story().world("demon") + 9);
+  g.story().set_world("peace", g.story().world("peace") - 5);
   g.run_state()["flags"]["comp_aqiao"] = 1;
   g.companions().companion_recruit("a_qiao");
   g.home().home_lodge("a_qiao");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/game_state_story.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "selfcheck/story_checks.h"
@@ -175,19 +176,19 @@ TEST_F(Chronicle, TheRecordKeepsTheNewestAndShiftsAboveFour) {
   use(shipped());
   util::LogCapture quiet;
   game->new_game("见闻", "剑客");
-  for (int i = 0; i < 320; ++i) game->chron_add("echo", util::fmt("灌水 %d", i), util::fmt("第 %d 条", i));
-  const Json list = game->chron_list();
+  for (int i = 0; i < 320; ++i) game->story().chron_add("echo", util::fmt("灌水 %d", i), util::fmt("第 %d 条", i));
+  const Json list = game->story().chron_list();
   ASSERT_EQ(list.size(), 240u);
   EXPECT_EQ(util::get_str(list.back(), "t"), "灌水 80");
   EXPECT_EQ(util::get_str(list.front(), "t"), "灌水 319");
 
   game->new_game("见闻二", "剑客");
-  const int64_t first = game->chron_count("world");
+  const int64_t first = game->story().chron_count("world");
   game->apply_effects(Json::parse(R"([["world", "demon", 2]])"));
-  EXPECT_EQ(game->chron_count("world"), first);
+  EXPECT_EQ(game->story().chron_count("world"), first);
   game->apply_effects(Json::parse(R"([["world", "demon", 6]])"));
-  EXPECT_EQ(game->chron_count("world"), first + 1);
-  EXPECT_EQ(game->world_delta("demon"), 8);
+  EXPECT_EQ(game->story().chron_count("world"), first + 1);
+  EXPECT_EQ(game->story().world_delta("demon"), 8);
 }
 
 }  // namespace yc::test

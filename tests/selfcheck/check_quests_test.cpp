@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/data.h"
+#include "game/game_state_quests.h"
 #include "run_fixture.h"
 #include "selfcheck/checks_quests.h"
 #include "util/fmt.h"
@@ -103,7 +104,7 @@ TEST_F(QuestStartCheck, TheFirstMinutesPassWithTheShippedQuests) {
   auto game = yc::test::make_game(yc::test::shipped());
   util::LogCapture quiet;
   EXPECT_EQ(check_quests(*game), Findings{});
-  EXPECT_TRUE(game->quest_done("t1_arts"));
+  EXPECT_TRUE(game->quests().quest_done("t1_arts"));
   // The check plays its own throw-away run, under the hero's name that tells it apart.
   EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), "任务推演");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/game_state_quests.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "selfcheck/snapshot.h"
@@ -65,8 +66,8 @@ TEST_F(RunWorld, ARunWithEveryKindOfValueComesBackFromItsSaveUnchanged) {
   util::LogCapture quiet;
   EXPECT_EQ(selfcheck::audit_save_cycle(*game), selfcheck::Findings{});
   // The prepared run really held a finished and an open quest when it was saved.
-  EXPECT_TRUE(game->quest_done("m3_ledger"));
-  EXPECT_TRUE(game->quest_taken("m4_list"));
+  EXPECT_TRUE(game->quests().quest_done("m3_ledger"));
+  EXPECT_TRUE(game->quests().quest_taken("m4_list"));
   EXPECT_EQ(util::get_str(game->run_state(), "pos"), "road");
 }
 

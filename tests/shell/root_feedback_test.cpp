@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include "game/game_state_events.h"
 #include "game/game_state_travel.h"
 #include "root_fixture.h"
 
@@ -385,7 +386,7 @@ TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
   EXPECT_FALSE(toast_rect().intersects(band(bar))) << "the toast covers the status bar";
 
   s.game->run_state()["phase"] = "day";
-  s.game->open_event(s.game->eligible_events("qingzhou").at(0));
+  s.game->events().open_event(s.game->events().eligible_events("qingzhou").at(0));
   gui::settle();
   ASSERT_NE(s.view->cur_overlay(), nullptr);
   // With motion on the result waits for the player (off, the event leaves a frame later).
@@ -495,7 +496,7 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
     gui::settle();
     check("map");
     s.game->run_state()["phase"] = "day";
-    s.game->open_event(s.game->eligible_events("qingzhou").at(0));
+    s.game->events().open_event(s.game->events().eligible_events("qingzhou").at(0));
     gui::settle();
     check("event");
   }

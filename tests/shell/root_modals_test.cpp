@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
+#include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/title_screen.h"
@@ -191,9 +193,9 @@ TEST(Back, EachRungOfTheLadder) {
   s.view->CombatScreen_start(yc::Json::array({{{"name", "山贼"}}}), {{"type", "normal"}});
   s.view->on_android_back();
   EXPECT_EQ(s.modal_title(), QStringLiteral("战事未了，就此收手？"));
-  const int64_t fame = s.game->world("fame");
+  const int64_t fame = s.game->story().world("fame");
   s.tap(s.button(QStringLiteral("收手（算作退走）")));
-  EXPECT_EQ(s.game->world("fame"), fame - 1) << "the flight is charged once";
+  EXPECT_EQ(s.game->story().world("fame"), fame - 1) << "the flight is charged once";
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "hp"), 1);
 }
@@ -206,10 +208,10 @@ TEST(Back, AFightThatEndsBeforeTheConfirmationOnlyClosesIt) {
   s.view->on_android_back();
   auto* combat = qobject_cast<yc::CombatView*>(s.view->screen(QStringLiteral("combat")));
   combat->end_as_flight();  // the fight ran on and finished
-  const int64_t fame = s.game->world("fame");
+  const int64_t fame = s.game->story().world("fame");
   s.tap(s.button(QStringLiteral("收手（算作退走）")));
   EXPECT_EQ(s.view->modal(), nullptr);
-  EXPECT_EQ(s.game->world("fame"), fame) << "no second charge";
+  EXPECT_EQ(s.game->story().world("fame"), fame) << "no second charge";
 }
 
 TEST(Back, ABossFightOffersNoFlightAndAnEndedRunGoesToTheTitle) {
@@ -541,7 +543,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
     };
     auto overlay_id = [&] { return s.view->cur_overlay() ? s.view->cur_overlay()->screen_id() : QString(); };
     auto opened_here = [&] {
-      if (!s.game->try_auto_event(c.node)) return std::string();
+      if (!s.game->events().try_auto_event(c.node)) return std::string();
       gui::settle();
       return yc::util::get_str(st, "last_event");
     };
@@ -558,7 +560,7 @@ TEST(Back, AnEventLeftForLaterComesBackUntilItIsAnswered) {
 
     place(3);
     ASSERT_EQ(opened_here(), c.id) << c.id << " left for later comes back";
-    ASSERT_TRUE(yc::op_succeeded(s.game->choose_option(s.game->data().event(c.id), 0))) << c.id;
+    ASSERT_TRUE(yc::op_succeeded(s.game->events().choose_option(s.game->data().event(c.id), 0))) << c.id;
     s.view->close_event();
     s.view->on_app_paused();
     ASSERT_TRUE(s.game->load_game()) << c.id;

@@ -12,7 +12,10 @@
 #include <functional>
 #include <tuple>
 
+#include "game/game_state_events.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
+#include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/map_screen.h"
@@ -57,7 +60,7 @@ void playing(Shell& s) {
   s.game->run_state()["pos"] = "qingzhou";
   s.game->run_state()["phase"] = "day";
   s.game->add_item("jinchuang");
-  s.game->chron_add("meet", "说书人", "茶馆里说书的老人。");
+  s.game->story().chron_add("meet", "说书人", "茶馆里说书的老人。");
   s.view->show_tab(QStringLiteral("main"));
   gui::settle();
 }
@@ -157,7 +160,7 @@ TEST(Refresh, ATapOnExploreRefreshesTheShownScreenOnce) {
   opt.data = quiet.get();
   Shell s(opt);
   playing(s);
-  ASSERT_TRUE(s.game->eligible_events("qingzhou", true).empty());
+  ASSERT_TRUE(s.game->events().eligible_events("qingzhou", true).empty());
   int refreshes = 0;
   QObject::connect(s.view.get(), &yc::RootView::refreshed, s.view.get(), [&] { ++refreshes; });
   QWidget* home = s.view->screen(QStringLiteral("main"));
@@ -237,10 +240,10 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
       {"world", "main", [](Shell& s) { s.game->run_state()["world"]["demon"] = 77; }},
       {"quest tracked", "quest",
        [](Shell& s) {
-         const yc::Json quests = s.game->quest_list();
+         const yc::Json quests = s.game->quests().quest_list();
          for (const yc::Json& q : quests)
            if (yc::util::get_bool(q, "taken") && !yc::util::get_bool(q, "done"))
-             s.game->set_tracked(yc::util::get_str(q, "id"));
+             s.game->quests().set_tracked(yc::util::get_str(q, "id"));
        }},
       {"art learned", "martial", [](Shell& s) { s.game->learn_art("wanjian"); }},
       {"worn", "character",
@@ -255,7 +258,7 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
          gui::settle();
          s.game->run_state()["contrib"] = 500;
        }},
-      {"chronicle", "chronicle", [](Shell& s) { s.game->chron_add("choice", "山门", "你在山门前停了一停。"); },
+      {"chronicle", "chronicle", [](Shell& s) { s.game->story().chron_add("choice", "山门", "你在山门前停了一停。"); },
        "ListBox"},
   };
   // A world where nothing happens on the way, so that no event comes over the screen compared.

@@ -8,6 +8,8 @@
 
 #include "audio/settings.h"
 #include "game/game_state_items.h"
+#include "game/game_state_quests.h"
+#include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/settings_screen.h"
@@ -299,7 +301,7 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
   EXPECT_EQ(s.toast().text(), QStringLiteral("新手引导完成：银两 +100、回气丹 ×3。"));
   EXPECT_EQ(s.toast().text(), QString::fromStdString(s.game->tutorial_end_line(false)));
   // The guide's reward, and that of the first guide quest, which the martial tab finishes.
-  EXPECT_TRUE(s.game->quest_done("t1_arts"));
+  EXPECT_TRUE(s.game->quests().quest_done("t1_arts"));
   EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money"), money + 100 + 30);
 }
 
@@ -450,11 +452,11 @@ TEST(RootFights, FleeingWithNoPointsLeftStillCostsFame) {
   s.view->enter_game(true);
   s.game->run_state()["ap"] = 0;
   s.game->run_state()["reserve"] = 0;
-  const int64_t fame = s.game->world("fame");
+  const int64_t fame = s.game->story().world("fame");
   s.view->CombatScreen_start(yc::Json::array(), {{"type", "normal"}});
   s.view->on_combat_fled({{"type", "normal"}});
   EXPECT_EQ(s.game->ap(), 0);
-  EXPECT_EQ(s.game->world("fame"), fame - 1);
+  EXPECT_EQ(s.game->story().world("fame"), fame - 1);
   EXPECT_EQ(s.view->cur_overlay(), nullptr);
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_events.h"
 #include "game/game_state_travel.h"
 #include "story_fixture.h"
 
@@ -114,7 +115,7 @@ class ChapterWorld : public StoryWorld {
 
   // Takes option `n`, then asks for the ending as the event overlay does when the event closes.
   Json choose(const Json& ev, size_t n) {
-    const OpResult r = game->choose_option(ev, n);
+    const OpResult r = game->events().choose_option(ev, n);
     EXPECT_TRUE(op_succeeded(r)) << util::get_str(ev, "id") << " #" << n << ": " << util::get_str(r, "reason");
     game->check_ending();
     return r;

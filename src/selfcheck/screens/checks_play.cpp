@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "screens/combat_screen.h"
 #include "selfcheck/screens/screen_checks.h"
@@ -263,18 +264,18 @@ void check_third_act(RootView& root, Findings& out) {
   game.run_state()["phase"] = "day";
   game.run_state()["day"] = 5;
   game.run_state()["ap"] = 3;
-  game.quest_accept("m3_ledger", true);
-  if (!game.quest_taken("m3_ledger")) out.emplace_back("主线任务「山道账本」应可接取");
+  game.quests().quest_accept("m3_ledger", true);
+  if (!game.quests().quest_taken("m3_ledger")) out.emplace_back("主线任务「山道账本」应可接取");
   game.travel().travel("road");
   const std::string last = util::get_str(game.run_state(), "last_event");
   if (last != "m3_blade_evidence")
     out.push_back(util::fmt("夜里抵达城郊山道，应触发主线事件「山道账本」，实际是「%s」", last));
   root.close_event();
   game.apply_effects(Json::array({Json::array({"flag", "m3_done", 1}), Json::array({"plot", 3})}));
-  game.quest_tick();
+  game.quests().quest_tick();
   if (util::get_int(game.run_state(), "plot") < 3) out.emplace_back("m3 抉择后 plot 应到 3");
-  if (!game.quest_done("m3_ledger")) out.emplace_back("m3 抉择后主线「山道账本」应标记完成");
-  if (!game.quest_taken("m4_list")) out.emplace_back("「山道账本」完成后应自动接上「破庙名单」");
+  if (!game.quests().quest_done("m3_ledger")) out.emplace_back("m3 抉择后主线「山道账本」应标记完成");
+  if (!game.quests().quest_taken("m4_list")) out.emplace_back("「山道账本」完成后应自动接上「破庙名单」");
 }
 
 // Nothing at the temple by day: the log says to come back at night.
@@ -300,15 +301,15 @@ void check_talk_out_of_order(GameState& game, Findings& out) {
   game.run_state()["pos"] = "qingzhou";
   game.run_state()["phase"] = "night";
   game.run_state()["ap"] = 3;
-  game.quest_accept("m4_list", true);
-  if (!game.quest_taken("m4_list")) out.emplace_back("「破庙名单」应可接取");
-  game.quest_check("talk", "xuan");
-  if (game.quest_done("m4_list")) out.emplace_back("阶段还没轮到，任务不应直接完成");
-  if (!game.obj_credited("talk", "xuan")) out.emplace_back("乱序达成的目标没有被记账，之后就无从兑现");
-  game.quest_check("arrive", "temple");
-  if (!game.quest_done("m4_list"))
+  game.quests().quest_accept("m4_list", true);
+  if (!game.quests().quest_taken("m4_list")) out.emplace_back("「破庙名单」应可接取");
+  game.quests().quest_check("talk", "xuan");
+  if (game.quests().quest_done("m4_list")) out.emplace_back("阶段还没轮到，任务不应直接完成");
+  if (!game.quests().obj_credited("talk", "xuan")) out.emplace_back("乱序达成的目标没有被记账，之后就无从兑现");
+  game.quests().quest_check("arrive", "temple");
+  if (!game.quests().quest_done("m4_list"))
     out.push_back(util::fmt("补上顺序后，此前已达成的话别目标应被兑现（当前 stage=%d）",
-                            game.quest_taken("m4_list") ? game.quest_stage("m4_list") : int64_t{-1}));
+                            game.quests().quest_taken("m4_list") ? game.quests().quest_stage("m4_list") : int64_t{-1}));
 }
 
 // Standing at the place already meets an arrive stage.
@@ -316,10 +317,10 @@ void check_arrive_in_place(GameState& game, Findings& out) {
   fresh_run(game, "就位侠");
   game.run_state()["plot"] = 3;
   game.run_state()["pos"] = "temple";
-  game.quest_accept("m4_list", true);
-  game.quest_tick();
-  if (game.quest_stage("m4_list") < 1)
-    out.push_back(util::fmt("人在破庙，arrive 阶段就该推进（当前 stage=%d）", game.quest_stage("m4_list")));
+  game.quests().quest_accept("m4_list", true);
+  game.quests().quest_tick();
+  if (game.quests().quest_stage("m4_list") < 1)
+    out.push_back(util::fmt("人在破庙，arrive 阶段就该推进（当前 stage=%d）", game.quests().quest_stage("m4_list")));
 }
 
 }  // namespace

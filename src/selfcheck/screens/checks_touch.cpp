@@ -7,6 +7,8 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
+#include "game/game_state_quests.h"
 #include "kit/ui.h"
 #include "screens/bag_screen.h"
 #include "screens/event_screen.h"
@@ -32,7 +34,7 @@ T* first_below(const QWidget* node) {
   return nullptr;
 }
 
-std::string tracked_id(const GameState& game) { return util::get_str(game.quest_track(), "id"); }
+std::string tracked_id(const GameState& game) { return util::get_str(game.quests().quest_track(), "id"); }
 
 // A finger pressed at p, dragged 240 px up in six steps, lifted; then one frame.
 void swipe_up(kit::CanvasView* view, QPointF p) {
@@ -132,8 +134,8 @@ void blank_row_swipe(RootView& view, QuestScreen* qs, const QPointer<QScrollArea
 // row scrolls. Answers whether the scene counts.
 bool quest_scene(RootView& view, Findings& out) {
   GameState& game = view.game();
-  const Json quests = game.quest_list();
-  for (size_t i = 0; i < quests.size() && i < 14; ++i) game.quest_accept(util::get_str(quests[i], "id"));
+  const Json quests = game.quests().quest_list();
+  for (size_t i = 0; i < quests.size() && i < 14; ++i) game.quests().quest_accept(util::get_str(quests[i], "id"));
   view.open_quest();
   wait_frames(1);
   auto* qs = qobject_cast<QuestScreen*>(view.screen(QStringLiteral("quest")));
@@ -199,7 +201,7 @@ void event_scene(RootView& view, Findings& out) {
     return;
   }
   ScreenView* map = view.screen(QStringLiteral("map"));
-  view.game().open_event(ev);
+  view.game().events().open_event(ev);
   wait_frames(2);
   if (view.event_home() != map) out.emplace_back("事件：从舆图点进来的事件没有记住来路，关掉后会把人扔回江湖");
   const Json& options = ev.contains("options") ? ev["options"] : Json::array();
@@ -217,7 +219,7 @@ void event_scene(RootView& view, Findings& out) {
     out.emplace_back("事件：抉择之后界面自己关掉了，玩家被弹回主界面（应留在屏上等他读完再走）");
   if (es && !es->_hold_btn()) out.emplace_back("事件：抉择之后没有「继 续 / 了 然」按钮，只能被计时器带走");
   if (es && es->isVisible()) {
-    Json next = view.game().next_beat(ev);
+    Json next = view.game().events().next_beat(ev);
     if (next.is_null() || next.empty()) next = ev;
     es->set_next_ev(next);
     es->_advance();

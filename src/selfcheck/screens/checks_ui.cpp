@@ -4,6 +4,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "selfcheck/screens/harness.h"
 #include "selfcheck/screens/screen_checks.h"
 #include "selfcheck/selfcheck.h"
@@ -83,7 +84,7 @@ bool scan_screens(const QPointer<RootView>& view, GameState& game, const Data& d
 
   view->show_tab(QStringLiteral("main"));
   if (!wait_on(view, 1)) return false;
-  game.open_event(data.event("m1_prologue"));
+  game.events().open_event(data.event("m1_prologue"));
   if (!wait_on(view, 2)) return false;
   _scan_hits(hit_tree(view), QStringLiteral("事件"), out);
   view->close_event();

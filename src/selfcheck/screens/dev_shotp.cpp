@@ -4,6 +4,8 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
+#include "game/game_state_story.h"
 #include "screens/chronicle_screen.h"
 #include "screens/combat_screen.h"
 #include "screens/event_screen.h"
@@ -56,7 +58,7 @@ QString qs(const char* s) { return QString::fromUtf8(s); }
 
 bool has_event(const RootView& v, const char* id) { return !v.data().event(id).empty(); }
 
-void open_event(RootView& v, const char* id) { v.game().open_event(v.data().event(id)); }
+void open_event(RootView& v, const char* id) { v.game().events().open_event(v.data().event(id)); }
 
 void close_event_if_shown(RootView& v) {
   if (showing(v, "event")) v.close_event();
@@ -134,12 +136,12 @@ void second_run(RootView& v) {
   g.run_state()["tutorial_done"] = true;
   set_flag(v, "c3", "swap");
   g.run_state()["pos"] = "jiang_dock";
-  g.echoes_check();
+  g.story().echoes_check();
   g.apply_effects(Json::array({Json::array({"world", "demon", 12}), Json::array({"world", "peace", -9}),
                                Json::array({"world", "fame", 7})}));
-  for (const Entry& e : ENTRIES) g.chron_add(e.kind, e.title, e.text);
+  for (const Entry& e : ENTRIES) g.story().chron_add(e.kind, e.title, e.text);
   set_flag(v, "s_aqiao_close", 1);
-  g.bonds_check();
+  g.story().bonds_check();
 }
 
 void chronicle_pages(DevScript& s, RootView& v, const QString& dir) {

@@ -2,6 +2,7 @@
 // (--autoplay).
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_events.h"
 #include "game/game_state_travel.h"
 #include "screens/combat_screen.h"
 #include "selfcheck/screens/dev_steps.h"
@@ -43,7 +44,7 @@ void end_on_title(DevScript& s, RootView& v, double ending_wait, double title_wa
 
 void add_reel(DevScript& s, RootView& v) {
   s.wait(0.4).then([&v] { new_run(v, "沈孤鸿", "剑客"); });
-  s.then([&v] { v.game().open_event(v.data().event("m1_prologue")); }).wait(4.6);
+  s.then([&v] { v.game().events().open_event(v.data().event("m1_prologue")); }).wait(4.6);
   s.then([&v] { choose_first(v); }).wait(3.8);
   demo_fight(s, v);
   s.wait(2.0);
@@ -93,7 +94,7 @@ void add_autoplay(DevScript& s, RootView& v) {
   });
   s.wait(2.2).then([&v] {
     v.close_overlay();
-    v.game().open_event(v.data().event("m1_prologue"));
+    v.game().events().open_event(v.data().event("m1_prologue"));
   });
   s.wait(3.2).then([&v] {
     if (showing(v, "event")) v.close_event();
