@@ -1,6 +1,7 @@
 #include "util/text.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QTextBoundaryFinder>
 
