@@ -455,6 +455,10 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
       ASSERT_TRUE(QDir(_dir.path()).mkdir(QString::fromLatin1(c.blocked)));
     }
     const std::map<QString, QByteArray> before = folder();
+    // Beside the data folder: a file of that name may stand there already, and must stay as it is.
+    const QString outside = QDir(_dir.path()).absoluteFilePath(QStringLiteral("../x"));
+    const bool outside_stood = QFile::exists(outside);
+    const QByteArray outside_bytes = outside_stood ? slurp(outside) : QByteArray();
     state({QStringLiteral("ok|0|下载完成")});
     {
       util::LogCapture quiet;
@@ -492,7 +496,10 @@ TEST_F(Cloud, ARestoreReplacesTheFilesOnlyWithMembersThatHold) {
     EXPECT_EQ(after.at(QStringLiteral("cloud_recv.zip")), archive) << "the received archive stays";
     EXPECT_FALSE(after.count(QStringLiteral("x"))) << "no path is made from an entry name";
     EXPECT_FALSE(after.count(QStringLiteral("profile.json.corrupt"))) << "nothing was mended";
-    EXPECT_FALSE(QFile::exists(QDir(_dir.path()).absoluteFilePath(QStringLiteral("../x"))));
+    EXPECT_EQ(QFile::exists(outside), outside_stood) << "nothing is written beside the folder";
+    if (outside_stood) {
+      EXPECT_EQ(slurp(outside), outside_bytes);
+    }
     // Both services reloaded from the files.
     EXPECT_EQ(util::get_str(util::get_map(game->run_state(), "player"), "name"), c.save_replaced ? "林晚照" : "沈孤鸿");
     EXPECT_EQ(util::get_int(util::get_map(profile->data, "signin"), "total", 0), c.profile_replaced ? 9 : 0);
