@@ -2,6 +2,7 @@
 // new-game-plus notice on the first ending only, and the ways on.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "kit/widgets.h"
@@ -66,6 +67,9 @@ TEST(EndingScreen, TypesEachEpilogueFromItsFirstCharacter) {
   shell::Shell s;
   s.new_run();
   auto* es = ending_of(s);
+  // Started before the typing starts, so it never reads less than the typing has had.
+  QElapsedTimer since_show;
+  since_show.start();
   s.view->EndingScreen_show(short_ending("甲子", {"甲。", "乙"}));
   EXPECT_EQ(es->full_text(), QStringLiteral("甲。\n\n乙\n\n"));
   EXPECT_TRUE(es->typed_text().isEmpty());
@@ -73,8 +77,14 @@ TEST(EndingScreen, TypesEachEpilogueFromItsFirstCharacter) {
   EXPECT_DOUBLE_EQ(yc::EndingScreen::gap_after(U'。'), 0.12);
   EXPECT_DOUBLE_EQ(yc::EndingScreen::gap_after(U'！'), 0.12);
   EXPECT_DOUBLE_EQ(yc::EndingScreen::gap_after(U'乙'), 0.05);
-  QTest::qWait(80);
-  EXPECT_EQ(es->typed_text(), QStringLiteral("甲")) << "one character after the first 0.05 s";
+  // The first character comes after its 0.05 s and the second 0.12 s after that. The text is read
+  // as soon as anything is typed; a machine that stalled past the second gap may show two, and
+  // only then is the count left open.
+  ASSERT_TRUE(QTest::qWaitFor([es] { return !es->typed_text().isEmpty(); }, 5000));
+  const qint64 seen_at = since_show.elapsed();
+  EXPECT_GE(seen_at, 40) << "nothing is typed before the first gap has passed";
+  EXPECT_TRUE(es->typed_text().startsWith(QStringLiteral("甲")));
+  if (seen_at < 150) EXPECT_EQ(es->typed_text(), QStringLiteral("甲")) << "one character after the first 0.05 s";
   ASSERT_TRUE(wait_typed(es));
   EXPECT_EQ(es->typed_text(), es->full_text());
 

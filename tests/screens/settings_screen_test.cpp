@@ -161,10 +161,12 @@ TEST(SettingsScreen, CloudRowsAndTheTwoTapDownload) {
   EXPECT_TRUE(settings_of(s)->pending().isEmpty());
 
   // Reopening draws the list again at the next poll, though nothing in the cloud changed.
+  // The fresh list is read before any event runs: on a slow machine the panel's own poll timer
+  // could otherwise draw it during a settle.
   s.view->close_overlay();
   s.view->open_settings();
+  EXPECT_FALSE(settings_of(s)->cloud_list()->findChild<QAbstractButton*>(QStringLiteral("CloudDownload_u1")));
   gui::settle();
-  EXPECT_FALSE(s.find<QAbstractButton>(QStringLiteral("CloudDownload_u1")));
   settings_of(s)->poll();
   gui::settle();
   EXPECT_TRUE(s.find<QAbstractButton>(QStringLiteral("CloudDownload_u1")));
