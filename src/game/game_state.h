@@ -49,6 +49,7 @@ class Events;
 class Story;
 class Codex;
 class Combat;
+class Growth;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -179,24 +180,14 @@ class GameState : public QObject {
   std::string term_name() const;
   std::string phase_name() const;
 
-  // Levels, realms and the breakthrough.
+  // Levels, realms and the breakthrough (growth()): the level every topic reads, the experience
+  // every topic pays, and the breakthrough's steps.
   int64_t level() const;
-  int64_t exp() const;
-  int64_t exp_next() const;
   void gain_exp(int64_t n);
-  int64_t realm_idx() const;
-  int64_t realm_of_level(int64_t lv) const;
-  const Json& realm() const;
-  const Json& realm_next() const;
-  std::string realm_name() const;
+  int64_t exp_next() const;
   int64_t realm_cap() const;
-  double realm_bonus(std::string_view kind) const;
-  Json realm_progress() const;
-  Json can_break_through() const;
+  const Json& realm_next() const;
   OpResult start_breakthrough();
-  Json mirror_enemy() const;
-  // The settlement of a won trial: the realm rises, then the banked experience fills levels.
-  void breakthrough_won();
 
   // Passives, derived statistics and vitals.
   Json passives() const;
@@ -280,6 +271,8 @@ class GameState : public QObject {
   const topic::Codex& codex() const { return *_codex; }
   topic::Combat& combat() { return *_combat; }
   const topic::Combat& combat() const { return *_combat; }
+  topic::Growth& growth() { return *_growth; }
+  const topic::Growth& growth() const { return *_growth; }
   topic::Home& home() { return *_home; }
   const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
@@ -437,7 +430,7 @@ class GameState : public QObject {
   rules::PassiveSources _passive_sources() const;
   rules::Passives _passives() const;
 
-  // Steps of the breakthrough, loading and travel that only this service calls.
+  // Steps of the breakthrough and loading that only this service calls.
   void _complete_breakthrough();
   // Answers true when a value of the wrong kind had to be replaced.
   bool _deep_fill(Json& target, const Json& defaults);
@@ -497,6 +490,7 @@ class GameState : public QObject {
   std::unique_ptr<topic::Story> _story;
   std::unique_ptr<topic::Codex> _codex;
   std::unique_ptr<topic::Combat> _combat;
+  std::unique_ptr<topic::Growth> _growth;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;

@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_travel.h"
 #include "game/profile.h"
 #include "rules/run.h"
@@ -47,7 +48,7 @@ bool list_or_map_holds(const Json& v, const std::string& id) {
 }
 
 // The experience a run has gathered, across level-ups.
-int64_t progress(const GameState& g) { return g.level() * 100000 + g.exp(); }
+int64_t progress(const GameState& g) { return g.level() * 100000 + g.growth().exp(); }
 
 void design_values(const Data& d, Findings& out) {
   const Json& ap = d.table("AP");

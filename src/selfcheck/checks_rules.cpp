@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_events.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_story.h"
@@ -107,12 +108,12 @@ void fight_save_and_ending(GameState& g, Findings& out) {
   g.start_combat("bandit", ctx);
   set_player_field(g, "hp", g.max_hp());
   set_player_field(g, "mp", g.max_mp());
-  const int64_t before = g.level() * 100000 + g.exp(), exp_before = g.exp();
+  const int64_t before = g.level() * 100000 + g.growth().exp(), exp_before = g.growth().exp();
   g.combat().on_combat_win(ctx);
-  if (g.level() * 100000 + g.exp() <= before) {
+  if (g.level() * 100000 + g.growth().exp() <= before) {
     const Json foe = g.combat().enemy_for("bandit");
     out.push_back(fmt("战斗胜利未获得经验（战前 %d → 战后 %d；等级 %d、本境上限 %d；bandit 实例经验 %s）", exp_before,
-                      g.exp(), g.level(), g.realm_cap(),
+                      g.growth().exp(), g.level(), g.growth().realm_cap(),
                       foe.empty() ? std::string("取不到实例") : util::to_text(util::at(foe, "exp"))));
   }
 

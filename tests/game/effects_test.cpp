@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_growth.h"
 #include "game/game_state_story.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -188,7 +189,7 @@ TEST_F(Effects, MalformedAndDanglingEntriesAreDroppedWithTheirWarningAndTheRestA
     EXPECT_EQ(cap.lines(), std::vector<std::string>{c.warning}) << c.entry;
     EXPECT_EQ(lines(r), std::vector<std::string>{"银两 +50。"}) << c.entry;
     EXPECT_EQ(money(), 100) << c.entry;
-    EXPECT_EQ(game->exp(), 10) << c.entry;
+    EXPECT_EQ(game->growth().exp(), 10) << c.entry;
     EXPECT_EQ(util::get_str(r, "combat"), "") << c.entry;
     EXPECT_EQ(util::get_str(r, "move"), "") << c.entry;
   }
