@@ -1,5 +1,6 @@
 #include "game/game_state.h"
 
+#include "game/game_state_arts.h"
 #include "game/game_state_codex.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_companions.h"
@@ -42,7 +43,8 @@ GameState::GameState(const Data& data, QObject* parent)
       _story(std::make_unique<topic::Story>(*this, state)),
       _codex(std::make_unique<topic::Codex>(*this, state)),
       _combat(std::make_unique<topic::Combat>(*this, state)),
-      _growth(std::make_unique<topic::Growth>(*this, state)) {
+      _growth(std::make_unique<topic::Growth>(*this, state)),
+      _arts(std::make_unique<topic::Arts>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);

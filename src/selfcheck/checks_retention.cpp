@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_arts.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_growth.h"
@@ -250,7 +251,7 @@ void endings(GameState& g, Profile& p, Findings& out) {
 void new_game_plus(GameState& g, Findings& out) {
   g.new_game("传承自检", "剑客");
   g.skip_tutorial();
-  g.learn_art("wanjian");
+  g.arts().learn_art("wanjian");
   rules::obj_member(rules::obj_member(g.run_state(), "arts"), "wanjian")["pro"] = 90;
   set_player_field(g, "money", 10);
   g.new_game_plus("传承二世", "剑客");
