@@ -2,6 +2,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_arts.h"
 #include "game/game_state_codex.h"
 #include "game/game_state_companions.h"
 #include "rules/run.h"
@@ -50,12 +51,12 @@ std::vector<Move> GameFightRules::moves() {
   for (auto it = arts.begin(); it != arts.end(); ++it) {
     const Json& row = _g.data().art(it.key());
     if (row.empty() || get_str(row, "type") != "外功") continue;
-    const Json art = _g.wrap_vemo(row);
+    const Json art = _g.arts().wrap_vemo(row);
     const std::string name = get_str(art, "name");
     out.push_back(Move::from_art(art, name.empty() ? "招式" : name));
   }
   for (const Json& c : get_list(_g.run_state(), "custom_arts")) {
-    const Json art = _g.wrap_vemo(c);
+    const Json art = _g.arts().wrap_vemo(c);
     const std::string name = get_str(art, "name");
     out.push_back(Move::from_art(art, name.empty() ? "自创招式" : name));
   }
@@ -74,8 +75,8 @@ Assist GameFightRules::companion_assist() {
 }
 
 void GameFightRules::codex_note(std::string_view section, std::string_view id) { _g.codex().codex_note(section, id); }
-std::string GameFightRules::zi_desc(std::string_view ch) { return GameState::zi_desc(ch); }
-std::string GameFightRules::fx_brief(const Json& fx) { return GameState::fx_brief(fx); }
+std::string GameFightRules::zi_desc(std::string_view ch) { return topic::Arts::zi_desc(ch); }
+std::string GameFightRules::fx_brief(const Json& fx) { return topic::Arts::fx_brief(fx); }
 
 void GameFightRules::write_vitals(int64_t hp, int64_t mp) {
   if (!_g.has_run()) return;

@@ -1,10 +1,12 @@
 #include "game/game_state.h"
 
+#include "game/game_state_arts.h"
 #include "game/game_state_codex.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_companions.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_events.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_hints.h"
 #include "game/game_state_home.h"
 #include "game/game_state_items.h"
@@ -40,7 +42,9 @@ GameState::GameState(const Data& data, QObject* parent)
       _events(std::make_unique<topic::Events>(*this, state)),
       _story(std::make_unique<topic::Story>(*this, state)),
       _codex(std::make_unique<topic::Codex>(*this, state)),
-      _combat(std::make_unique<topic::Combat>(*this, state)) {
+      _combat(std::make_unique<topic::Combat>(*this, state)),
+      _growth(std::make_unique<topic::Growth>(*this, state)),
+      _arts(std::make_unique<topic::Arts>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);

@@ -49,6 +49,8 @@ class Events;
 class Story;
 class Codex;
 class Combat;
+class Growth;
+class Arts;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -179,24 +181,14 @@ class GameState : public QObject {
   std::string term_name() const;
   std::string phase_name() const;
 
-  // Levels, realms and the breakthrough.
+  // Levels, realms and the breakthrough (growth()): the level every topic reads, the experience
+  // every topic pays, and the breakthrough's steps.
   int64_t level() const;
-  int64_t exp() const;
-  int64_t exp_next() const;
   void gain_exp(int64_t n);
-  int64_t realm_idx() const;
-  int64_t realm_of_level(int64_t lv) const;
-  const Json& realm() const;
-  const Json& realm_next() const;
-  std::string realm_name() const;
+  int64_t exp_next() const;
   int64_t realm_cap() const;
-  double realm_bonus(std::string_view kind) const;
-  Json realm_progress() const;
-  Json can_break_through() const;
+  const Json& realm_next() const;
   OpResult start_breakthrough();
-  Json mirror_enemy() const;
-  // The settlement of a won trial: the realm rises, then the banked experience fills levels.
-  void breakthrough_won();
 
   // Passives, derived statistics and vitals.
   Json passives() const;
@@ -221,17 +213,6 @@ class GameState : public QObject {
   void set_downed(bool downed) { pending_downed = downed; }
   bool resolve_downed();
   void on_flee_cost();
-
-  // Martial arts from characters: moves resolved from their characters, principle links, the
-  // preview texts and the player's own arts.
-  Json resolve_combo(std::string_view chars) const;
-  Json wrap_vemo(const Json& art) const;
-  Json vemo_of(std::string_view chars) const { return _vemo_of(chars); }
-  std::string zi_fx_text(std::string_view chars) const;
-  static std::string zi_desc(std::string_view ch);
-  static std::string fx_brief(const Json& fx);
-  bool combo_unlocked(int64_t len) const;
-  bool create_custom(std::string_view chars, const std::string& name);
 
   // People on the map, talk and the tutorial.
   bool npc_at_node(std::string_view npc_id) const;
@@ -280,6 +261,10 @@ class GameState : public QObject {
   const topic::Codex& codex() const { return *_codex; }
   topic::Combat& combat() { return *_combat; }
   const topic::Combat& combat() const { return *_combat; }
+  topic::Growth& growth() { return *_growth; }
+  const topic::Growth& growth() const { return *_growth; }
+  topic::Arts& arts() { return *_arts; }
+  const topic::Arts& arts() const { return *_arts; }
   topic::Home& home() { return *_home; }
   const topic::Home& home() const { return *_home; }
   topic::Items& items() { return *_items; }
@@ -330,11 +315,9 @@ class GameState : public QObject {
   void add_item(std::string_view item_id, int64_t n = 1);
   std::vector<std::string> material_sources(std::string_view item_id) const;
 
-  // Effects of choices and rewards, and the arts they teach.
+  // Effects of choices and rewards; the arts they teach are arts().
   Json apply_effects(const Json& effects);
   bool effect_valid(std::string_view verb, const Json& entry) const { return _effect_valid(verb, entry); }
-  void learn_art(std::string_view art_id);
-  void boost_random_art(int64_t n);
 
   // Where the latest journey of this process began (not saved); the walk back of an event goes there.
   const std::string& journey_origin() const;
@@ -437,7 +420,7 @@ class GameState : public QObject {
   rules::PassiveSources _passive_sources() const;
   rules::Passives _passives() const;
 
-  // Steps of the breakthrough, loading and travel that only this service calls.
+  // Steps of the breakthrough and loading that only this service calls.
   void _complete_breakthrough();
   // Answers true when a value of the wrong kind had to be replaced.
   bool _deep_fill(Json& target, const Json& defaults);
@@ -469,9 +452,7 @@ class GameState : public QObject {
   // The action's own `changed` is out: the quest upkeep wired to it has run.
   bool _act_emitting = false;
   const char* _act_save_tag = "";
-  // The public forwards above and the steps only this service calls: arts, loading,
-  // effects and travel.
-  Json _vemo_of(std::string_view chars) const;
+  // The public forwards above and the steps only this service calls: loading and effects.
   Json _migrate(Json& data, bool* damaged = nullptr);
   bool _effect_valid(std::string_view verb, const Json& entry) const;
   Json _settings = default_settings();
@@ -497,6 +478,8 @@ class GameState : public QObject {
   std::unique_ptr<topic::Story> _story;
   std::unique_ptr<topic::Codex> _codex;
   std::unique_ptr<topic::Combat> _combat;
+  std::unique_ptr<topic::Growth> _growth;
+  std::unique_ptr<topic::Arts> _arts;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;

@@ -8,6 +8,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_codex.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_trials.h"
@@ -96,7 +97,7 @@ void Combat::on_combat_win(const Json& ctx) {
     _roll_drops(foe_id);
   }
   if (type == "trial") {
-    _game.breakthrough_won();
+    _game.growth().breakthrough_won();
     return;
   }
   _settle_context(type, ctx);

@@ -8,6 +8,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_home.h"
 #include "game/game_state_pet.h"
 #include "game/profile.h"
@@ -145,7 +146,7 @@ OpResult Daily::seclude() {
   _game.resolve_downed();
   if (!_game.ap_can("seclude")) return op_refuse("行动力不足", _game.ap_hint());
   if (!_game.ap_pay("seclude")) return op_refuse("行动力不足", _game.ap_hint());
-  const int64_t gain = 18 + 8 * _game.level() + 20 * _game.realm_idx();
+  const int64_t gain = 18 + 8 * _game.level() + 20 * _game.growth().realm_idx();
   _game.gain_exp(gain);
   _game.restore_hp(util::round_half_away(static_cast<double>(_game.max_hp()) * 0.15));
   _game.restore_mp(util::round_half_away(static_cast<double>(_game.max_mp()) * 0.25));
@@ -160,7 +161,7 @@ int64_t Daily::achv_progress(const Json& a) const {
   const std::string kind = get_str(a, "kind");
   if (kind == "win" || kind == "choice" || kind == "daily" || kind == "challenge") return counter(kind);
   if (kind == "art") return size_of(util::at(state(), "arts"));
-  if (kind == "realm") return _game.realm_idx();
+  if (kind == "realm") return _game.growth().realm_idx();
   if (kind == "explore_nodes") return size_of(util::at(state(), "explored"));
   if (kind == "custom") return size_of(util::at(state(), "custom_arts"));
   if (kind == "ending") return _game.profile() ? _game.profile()->endings_count() : 0;

@@ -1,12 +1,11 @@
 // The interpreter of effect lists: every malformed or dangling entry is dropped with a warning
 // before anything is applied, then the rest change the run in order and report the lines to
-// show and any fight, move or walk back the caller is to carry out. Also the two art rules
-// that effects use.
+// show and any fight, move or walk back the caller is to carry out.
 #include <algorithm>
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
-#include "game/game_state_home.h"
+#include "game/game_state_arts.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_story.h"
@@ -136,9 +135,9 @@ void GameState::_effect_growth(const std::string& verb, const Json& e, const std
   else if (verb == "heal_pct")
     heal_pct(util::as_num(e[1]));
   else if (verb == "learn")
-    learn_art(ref);
+    _arts->learn_art(ref);
   else if (verb == "art_pro")
-    boost_random_art(as_int(e[1]));
+    _arts->boost_random_art(as_int(e[1]));
 }
 
 void GameState::_effect_flow(const std::string& verb, const Json& e, const std::string& ref, Json& result) {
@@ -199,36 +198,6 @@ void GameState::_note_clue(std::string_view clue_id) {
   _toast(fmt("得到线索：%s（%d/%d）", name, _story->clues_count(), static_cast<int64_t>(_data.table("CLUES").size())),
          "success");
   _story->case_check();
-}
-
-void GameState::learn_art(std::string_view art_id) {
-  const Json& art = _data.art(art_id);
-  if (art.empty() || !has_run()) return;
-  const std::string id(art_id);
-  const std::string name = rules::name_or_id(art, id);
-  Json& arts = rules::obj_member(state, "arts");
-  if (arts.contains(id) && arts[id].is_object()) {
-    arts[id]["pro"] = std::min<int64_t>(100, get_int(arts[id], "pro") + 25);
-    add_log(fmt("「%s」熟练度提升。", name));
-  } else {
-    arts[id] = Json{{"level", 1}, {"pro", 0}};
-    add_log(fmt("习得武学「%s」！", name));
-    achv_check();
-  }
-  _changed();
-}
-
-void GameState::boost_random_art(int64_t n) {
-  if (!has_run()) return;
-  n = util::round_half_away(static_cast<double>(n) * (1.0 + _home->home_bonus("art")));
-  Json& arts = rules::obj_member(state, "arts");
-  if (arts.empty()) return;
-  auto it = arts.begin();
-  std::advance(it, _rng.below(static_cast<uint32_t>(arts.size())));
-  Json& art = it.value();
-  if (!art.is_object()) art = Json{{"level", 1}, {"pro", 0}};
-  art["pro"] = std::min<int64_t>(100, util::sat_add(get_int(art, "pro"), n));
-  add_log(fmt("「%s」熟练度提升。", rules::name_or_id(_data.art(it.key()), it.key())));
 }
 
 }  // namespace yc

@@ -1,5 +1,7 @@
-// Levels, realms and the breakthrough, and the derived statistics and vitals, as operations
-// of the service.
+// Levels, realms and the breakthrough (growth()), and the derived statistics and vitals, as
+// operations of the service.
+#include "game/game_state_growth.h"
+
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "rules/progression.h"
@@ -7,42 +9,50 @@
 
 namespace yc {
 
-int64_t GameState::level() const { return rules::level(state); }
-int64_t GameState::exp() const { return rules::exp(state); }
-int64_t GameState::exp_next() const { return rules::exp_next(state); }
+int64_t topic::Growth::level() const { return rules::level(state()); }
+int64_t topic::Growth::exp() const { return rules::exp(state()); }
+int64_t topic::Growth::exp_next() const { return rules::exp_next(state()); }
 
-void GameState::gain_exp(int64_t n) {
-  auto run = _rules();
+void topic::Growth::gain_exp(int64_t n) {
+  auto run = rules_run();
   rules::gain_exp(run, n);
 }
 
-int64_t GameState::realm_idx() const { return rules::realm_idx(state, _data); }
-int64_t GameState::realm_of_level(int64_t lv) const { return rules::realm_of_level(_data, lv); }
-const Json& GameState::realm() const { return rules::realm(state, _data); }
-const Json& GameState::realm_next() const { return rules::realm_next(state, _data); }
-std::string GameState::realm_name() const { return rules::realm_name(state, _data); }
-int64_t GameState::realm_cap() const { return rules::realm_cap(state, _data); }
-double GameState::realm_bonus(std::string_view kind) const { return rules::realm_bonus(state, _data, kind); }
-Json GameState::realm_progress() const { return rules::realm_progress(state, _data); }
-Json GameState::can_break_through() const { return rules::can_break_through(state, _data); }
+int64_t topic::Growth::realm_idx() const { return rules::realm_idx(state(), _data); }
+int64_t topic::Growth::realm_of_level(int64_t lv) const { return rules::realm_of_level(_data, lv); }
+const Json& topic::Growth::realm() const { return rules::realm(state(), _data); }
+const Json& topic::Growth::realm_next() const { return rules::realm_next(state(), _data); }
+std::string topic::Growth::realm_name() const { return rules::realm_name(state(), _data); }
+int64_t topic::Growth::realm_cap() const { return rules::realm_cap(state(), _data); }
+double topic::Growth::realm_bonus(std::string_view kind) const { return rules::realm_bonus(state(), _data, kind); }
+Json topic::Growth::realm_progress() const { return rules::realm_progress(state(), _data); }
+Json topic::Growth::can_break_through() const { return rules::can_break_through(state(), _data); }
 
-OpResult GameState::start_breakthrough() {
+OpResult topic::Growth::start_breakthrough() {
   if (!has_run()) return op_refuse("尚未开局");
-  auto run = _rules();
+  auto run = rules_run();
   return rules::start_breakthrough(run);
 }
 
-Json GameState::mirror_enemy() const { return rules::mirror_enemy(state, _data, _passive_sources()); }
+Json topic::Growth::mirror_enemy() const { return rules::mirror_enemy(state(), _data, passive_sources()); }
 
-void GameState::_complete_breakthrough() {
-  auto run = _rules();
+void topic::Growth::_complete_breakthrough() {
+  auto run = rules_run();
   rules::complete_breakthrough(run);
 }
 
-void GameState::breakthrough_won() {
-  auto run = _rules();
+void topic::Growth::breakthrough_won() {
+  auto run = rules_run();
   rules::breakthrough_won(run);
 }
+
+int64_t GameState::level() const { return _growth->level(); }
+int64_t GameState::exp_next() const { return _growth->exp_next(); }
+void GameState::gain_exp(int64_t n) { _growth->gain_exp(n); }
+const Json& GameState::realm_next() const { return _growth->realm_next(); }
+int64_t GameState::realm_cap() const { return _growth->realm_cap(); }
+OpResult GameState::start_breakthrough() { return _growth->start_breakthrough(); }
+void GameState::_complete_breakthrough() { _growth->_complete_breakthrough(); }
 
 rules::Passives GameState::_passives() const { return rules::passives(state, _data, _passive_sources()); }
 Json GameState::passives() const { return _passives().to_json(); }

@@ -7,6 +7,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_arts.h"
 #include "game/game_state_home.h"
 #include "game/game_state_sects.h"
 #include "rules/run.h"
@@ -110,7 +111,7 @@ std::string Items::_use_clause(const Json& clause) {
   } else if (key == "ap") {
     _game.ap_gain(n, "事件");
   } else if (key == "learn") {
-    _game.learn_art(value.is_string() ? value.get<std::string>() : std::string());
+    _game.arts().learn_art(value.is_string() ? value.get<std::string>() : std::string());
   } else if (key == "unlock4") {
     rules::obj_member(state(), "combo_unlock")["len4"] = true;
     return "四字自创武学已解锁。";

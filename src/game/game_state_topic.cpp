@@ -23,6 +23,8 @@ bool Topic::in_action() const { return _game._act_depth > 0; }
 
 rules::Run Topic::rules_run() { return _game._rules(); }
 
+rules::PassiveSources Topic::passive_sources() const { return _game._passive_sources(); }
+
 void Topic::side_done(const std::string& line, const std::string& toast_text, bool achievements) {
   _game.add_log(line);
   toast(toast_text, "ok");

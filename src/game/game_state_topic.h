@@ -14,7 +14,8 @@ class GameState;
 
 namespace rules {
 struct Run;
-}
+struct PassiveSources;
+}  // namespace rules
 
 namespace topic {
 
@@ -37,6 +38,8 @@ class Topic {
   bool in_action() const;
   // The rules' context over the facade's run, catalogue, engine and notifications.
   rules::Run rules_run();
+  // What the active companion, the lodgers at home and the spirit pet add to the passives.
+  rules::PassiveSources passive_sources() const;
   // The close of a companion, home or pet action: its log line, an "ok" toast, `changed`, the
   // achievements where they may have moved, and the full save.
   void side_done(const std::string& line, const std::string& toast_text, bool achievements = true);

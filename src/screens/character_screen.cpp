@@ -7,6 +7,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_growth.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -182,8 +183,9 @@ void CharacterScreen::refresh() {
   if (!g.has_run()) return;
   const Json& player = get_map(g.run_state(), "player");
   _name->setText(qs(util::fmt("%s · %s", util::isolate(get_str(player, "name")), get_str(player, "origin"))));
-  _realm->setText(qs(util::fmt("境界：%s（等级 %d / 上限 %d）", g.realm_name(), g.level(), g.realm_cap())));
-  const Json prog = g.realm_progress();
+  _realm->setText(qs(util::fmt("境界：%s（等级 %d / 上限 %d）", g.growth().realm_name(), g.level(),
+                               g.growth().realm_cap())));
+  const Json prog = g.growth().realm_progress();
   _refresh_break(prog);
   _refresh_exp(prog);
   _refresh_attrs();
@@ -228,12 +230,12 @@ void CharacterScreen::_refresh_exp(const Json& prog) {
   const GameState& g = main->game();
   if (get_bool(prog, "full") && !get_str(prog, "next").empty()) {
     k.set_bar(_exp_bar, 1.0, k.c("gold"));
-    _exp_nums->setText(qs(util::fmt("%d · 已满", g.exp())));
+    _exp_nums->setText(qs(util::fmt("%d · 已满", g.growth().exp())));
     return;
   }
-  const int64_t need = std::max<int64_t>(1, g.exp_next());
-  k.set_bar(_exp_bar, double(g.exp()) / double(need), k.c("gold"));
-  _exp_nums->setText(qs(util::fmt("%d/%d", g.exp(), g.exp_next())));
+  const int64_t need = std::max<int64_t>(1, g.growth().exp_next());
+  k.set_bar(_exp_bar, double(g.growth().exp()) / double(need), k.c("gold"));
+  _exp_nums->setText(qs(util::fmt("%d/%d", g.growth().exp(), g.growth().exp_next())));
 }
 
 void CharacterScreen::_refresh_attrs() {
@@ -319,7 +321,7 @@ void CharacterScreen::_on_break() {
   GameState& g = main->game();
   Ui& k = main->kit();
   k.play("gong");
-  const OpResult r = g.start_breakthrough();
+  const OpResult r = g.growth().start_breakthrough();
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "此时无法破境。")), QStringLiteral("error"));
     k.play("error");

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "game/game_state.h"
+#include "game/game_state_growth.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -181,8 +182,8 @@ QWidget* CombatScreen::_build_player() {
   _player_card = card;
   QWidget* head = k.hbox(12);
   const Fighter& p = _fight.player();
-  kit::add(head,
-           plain(k, qs(util::fmt("%s（%s）", util::isolate(p.name), main->game().realm_name())), 26, "primary", true));
+  kit::add(head, plain(k, qs(util::fmt("%s（%s）", util::isolate(p.name), main->game().growth().realm_name())), 26,
+                       "primary", true));
   _me.chips = k.hbox(6);
   _me.chips->setMinimumHeight(30);
   kit::add(head, _me.chips, 1);

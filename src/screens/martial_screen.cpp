@@ -9,6 +9,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_arts.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "rules/player_text.h"
@@ -447,7 +448,7 @@ void MartialScreen::_update_preview() {
   for (const QChar c : _combo) parts << QString(c);
   _combo_label->setText(parts.join(QStringLiteral(" + ")));
   const std::string chars = _combo.toStdString();
-  const Json r = g.resolve_combo(chars);
+  const Json r = g.arts().resolve_combo(chars);
   if (get_bool(r, "known")) {
     const Json& art = util::at(r, "art");
     _preview->setText(qs(util::fmt("已识招式：「%s」—— %s（系数 %.2f）", util::isolate(get_str(art, "name")),
@@ -456,10 +457,10 @@ void MartialScreen::_update_preview() {
     return;
   }
   _preview->setText(qs(util::fmt("新招雏形：系数 %.2f · 内力 %d · 冷却 %d\n%s", get_num(r, "coeff"), get_int(r, "cost"),
-                                 get_int(r, "cd"), g.zi_fx_text(chars))));
+                                 get_int(r, "cd"), g.arts().zi_fx_text(chars))));
   const int64_t len = _combo.size();
-  _info->setText(g.combo_unlocked(len) ? QString()
-                                       : qs(util::fmt("（%d 字组合尚未解锁：四字需「无字天书」或传承）", len)));
+  _info->setText(g.arts().combo_unlocked(len) ? QString()
+                                              : qs(util::fmt("（%d 字组合尚未解锁：四字需「无字天书」或传承）", len)));
 }
 
 void MartialScreen::_on_confirm() {
@@ -472,15 +473,15 @@ void MartialScreen::_on_confirm() {
   };
   const int64_t len = _combo.size();
   if (len < 2) return refuse(QStringLiteral("至少二字成招。"));
-  if (!g.combo_unlocked(len)) return refuse(QStringLiteral("该字数的组合尚未解锁。"));
+  if (!g.arts().combo_unlocked(len)) return refuse(QStringLiteral("该字数的组合尚未解锁。"));
   const std::string chars = _combo.toStdString();
-  const Json r = g.resolve_combo(chars);
+  const Json r = g.arts().resolve_combo(chars);
   if (get_bool(r, "known"))
     return refuse(QStringLiteral("此字合已有传承：「%1」。").arg(kit::player_html(get_str(util::at(r, "art"), "name"))),
                   "info");
   QString name = _name_field->text().trimmed();
   if (name.isEmpty()) name = QStringLiteral("无名·") + _combo;
-  if (!g.create_custom(chars, name.toStdString())) return refuse(QStringLiteral("未能成招，请重试。"));
+  if (!g.arts().create_custom(chars, name.toStdString())) return refuse(QStringLiteral("未能成招，请重试。"));
   k.play("break");
   main->show_toast(QStringLiteral("自创武学「%1」成！").arg(kit::player_html(name.toStdString())),
                    QStringLiteral("success"));

@@ -10,6 +10,7 @@
 #include "audio/sound_port.h"
 #include "game/compliance.h"
 #include "game/game_state.h"
+#include "game/game_state_growth.h"
 #include "game/services.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -325,8 +326,8 @@ void SettingsScreen::_on_upload() {
   _pending.clear();
   if (!c.available()) return main->show_toast(QString::fromUtf8(NO_CLOUD_USE), QStringLiteral("error"));
   const GameState& g = main->game();
-  const std::string summary = util::fmt("第 %d 日 · %s · %d 级", get_int(g.run_state(), "day", 1), g.realm_name(),
-                                        g.has_run() ? g.level() : int64_t(1));
+  const std::string summary = util::fmt("第 %d 日 · %s · %d 级", get_int(g.run_state(), "day", 1),
+                                        g.growth().realm_name(), g.has_run() ? g.level() : int64_t(1));
   if (c.upload(summary)) main->show_toast(QStringLiteral("正在上传云端存档……"), QStringLiteral("info"));
 }
 

@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_arts.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
@@ -54,7 +55,7 @@ Findings audit_arts(GameState& game) {
   const Json& arts = game.data().table("ARTS");
   game.new_game("武学侠", "剑客");
   game.skip_tutorial();
-  for (const Json& a : arts) game.learn_art(get_str(a, "id"));
+  for (const Json& a : arts) game.arts().learn_art(get_str(a, "id"));
   for (const Json& a : arts) {
     const std::string id = get_str(a, "id");
     if (!util::get_map(game.run_state(), "arts").contains(id))
@@ -70,7 +71,7 @@ Findings audit_arts(GameState& game) {
     if (get_str(a, "type") == "外功")
       ++outer;
     else
-      game.learn_art(get_str(a, "id"));
+      game.arts().learn_art(get_str(a, "id"));
   }
   if (game.max_mp() <= mp0 && game.max_hp() <= hp0)
     out.emplace_back("学完全部内功/轻功后，内力与气血上限都没变化（被动没生效）");

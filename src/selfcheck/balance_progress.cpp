@@ -6,6 +6,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_combat.h"
+#include "game/game_state_growth.h"
 #include "selfcheck/balance.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
@@ -90,7 +91,7 @@ void trial_findings(GameState& game, const Json& realm, Findings& out) {
   if (trial <= 0) return;
   const int64_t cap = get_int(realm, "cap", NO_CAP);
   set_player_field(game, "level", cap >= NO_CAP ? trial : cap);
-  const Json est = bal_estimate(game, game.mirror_enemy());
+  const Json est = bal_estimate(game, game.growth().mirror_enemy());
   const double rounds = get_num(est, "rounds");
   const double loss = get_num(est, "loss");
   if (rounds < TRIAL_BAND.rounds_lo || rounds > TRIAL_BAND.rounds_hi)
@@ -107,7 +108,7 @@ Findings bal_exp_curve(GameState& game) {
   int64_t prev = 0;
   for (int64_t lv = 1; lv <= CURVE_TOP; ++lv) {
     set_player_field(game, "level", lv);
-    const int64_t need = game.exp_next();
+    const int64_t need = game.growth().exp_next();
     if (need <= prev) out.push_back(fmt("修为曲线未递增：%d 级需 %d，不高于上一级的 %d", lv, need, prev));
     prev = need;
   }
@@ -115,7 +116,7 @@ Findings bal_exp_curve(GameState& game) {
     const Json est = bal_reference_fight(game, lv);
     const int64_t foe_exp = get_int(est, "exp");
     if (est.empty() || foe_exp <= 0) continue;
-    const int64_t need = game.exp_next();
+    const int64_t need = game.growth().exp_next();
     const int64_t fights = (need + foe_exp - 1) / foe_exp;
     if (fights < PACE_MIN_FIGHTS || fights > PACE_MAX_FIGHTS)
       out.push_back(fmt("升级节奏失衡：%d 级升一级要打 %d 场「%s」（目标 2~8 场；该敌经验 %d，升级需 %d）", lv, fights,

@@ -9,6 +9,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_travel.h"
 #include "selfcheck/audits.h"
@@ -148,7 +149,7 @@ void early_findings(GameState& game, Findings& out) {
     if (inn > INN_MAX_FIGHTS * m)
       out.push_back(fmt("早期太穷：%d 级时住店 %d 文，需要打 %.0f 场才住得起（目标 ≤4 场）", lv, inn,
                         static_cast<double>(inn) / static_cast<double>(m)));
-    const size_t next = static_cast<size_t>(game.realm_of_level(lv)) + 1;
+    const size_t next = static_cast<size_t>(game.growth().realm_of_level(lv)) + 1;
     if (next >= realms.size()) continue;
     for (const Json& mat : get_list(realms[next], "mats")) {
       const std::string id = util::to_text(entry_at(mat, 0));

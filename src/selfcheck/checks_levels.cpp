@@ -5,6 +5,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_combat.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_sects.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
@@ -51,30 +52,30 @@ void gather(GameState& g, const std::string& realm, const Json& progress, Findin
 // One realm: fill it, test the refusal without materials, gather them, break through and win
 // the trial. False when the walk cannot go on.
 bool climb_one(GameState& g, Findings& out) {
-  const std::string realm = g.realm_name();
-  const int64_t cap = g.realm_cap();
+  const std::string realm = g.growth().realm_name();
+  const int64_t cap = g.growth().realm_cap();
   g.gain_exp(500000);
   if (g.level() != cap) out.push_back(fmt("「%s」修为攒满后仍停在 %d 级，未到本境上限 %d", realm, g.level(), cap));
 
-  const Json progress = g.realm_progress();
-  if (!get_list(g.realm_next(), "mats").empty()) {
+  const Json progress = g.growth().realm_progress();
+  if (!get_list(g.growth().realm_next(), "mats").empty()) {
     if (util::get_bool(progress, "can")) {
       out.push_back(fmt("「%s」材料未备却判定可以破境（材料判定过松）", realm));
     } else {
       const int64_t before = g.ap();
-      if (!refused(g.start_breakthrough())) out.push_back(fmt("「%s」材料未备却报破境成功", realm));
+      if (!refused(g.growth().start_breakthrough())) out.push_back(fmt("「%s」材料未备却报破境成功", realm));
       if (g.ap() != before) out.push_back(fmt("「%s」材料未备却扣走了行动点（%d→%d）", realm, before, g.ap()));
     }
   }
   gather(g, realm, progress, out);
 
-  const Json ready = g.realm_progress();
+  const Json ready = g.growth().realm_progress();
   if (!util::get_bool(ready, "can")) {
     out.push_back(fmt("「%s」材料到手后仍不能破境：%s", realm, get_str(ready, "why")));
     return false;
   }
   const int64_t a1 = g.ap();
-  const Json r = g.start_breakthrough();
+  const Json r = g.growth().start_breakthrough();
   if (!util::get_bool(r, "ok")) {
     out.push_back(fmt("「%s」破境启动失败：%s", realm, get_str(r, "reason")));
     return false;
@@ -85,12 +86,13 @@ bool climb_one(GameState& g, Findings& out) {
     if (g.count_item(get_str(m, "id")) != 0)
       out.push_back(fmt("「%s」破境后材料「%s」没被扣掉", realm, get_str(m, "name")));
 
-  const int64_t idx = g.realm_idx(), banked = g.exp();
+  const int64_t idx = g.growth().realm_idx(), banked = g.growth().exp();
   g.combat().on_combat_win(Json{{"type", "trial"}, {"enemy_id", "inner_demon"}, {"mirror", true}});
-  if (g.realm_idx() != idx + 1) out.push_back(fmt("「%s」打赢心魔却没破境（仍为「%s」）", realm, g.realm_name()));
+  if (g.growth().realm_idx() != idx + 1)
+    out.push_back(fmt("「%s」打赢心魔却没破境（仍为「%s」）", realm, g.growth().realm_name()));
   if (g.hp() != g.max_hp() || g.mp() != g.max_mp()) out.push_back(fmt("「%s」破境后气血内力没有回满", realm));
-  if (g.exp() >= banked)
-    out.push_back(fmt("「%s」破境后攒下的修为没被兑现（破境前 %d，破境后 %d）", realm, banked, g.exp()));
+  if (g.growth().exp() >= banked)
+    out.push_back(fmt("「%s」破境后攒下的修为没被兑现（破境前 %d，破境后 %d）", realm, banked, g.growth().exp()));
   return true;
 }
 }  // namespace
@@ -105,14 +107,14 @@ Findings check_level_chain(GameState& g) {
   set_run_field(g, "ap", 60);
   set_run_field(g, "inventory", Json::object());
   set_run_field(g, "sect", "");
-  for (int steps = 1; !g.realm_next().empty(); ++steps) {
+  for (int steps = 1; !g.growth().realm_next().empty(); ++steps) {
     if (steps > MAX_STEPS) {
       out.push_back(fmt("破境链走不完：循环 %d 次仍未到顶", steps));
       break;
     }
     if (!climb_one(g, out)) break;
   }
-  if (!g.realm_next().empty()) out.push_back(fmt("走不到最后一境，仍停在「%s」", g.realm_name()));
+  if (!g.growth().realm_next().empty()) out.push_back(fmt("走不到最后一境，仍停在「%s」", g.growth().realm_name()));
   g.run_state() = kept;
   return out;
 }

@@ -6,8 +6,10 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_arts.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_travel.h"
 #include "game/profile.h"
 #include "rules/run.h"
@@ -47,7 +49,7 @@ bool list_or_map_holds(const Json& v, const std::string& id) {
 }
 
 // The experience a run has gathered, across level-ups.
-int64_t progress(const GameState& g) { return g.level() * 100000 + g.exp(); }
+int64_t progress(const GameState& g) { return g.level() * 100000 + g.growth().exp(); }
 
 void design_values(const Data& d, Findings& out) {
   const Json& ap = d.table("AP");
@@ -249,7 +251,7 @@ void endings(GameState& g, Profile& p, Findings& out) {
 void new_game_plus(GameState& g, Findings& out) {
   g.new_game("传承自检", "剑客");
   g.skip_tutorial();
-  g.learn_art("wanjian");
+  g.arts().learn_art("wanjian");
   rules::obj_member(rules::obj_member(g.run_state(), "arts"), "wanjian")["pro"] = 90;
   set_player_field(g, "money", 10);
   g.new_game_plus("传承二世", "剑客");

@@ -7,8 +7,10 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_arts.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_events.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_story.h"
@@ -51,28 +53,28 @@ void start_of_play(GameState& g, Findings& out) {
 }
 
 void moves_by_characters(GameState& g, Findings& out) {
-  const Json lipi = g.resolve_combo("劈劈震");
+  const Json lipi = g.arts().resolve_combo("劈劈震");
   if (!util::get_bool(lipi, "known"))
     out.push_back("劈劈震 应命中已知武学");
   else if (get_str(get_map(lipi, "art"), "name") != "力劈华山")
     out.push_back("劈劈震 应解析为 力劈华山: " + get_str(get_map(lipi, "art"), "name"));
-  const Json pair = g.resolve_combo("点绕");
+  const Json pair = g.arts().resolve_combo("点绕");
   if (util::get_bool(pair, "known")) out.push_back("点绕 应为未收录组合");
   if (get_int(pair, "len") != 2) out.push_back("两字组合 len 应为2");
-  const Json a = get_map(g.resolve_combo("劈刺扫"), "fx"), b = get_map(g.resolve_combo("扫刺劈"), "fx");
+  const Json a = get_map(g.arts().resolve_combo("劈刺扫"), "fx"), b = get_map(g.arts().resolve_combo("扫刺劈"), "fx");
   if (get_str(a, "dominant") == get_str(b, "dominant")) out.push_back("字序应影响主字：劈刺扫 与 扫刺劈 主字相同");
   if (get_list(a, "subs").empty()) out.push_back("三字组合应有副字参与结算");
 
-  auto links = [&g](const char* chars) { return g.vemo_of(chars).size(); };
+  auto links = [&g](const char* chars) { return g.arts().vemo_of(chars).size(); };
   if (links("劈刺") < 1) out.push_back("字理：劈刺 应合刚→疾");
   if (links("刺劈") != 0) out.push_back("字理：刺劈 为逆序，不该合");
   if (links("劈守") != 0) out.push_back("字理：劈守 相隔三环，不该合");
   if (links("劈劈") != 0) out.push_back("字理：同字不成字理");
-  if (util::get_num(get_map(g.resolve_combo("刺绕"), "fx"), "dodge") < 0.14)
+  if (util::get_num(get_map(g.arts().resolve_combo("刺绕"), "fx"), "dodge") < 0.14)
     out.push_back("字理：刺绕 应带游身一层闪避");
 
-  if (!g.create_custom("劈刺", "试验招")) out.push_back("劈刺 应可自创");
-  if (!g.create_custom("震绕守", "三字试验")) out.push_back("震绕守 三字应可自创");
+  if (!g.arts().create_custom("劈刺", "试验招")) out.push_back("劈刺 应可自创");
+  if (!g.arts().create_custom("震绕守", "三字试验")) out.push_back("震绕守 三字应可自创");
 }
 
 void items_sect_and_travel(GameState& g, Findings& out) {
@@ -107,12 +109,12 @@ void fight_save_and_ending(GameState& g, Findings& out) {
   g.start_combat("bandit", ctx);
   set_player_field(g, "hp", g.max_hp());
   set_player_field(g, "mp", g.max_mp());
-  const int64_t before = g.level() * 100000 + g.exp(), exp_before = g.exp();
+  const int64_t before = g.level() * 100000 + g.growth().exp(), exp_before = g.growth().exp();
   g.combat().on_combat_win(ctx);
-  if (g.level() * 100000 + g.exp() <= before) {
+  if (g.level() * 100000 + g.growth().exp() <= before) {
     const Json foe = g.combat().enemy_for("bandit");
     out.push_back(fmt("战斗胜利未获得经验（战前 %d → 战后 %d；等级 %d、本境上限 %d；bandit 实例经验 %s）", exp_before,
-                      g.exp(), g.level(), g.realm_cap(),
+                      g.growth().exp(), g.level(), g.growth().realm_cap(),
                       foe.empty() ? std::string("取不到实例") : util::to_text(util::at(foe, "exp"))));
   }
 

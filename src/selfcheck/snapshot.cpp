@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_arts.h"
 #include "game/game_state_quests.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -105,7 +106,7 @@ Findings audit_save_cycle(GameState& game) {
   st["weather"] = "rain";
   st["phase"] = "night";
   st["player"]["money"] = 321;
-  game.learn_art("wanjian");
+  game.arts().learn_art("wanjian");
   game.add_item("jinchuang", 2);
   game.quests().quest_accept("m3_ledger", true);
   game.quests().quest_advance("m3_ledger");

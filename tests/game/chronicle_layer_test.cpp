@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/game_state_events.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "story_fixture.h"
@@ -40,7 +41,7 @@ class ChronicleLayer : public StoryWorld {
   bool ready() const { return !game->flag("baiju_ready").is_null(); }
   // Experience earned over the run: the levels filled and what the current one holds.
   int64_t total_exp() const {
-    int64_t sum = game->exp();
+    int64_t sum = game->growth().exp();
     for (int64_t n = 0; n < game->level() - 1; ++n) sum += 60 + 30 * n + 4 * n * n;
     return sum;
   }

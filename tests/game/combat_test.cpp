@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/game_state_combat.h"
+#include "game/game_state_growth.h"
 #include "rules/foes.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -206,9 +207,9 @@ TEST_F(Combat, TheFourthErrandOfADayPaysAtTheSecondTier) {
 
 TEST_F(Combat, ATrialCompletesTheBreakthroughWithoutQuestCreditOrEnding) {
   set_flag("c3", "flee");
-  const int64_t realm = game->realm_idx();
+  const int64_t realm = game->growth().realm_idx();
   win(Json{{"type", "trial"}, {"enemy_id", "inner_demon"}, {"mirror", true}});
-  EXPECT_EQ(game->realm_idx(), realm + 1);
+  EXPECT_EQ(game->growth().realm_idx(), realm + 1);
   EXPECT_FALSE(util::get_bool(game->run_state(), "ended"));
   EXPECT_TRUE(endings.empty());
   EXPECT_TRUE(util::get_map(game->run_state(), "quest_credit").empty());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_arts.h"
 #include "game/game_state_daily.h"
 #include "rules/combo.h"
 #include "side_fixture.h"
@@ -177,20 +178,20 @@ TEST(Combo, SummaryOfCatalogueEffects) {
 }
 
 TEST_F(Combos, ResolvingStringsAndTheirPreview) {
-  const Json lipi = game->resolve_combo("劈劈震");
+  const Json lipi = game->arts().resolve_combo("劈劈震");
   EXPECT_EQ(lipi["known"], true);
   EXPECT_EQ(lipi["art"]["id"], "lipi");
-  EXPECT_EQ(game->resolve_combo("刺绕刺")["art"]["fx"]["vemo"][0], "游身");
+  EXPECT_EQ(game->arts().resolve_combo("刺绕刺")["art"]["fx"]["vemo"][0], "游身");
 
-  EXPECT_EQ(game->zi_fx_text("劈劈刺"), "「劈」主·破防  「刺」副·连击\n【乘势】合字理\n打出来：2 段 · 破防 33%");
+  EXPECT_EQ(game->arts().zi_fx_text("劈劈刺"), "「劈」主·破防  「刺」副·连击\n【乘势】合字理\n打出来：2 段 · 破防 33%");
   EXPECT_EQ(
-      game->zi_fx_text("扫缠引卸"),
+      game->arts().zi_fx_text("扫缠引卸"),
       "「扫」主·群攻  「缠」副·减速  「引」副·吸血  「卸」副·回内力\n打出来：群攻 · 破防 15% · 吸血 6% · 减速 15% · 回内 8");
-  EXPECT_EQ(game->zi_fx_text("劈"), "");
-  EXPECT_EQ(game->zi_fx_text("劈劈震"), "");
-  EXPECT_EQ(GameState::zi_desc("守"), "格挡反击");
-  EXPECT_EQ(GameState::zi_desc("x"), "");
-  EXPECT_EQ(game->vemo_of("劈刺劈刺").size(), 2u);
+  EXPECT_EQ(game->arts().zi_fx_text("劈"), "");
+  EXPECT_EQ(game->arts().zi_fx_text("劈劈震"), "");
+  EXPECT_EQ(topic::Arts::zi_desc("守"), "格挡反击");
+  EXPECT_EQ(topic::Arts::zi_desc("x"), "");
+  EXPECT_EQ(game->arts().vemo_of("劈刺劈刺").size(), 2u);
 }
 
 TEST_F(Combos, LengthsUnlocked) {
@@ -198,13 +199,13 @@ TEST_F(Combos, LengthsUnlocked) {
     int64_t len;
     bool want;
   } cases[] = {{1, false}, {2, true}, {3, true}, {4, false}, {5, false}};
-  for (const auto& c : cases) EXPECT_EQ(game->combo_unlocked(c.len), c.want) << c.len;
+  for (const auto& c : cases) EXPECT_EQ(game->arts().combo_unlocked(c.len), c.want) << c.len;
   game->run_state()["combo_unlock"]["len4"] = true;
-  EXPECT_TRUE(game->combo_unlocked(4));
+  EXPECT_TRUE(game->arts().combo_unlocked(4));
 }
 
 TEST_F(Combos, CreatingCustomArts) {
-  ASSERT_TRUE(game->create_custom("劈刺", "破风"));
+  ASSERT_TRUE(game->arts().create_custom("劈刺", "破风"));
   const Json& art = game->run_state()["custom_arts"][0];
   EXPECT_EQ(art["id"], "custom_0");
   EXPECT_EQ(art["name"], "破风");
@@ -226,13 +227,13 @@ TEST_F(Combos, CreatingCustomArts) {
   EXPECT_EQ(game->daily().counter("custom"), 1);
   EXPECT_GE(changed, 1);
 
-  const Json known = game->resolve_combo("劈刺");
+  const Json known = game->arts().resolve_combo("劈刺");
   EXPECT_EQ(known["known"], true);
   EXPECT_EQ(known["art"]["id"], "custom_0");
-  EXPECT_EQ(game->zi_fx_text("劈刺"), "");
+  EXPECT_EQ(game->arts().zi_fx_text("劈刺"), "");
 
-  EXPECT_FALSE(game->create_custom("劈刺", "又一式"));
-  ASSERT_TRUE(game->create_custom("刺绕", "无名·刺绕"));
+  EXPECT_FALSE(game->arts().create_custom("劈刺", "又一式"));
+  ASSERT_TRUE(game->arts().create_custom("刺绕", "无名·刺绕"));
   EXPECT_EQ(game->run_state()["custom_arts"][1]["id"], "custom_1");
   EXPECT_EQ(game->run_state()["custom_arts"][1]["name"], "无名·刺绕");
 }
@@ -245,31 +246,31 @@ TEST_F(Combos, RefusalsOfCustomArts) {
       {"劈", "too short"},         {"劈刺劈刺劈", "too long"},      {"劈刺绕引", "four characters still locked"},
       {"劈劈震", "catalogue art"}, {"劈a", "not a move character"},
   };
-  for (const auto& c : cases) EXPECT_FALSE(game->create_custom(c.chars, "试招")) << c.why;
+  for (const auto& c : cases) EXPECT_FALSE(game->arts().create_custom(c.chars, "试招")) << c.why;
   EXPECT_TRUE(toasts.empty());
   EXPECT_EQ(game->ap(), 30);
   EXPECT_TRUE(util::get_list(game->run_state(), "custom_arts").empty());
 
   game->run_state()["ap"] = 4;
-  EXPECT_FALSE(game->create_custom("劈刺", "破风"));
+  EXPECT_FALSE(game->arts().create_custom("劈刺", "破风"));
   EXPECT_TRUE(toasted("自创武学需 5 点行动点，眼下不够。", "error"));
   EXPECT_EQ(game->ap(), 4);
 }
 
 TEST_F(Combos, TutorialHalvesThePriceOfCreating) {
   start_run(true);
-  ASSERT_TRUE(game->create_custom("劈刺", "破风"));
+  ASSERT_TRUE(game->arts().create_custom("劈刺", "破风"));
   EXPECT_EQ(game->ap(), 28);
   EXPECT_TRUE(logged("你创出属于自己的招式：「破风」！（耗行动点 2）"));
 }
 
 TEST_F(Combos, ACustomArtCarriesItsLinksOnce) {
-  ASSERT_TRUE(game->create_custom("引守", "蓄锋"));
-  ASSERT_TRUE(game->create_custom("刺绕", "游锋"));
+  ASSERT_TRUE(game->arts().create_custom("引守", "蓄锋"));
+  ASSERT_TRUE(game->arts().create_custom("刺绕", "游锋"));
   for (const Json& art : game->run_state()["custom_arts"]) {
-    const Json wrapped = game->wrap_vemo(art);
+    const Json wrapped = game->arts().wrap_vemo(art);
     EXPECT_EQ(wrapped, art) << art["chars"];
-    EXPECT_EQ(game->resolve_combo(art["chars"].get<std::string>())["art"], art);
+    EXPECT_EQ(game->arts().resolve_combo(art["chars"].get<std::string>())["art"], art);
   }
   EXPECT_EQ(game->run_state()["custom_arts"][0]["fx"]["mp_gain"], 15);
   EXPECT_DOUBLE_EQ(game->run_state()["custom_arts"][1]["fx"]["dodge"].get<double>(), 0.225);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_arts.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_story.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
@@ -188,7 +190,7 @@ TEST_F(Effects, MalformedAndDanglingEntriesAreDroppedWithTheirWarningAndTheRestA
     EXPECT_EQ(cap.lines(), std::vector<std::string>{c.warning}) << c.entry;
     EXPECT_EQ(lines(r), std::vector<std::string>{"银两 +50。"}) << c.entry;
     EXPECT_EQ(money(), 100) << c.entry;
-    EXPECT_EQ(game->exp(), 10) << c.entry;
+    EXPECT_EQ(game->growth().exp(), 10) << c.entry;
     EXPECT_EQ(util::get_str(r, "combat"), "") << c.entry;
     EXPECT_EQ(util::get_str(r, "move"), "") << c.entry;
   }
@@ -289,17 +291,17 @@ TEST_F(Effects, FinishingAQuestByEffectStopsAfterEightAdvances) {
 
 TEST_F(Effects, RaisingARandomArtIsCappedAndDoesNothingWithoutArts) {
   game->run_state()["arts"] = Json::parse(R"({"lipi": {"level": 1, "pro": 95}})");
-  game->boost_random_art(10);
+  game->arts().boost_random_art(10);
   EXPECT_EQ(pro("lipi"), 100);
   EXPECT_EQ(last_log(), "「力劈华山」熟练度提升。");
   game->run_state()["arts"] = Json::object();
   const size_t before = util::get_list(game->run_state(), "log").size();
-  game->boost_random_art(10);
+  game->arts().boost_random_art(10);
   EXPECT_EQ(util::get_list(game->run_state(), "log").size(), before);
   game->run_state()["arts"] = Json::parse(R"({"lipi": {"level": 1, "pro": 90}})");
-  game->learn_art("lipi");
+  game->arts().learn_art("lipi");
   EXPECT_EQ(pro("lipi"), 100);
-  game->learn_art("no_such_art");
+  game->arts().learn_art("no_such_art");
   EXPECT_EQ(util::get_map(game->run_state(), "arts").size(), 1u);
 }
 

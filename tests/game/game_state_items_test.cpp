@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/game_state_arts.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_story.h"
@@ -123,7 +124,7 @@ TEST_F(Items, WhatEachEffectDoes) {
   hold("wuzi", 1);
   game->items().use_item("wuzi");
   EXPECT_TRUE(game->run_state()["arts"].contains("taiji"));
-  EXPECT_TRUE(game->combo_unlocked(4));
+  EXPECT_TRUE(game->arts().combo_unlocked(4));
 
   hold("jianpu", 1);
   game->items().use_item("jianpu");

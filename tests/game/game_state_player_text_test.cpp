@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include "game/game_state_arts.h"
 #include "rules/player_text.h"
 #include "run_fixture.h"
 
@@ -39,7 +40,7 @@ class SavedNames : public RunWorld {};
 TEST_F(SavedNames, AreHeldToTheFormsOnLoad) {
   for (const Named& c : named()) {
     game->new_game("沈砚", "剑客");
-    ASSERT_TRUE(game->create_custom("劈刺", "破风")) << c.what;
+    ASSERT_TRUE(game->arts().create_custom("劈刺", "破风")) << c.what;
     game->run_state()["player"]["name"] = c.saved;
     game->run_state()["custom_arts"][0]["name"] = c.saved;
     ASSERT_TRUE(game->save()) << c.what;
@@ -74,7 +75,7 @@ TEST_F(SavedNames, ATooLongNameIsCutWithALineSayingBy) {
 TEST_F(SavedNames, TheFormsHoldANameGivenInPlayToo) {
   game->new_game(times("侠", 20), "剑客");
   EXPECT_EQ(util::get_str(game->run_state()["player"], "name"), times("侠", rules::HERO_NAME_CHARS));
-  ASSERT_TRUE(game->create_custom("劈刺", times("风", 20)));
+  ASSERT_TRUE(game->arts().create_custom("劈刺", times("风", 20)));
   EXPECT_EQ(util::get_str(game->run_state()["custom_arts"][0], "name"), times("风", rules::ART_NAME_CHARS));
 }
 

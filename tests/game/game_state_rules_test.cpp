@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game_state_daily.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "rules/conditions.h"
@@ -79,9 +80,9 @@ TEST_F(RulesService, LevelOneStatisticsOfEachOrigin) {
     EXPECT_EQ(p["mp_regen"], c.mp_regen) << c.origin;
     EXPECT_EQ(p["travel"], -1) << c.origin;
     EXPECT_EQ(game->art_travel_saving(), 1) << c.origin;
-    EXPECT_EQ(game->realm_name(), "无名小卒");
-    EXPECT_EQ(game->realm_cap(), 2);
-    EXPECT_EQ(game->exp_next(), 60);
+    EXPECT_EQ(game->growth().realm_name(), "无名小卒");
+    EXPECT_EQ(game->growth().realm_cap(), 2);
+    EXPECT_EQ(game->growth().exp_next(), 60);
     EXPECT_EQ(game->ap(), 30);
     EXPECT_EQ(game->ap_max(), 60);
     EXPECT_EQ(game->ap_reserve(), 0);
@@ -169,19 +170,19 @@ TEST_F(RulesService, TheBreakthroughTrialStartsAndAWinRaisesTheRealm) {
   game->run_state()["player"]["level"] = 2;
   game->run_state()["player"]["exp"] = 300;
   game->run_state()["inventory"]["lingzhi"] = 1;
-  EXPECT_EQ(game->realm_progress()["can"], true);
-  EXPECT_EQ(game->start_breakthrough(), Json({{"ok", true}}));
+  EXPECT_EQ(game->growth().realm_progress()["can"], true);
+  EXPECT_EQ(game->growth().start_breakthrough(), Json({{"ok", true}}));
   ASSERT_EQ(fights.size(), 1u);
-  EXPECT_EQ(fights[0].first[0], game->mirror_enemy());
+  EXPECT_EQ(fights[0].first[0], game->growth().mirror_enemy());
   EXPECT_EQ(fights[0].second["type"], "trial");
   EXPECT_EQ(game->ap(), 25);
   EXPECT_FALSE(game->run_state()["inventory"].contains("lingzhi"));
 
   order.clear();
-  game->breakthrough_won();
-  EXPECT_EQ(game->realm_idx(), 1);
+  game->growth().breakthrough_won();
+  EXPECT_EQ(game->growth().realm_idx(), 1);
   EXPECT_EQ(game->level(), 4);
-  EXPECT_EQ(game->exp(), 70);
+  EXPECT_EQ(game->growth().exp(), 70);
   EXPECT_EQ(count("realm_broken 江湖新人"), 1);
   EXPECT_EQ(count("leveled_up 4"), 1);
   EXPECT_EQ(game->ap(), 55);

@@ -11,6 +11,7 @@
 
 #include "game/game_state_combat.h"
 #include "game/game_state_events.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_story.h"
 #include "game/game_state_travel.h"
 #include "rules_fixture.h"
@@ -169,13 +170,13 @@ TEST_F(MainLine, AFightThatCannotBePaidRefusesTheOptionBeforeAnyRewardIsPaid) {
   play_to_finale(0, 0, 0, 0);
   const Json finale = opened_event("m5_final_duel");
   game->run_state()["ap"] = 0;
-  const int64_t money0 = money(), exp0 = game->exp(), choices0 = stat("choices");
+  const int64_t money0 = money(), exp0 = game->growth().exp(), choices0 = stat("choices");
   const OpResult refused = game->events().choose_option(finale, 0);
   EXPECT_FALSE(op_succeeded(refused));
   EXPECT_EQ(util::get_str(refused, "reason"), "行动点不足：此战需 1 点。");
   EXPECT_EQ(util::get_str(refused, "hint"), game->ap_hint());
   EXPECT_EQ(money(), money0);
-  EXPECT_EQ(game->exp(), exp0);
+  EXPECT_EQ(game->growth().exp(), exp0);
   EXPECT_EQ(stat("choices"), choices0);
   EXPECT_TRUE(fights.empty());
 

@@ -10,6 +10,7 @@
 
 #include "game/game_state_codex.h"
 #include "game/game_state_daily.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_home.h"
 #include "game/game_state_pet.h"
 #include "game/game_state_quests.h"
@@ -80,7 +81,7 @@ const std::vector<Query>& queries() {
       {"seclude_cost", [](const GameState& g) { (void)g.daily().seclude_cost(); }},
       {"idle hint", [](const GameState& g) { (void)g.travel().idle_hint("qingzhou"); }},
       {"clock names", [](const GameState& g) { (void)(g.weather_name() + g.term_name() + g.phase_name()); }},
-      {"can_break_through", [](const GameState& g) { (void)g.can_break_through(); }},
+      {"can_break_through", [](const GameState& g) { (void)g.growth().can_break_through(); }},
       {"quest lists", [](const GameState& g) { (void)g.quests().quest_list(), (void)g.quests().quest_track(); }},
       {"home and pet",
        [](const GameState& g) { (void)g.home().home_rest_ready(), (void)g.pet().pet_can_get("xuetuan"); }},

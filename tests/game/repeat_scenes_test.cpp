@@ -9,6 +9,7 @@
 
 #include "game/game_state_combat.h"
 #include "game/game_state_events.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_story.h"
 #include "rules/progression.h"
 #include "rules_fixture.h"
@@ -44,7 +45,7 @@ class RepeatScenes : public StoryWorld {
     game->run_state()["ap"] = 3;
   }
   int64_t gathered_exp() const {
-    int64_t sum = game->exp();
+    int64_t sum = game->growth().exp();
     for (int64_t lv = 1; lv < game->level(); ++lv) sum += rules::exp_to_fill(lv);
     return sum;
   }

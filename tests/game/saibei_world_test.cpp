@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chapter_fixture.h"
+#include "game/game_state_arts.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_items.h"
 #include "game/game_state_sects.h"
@@ -283,7 +284,7 @@ TEST_F(Saibei, OfTheRegionsOuterArtsOnlyTheColdPalmGainsALink) {
   for (const Json& a : game->data().table("ARTS_SB")) {
     if (util::get_str(a, "type") != "外功") continue;
     const std::string id = util::get_str(a, "id");
-    const Json move = game->resolve_combo(util::get_str(a, "chars"));
+    const Json move = game->arts().resolve_combo(util::get_str(a, "chars"));
     ASSERT_EQ(util::get_str(util::get_map(move, "art"), "id"), id);
     const Json& fx = util::get_map(util::get_map(move, "art"), "fx");
     if (id == "hanbing_zhang") {
@@ -300,8 +301,8 @@ TEST_F(Saibei, OfTheRegionsOuterArtsOnlyTheColdPalmGainsALink) {
 TEST_F(Saibei, TheRegionsGoodsDoWhatTheirRowsSay) {
   util::LogCapture quiet;
   // Typing 守守引 finds the first region's 寒江独钓, not the frontier's 冰河心法.
-  EXPECT_EQ(util::get_str(util::get_map(game->resolve_combo("守守引"), "art"), "id"), "hanjiang");
-  EXPECT_EQ(util::get_str(util::get_map(game->resolve_combo("引守引"), "art"), "id"), "guisai_yuan");
+  EXPECT_EQ(util::get_str(util::get_map(game->arts().resolve_combo("守守引"), "art"), "id"), "hanjiang");
+  EXPECT_EQ(util::get_str(util::get_map(game->arts().resolve_combo("引守引"), "art"), "id"), "guisai_yuan");
 
   // A manual teaches its art once, then adds to the proficiency.
   game->add_item("mipu_binghe", 2);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "game/game_state_growth.h"
 #include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -72,10 +73,10 @@ TEST(GrowthScreen, IdleIncomeIsClaimedOnlyOnceItPaysSomething) {
   EXPECT_EQ(s.text_of("IdlePay"), QStringLiteral("修为 +1\u3000\u3000银两 +0"));
   claim = s.find<QAbstractButton>(QStringLiteral("IdleClaim"));
   ASSERT_TRUE(claim->isEnabled());
-  const int64_t total_before = s.game->exp() + s.game->level() * 1'000'000;
+  const int64_t total_before = s.game->growth().exp() + s.game->level() * 1'000'000;
   s.tap(claim);
   EXPECT_EQ(s.toast().text(), QStringLiteral("挂机所得：修为 +1、银两 +0"));
-  EXPECT_EQ(s.game->exp() + s.game->level() * 1'000'000, total_before + 1);
+  EXPECT_EQ(s.game->growth().exp() + s.game->level() * 1'000'000, total_before + 1);
   EXPECT_DOUBLE_EQ(yc::util::get_num(yc::util::get_map(s.profile->data, "idle"), "accrued"), 0.0)
       << "the profile's claim reset the accrued time";
   EXPECT_FALSE(s.find<QAbstractButton>(QStringLiteral("IdleClaim"))->isEnabled());

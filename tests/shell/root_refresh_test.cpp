@@ -12,6 +12,7 @@
 #include <functional>
 #include <tuple>
 
+#include "game/game_state_arts.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
@@ -245,7 +246,7 @@ TEST(Refresh, ARefreshedScreenReadsAsOneBuiltAfresh) {
            if (yc::util::get_bool(q, "taken") && !yc::util::get_bool(q, "done"))
              s.game->quests().set_tracked(yc::util::get_str(q, "id"));
        }},
-      {"art learned", "martial", [](Shell& s) { s.game->learn_art("wanjian"); }},
+      {"art learned", "martial", [](Shell& s) { s.game->arts().learn_art("wanjian"); }},
       {"worn", "character",
        [](Shell& s) {
          s.game->run_state()["equip"]["weapon"] = "qingfeng";

@@ -10,6 +10,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_arts.h"
 #include "screens/combat_screen.h"
 #include "selfcheck/audits.h"
 #include "selfcheck/selfcheck.h"
@@ -95,7 +96,7 @@ Findings audit_arts_combat(RootView& root, GameState& game) {
   const Data& d = game.data();
   game.new_game("招式侠", "剑客");
   game.skip_tutorial();
-  for (const Json& a : d.table("ARTS")) game.learn_art(get_str(a, "id"));
+  for (const Json& a : d.table("ARTS")) game.arts().learn_art(get_str(a, "id"));
 
   root.CombatScreen_start(Json::array({d.enemy(DUMMY)}), Json{{"type", "test"}, {"enemy_id", DUMMY}});
   wait_frames(2);

@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_growth.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_travel.h"
 #include "screens/combat_screen.h"
@@ -129,8 +130,8 @@ class SavedRun {
 // inner force, so the trial is fought from full, as a player who climbed there fights it.
 void full_level(GameState& game) {
   Json& p = game.run_state()["player"];
-  p["level"] = game.realm_cap();
-  p["exp"] = game.exp_next();
+  p["level"] = game.growth().realm_cap();
+  p["exp"] = game.growth().exp_next();
   p["hp"] = game.max_hp();
   p["mp"] = game.max_mp();
 }
@@ -150,10 +151,10 @@ int64_t start_first_trial(GameState& game, const Json& next, Findings& out) {
   // outcome the same on every run, so that a loss here says the trial changed, not that luck did.
   game.seed(TRIAL_SEED);
   full_level(game);
-  if (op_succeeded(game.start_breakthrough())) out.emplace_back("破境：材料一件没有却放行了心魔战");
+  if (op_succeeded(game.growth().start_breakthrough())) out.emplace_back("破境：材料一件没有却放行了心魔战");
   const Json mats = add_mats(game, next);
-  const int64_t cap_before = game.realm_cap();
-  const OpResult r = game.start_breakthrough();
+  const int64_t cap_before = game.growth().realm_cap();
+  const OpResult r = game.growth().start_breakthrough();
   if (!op_succeeded(r)) out.push_back(util::fmt("破境：材料齐备仍被拒（%s）", util::get_str(r, "reason")));
   for (const Json& m : mats)
     if (m.is_array() && m.size() >= 2 && game.count_item(m[0].get<std::string>()) != 0) {
@@ -183,14 +184,14 @@ void fight_trial(const QPointer<CombatScreen>& cs, Findings& out) {
 
 // After the won trial the cap has risen, and levels climb past the old one.
 void check_cap_raised(GameState& game, int64_t cap_before, Findings& out) {
-  if (game.realm_cap() <= cap_before)
-    out.push_back(util::fmt("破境：打赢了境界上限没变（%d → %d）", cap_before, game.realm_cap()));
-  const int64_t cap_mid = game.realm_cap();
-  game.gain_exp(4 * game.exp_next());
+  if (game.growth().realm_cap() <= cap_before)
+    out.push_back(util::fmt("破境：打赢了境界上限没变（%d → %d）", cap_before, game.growth().realm_cap()));
+  const int64_t cap_mid = game.growth().realm_cap();
+  game.gain_exp(4 * game.growth().exp_next());
   const int64_t level = util::get_int(game.run_state()["player"], "level");
   if (level <= cap_before)
     out.push_back(util::fmt("破境后等级仍被旧上限卡住（等级 %d，旧上限 %d）", level, cap_before));
-  if (game.realm_cap() < cap_mid) out.emplace_back("破境后境界上限反而降了");
+  if (game.growth().realm_cap() < cap_mid) out.emplace_back("破境后境界上限反而降了");
 }
 
 // A second trial, lost at the inn: the player stays there to try again, keeps the money, and the
@@ -198,13 +199,13 @@ void check_cap_raised(GameState& game, int64_t cap_before, Findings& out) {
 bool check_lost_trial(const QPointer<RootView>& view, const QPointer<CombatScreen>& cs, GameState& game,
                       Findings& out) {
   full_level(game);
-  const Json nx2 = game.realm_next();
+  const Json nx2 = game.growth().realm_next();
   if (nx2.is_null() || nx2.empty()) return true;
   add_mats(game, nx2);
   game.run_state()["pos"] = "inn";
   game.run_state()["ended"] = false;
   const int64_t money0 = game.player_money();
-  const OpResult r2 = game.start_breakthrough();
+  const OpResult r2 = game.growth().start_breakthrough();
   if (!op_succeeded(r2)) out.push_back(util::fmt("破境：第二次破境被拒（%s）", util::get_str(r2, "reason")));
   if (!wait_on(view, 2)) return false;
   if (!cs || !cs->fight().active()) {
@@ -228,7 +229,7 @@ Findings check_breakthrough(RootView& root) {
   GameState& game = root.game();
   Findings out;
   const SavedRun saved(game.run_state());
-  const Json nx = game.realm_next();
+  const Json nx = game.growth().realm_next();
   if (nx.is_null() || nx.empty()) {
     out.emplace_back("破境：起始境界拿不到下一层");
     saved.put_back(view);
