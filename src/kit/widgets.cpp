@@ -57,6 +57,32 @@ void Label::set_wrap(bool on) {
   setSizePolicy(QSizePolicy::Preferred, on ? QSizePolicy::Preferred : QSizePolicy::Fixed);
 }
 
+int Label::heightForWidth(int w) const {
+  if (text().isEmpty()) return QLabel::heightForWidth(w);
+  HeightKey key{text(),
+                font(),
+                contentsMargins(),
+                minimumSize(),
+                margin(),
+                indent(),
+                frameWidth(),
+                int(alignment()),
+                int(textFormat()),
+                wordWrap(),
+                layoutDirection() == Qt::RightToLeft};
+  if (!(key == _height_key)) {
+    _height_key = std::move(key);
+    _heights_kept = 0;
+  }
+  for (int i = 0; i < _heights_kept; ++i)
+    if (_heights[size_t(i)].first == w) return _heights[size_t(i)].second;
+  const int h = QLabel::heightForWidth(w);
+  _heights[size_t(_heights_next)] = {w, h};
+  _heights_next = (_heights_next + 1) % int(_heights.size());
+  _heights_kept = std::min(_heights_kept + 1, int(_heights.size()));
+  return h;
+}
+
 void Label::_restyle() {
   if (!testAttribute(Qt::WA_WState_Polished)) return;
   style()->unpolish(this);

@@ -6,6 +6,9 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
+#include <array>
+#include <utility>
+
 namespace yc::kit {
 
 // The application style under the theme's sheet: the same look on every platform, and sliders
@@ -41,13 +44,37 @@ class Label : public QLabel {
   void set_alpha(qreal a);
   void set_wrap(bool on);
 
+  // A wrapped label is asked its height for a width many times in one layout pass, and laying
+  // its text out each time is what a long page costs; the last few answers are kept for as long
+  // as what they depend on stays the same.
+  int heightForWidth(int w) const override;
+
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  // What a wrapped text's height depends on besides the width.
+  struct HeightKey {
+    QString text;
+    QFont font;
+    QMargins margins;
+    QSize min_size;
+    int margin = 0;
+    int indent = 0;
+    int frame = 0;
+    int align = 0;
+    int format = 0;
+    bool wrap = false;
+    bool rtl = false;
+    bool operator==(const HeightKey&) const = default;
+  };
   void _restyle();
   QColor _fixed;
   qreal _alpha = 1.0;
+  mutable HeightKey _height_key;
+  mutable std::array<std::pair<int, int>, 4> _heights{};
+  mutable int _heights_kept = 0;
+  mutable int _heights_next = 0;
 };
 
 // A themed push button that can be squeezed about its centre (the press feedback).

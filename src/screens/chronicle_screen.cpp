@@ -44,7 +44,12 @@ QString first_char(const std::string& s) {
 ChronicleScreen::ChronicleScreen(RootView* m) : ScreenView(m, QStringLiteral("chronicle"), true) {}
 
 void ChronicleScreen::build() {
-  clear_page(this);
+  // Only the root view's opener builds this page, never a widget on it, so the last opening's
+  // page can go at once; what pointed into it is let go first.
+  _scroll = nullptr;
+  _list = nullptr;
+  _state_line = nullptr;
+  clear_page_now(this);
   Ui& k = main->kit();
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

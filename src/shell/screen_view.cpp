@@ -30,6 +30,11 @@ void clear_page(QWidget* host) {
   delete host->layout();
 }
 
+void clear_page_now(QWidget* host) {
+  for (QWidget* w : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
+  delete host->layout();
+}
+
 kit::Label* plain_text(kit::Label* l, bool wrap) {
   l->setTextFormat(Qt::PlainText);
   if (wrap) l->set_wrap(true);

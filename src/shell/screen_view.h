@@ -29,6 +29,10 @@ QVBoxLayout* card_column(Ui& k, QWidget* host, int margin, int below_stretch = 1
 // Empties a page for a rebuild: its layout and every child go. A rebuild may start from one of
 // the page's own buttons, so the old children are hidden at once and deleted later.
 void clear_page(QWidget* host);
+// Empties a page whose rebuild never starts from one of its own widgets: the old children are
+// deleted at once. Taking a styled tree off its parent, as `clear_page` must, polishes every
+// widget in it once more on its way out, which on a long page costs more than building it.
+void clear_page_now(QWidget* host);
 // Shows a label's text as plain text (names the player gave, content), optionally wrapped.
 kit::Label* plain_text(kit::Label* l, bool wrap = false);
 // Empties a box for a refill: its child widgets are hidden at once and deleted later, and its

@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include "gui.h"
 #include "kit/widgets.h"
 
@@ -216,6 +218,48 @@ TEST(Builders, ContainersKeepTheirSpacingAndMargins) {
   EXPECT_TRUE(sc->widgetResizable());
   std::unique_ptr<QFrame> card(ui.card());
   EXPECT_EQ(card->layout()->contentsMargins(), QMargins());
+}
+
+// A wrapped label keeps its last answers; every change that moves its text's height must reach
+// the answer, checked against a plain label set up the same way at each step.
+TEST(Builders, WrappedLabelHeightFollowsWhatItDependsOn) {
+  kit::Label kept(QStringLiteral("江湖路远，风从渡口来。"));
+  QLabel plain(kept.text());
+  auto both = [&](auto&& change) {
+    change(static_cast<QLabel&>(kept));
+    change(plain);
+  };
+  both([](QLabel& l) { l.setWordWrap(true); });
+  const std::pair<const char*, std::function<void(QLabel&)>> steps[] = {
+      {"as made", [](QLabel&) {}},
+      {"longer text",
+       [](QLabel& l) { l.setText(QStringLiteral("江湖路远，风从渡口来。船家说今夜不宜过河，客人且在岸边歇一宿。")); }},
+      {"larger font",
+       [](QLabel& l) {
+         QFont f = l.font();
+         f.setPixelSize(40);
+         l.setFont(f);
+       }},
+      {"contents margins", [](QLabel& l) { l.setContentsMargins(30, 4, 30, 4); }},
+      {"margin", [](QLabel& l) { l.setMargin(12); }},
+      {"indent", [](QLabel& l) { l.setIndent(20); }},
+      {"minimum width", [](QLabel& l) { l.setMinimumWidth(260); }},
+      {"no wrap", [](QLabel& l) { l.setWordWrap(false); }},
+      {"wrap again, first text", [](QLabel& l) {
+         l.setWordWrap(true);
+         l.setText(QStringLiteral("江湖路远，风从渡口来。"));
+       }}};
+  for (const auto& [name, change] : steps) {
+    both(change);
+    SCOPED_TRACE(name);
+    // The widths a layout pass asks, twice, so the second round is answered from what was kept
+    // and the next step's first round would be too if a change were missed; then one width more
+    // than is kept replaces the oldest.
+    for (int round = 0; round < 2; ++round)
+      for (int w : {120, 200, 320, 480})
+        EXPECT_EQ(kept.heightForWidth(w), plain.heightForWidth(w)) << "width " << w << ", round " << round;
+    for (int w : {640, 120}) EXPECT_EQ(kept.heightForWidth(w), plain.heightForWidth(w)) << "width " << w;
+  }
 }
 
 TEST(Scale, CommandLineTurnsEffectsOffForAutomatedRuns) {

@@ -84,7 +84,9 @@ TEST(EndingScreen, TypesEachEpilogueFromItsFirstCharacter) {
   const qint64 seen_at = since_show.elapsed();
   EXPECT_GE(seen_at, 40) << "nothing is typed before the first gap has passed";
   EXPECT_TRUE(es->typed_text().startsWith(QStringLiteral("甲")));
-  if (seen_at < 150) EXPECT_EQ(es->typed_text(), QStringLiteral("甲")) << "one character after the first 0.05 s";
+  if (seen_at < 150) {
+    EXPECT_EQ(es->typed_text(), QStringLiteral("甲")) << "one character after the first 0.05 s";
+  }
   ASSERT_TRUE(wait_typed(es));
   EXPECT_EQ(es->typed_text(), es->full_text());
 

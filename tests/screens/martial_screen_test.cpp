@@ -274,7 +274,9 @@ TEST(MartialScreen, TheNewArtsToastIsSeenForItsWholeHold) {
     EXPECT_TRUE(s.toast().isVisible());
     EXPECT_TRUE(s.view->frames_running()) << step * 300 << " ms after: nothing would fade it in";
     // The first frame starts its fade from nothing.
-    if (step > 0) EXPECT_TRUE(painted()) << step * 300 << " ms after";
+    if (step > 0) {
+      EXPECT_TRUE(painted()) << step * 300 << " ms after";
+    }
     yc::util::game_clock().advance_ms(300);
     gui::settle();
     s.toast().advance();
