@@ -108,8 +108,6 @@ void GameState::achv_check() { _daily->achv_check(); }
 
 void GameState::start_combat(const Json& enemies, const Json& ctx) { _combat->start_combat(enemies, ctx); }
 
-const std::string& GameState::journey_origin() const { return _travel->journey_origin(); }
-
 std::string GameState::node_region(std::string_view node_id) const { return rules::node_region(_data, node_id); }
 
 bool GameState::in_jiang() const { return has_run() && node_region(get_str(state, "pos")) == "江南"; }

@@ -198,8 +198,6 @@ class GameState : public QObject {
   int64_t def_val() const;
   int64_t spd() const;
   double dodge_pct() const;
-  // The points the known arts take off a journey, as the character page shows them.
-  int64_t art_travel_saving() const;
   int64_t hp() const;
   int64_t mp() const;
   int64_t player_money() const;
@@ -209,31 +207,16 @@ class GameState : public QObject {
   void heal_pct(double pct);
   void clamp_vitals();
   bool is_downed() const { return pending_downed; }
-  // Marks the player knocked out (or not) as a lost vital would.
-  void set_downed(bool downed) { pending_downed = downed; }
   bool resolve_downed();
   void on_flee_cost();
 
   // People on the map, talk and the tutorial.
   bool npc_at_node(std::string_view npc_id) const;
   std::vector<std::string> talk(std::string_view npc_id);
-  // What the talk panel shows of a person's secret: the secret itself once favour is high enough
-  // (and it goes into the chronicle), hearsay once they are met and rumours run, else "".
-  std::string hear_secret(const Json& npc);
   int64_t tutorial_current() const;
   bool tutorial_done() const;
   void advance_tutorial();
   void skip_tutorial();
-  // What ending the tutorial pays, once, whether finished or skipped.
-  struct TutorialReward {
-    int64_t money;
-    std::string_view item;
-    int64_t count;
-  };
-  static constexpr TutorialReward TUTORIAL_REWARD{100, "huiqi", 3};
-  // The line of the tutorial's end that names the reward `r`, with the item's catalogue name:
-  // "新手引导完成：银两 +100、回气丹 ×3。", or the skip's line. The log and the toast show it.
-  std::string tutorial_end_line(bool skipped, const TutorialReward& r = TUTORIAL_REWARD) const;
 
   // Counts an activity of the player, and pays the achievements that have been met: the daily
   // topic's upkeep, which every topic calls after its operations.
@@ -318,9 +301,6 @@ class GameState : public QObject {
   // Effects of choices and rewards; the arts they teach are arts().
   Json apply_effects(const Json& effects);
   bool effect_valid(std::string_view verb, const Json& entry) const { return _effect_valid(verb, entry); }
-
-  // Where the latest journey of this process began (not saved); the walk back of an event goes there.
-  const std::string& journey_origin() const;
 
   // Starts a fight (combat()): the rules' seam and every topic that asks for one call it.
   void start_combat(const Json& enemies, const Json& ctx = Json::object());

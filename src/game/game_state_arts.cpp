@@ -16,6 +16,8 @@
 #include "util/text.h"
 
 namespace yc::topic {
+
+int64_t Arts::art_travel_saving() const { return rules::art_travel_saving(state(), _data); }
 using util::fmt;
 using util::get_int;
 using util::get_list;

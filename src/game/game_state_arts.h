@@ -23,6 +23,8 @@ class Arts : public Topic {
   bool combo_unlocked(int64_t len) const;
   bool create_custom(std::string_view chars, const std::string& name);
   void learn_art(std::string_view art_id);
+  // The points the known arts take off a journey, as the character page shows them.
+  int64_t art_travel_saving() const;
   void boost_random_art(int64_t n);
 };
 

@@ -196,4 +196,6 @@ void Combat::_pay_challenge(const Json& ctx) {
   _game.add_log(fmt("今日挑战「%s」已了结。", get_str(row, "name", id)));
 }
 
+void Combat::set_downed(bool downed) { rules_run().pending_downed = downed; }
+
 }  // namespace yc::topic

@@ -24,6 +24,8 @@ class Combat : public Topic {
   // at least 1) where the player stands, any other loss leaves 30 percent of each and the player
   // in 青州城; the outcome goes to the log. The caller shows it, redraws and saves.
   Defeat settle_defeat(const Json& ctx);
+  // Marks the player knocked out (or not) as a lost vital would.
+  void set_downed(bool downed);
 
  private:
   void _settle_context(const std::string& type, const Json& ctx);

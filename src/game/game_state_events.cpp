@@ -9,6 +9,7 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_story.h"
+#include "game/game_state_travel.h"
 #include "rules/effects.h"
 #include "rules/inventory.h"
 #include "rules/labels.h"
@@ -238,10 +239,10 @@ OpResult topic::Events::choose_option(const Json& ev, size_t index) {
     _game.add_log(fmt("你动身前往%s。", rules::name_or_id(_data.node(move), move)));
     _game.story().echoes_check();
   }
-  if (util::get_bool(result, "abort") && !_game.journey_origin().empty()) {
-    state()["pos"] = _game.journey_origin();
+  if (util::get_bool(result, "abort") && !_game.travel().journey_origin().empty()) {
+    state()["pos"] = _game.travel().journey_origin();
     _game.add_log(fmt("你原地折返，退回%s。",
-                      rules::name_or_id(_data.node(_game.journey_origin()), _game.journey_origin())));
+                      rules::name_or_id(_data.node(_game.travel().journey_origin()), _game.travel().journey_origin())));
   }
   changed();
   result["ok"] = true;

@@ -62,7 +62,6 @@ int64_t GameState::atk() const { return rules::atk(state, _data, _passives()); }
 int64_t GameState::def_val() const { return rules::def_val(state, _data); }
 int64_t GameState::spd() const { return rules::spd(state, _passives()); }
 double GameState::dodge_pct() const { return rules::dodge_pct(state, _passives()); }
-int64_t GameState::art_travel_saving() const { return rules::art_travel_saving(state, _data); }
 int64_t GameState::hp() const { return rules::hp(state); }
 int64_t GameState::mp() const { return rules::mp(state); }
 int64_t GameState::player_money() const { return rules::player_money(state); }

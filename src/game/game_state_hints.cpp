@@ -372,4 +372,10 @@ std::string Hints::quest_stage_hint(std::string_view quest_id, int64_t max_items
   return lead + text;
 }
 
+std::string Hints::tutorial_end_line(bool skipped, const TutorialReward& r) const {
+  const std::string item(r.item);
+  return util::fmt("%s银两 +%d、%s ×%d。", skipped ? "你老江湖了：新手引导跳过，" : "新手引导完成：", r.money,
+                   get_str(_data.item(item), "name", item), r.count);
+}
+
 }  // namespace yc::topic

@@ -26,6 +26,16 @@ class Hints : public Topic {
   std::vector<std::string> enemy_sources(std::string_view enemy_id) const;
   // "（place·phase·weather）" of an event, "" when it names none of them.
   std::string cond_suffix(const Json& ev) const;
+  // What ending the tutorial pays, once, whether finished or skipped.
+  struct TutorialReward {
+    int64_t money;
+    std::string_view item;
+    int64_t count;
+  };
+  static constexpr TutorialReward TUTORIAL_REWARD{100, "huiqi", 3};
+  // The line of the tutorial's end that names the reward `r`, with the item's catalogue name:
+  // "新手引导完成：银两 +100、回气丹 ×3。", or the skip's line. The log and the toast show it.
+  std::string tutorial_end_line(bool skipped, const TutorialReward& r = TUTORIAL_REWARD) const;
   // The flag maps: flag name to the id of its first setter event; to its value texts and the
   // text of the first option writing each; to the name and to the id of the first quest
   // waiting on the flag.

@@ -2,6 +2,7 @@
 // five-step tutorial with its one reward per run.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_hints.h"
 #include "game/game_state_story.h"
 #include "util/fmt.h"
 #include "util/text.h"
@@ -25,24 +26,7 @@ bool is_fallback(const Json& group) {
   return cond.is_null() || (cond.is_string() && cond.get<std::string>() == "default");
 }
 
-// Favour at which a person tells their secret outright.
-constexpr int64_t SECRET_FAVOR = 60;
-
 }  // namespace
-
-std::string GameState::hear_secret(const Json& npc) {
-  const std::string id = get_str(npc, "id");
-  const std::string secret = get_str(npc, "secret");
-  if (id.empty() || secret.empty()) return "";
-  if (favor(id) >= SECRET_FAVOR) {
-    const std::string name = get_str(npc, "name");
-    _story->chron_add("secret", name.empty() ? id : name, secret);
-    return secret;
-  }
-  if (npc_known(id) && util::get_int(get_map(state, "flags"), "rumor", 0) >= 1)
-    return util::fmt("（传闻：%s）", secret);
-  return "";
-}
 
 bool GameState::npc_at_node(std::string_view npc_id) const {
   const Json& row = _data.npc(npc_id);
@@ -71,17 +55,11 @@ int64_t GameState::tutorial_current() const { return util::get_int(state, "tutor
 
 bool GameState::tutorial_done() const { return util::get_bool(state, "tutorial_done"); }
 
-std::string GameState::tutorial_end_line(bool skipped, const TutorialReward& r) const {
-  const std::string item(r.item);
-  return util::fmt("%s银两 +%d、%s ×%d。", skipped ? "你老江湖了：新手引导跳过，" : "新手引导完成：", r.money,
-                   get_str(_data.item(item), "name", item), r.count);
-}
-
 void GameState::_finish_tutorial(bool skipped) {
   state["tutorial_done"] = true;
-  add_money(TUTORIAL_REWARD.money);
-  add_item(TUTORIAL_REWARD.item, TUTORIAL_REWARD.count);
-  add_log(tutorial_end_line(skipped));
+  add_money(topic::Hints::TUTORIAL_REWARD.money);
+  add_item(topic::Hints::TUTORIAL_REWARD.item, topic::Hints::TUTORIAL_REWARD.count);
+  add_log(_hints->tutorial_end_line(skipped));
 }
 
 void GameState::advance_tutorial() {

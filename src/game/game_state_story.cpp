@@ -9,6 +9,8 @@
 #include "game/game_state_pet.h"
 #include "rules/conditions.h"
 #include "rules/story_memory.h"
+#include "util/fmt.h"
+#include "util/text.h"
 
 namespace yc {
 
@@ -84,6 +86,27 @@ void topic::Story::echoes_check() {
 void topic::Story::bonds_check() {
   auto run = rules_run();
   rules::bonds_check(run);
+}
+
+namespace {
+
+// Favour at which a person tells their secret outright.
+constexpr int64_t SECRET_FAVOR = 60;
+
+}  // namespace
+
+std::string topic::Story::hear_secret(const Json& npc) {
+  const std::string id = util::get_str(npc, "id");
+  const std::string secret = util::get_str(npc, "secret");
+  if (id.empty() || secret.empty()) return "";
+  if (_game.favor(id) >= SECRET_FAVOR) {
+    const std::string name = util::get_str(npc, "name");
+    chron_add("secret", name.empty() ? id : name, secret);
+    return secret;
+  }
+  if (_game.npc_known(id) && util::get_int(util::get_map(state(), "flags"), "rumor", 0) >= 1)
+    return util::fmt("（传闻：%s）", secret);
+  return "";
 }
 
 }  // namespace yc

@@ -34,6 +34,9 @@ class Story : public Topic {
   Json retold_latest() const;
   void echoes_check();
   void bonds_check();
+  // What the talk panel shows of a person's secret: the secret itself once favour is high enough
+  // (and it goes into the chronicle), hearsay once they are met and rumours run, else "".
+  std::string hear_secret(const Json& npc);
 };
 
 }  // namespace yc::topic

@@ -9,6 +9,7 @@
 #include "catalogue/data.h"
 #include "game/game_actions.h"
 #include "game/game_state.h"
+#include "game/game_state_story.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
 #include "shell/root_view.h"
@@ -268,7 +269,7 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   col->addWidget(k.divider());
   for (const QString& line : lines) plain(line, 24, "text");
 
-  const std::string shown = _d.game.hear_secret(npc);
+  const std::string shown = _d.game.story().hear_secret(npc);
   if (!shown.empty()) plain(qs("秘闻：" + shown), 22, "accent");
 
   const std::string relations = relations_text(_d.data, npc);

@@ -11,6 +11,7 @@
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_hints.h"
 #include "game/game_state_items.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -113,7 +114,7 @@ void RootView::_tut_update(int step) {
   if (step >= steps) {
     _hide_tut();
     _update_nav_marks();
-    show_toast(QString::fromStdString(_d.game.tutorial_end_line(false)), QStringLiteral("success"));
+    show_toast(QString::fromStdString(_d.game.hints().tutorial_end_line(false)), QStringLiteral("success"));
     return;
   }
   if (_d.game.tutorial_done()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_combat.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_sects.h"
 #include "game/profile.h"
@@ -238,7 +239,7 @@ TEST_F(Daily, SecludedTrainingRefusedSettlesAKnockOutFirst) {
   game->run_state()["ap"] = 2;
   game->run_state()["reserve"] = 30;
   set_player("hp", 0);
-  game->set_downed(true);
+  game->combat().set_downed(true);
   const OpResult res = game->daily().seclude();
   EXPECT_FALSE(op_succeeded(res));
   EXPECT_EQ(res["reason"], "行动力不足");

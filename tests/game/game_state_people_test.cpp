@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_hints.h"
 #include "game/game_state_story.h"
 #include "side_fixture.h"
 
@@ -178,25 +179,25 @@ TEST_F(People, SkippingTheTutorialPaysTheSameOnce) {
 // The shipped reward is the one the two end tests above see paid.
 TEST_F(People, TheTutorialsEndLineNamesItsReward) {
   start_run(true);
-  using R = GameState::TutorialReward;
+  using R = topic::Hints::TutorialReward;
   struct Case {
     bool skipped;
     R reward;
     const char* line;
   };
   const Case cases[] = {
-      {false, GameState::TUTORIAL_REWARD, "新手引导完成：银两 +100、回气丹 ×3。"},
-      {true, GameState::TUTORIAL_REWARD, "你老江湖了：新手引导跳过，银两 +100、回气丹 ×3。"},
+      {false, topic::Hints::TUTORIAL_REWARD, "新手引导完成：银两 +100、回气丹 ×3。"},
+      {true, topic::Hints::TUTORIAL_REWARD, "你老江湖了：新手引导跳过，银两 +100、回气丹 ×3。"},
       {false, R{250, "huiqi", 1}, "新手引导完成：银两 +250、回气丹 ×1。"},
       {true, R{0, "huiqi", 7}, "你老江湖了：新手引导跳过，银两 +0、回气丹 ×7。"},
   };
-  for (const Case& c : cases) EXPECT_EQ(game->tutorial_end_line(c.skipped, c.reward), c.line) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(game->hints().tutorial_end_line(c.skipped, c.reward), c.line) << c.line;
   const int64_t money = player("money");
-  const int64_t item = game->count_item(GameState::TUTORIAL_REWARD.item);
+  const int64_t item = game->count_item(topic::Hints::TUTORIAL_REWARD.item);
   game->skip_tutorial();
-  EXPECT_EQ(player("money"), money + GameState::TUTORIAL_REWARD.money);
-  EXPECT_EQ(game->count_item(GameState::TUTORIAL_REWARD.item), item + GameState::TUTORIAL_REWARD.count);
-  EXPECT_EQ(last_log(), game->tutorial_end_line(true));
+  EXPECT_EQ(player("money"), money + topic::Hints::TUTORIAL_REWARD.money);
+  EXPECT_EQ(game->count_item(topic::Hints::TUTORIAL_REWARD.item), item + topic::Hints::TUTORIAL_REWARD.count);
+  EXPECT_EQ(last_log(), game->hints().tutorial_end_line(true));
 }
 
 namespace {
@@ -227,10 +228,10 @@ TEST_F(People, ASecretIsToldByFavourOrHeardAsRumour) {
     if (c.met) game->mark_known("liu");
     game->run_state()["flags"]["rumor"] = c.rumor;
     const int64_t before = game->story().chron_count("secret");
-    EXPECT_EQ(game->hear_secret(npc), c.shown);
+    EXPECT_EQ(game->story().hear_secret(npc), c.shown);
     EXPECT_EQ(game->story().chron_count("secret") - before, c.chronicled ? 1 : 0);
   }
-  EXPECT_EQ(game->hear_secret(Json{{"id", "liu"}, {"name", "柳如烟"}}), "") << "no secret, nothing to tell";
+  EXPECT_EQ(game->story().hear_secret(Json{{"id", "liu"}, {"name", "柳如烟"}}), "") << "no secret, nothing to tell";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_arts.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_growth.h"
 #include "game/game_state_story.h"
@@ -79,7 +80,7 @@ TEST_F(RulesService, LevelOneStatisticsOfEachOrigin) {
     Json p = game->passives();
     EXPECT_EQ(p["mp_regen"], c.mp_regen) << c.origin;
     EXPECT_EQ(p["travel"], -1) << c.origin;
-    EXPECT_EQ(game->art_travel_saving(), 1) << c.origin;
+    EXPECT_EQ(game->arts().art_travel_saving(), 1) << c.origin;
     EXPECT_EQ(game->growth().realm_name(), "无名小卒");
     EXPECT_EQ(game->growth().realm_cap(), 2);
     EXPECT_EQ(game->growth().exp_next(), 60);

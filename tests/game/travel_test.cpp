@@ -83,7 +83,7 @@ TEST_F(Travel, PricesFaresAndRefusalsLeaveARefusedRunUntouched) {
       EXPECT_TRUE(op_succeeded(r)) << c.what << ": " << util::get_str(r, "reason");
       EXPECT_EQ(pos(), c.dest) << c.what;
       EXPECT_EQ(ap(), ap_before - c.cost) << c.what;
-      EXPECT_EQ(game->journey_origin(), from) << c.what;
+      EXPECT_EQ(game->travel().journey_origin(), from) << c.what;
     } else {
       EXPECT_EQ(util::get_str(r, "reason"), c.refusal) << c.what;
       EXPECT_EQ(pos(), from) << c.what;

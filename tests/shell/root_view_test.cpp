@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include "audio/settings.h"
+#include "game/game_state_combat.h"
+#include "game/game_state_hints.h"
 #include "game/game_state_items.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_story.h"
@@ -203,7 +205,7 @@ TEST(RootEvents, ClosingAnEventReportsItAndSettlesAKnockOut) {
   };
   s.game->run_state()["quest_credit"] = yc::Json::object();
   s.game->run_state()["pos"] = "luoshui";
-  s.game->set_downed(true);
+  s.game->combat().set_downed(true);
   // What the quests had been told when the knock-out was settled.
   std::vector<std::string> at_knock_out;
   QObject::connect(s.game.get(), &yc::GameState::toast, s.view.get(), [&](const QString& text, const QString&) {
@@ -299,7 +301,7 @@ TEST(RootTutorial, GuideStepsFramesAndReward) {
   s.tap(s.view->nav_btn(QStringLiteral("martial")));
   EXPECT_FALSE(s.view->tut_shown());
   EXPECT_EQ(s.toast().text(), QStringLiteral("新手引导完成：银两 +100、回气丹 ×3。"));
-  EXPECT_EQ(s.toast().text(), QString::fromStdString(s.game->tutorial_end_line(false)));
+  EXPECT_EQ(s.toast().text(), QString::fromStdString(s.game->hints().tutorial_end_line(false)));
   // The guide's reward, and that of the first guide quest, which the martial tab finishes.
   EXPECT_TRUE(s.game->quests().quest_done("t1_arts"));
   EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "money"), money + 100 + 30);
