@@ -242,7 +242,7 @@ TEST(Builders, WrappedLabelHeightFollowsWhatItDependsOn) {
        }},
       {"contents margins", [](QLabel& l) { l.setContentsMargins(30, 4, 30, 4); }},
       {"margin", [](QLabel& l) { l.setMargin(12); }},
-      {"indent", [](QLabel& l) { l.setIndent(20); }},
+      {"indent", [](QLabel& l) { l.setIndent(90); }},
       {"minimum width", [](QLabel& l) { l.setMinimumWidth(260); }},
       {"no wrap", [](QLabel& l) { l.setWordWrap(false); }},
       {"wrap again, first text", [](QLabel& l) {
@@ -253,13 +253,13 @@ TEST(Builders, WrappedLabelHeightFollowsWhatItDependsOn) {
     both(change);
     SCOPED_TRACE(name);
     // The widths a layout pass asks, twice, so the second round is answered from what was kept
-    // and the next step's first round would be too if a change were missed; then one width more
-    // than is kept replaces the oldest.
+    // and the next step's first round would be too if a change were missed.
     for (int round = 0; round < 2; ++round)
       for (int w : {120, 200, 320, 480})
         EXPECT_EQ(kept.heightForWidth(w), plain.heightForWidth(w)) << "width " << w << ", round " << round;
-    for (int w : {640, 120}) EXPECT_EQ(kept.heightForWidth(w), plain.heightForWidth(w)) << "width " << w;
   }
+  // One width more than is kept replaces the oldest, which is then laid out again.
+  for (int w : {640, 120, 200}) EXPECT_EQ(kept.heightForWidth(w), plain.heightForWidth(w)) << "width " << w;
 }
 
 TEST(Scale, CommandLineTurnsEffectsOffForAutomatedRuns) {
