@@ -225,6 +225,9 @@ TEST(Feedback, ToastsAndPopupsLeaveThePlaceCardClear) {
 // action points regained over an hour away, achievements) wait behind it instead of replacing it.
 TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
   Shell s;
+  // Half an hour before a day turns, so the hour away also brings the new day's points: the
+  // same toasts follow the notice whatever the time the test runs.
+  yc::util::game_clock().set_unix(1798759800);  // 2026-12-31 23:30 UTC
   yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   s.new_run();
   s.view->enter_game(true);
@@ -256,8 +259,9 @@ TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
   EXPECT_EQ(s.toast().text(), QStringLiteral("存档曾损坏，已从备份恢复")) << "held for its whole time";
   after(s, 0.7);
   EXPECT_EQ(s.toast().text(), posted[1]) << "then the next one shows";
+  ASSERT_EQ(posted.size(), 4u) << "the points regained, the day's first login and the early days";
   for (size_t i = 2; i < posted.size(); ++i) {
-    after(s, 3.6);
+    after(s, 3.7);  // each one's whole sequence is 3.6 s
     EXPECT_EQ(s.toast().text(), posted[i]);
   }
   after(s, 3.7);
