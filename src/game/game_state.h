@@ -51,6 +51,7 @@ class Codex;
 class Combat;
 class Growth;
 class Arts;
+class Save;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -278,13 +279,9 @@ class GameState : public QObject {
   // by tens of milliseconds. It is written once the drag ends (at once if its window has passed).
   void defer_autosave(bool on);
   Json default_state() const;
-  // Keys that operations add to a run when first needed; a save may hold them though the
-  // schema leaves them out.
-  static bool is_late_key(const std::string& key);
   // Fills and repairs the document's run; `damaged` (when given) tells whether the run came
   // without a hero or kept only by replacing values of the wrong kind.
   Json migrate(Json& data, bool* damaged = nullptr) { return _migrate(data, damaged); }
-  static QString save_file(const char* name);
   // Whether these bytes, as the save file, would load clean: the checks of load_game (size,
   // depth, JSON object, a run that migrates without repair). Changes nothing.
   bool would_load(const QByteArray& bytes, const std::string& where);

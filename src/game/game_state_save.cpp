@@ -10,6 +10,7 @@
 #include "catalogue/data.h"
 #include "game/data_notices.h"
 #include "game/game_state.h"
+#include "game/game_state_save.h"
 #include "game/profile.h"
 #include "util/clock.h"
 #include "util/file_io.h"
@@ -32,7 +33,7 @@ bool parses_to_object(const QByteArray& bytes) {
 }
 }  // namespace
 
-QString GameState::save_file(const char* name) { return util::data_path(QString::fromUtf8(name)); }
+QString topic::Save::save_file(const char* name) { return util::data_path(QString::fromUtf8(name)); }
 
 bool GameState::save() {
   if (!has_run()) {
@@ -55,11 +56,12 @@ bool GameState::save() {
   }
 
   util::WriteOptions opts;
-  if (!_main_damaged) opts.backup_path = save_file(SAVE_BAK);
+  if (!_main_damaged) opts.backup_path = topic::Save::save_file(SAVE_BAK);
   opts.verify = parses_to_object;
   opts.after_step = _save_step_hook;
   const util::BackedWrite w =
-      util::write_with_backup(save_file(SAVE_PATH), QByteArray(text.data(), static_cast<qsizetype>(text.size())), opts);
+      util::write_with_backup(topic::Save::save_file(SAVE_PATH),
+                              QByteArray(text.data(), static_cast<qsizetype>(text.size())), opts);
   if (!w.backup_error.empty()) util::log_line(fmt("[SAVE] 备份轮换失败（继续尝试写入）：%s", w.backup_error));
   if (!w.ok) {
     switch (w.fault) {
@@ -153,7 +155,7 @@ bool GameState::would_load(const QByteArray& bytes, const std::string& where) {
 // Keeps the damaged main file as save.json.corrupt before anything replaces it: moved when the
 // backup stands in (so the next save does not rotate it over the good backup), copied otherwise.
 bool GameState::_keep_damaged_main(bool move) {
-  const QString main = save_file(SAVE_PATH), aside = save_file(SAVE_CORRUPT);
+  const QString main = topic::Save::save_file(SAVE_PATH), aside = topic::Save::save_file(SAVE_CORRUPT);
   if (!QFileInfo::exists(main)) return true;
   if (util::keep_aside(main, aside, move)) {
     util::log_line(fmt("[SAVE] 损坏的正式档已留存为 %s", path_text(aside)));
@@ -179,7 +181,7 @@ GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, 
     chosen = std::move(first);
     return SaveSource::main;
   }
-  SaveRead second = _read_save(save_file(SAVE_BAK), bak_exists);
+  SaveRead second = _read_save(topic::Save::save_file(SAVE_BAK), bak_exists);
   if (second.usable() && (!second.damaged || !first.usable())) {
     const bool repaired = second.damaged;
     chosen = std::move(second);
@@ -215,7 +217,7 @@ void GameState::_note_recovery(SaveSource source, bool main_exists) {
     }
     if (source == SaveSource::backup) return _toast(SAVE_NOTICE_FROM_BACKUP, "error");
     // The backup itself loaded only as a repair: its bytes are kept before any save rotates it.
-    const QString bak = save_file(SAVE_BAK), aside = save_file(SAVE_BAK_CORRUPT);
+    const QString bak = topic::Save::save_file(SAVE_BAK), aside = topic::Save::save_file(SAVE_BAK_CORRUPT);
     if (util::keep_aside(bak, aside, false))
       util::log_line(fmt("[SAVE] 备份也有损，已修补后载入，其原样留存为 %s", path_text(aside)));
     else
@@ -234,7 +236,7 @@ void GameState::_note_recovery(SaveSource source, bool main_exists) {
 bool GameState::load_game() {
   _last_load_error.clear();
   _last_load_recovered = false;
-  const QString main = save_file(SAVE_PATH), bak = save_file(SAVE_BAK);
+  const QString main = topic::Save::save_file(SAVE_PATH), bak = topic::Save::save_file(SAVE_BAK);
   const bool main_exists = QFileInfo::exists(main), bak_exists = QFileInfo::exists(bak);
   if (!main_exists && !bak_exists) {
     _last_load_error = "missing";
@@ -269,7 +271,7 @@ bool GameState::load_game() {
 }
 
 bool GameState::has_save() const {
-  return QFileInfo::exists(save_file(SAVE_PATH)) || QFileInfo::exists(save_file(SAVE_BAK));
+  return QFileInfo::exists(topic::Save::save_file(SAVE_PATH)) || QFileInfo::exists(topic::Save::save_file(SAVE_BAK));
 }
 
 void GameState::wipe_save() {
@@ -277,10 +279,10 @@ void GameState::wipe_save() {
   _autosave_timer.stop();
   _main_damaged = false;
   for (const char* name : {SAVE_PATH, SAVE_BAK, SAVE_TMP, SAVE_CORRUPT, SAVE_BAK_CORRUPT})
-    QFile::remove(save_file(name));
-  QFile::remove(save_file(SAVE_BAK_CORRUPT) + QStringLiteral(".1"));
-  QFile::remove(save_file(SAVE_BAK) + QStringLiteral(".tmp"));
-  QFile::remove(save_file(SAVE_CORRUPT) + QStringLiteral(".1"));
+    QFile::remove(topic::Save::save_file(name));
+  QFile::remove(topic::Save::save_file(SAVE_BAK_CORRUPT) + QStringLiteral(".1"));
+  QFile::remove(topic::Save::save_file(SAVE_BAK) + QStringLiteral(".tmp"));
+  QFile::remove(topic::Save::save_file(SAVE_CORRUPT) + QStringLiteral(".1"));
 }
 
 void GameState::_arm_autosave_timer(int64_t since_ms) {

@@ -4,6 +4,7 @@
 
 #include "game/game_state.h"
 #include "game/game_state_events.h"
+#include "game/game_state_save.h"
 #include "game/game_state_story.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
@@ -13,7 +14,7 @@ using util::fmt;
 using util::get_str;
 
 namespace {
-QString path_of(const char* name) { return GameState::save_file(name); }
+QString path_of(const char* name) { return topic::Save::save_file(name); }
 
 void check_save_and_backup(GameState& g, Findings& out) {
   g.new_game("边界一", "剑客");

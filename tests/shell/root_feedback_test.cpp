@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include "game/game_state_events.h"
+#include "game/game_state_save.h"
 #include "game/game_state_travel.h"
 #include "root_fixture.h"
 
@@ -236,7 +237,7 @@ TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
   ASSERT_TRUE(s.game->save());
   ASSERT_TRUE(s.game->save());  // the backup holds the same run
   {
-    QFile f(yc::GameState::save_file(yc::GameState::SAVE_PATH));
+    QFile f(yc::topic::Save::save_file(yc::GameState::SAVE_PATH));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("{ 坏了");
   }

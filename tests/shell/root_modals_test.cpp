@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "game/game_state_events.h"
+#include "game/game_state_save.h"
 #include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -425,7 +426,7 @@ TEST(Title, EmptyNameAndMissingOrDamagedSaveAreRefused) {
                         {"{ not json", "存档已损坏，无法读取。可开新档覆盖旧档，或在设置中删除存档。", "存档已损坏"}};
   for (const Case& c : cases) {
     if (c.file) {
-      QFile f(yc::GameState::save_file(yc::GameState::SAVE_PATH));
+      QFile f(yc::topic::Save::save_file(yc::GameState::SAVE_PATH));
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(c.file);
     }
