@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_quests.h"
+#include "game/game_state_save.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_story.h"
 #include "game/game_state_travel.h"
@@ -282,7 +283,7 @@ void HomeScreen::refresh() {
   _quest->setText(_quest_line());
 
   bool lit = false;
-  if (g.is_started()) {
+  if (g.saving().is_started()) {
     Profile& p = main->profile();
     lit = util::get_bool(p.idle_pending(), "claimable") || util::get_bool(p.signin_state(), "can");
     for (const Json& row : g.daily().daily_list())

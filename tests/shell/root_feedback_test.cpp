@@ -287,7 +287,7 @@ TEST(Toast, AFailedSaveIsHeldAndMarkedUntilASaveSucceeds) {
   gui::settle();
   after(s, 10);
   ASSERT_FALSE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar()));
-  s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  s.game->saving().set_save_step_hook([](yc::util::WriteStep) { return false; });
   {
     yc::util::LogCapture quiet;
     EXPECT_FALSE(s.game->save());
@@ -302,7 +302,7 @@ TEST(Toast, AFailedSaveIsHeldAndMarkedUntilASaveSucceeds) {
   EXPECT_EQ(s.toast().text(), QStringLiteral("存档失败：无法写入")) << "held for its whole time";
   after(s, 0.7);
   EXPECT_EQ(s.toast().text(), QStringLiteral("静音已开启"));
-  s.game->set_save_step_hook({});
+  s.game->saving().set_save_step_hook({});
   EXPECT_TRUE(s.game->save());
   EXPECT_FALSE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar())) << "the mark goes with the first good save";
 

@@ -237,7 +237,7 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   s.view->enter_game(true);
   s.game->run_state()["day"] = 7;
   s.view->on_android_back();
-  s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  s.game->saving().set_save_step_hook([](yc::util::WriteStep) { return false; });
   yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   s.tap(s.button(QStringLiteral("存档并退出")));
   EXPECT_TRUE(s.quits.empty());
@@ -247,7 +247,7 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   yc::util::game_clock().advance_ms(3700);
   s.toast().advance();
   EXPECT_EQ(s.toast().text(), QStringLiteral("存档未成，暂不退出。稍候再试一次。"));
-  s.game->set_save_step_hook({});
+  s.game->saving().set_save_step_hook({});
   s.tap(s.button(QStringLiteral("存档并退出")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
   s.game->run_state()["day"] = 1;
@@ -273,7 +273,7 @@ TEST(Quit, PauseAndCloseSaveOnlyARunInPlay) {
 TEST(Quit, ACloseWhoseSaveFailsSaysSoBeforeTheWindowCloses) {
   Shell s;
   s.new_run();
-  s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  s.game->saving().set_save_step_hook([](yc::util::WriteStep) { return false; });
   EXPECT_FALSE(s.view->close());
   EXPECT_TRUE(s.view->isVisible());
   EXPECT_EQ(s.modal_title(), QStringLiteral("存档未成"));
@@ -283,7 +283,7 @@ TEST(Quit, ACloseWhoseSaveFailsSaysSoBeforeTheWindowCloses) {
   EXPECT_FALSE(s.view->close());
   s.tap(s.button(QStringLiteral("仍然退出")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
-  s.game->set_save_step_hook({});
+  s.game->saving().set_save_step_hook({});
   EXPECT_TRUE(s.view->close());
 }
 
@@ -415,7 +415,7 @@ TEST(Title, EmptyNameAndMissingOrDamagedSaveAreRefused) {
   s.tap(s.button(QStringLiteral("入 江 湖")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("请先写下你的名字。"));
   EXPECT_EQ(s.heard.count("error"), 2) << "the toast's sound and once more";
-  EXPECT_FALSE(s.game->is_started());
+  EXPECT_FALSE(s.game->saving().is_started());
 
   struct Case {
     const char* file;

@@ -11,6 +11,7 @@
 #include "game/game_state_hints.h"
 #include "game/game_state_items.h"
 #include "game/game_state_quests.h"
+#include "game/game_state_save.h"
 #include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -83,7 +84,7 @@ TEST(RootSwitch, NewGameByTheTitleEntersTheHomeTab) {
   s.new_game_by_title(QStringLiteral("  沈孤鸿 "));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   EXPECT_FALSE(s.view->chrome()->isHidden());
-  EXPECT_TRUE(s.game->is_started());
+  EXPECT_TRUE(s.game->saving().is_started());
   EXPECT_TRUE(s.game->has_save());
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "name"), "沈孤鸿");
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "origin"), "剑客");
@@ -271,7 +272,7 @@ TEST(RootFights, AWonFightThatReachedAnEndingLeavesTheEndingInFront) {
   s.view->on_combat_closed(true, {{"type", "main_boss"}});
   EXPECT_EQ(overlay_id(s), QStringLiteral("ending"));
   EXPECT_TRUE(s.view->screen(QStringLiteral("ending"))->isVisible());
-  EXPECT_FALSE(s.game->autosave_pending());
+  EXPECT_FALSE(s.game->saving().autosave_pending());
 }
 
 TEST(RootTutorial, GuideStepsFramesAndReward) {
