@@ -1,8 +1,7 @@
 #pragma once
 // The rules engine: the one owner of the run (`state`), the player's preferences (`settings`)
 // and the random engine. Operations change the run and then report through the signals; they
-// never touch a widget and never throw. Screens read `state` and `settings` directly, and whether
-// a run is on through saving().
+// never touch a widget and never throw. Screens read `state`, `settings` and `started` directly.
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -94,6 +93,8 @@ class GameState : public QObject {
   const Json& run_state() const { return state; }
   Json& settings() { return _settings; }
   const Json& settings() const { return _settings; }
+  // True once a run was started or loaded; the return to the title clears it (saving() sets it).
+  bool is_started() const;
   // The outcome of the last load: "", "missing" or "corrupt", and whether a backup or a repair
   // stood in for the main save (saving() clears it).
   const std::string& last_load_error() const;

@@ -22,8 +22,7 @@ class Save : public Topic {
  public:
   Save(GameState& game, Json& run) : Topic(game, run) {}
 
-  // True once a run was started or loaded; the return to the title clears it.
-  bool is_started() const { return started; }
+  // Marks a run as on (started or loaded) or off (the return to the title); GameState::is_started reads it.
   void set_started(bool on) { started = on; }
   void clear_load_report() {
     _last_load_error.clear();
