@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench_run.h"
+#include "game/game_state_save.h"
 #include "game/game_state_story.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct LongListRun : BenchRun {
   LongListRun(const char* key, const yc::Json& list) : BenchRun("长卷客") {
     game->run_state()[key] = list;
     game->save();
-    QFile::remove(yc::GameState::save_file(yc::GameState::SAVE_BAK));
+    QFile::remove(yc::topic::Save::save_file(yc::GameState::SAVE_BAK));
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "game/cloud_bundle.h"
 #include "game/game_state.h"
+#include "game/game_state_save.h"
 #include "game/profile.h"
 #include "platform/platform.h"
 #include "util/clock.h"
@@ -321,7 +322,7 @@ void CloudClient::_apply_download() {
   if (!got.opened || got.too_large) return fail(UNPACK_FAILED);
   if (got.members.empty()) return fail(NOTHING_USABLE);
   if (auto it = got.members.find(GameState::SAVE_PATH);
-      it != got.members.end() && !_game.would_load(it->second, "云端存档 save.json"))
+      it != got.members.end() && !_game.saving().would_load(it->second, "云端存档 save.json"))
     return fail(util::fmt(MEMBER_DAMAGED, GameState::SAVE_PATH));
   if (auto it = got.members.find(Profile::PATH); it != got.members.end() && !_profile.would_take(it->second))
     return fail(util::fmt(MEMBER_DAMAGED, Profile::PATH));

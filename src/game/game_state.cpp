@@ -12,6 +12,7 @@
 #include "game/game_state_items.h"
 #include "game/game_state_pet.h"
 #include "game/game_state_quests.h"
+#include "game/game_state_save.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_story.h"
 #include "game/game_state_travel.h"
@@ -44,7 +45,8 @@ GameState::GameState(const Data& data, QObject* parent)
       _codex(std::make_unique<topic::Codex>(*this, state)),
       _combat(std::make_unique<topic::Combat>(*this, state)),
       _growth(std::make_unique<topic::Growth>(*this, state)),
-      _arts(std::make_unique<topic::Arts>(*this, state)) {
+      _arts(std::make_unique<topic::Arts>(*this, state)),
+      _save(std::make_unique<topic::Save>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);
@@ -77,13 +79,13 @@ const Json& GameState::_ap_rules() const { return _data.table("AP"); }
 
 void GameState::new_game(const std::string& pname, const std::string& origin) {
   state = _new_run(pname, origin);
-  started = true;
+  _save->started = true;
   on_session_start();
   add_log("你踏入青州城。江湖的风，已经吹到你的衣角。");
   // The full save below writes what the upkeep's own autosaves would.
-  _autosave_held = true;
+  _save->_autosave_held = true;
   _quests->quest_tick();
-  _autosave_held = false;
+  _save->_autosave_held = false;
   save();
   _changed();
 }

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -24,7 +23,6 @@
 #include "rules/run.h"
 #include "rules/stats.h"
 #include "rules/story_memory.h"
-#include "util/file_io.h"
 #include "util/json.h"
 #include "util/rng.h"
 
@@ -51,6 +49,7 @@ class Codex;
 class Combat;
 class Growth;
 class Arts;
+class Save;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -94,17 +93,12 @@ class GameState : public QObject {
   const Json& run_state() const { return state; }
   Json& settings() { return _settings; }
   const Json& settings() const { return _settings; }
-  // True once a run was started or loaded; the return to the title clears it.
-  bool is_started() const { return started; }
-  void set_started(bool on) { started = on; }
+  // True once a run was started or loaded; the return to the title clears it (saving() sets it).
+  bool is_started() const;
   // The outcome of the last load: "", "missing" or "corrupt", and whether a backup or a repair
-  // stood in for the main save.
-  const std::string& last_load_error() const { return _last_load_error; }
-  bool last_load_recovered() const { return _last_load_recovered; }
-  void clear_load_report() {
-    _last_load_error.clear();
-    _last_load_recovered = false;
-  }
+  // stood in for the main save (saving() clears it).
+  const std::string& last_load_error() const;
+  bool last_load_recovered() const;
   // What the start-up content report found (the root view tells the player their number).
   const std::vector<std::string>& data_warnings() const { return _data_warnings; }
   void set_data_warnings(std::vector<std::string> warnings) { _data_warnings = std::move(warnings); }
@@ -261,35 +255,21 @@ class GameState : public QObject {
   topic::Companions& companions() { return *_companions; }
   const topic::Companions& companions() const { return *_companions; }
 
-  // Saving and loading.
+  // Saving and loading; the marks and the reading of save bytes are saving().
+  topic::Save& saving() { return *_save; }
+  const topic::Save& saving() const { return *_save; }
   bool save();
   bool load_game();
   // True when a save or its backup lies in the data folder.
   bool has_save() const;
   void wipe_save();
   void autosave(const std::string& tag = {});
-  // True while the run's last save failed, or the profile's last write did: what is in memory
-  // is not on disk. `save_mark_changed` tells when this turns.
-  bool unsaved() const;
   // Writes the autosave that the throttle held back, once its window has passed.
   void flush_pending_autosave();
-  bool autosave_pending() const { return _autosave_pending; }
-  // While a list is dragged the held-back autosave waits: its flush to disk can stall one frame
-  // by tens of milliseconds. It is written once the drag ends (at once if its window has passed).
-  void defer_autosave(bool on);
   Json default_state() const;
-  // Keys that operations add to a run when first needed; a save may hold them though the
-  // schema leaves them out.
-  static bool is_late_key(const std::string& key);
   // Fills and repairs the document's run; `damaged` (when given) tells whether the run came
   // without a hero or kept only by replacing values of the wrong kind.
   Json migrate(Json& data, bool* damaged = nullptr) { return _migrate(data, damaged); }
-  static QString save_file(const char* name);
-  // Whether these bytes, as the save file, would load clean: the checks of load_game (size,
-  // depth, JSON object, a run that migrates without repair). Changes nothing.
-  bool would_load(const QByteArray& bytes, const std::string& where);
-  // Test hook passed to the file writer: returning false stops the save after that step.
-  void set_save_step_hook(std::function<bool(util::WriteStep)> hook) { _save_step_hook = std::move(hook); }
 
   // The bag.
   int64_t count_item(std::string_view item_id) const;
@@ -360,9 +340,6 @@ class GameState : public QObject {
  private:
   void _toast(std::string_view text, std::string_view kind);
   Json _new_run(const std::string& pname, const std::string& origin) const;
-  Json _read_save_file(const QString& path) const;
-  // A save document from its bytes; an empty object when they are no save (`where` names them in the log).
-  Json _parse_save(const QByteArray& bytes, const std::string& where) const;
   // One save file as read: the document, the run migrated from it, whether it read at all and
   // whether it loaded only as a repair.
   struct SaveRead {
@@ -436,11 +413,8 @@ class GameState : public QObject {
   Json _migrate(Json& data, bool* damaged = nullptr);
   bool _effect_valid(std::string_view verb, const Json& entry) const;
   Json _settings = default_settings();
-  std::string _last_load_error;
-  bool _last_load_recovered = false;
   std::vector<std::string> _data_warnings;
   Json state = Json::object();
-  bool started = false;
   bool pending_downed = false;
 
   const Data& _data;
@@ -460,21 +434,11 @@ class GameState : public QObject {
   std::unique_ptr<topic::Combat> _combat;
   std::unique_ptr<topic::Growth> _growth;
   std::unique_ptr<topic::Arts> _arts;
+  std::unique_ptr<topic::Save> _save;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;
-  int64_t _autosave_ms = 0;
-  bool _autosave_pending = false;
-  // Set while an operation that ends in a full save runs its upkeep: autosaves are not needed then.
-  bool _autosave_held = false;
-  bool _autosave_deferred = false;
-  // The main save could not be read at the last load: the next save must not rotate it into the backup.
-  bool _main_damaged = false;
-  // The last save of the run failed.
-  bool _run_unsaved = false;
-  std::string _autosave_tag;
   QTimer _autosave_timer;
-  std::function<bool(util::WriteStep)> _save_step_hook;
   mutable rules::FlagMemo _flag_warned;
   rules::Notifier _notify;
   rules::Seams _seams;

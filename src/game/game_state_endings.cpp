@@ -3,6 +3,7 @@
 // the previous run.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_save.h"
 #include "game/game_state_story.h"
 #include "game/profile.h"
 #include "rules/conditions.h"
@@ -73,7 +74,7 @@ std::string GameState::ending_next_hint() const {
 
 Json GameState::_stored_run() {
   for (const char* name : {SAVE_PATH, SAVE_BAK}) {
-    Json doc = _read_save_file(save_file(name));
+    Json doc = _save->_read_save_file(topic::Save::save_file(name));
     if (doc.empty()) continue;
     Json run = _migrate(doc);
     if (run.is_object() && !run.empty()) return run;

@@ -6,6 +6,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_save.h"
 #include "rules/player_text.h"
 #include "rules/run.h"
 #include "rules/story_memory.h"
@@ -179,7 +180,7 @@ Json GameState::_migrate(Json& data, bool* damaged) {
                        util::join(missing, ", ")));
   std::vector<std::string> unknown;
   for (auto it = run.begin(); it != run.end(); ++it)
-    if (!schema.contains(it.key()) && !is_late_key(it.key())) unknown.push_back(it.key());
+    if (!schema.contains(it.key()) && !topic::Save::is_late_key(it.key())) unknown.push_back(it.key());
   if (!unknown.empty())
     util::log_line(fmt("[SAVE] 存档含骨架未登记的字段（多半是忘了同步 default_state）：%s", util::join(unknown, ", ")));
   // A number held back from outside its range is damage too, as a value of the wrong kind is,

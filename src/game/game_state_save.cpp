@@ -10,6 +10,7 @@
 #include "catalogue/data.h"
 #include "game/data_notices.h"
 #include "game/game_state.h"
+#include "game/game_state_save.h"
 #include "game/profile.h"
 #include "util/clock.h"
 #include "util/file_io.h"
@@ -32,7 +33,7 @@ bool parses_to_object(const QByteArray& bytes) {
 }
 }  // namespace
 
-QString GameState::save_file(const char* name) { return util::data_path(QString::fromUtf8(name)); }
+QString topic::Save::save_file(const char* name) { return util::data_path(QString::fromUtf8(name)); }
 
 bool GameState::save() {
   if (!has_run()) {
@@ -55,11 +56,12 @@ bool GameState::save() {
   }
 
   util::WriteOptions opts;
-  if (!_main_damaged) opts.backup_path = save_file(SAVE_BAK);
+  if (!_save->_main_damaged) opts.backup_path = topic::Save::save_file(SAVE_BAK);
   opts.verify = parses_to_object;
-  opts.after_step = _save_step_hook;
+  opts.after_step = _save->_save_step_hook;
   const util::BackedWrite w =
-      util::write_with_backup(save_file(SAVE_PATH), QByteArray(text.data(), static_cast<qsizetype>(text.size())), opts);
+      util::write_with_backup(topic::Save::save_file(SAVE_PATH),
+                              QByteArray(text.data(), static_cast<qsizetype>(text.size())), opts);
   if (!w.backup_error.empty()) util::log_line(fmt("[SAVE] 备份轮换失败（继续尝试写入）：%s", w.backup_error));
   if (!w.ok) {
     switch (w.fault) {
@@ -77,38 +79,38 @@ bool GameState::save() {
         return _save_failed(SAVE_FAILED_WRITE);
     }
   }
-  _main_damaged = false;
-  _autosave_pending = false;
+  _save->_main_damaged = false;
+  _save->_autosave_pending = false;
   _autosave_timer.stop();
   if (_sound) _sound->persist_settings();
-  const bool was_unsaved = unsaved();
-  _run_unsaved = false;
+  const bool was_unsaved = _save->unsaved();
+  _save->_run_unsaved = false;
   // A profile whose last write failed goes along with the run's next save.
   if (_profile && _profile->write_pending()) _profile->save_profile();
-  if (was_unsaved != unsaved()) Q_EMIT save_mark_changed();
+  if (was_unsaved != _save->unsaved()) Q_EMIT save_mark_changed();
   return true;
 }
 
 bool GameState::_save_failed(const char* toast_text) {
   _toast(toast_text, "error");
-  if (!_run_unsaved) {
-    _run_unsaved = true;
+  if (!_save->_run_unsaved) {
+    _save->_run_unsaved = true;
     Q_EMIT save_mark_changed();
   }
   return false;
 }
 
-bool GameState::unsaved() const { return _run_unsaved || (_profile && _profile->write_pending()); }
+bool topic::Save::unsaved() const { return _run_unsaved || (_game.profile() && _game.profile()->write_pending()); }
 
-Json GameState::_read_save_file(const QString& path) const {
+Json topic::Save::_read_save_file(const QString& path) const {
   QFileInfo info(path);
   if (!info.exists()) return Json::object();
-  if (info.size() > SAVE_MAX_BYTES) {
+  if (info.size() > GameState::SAVE_MAX_BYTES) {
     util::log_line(fmt("[SAVE] 存档体积异常（%d 字节），按损坏处理：%s", static_cast<int64_t>(info.size()),
                        path_text(path)));
     return Json::object();
   }
-  auto bytes = util::read_file(path, SAVE_MAX_BYTES);
+  auto bytes = util::read_file(path, GameState::SAVE_MAX_BYTES);
   if (!bytes) {
     util::log_line(fmt("[SAVE] 存档无法打开：%s", path_text(path)));
     return Json::object();
@@ -116,12 +118,12 @@ Json GameState::_read_save_file(const QString& path) const {
   return _parse_save(*bytes, path_text(path));
 }
 
-Json GameState::_parse_save(const QByteArray& bytes, const std::string& where) const {
-  if (bytes.size() > SAVE_MAX_BYTES) {
+Json topic::Save::_parse_save(const QByteArray& bytes, const std::string& where) const {
+  if (bytes.size() > GameState::SAVE_MAX_BYTES) {
     util::log_line(fmt("[SAVE] 存档体积异常（%d 字节），按损坏处理：%s", static_cast<int64_t>(bytes.size()), where));
     return Json::object();
   }
-  if (util::json_nests_deeper_than(bytes.constData(), static_cast<size_t>(bytes.size()), SAVE_MAX_DEPTH)) {
+  if (util::json_nests_deeper_than(bytes.constData(), static_cast<size_t>(bytes.size()), GameState::SAVE_MAX_DEPTH)) {
     util::log_line(fmt("[SAVE] 存档层级过深，按损坏处理：%s", where));
     return Json::object();
   }
@@ -142,18 +144,18 @@ Json GameState::_parse_save(const QByteArray& bytes, const std::string& where) c
   return doc;
 }
 
-bool GameState::would_load(const QByteArray& bytes, const std::string& where) {
+bool topic::Save::would_load(const QByteArray& bytes, const std::string& where) {
   Json doc = _parse_save(bytes, where);
   if (doc.empty()) return false;
   bool damaged = false;
-  const Json run = _migrate(doc, &damaged);
+  const Json run = _game.migrate(doc, &damaged);
   return run.is_object() && !run.empty() && !damaged;
 }
 
 // Keeps the damaged main file as save.json.corrupt before anything replaces it: moved when the
 // backup stands in (so the next save does not rotate it over the good backup), copied otherwise.
 bool GameState::_keep_damaged_main(bool move) {
-  const QString main = save_file(SAVE_PATH), aside = save_file(SAVE_CORRUPT);
+  const QString main = topic::Save::save_file(SAVE_PATH), aside = topic::Save::save_file(SAVE_CORRUPT);
   if (!QFileInfo::exists(main)) return true;
   if (util::keep_aside(main, aside, move)) {
     util::log_line(fmt("[SAVE] 损坏的正式档已留存为 %s", path_text(aside)));
@@ -166,7 +168,7 @@ bool GameState::_keep_damaged_main(bool move) {
 GameState::SaveRead GameState::_read_save(const QString& path, bool exists) {
   SaveRead r;
   if (!exists) return r;
-  r.doc = _read_save_file(path);
+  r.doc = _save->_read_save_file(path);
   r.read = !r.doc.empty();
   if (r.read) r.run = _migrate(r.doc, &r.damaged);
   return r;
@@ -179,7 +181,7 @@ GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, 
     chosen = std::move(first);
     return SaveSource::main;
   }
-  SaveRead second = _read_save(save_file(SAVE_BAK), bak_exists);
+  SaveRead second = _read_save(topic::Save::save_file(SAVE_BAK), bak_exists);
   if (second.usable() && (!second.damaged || !first.usable())) {
     const bool repaired = second.damaged;
     chosen = std::move(second);
@@ -189,7 +191,7 @@ GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, 
     chosen = std::move(first);
     return SaveSource::repaired;
   }
-  _last_load_error = "corrupt";
+  _save->_last_load_error = "corrupt";
   _keep_damaged_main(false);
   if (first.read || second.read) {
     util::log_line("[SAVE] 存档结构非法，拒绝载入");
@@ -204,18 +206,18 @@ GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, 
 // Tells the player when the backup stood in or the main file was repaired, and keeps the
 // backup from being rotated over by a damaged main file.
 void GameState::_note_recovery(SaveSource source, bool main_exists) {
-  _main_damaged = false;
+  _save->_main_damaged = false;
   if (source == SaveSource::backup || source == SaveSource::backup_repaired) {
-    _last_load_recovered = true;
+    _save->_last_load_recovered = true;
     if (main_exists) {
       util::log_line("[SAVE] 正式档损坏，已从备份恢复");
-      _main_damaged = !_keep_damaged_main(true);
+      _save->_main_damaged = !_keep_damaged_main(true);
     } else {
       util::log_line("[SAVE] 正式档缺失，已从备份恢复");
     }
     if (source == SaveSource::backup) return _toast(SAVE_NOTICE_FROM_BACKUP, "error");
     // The backup itself loaded only as a repair: its bytes are kept before any save rotates it.
-    const QString bak = save_file(SAVE_BAK), aside = save_file(SAVE_BAK_CORRUPT);
+    const QString bak = topic::Save::save_file(SAVE_BAK), aside = topic::Save::save_file(SAVE_BAK_CORRUPT);
     if (util::keep_aside(bak, aside, false))
       util::log_line(fmt("[SAVE] 备份也有损，已修补后载入，其原样留存为 %s", path_text(aside)));
     else
@@ -226,18 +228,18 @@ void GameState::_note_recovery(SaveSource source, bool main_exists) {
     // and the damaged original stays beside it.
     util::log_line("[SAVE] 正式档部分损坏且无完好备份，已修补后载入，备份保留不动");
     _keep_damaged_main(false);
-    _main_damaged = true;
+    _save->_main_damaged = true;
     _toast(SAVE_NOTICE_REPAIRED, "error");
   }
 }
 
 bool GameState::load_game() {
-  _last_load_error.clear();
-  _last_load_recovered = false;
-  const QString main = save_file(SAVE_PATH), bak = save_file(SAVE_BAK);
+  _save->_last_load_error.clear();
+  _save->_last_load_recovered = false;
+  const QString main = topic::Save::save_file(SAVE_PATH), bak = topic::Save::save_file(SAVE_BAK);
   const bool main_exists = QFileInfo::exists(main), bak_exists = QFileInfo::exists(bak);
   if (!main_exists && !bak_exists) {
-    _last_load_error = "missing";
+    _save->_last_load_error = "missing";
     return false;
   }
   SaveRead first = _read_save(main, main_exists);
@@ -248,8 +250,8 @@ bool GameState::load_game() {
 
   state = std::move(chosen.run);
   merge_settings(_settings, util::at(chosen.doc, "settings"));
-  started = true;
-  _autosave_pending = false;
+  _save->started = true;
+  _save->_autosave_pending = false;
   _autosave_timer.stop();
   clamp_vitals();
   on_session_start();
@@ -268,19 +270,24 @@ bool GameState::load_game() {
   return true;
 }
 
+const std::string& GameState::last_load_error() const { return _save->_last_load_error; }
+
+bool GameState::is_started() const { return _save->started; }
+bool GameState::last_load_recovered() const { return _save->_last_load_recovered; }
+
 bool GameState::has_save() const {
-  return QFileInfo::exists(save_file(SAVE_PATH)) || QFileInfo::exists(save_file(SAVE_BAK));
+  return QFileInfo::exists(topic::Save::save_file(SAVE_PATH)) || QFileInfo::exists(topic::Save::save_file(SAVE_BAK));
 }
 
 void GameState::wipe_save() {
-  _autosave_pending = false;
+  _save->_autosave_pending = false;
   _autosave_timer.stop();
-  _main_damaged = false;
+  _save->_main_damaged = false;
   for (const char* name : {SAVE_PATH, SAVE_BAK, SAVE_TMP, SAVE_CORRUPT, SAVE_BAK_CORRUPT})
-    QFile::remove(save_file(name));
-  QFile::remove(save_file(SAVE_BAK_CORRUPT) + QStringLiteral(".1"));
-  QFile::remove(save_file(SAVE_BAK) + QStringLiteral(".tmp"));
-  QFile::remove(save_file(SAVE_CORRUPT) + QStringLiteral(".1"));
+    QFile::remove(topic::Save::save_file(name));
+  QFile::remove(topic::Save::save_file(SAVE_BAK_CORRUPT) + QStringLiteral(".1"));
+  QFile::remove(topic::Save::save_file(SAVE_BAK) + QStringLiteral(".tmp"));
+  QFile::remove(topic::Save::save_file(SAVE_CORRUPT) + QStringLiteral(".1"));
 }
 
 void GameState::_arm_autosave_timer(int64_t since_ms) {
@@ -288,38 +295,38 @@ void GameState::_arm_autosave_timer(int64_t since_ms) {
 }
 
 void GameState::autosave(const std::string& tag) {
-  if (!started || _autosave_held) return;
+  if (!_save->started || _save->_autosave_held) return;
   const int64_t now = util::game_clock().mono_ms();
-  const int64_t since = now - _autosave_ms;
+  const int64_t since = now - _save->_autosave_ms;
   if (since < AUTOSAVE_GAP_MS) {
-    _autosave_pending = true;
-    _autosave_tag = tag;
+    _save->_autosave_pending = true;
+    _save->_autosave_tag = tag;
     if (!_autosave_timer.isActive()) _arm_autosave_timer(since);
     return;
   }
-  _autosave_ms = now;
+  _save->_autosave_ms = now;
   if (save()) util::report_line(fmt("[AUTOSAVE] %s", tag));
 }
 
-void GameState::defer_autosave(bool on) {
+void topic::Save::defer_autosave(bool on) {
   if (on == _autosave_deferred) return;
   _autosave_deferred = on;
-  if (!on) flush_pending_autosave();
+  if (!on) _game.flush_pending_autosave();
 }
 
 void GameState::flush_pending_autosave() {
-  if (!_autosave_pending || _autosave_deferred) return;
-  if (!started) {
-    _autosave_pending = false;
+  if (!_save->_autosave_pending || _save->_autosave_deferred) return;
+  if (!_save->started) {
+    _save->_autosave_pending = false;
     return;
   }
-  const int64_t since = util::game_clock().mono_ms() - _autosave_ms;
+  const int64_t since = util::game_clock().mono_ms() - _save->_autosave_ms;
   if (since < AUTOSAVE_GAP_MS) {
     _arm_autosave_timer(since);
     return;
   }
-  _autosave_pending = false;
-  autosave(std::string(_autosave_tag));
+  _save->_autosave_pending = false;
+  autosave(std::string(_save->_autosave_tag));
 }
 
 }  // namespace yc

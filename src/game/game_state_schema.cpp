@@ -1,6 +1,7 @@
 // The shape of a run: the schema that fills old saves, and the run a new game starts with.
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_save.h"
 #include "game/profile.h"
 #include "rules/player_text.h"
 #include "util/clock.h"
@@ -68,7 +69,7 @@ Json GameState::default_state() const {
   return s;
 }
 
-bool GameState::is_late_key(const std::string& key) {
+bool topic::Save::is_late_key(const std::string& key) {
   return key == "welfare_date" || key == "sect_day" || key == "ending_id";
 }
 

@@ -11,6 +11,7 @@
 #include "game/compliance.h"
 #include "game/game_state.h"
 #include "game/game_state_growth.h"
+#include "game/game_state_save.h"
 #include "game/services.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -233,7 +234,7 @@ void SettingsScreen::_on_reset() {
   main->kit().play("error");
   GameState& g = main->game();
   g.wipe_save();
-  g.set_started(false);
+  g.saving().set_started(false);
   main->show_toast(QStringLiteral("存档已清空，江湖重开。"), QStringLiteral("info"));
   main->back_to_title();
 }

@@ -4,6 +4,7 @@
 
 #include "game/game_state.h"
 #include "game/game_state_events.h"
+#include "game/game_state_save.h"
 #include "game/game_state_story.h"
 #include "selfcheck/check_support.h"
 #include "util/fmt.h"
@@ -13,7 +14,7 @@ using util::fmt;
 using util::get_str;
 
 namespace {
-QString path_of(const char* name) { return GameState::save_file(name); }
+QString path_of(const char* name) { return topic::Save::save_file(name); }
 
 void check_save_and_backup(GameState& g, Findings& out) {
   g.new_game("边界一", "剑客");
@@ -26,7 +27,7 @@ void check_save_and_backup(GameState& g, Findings& out) {
 
 void check_damaged_files(GameState& g, Findings& out) {
   write_plain(path_of(GameState::SAVE_PATH), QByteArray("{ 这不是合法 JSON"));
-  g.clear_load_report();
+  g.saving().clear_load_report();
   if (!g.load_game())
     out.emplace_back("正式档损坏时应能从备份恢复");
   else if (!g.last_load_recovered())
@@ -34,14 +35,14 @@ void check_damaged_files(GameState& g, Findings& out) {
 
   write_plain(path_of(GameState::SAVE_PATH), QByteArray("坏档"));
   write_plain(path_of(GameState::SAVE_BAK), QByteArray("坏档"));
-  g.clear_load_report();
+  g.saving().clear_load_report();
   if (g.load_game()) out.emplace_back("双档损坏时不应读档成功");
   if (g.last_load_error() != "corrupt") out.emplace_back("损坏档应报 corrupt，实际：" + g.last_load_error());
 }
 
 void check_old_save(GameState& g, Findings& out) {
   write_plain(path_of(GameState::SAVE_PATH), QByteArray(R"({"state": {"player": {"name": "旧档客"}, "pos": "inn"}})"));
-  g.clear_load_report();
+  g.saving().clear_load_report();
   if (!g.load_game()) {
     out.emplace_back("旧档应能被迁移读入");
     return;

@@ -10,6 +10,7 @@
 #include "fx/weather_badge.h"
 #include "game/data_notices.h"
 #include "game/game_state.h"
+#include "game/game_state_save.h"
 #include "kit/fx_items.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -105,7 +106,7 @@ void RootView::_refresh_soon() {
 }
 
 void RootView::_refresh_save_mark() {
-  if (_status_unsaved) _status_unsaved->setVisible(_d.game.unsaved());
+  if (_status_unsaved) _status_unsaved->setVisible(_d.game.saving().unsaved());
 }
 
 void RootView::refresh_status() {

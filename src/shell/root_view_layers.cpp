@@ -7,6 +7,7 @@
 #include "fx/weather_badge.h"
 #include "game/data_notices.h"
 #include "game/game_state.h"
+#include "game/game_state_save.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -73,7 +74,7 @@ void RootView::_build_top_bar() {
   // Shown while what is in memory is not on disk: a save or a profile write failed.
   _status_unsaved = k.label(QString::fromUtf8(UNSAVED_MARK), 18, "error", true);
   _status_unsaved->setObjectName(QStringLiteral("StatusUnsaved"));
-  _status_unsaved->setVisible(_d.game.unsaved());
+  _status_unsaved->setVisible(_d.game.saving().unsaved());
   row->addWidget(_status_unsaved);
   _status_pos = k.label(QString(), 18, "text");
   _status_pos->setObjectName(QStringLiteral("StatusPos"));
@@ -166,7 +167,7 @@ void RootView::_wire() {
   connect(&g, &GameState::realm_broken, this, [this](const QString& name) { on_realm_broken(name); });
   connect(&g, &GameState::changed, this, [this] { _on_state_changed_fx(); });
   g.wire_quest_upkeep(this);
-  connect(this, &CanvasView::scrolling_changed, &g, &GameState::defer_autosave);
+  connect(this, &CanvasView::scrolling_changed, &g, [&g](bool on) { g.saving().defer_autosave(on); });
   connect(&g, &GameState::ap_changed, this, [this](int d_ap, int d_res) { _on_ap_changed(d_ap, d_res); });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
     if (st == Qt::ApplicationSuspended || st == Qt::ApplicationHidden) {

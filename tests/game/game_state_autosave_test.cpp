@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include "game/game_state_save.h"
 #include "run_fixture.h"
 
 namespace yc::test {
@@ -17,7 +18,7 @@ class Autosave : public RunWorld {
 TEST_F(Autosave, NothingIsWrittenBeforeARun) {
   game->autosave("new_day");
   EXPECT_FALSE(QFileInfo::exists(file(GameState::SAVE_PATH)));
-  EXPECT_FALSE(game->autosave_pending());
+  EXPECT_FALSE(game->saving().autosave_pending());
 }
 
 TEST_F(Autosave, RequestsWithinTheWindowWriteOnceAndTheLastFollowsWhenItHasPassed) {
@@ -35,7 +36,7 @@ TEST_F(Autosave, RequestsWithinTheWindowWriteOnceAndTheLastFollowsWhenItHasPasse
   game->autosave("buy");
   EXPECT_EQ(sound.persisted - after_new_game, 1);
   EXPECT_EQ(saved_name(), "一");
-  EXPECT_TRUE(game->autosave_pending());
+  EXPECT_TRUE(game->saving().autosave_pending());
 
   game->flush_pending_autosave();  // the window has not passed yet
   EXPECT_EQ(sound.persisted - after_new_game, 1);
@@ -45,7 +46,7 @@ TEST_F(Autosave, RequestsWithinTheWindowWriteOnceAndTheLastFollowsWhenItHasPasse
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(sound.persisted - after_new_game, 2);
   EXPECT_EQ(saved_name(), "三");
-  EXPECT_FALSE(game->autosave_pending());
+  EXPECT_FALSE(game->saving().autosave_pending());
   EXPECT_EQ(out, "[AUTOSAVE] new_day\n[AUTOSAVE] buy\n");
 }
 
@@ -56,12 +57,13 @@ TEST_F(Autosave, TheTrailingSaveRunsFromTheEventLoop) {
   util::game_clock().advance_ms(790);
   game->run_state()["player"]["name"] = "迟到";
   game->autosave("b");
-  ASSERT_TRUE(game->autosave_pending());
+  ASSERT_TRUE(game->saving().autosave_pending());
   util::game_clock().advance_ms(20);  // the window has passed; the armed timer writes it
   QElapsedTimer t;
   t.start();
-  while (game->autosave_pending() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_FALSE(game->autosave_pending());
+  while (game->saving().autosave_pending() && t.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(game->saving().autosave_pending());
   EXPECT_EQ(saved_name(), "迟到");
 }
 
@@ -72,16 +74,16 @@ TEST_F(Autosave, TheTrailingSaveWaitsForADragToEnd) {
   game->autosave("a");
   game->run_state()["player"]["name"] = "拖动中";
   game->autosave("b");
-  game->defer_autosave(true);
+  game->saving().defer_autosave(true);
   util::game_clock().advance_ms(5000);
   game->flush_pending_autosave();
-  EXPECT_TRUE(game->autosave_pending());
+  EXPECT_TRUE(game->saving().autosave_pending());
   EXPECT_NE(saved_name(), "拖动中");
 
   testing::internal::CaptureStdout();
-  game->defer_autosave(false);
+  game->saving().defer_autosave(false);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "[AUTOSAVE] b\n");
-  EXPECT_FALSE(game->autosave_pending());
+  EXPECT_FALSE(game->saving().autosave_pending());
   EXPECT_EQ(saved_name(), "拖动中");
 }
 
@@ -89,12 +91,12 @@ TEST_F(Autosave, AWipeOrADirectSaveCancelsThePendingWrite) {
   game->new_game("林照", "剑客");
   game->autosave("a");
   game->autosave("b");
-  ASSERT_TRUE(game->autosave_pending());
+  ASSERT_TRUE(game->saving().autosave_pending());
   ASSERT_TRUE(game->save());
-  EXPECT_FALSE(game->autosave_pending());
+  EXPECT_FALSE(game->saving().autosave_pending());
 
   game->autosave("c");
-  ASSERT_TRUE(game->autosave_pending());
+  ASSERT_TRUE(game->saving().autosave_pending());
   game->wipe_save();
   util::game_clock().advance_ms(1000);
   game->flush_pending_autosave();

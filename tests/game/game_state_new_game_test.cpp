@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "game/game_state_save.h"
 #include "run_fixture.h"
 
 namespace yc::test {

@@ -7,6 +7,7 @@
 #include "game/game_state_daily.h"
 #include "game/game_state_home.h"
 #include "game/game_state_pet.h"
+#include "game/game_state_save.h"
 #include "game/game_state_trials.h"
 #include "run_fixture.h"
 
@@ -62,7 +63,7 @@ TEST_F(Robust, ACrashAfterAnyStepOfASaveLeavesTheOldOrTheNewRun) {
       if (before == BackupOnly) QFile::rename(file(GameState::SAVE_PATH), file(GameState::SAVE_BAK));
 
       game->run_state()["player"]["name"] = "新";
-      game->set_save_step_hook([stop](WriteStep s) { return s != stop; });
+      game->saving().set_save_step_hook([stop](WriteStep s) { return s != stop; });
       game->save();
       const std::string loaded = name_after_restart();
       EXPECT_TRUE(loaded == "旧" || loaded == "新") << before << "/" << static_cast<int>(stop) << ": " << loaded;
@@ -71,7 +72,7 @@ TEST_F(Robust, ACrashAfterAnyStepOfASaveLeavesTheOldOrTheNewRun) {
       }
 
       // The next save after the crash goes through and is what loads.
-      game->set_save_step_hook({});
+      game->saving().set_save_step_hook({});
       game->run_state()["player"]["name"] = "再";
       EXPECT_TRUE(game->save());
       EXPECT_EQ(name_after_restart(), "再");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/game_state_quests.h"
+#include "game/game_state_save.h"
 #include "side_rules_fixture.h"
 
 namespace yc::test {
@@ -137,12 +138,12 @@ TEST_F(Quests, ReportsArriveOnlyWhileARunIsStartedAndNoUpdateRuns) {
   EXPECT_EQ(stage("q"), 0);
 
   game->quests().set_quest_busy(false);
-  game->set_started(false);
+  game->saving().set_started(false);
   game->quests().quest_check("tab", "martial");
   EXPECT_FALSE(util::get_map(game->run_state(), "quest_credit").contains("tab:martial"));
   EXPECT_FALSE(game->quests().quest_accept("q2"));
 
-  game->set_started(true);
+  game->saving().set_started(true);
   game->quests().quest_check("tab", "martial");
   EXPECT_TRUE(game->quests().quest_done("q"));
   EXPECT_EQ(util::get_int(util::get_map(game->run_state(), "quest_credit"), "tab:martial"), 1);

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include "game/game_state_items.h"
+#include "game/game_state_save.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/character_screen.h"
@@ -185,7 +186,7 @@ TEST(CharacterScreen, ASavedNameShowsAsTypedAndLeavesTheRestOfTheLineInPlace) {
     s.game->run_state()["player"]["name"] = c.saved;
     ASSERT_TRUE(s.game->save()) << c.what;
     // No backup stands in: the saved name itself is shown, held to the form.
-    QFile::remove(yc::GameState::save_file(yc::GameState::SAVE_BAK));
+    QFile::remove(yc::topic::Save::save_file(yc::GameState::SAVE_BAK));
     s.view->back_to_title();
     s.tap(s.button(QStringLiteral("续 墨 · 重拾旧梦")));
     s.tap(s.view->nav_btn(QStringLiteral("character")));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSlider>
 
+#include "game/game_state_save.h"
 #include "game/services.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"

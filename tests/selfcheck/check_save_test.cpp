@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "game/game_state_save.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "selfcheck/play_checks.h"
@@ -22,7 +23,7 @@ TEST_F(RunWorld, RobustnessPassesAndLeavesASavedFreshRun) {
 
 TEST_F(RunWorld, RobustnessWhenNoSaveEverLands) {
   util::LogCapture quiet;
-  game->set_save_step_hook([](util::WriteStep) { return false; });
+  game->saving().set_save_step_hook([](util::WriteStep) { return false; });
   Findings want = {"存档写入应成功", "存档文件未生成", "二次存档应成功", "二次存档应产生备份",
                    "正式档损坏时应能从备份恢复"};
   EXPECT_EQ(check_robustness(*game), want);
@@ -32,7 +33,7 @@ TEST_F(RunWorld, RobustnessWhenOnlyTheFirstSavesLand) {
   util::LogCapture quiet;
   // new_game and the first save land; every later one stops short.
   int saves = 0;
-  game->set_save_step_hook([&saves](util::WriteStep step) {
+  game->saving().set_save_step_hook([&saves](util::WriteStep step) {
     return step != util::WriteStep::TempWritten || ++saves <= 2;
   });
   EXPECT_EQ(check_robustness(*game), Findings{"二次存档应成功"});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_state_quests.h"
+#include "game/game_state_save.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "selfcheck/snapshot.h"
@@ -74,7 +75,7 @@ TEST_F(RunWorld, ARunWithEveryKindOfValueComesBackFromItsSaveUnchanged) {
 TEST_F(RunWorld, AFailedSaveIsReportedAndTheComparisonStillRuns) {
   util::LogCapture quiet;
   // Every step of the save stops after writing the temporary file, as a full disk would.
-  game->set_save_step_hook([](util::WriteStep) { return false; });
+  game->saving().set_save_step_hook([](util::WriteStep) { return false; });
   const selfcheck::Findings f = selfcheck::audit_save_cycle(*game);
   ASSERT_FALSE(f.empty());
   EXPECT_EQ(f.front(), "存档写入返回了失败");

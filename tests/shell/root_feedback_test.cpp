@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include "game/game_state_events.h"
+#include "game/game_state_save.h"
 #include "game/game_state_travel.h"
 #include "root_fixture.h"
 
@@ -236,7 +237,7 @@ TEST(Toast, ARecoveredSaveIsToldBeforeTheSessionsOtherToasts) {
   ASSERT_TRUE(s.game->save());
   ASSERT_TRUE(s.game->save());  // the backup holds the same run
   {
-    QFile f(yc::GameState::save_file(yc::GameState::SAVE_PATH));
+    QFile f(yc::topic::Save::save_file(yc::GameState::SAVE_PATH));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("{ 坏了");
   }
@@ -286,7 +287,7 @@ TEST(Toast, AFailedSaveIsHeldAndMarkedUntilASaveSucceeds) {
   gui::settle();
   after(s, 10);
   ASSERT_FALSE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar()));
-  s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  s.game->saving().set_save_step_hook([](yc::util::WriteStep) { return false; });
   {
     yc::util::LogCapture quiet;
     EXPECT_FALSE(s.game->save());
@@ -301,7 +302,7 @@ TEST(Toast, AFailedSaveIsHeldAndMarkedUntilASaveSucceeds) {
   EXPECT_EQ(s.toast().text(), QStringLiteral("存档失败：无法写入")) << "held for its whole time";
   after(s, 0.7);
   EXPECT_EQ(s.toast().text(), QStringLiteral("静音已开启"));
-  s.game->set_save_step_hook({});
+  s.game->saving().set_save_step_hook({});
   EXPECT_TRUE(s.game->save());
   EXPECT_FALSE(s.view->status_unsaved()->isVisibleTo(s.view->top_bar())) << "the mark goes with the first good save";
 

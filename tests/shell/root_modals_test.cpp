@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "game/game_state_events.h"
+#include "game/game_state_save.h"
 #include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -236,7 +237,7 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   s.view->enter_game(true);
   s.game->run_state()["day"] = 7;
   s.view->on_android_back();
-  s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  s.game->saving().set_save_step_hook([](yc::util::WriteStep) { return false; });
   yc::util::game_clock().pin_mono(yc::util::game_clock().mono_ms());
   s.tap(s.button(QStringLiteral("存档并退出")));
   EXPECT_TRUE(s.quits.empty());
@@ -246,7 +247,7 @@ TEST(Quit, SaveAndQuitSavesAndAFailedSaveStaysOpen) {
   yc::util::game_clock().advance_ms(3700);
   s.toast().advance();
   EXPECT_EQ(s.toast().text(), QStringLiteral("存档未成，暂不退出。稍候再试一次。"));
-  s.game->set_save_step_hook({});
+  s.game->saving().set_save_step_hook({});
   s.tap(s.button(QStringLiteral("存档并退出")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
   s.game->run_state()["day"] = 1;
@@ -272,7 +273,7 @@ TEST(Quit, PauseAndCloseSaveOnlyARunInPlay) {
 TEST(Quit, ACloseWhoseSaveFailsSaysSoBeforeTheWindowCloses) {
   Shell s;
   s.new_run();
-  s.game->set_save_step_hook([](yc::util::WriteStep) { return false; });
+  s.game->saving().set_save_step_hook([](yc::util::WriteStep) { return false; });
   EXPECT_FALSE(s.view->close());
   EXPECT_TRUE(s.view->isVisible());
   EXPECT_EQ(s.modal_title(), QStringLiteral("存档未成"));
@@ -282,7 +283,7 @@ TEST(Quit, ACloseWhoseSaveFailsSaysSoBeforeTheWindowCloses) {
   EXPECT_FALSE(s.view->close());
   s.tap(s.button(QStringLiteral("仍然退出")));
   EXPECT_EQ(s.quits, std::vector<int>{0});
-  s.game->set_save_step_hook({});
+  s.game->saving().set_save_step_hook({});
   EXPECT_TRUE(s.view->close());
 }
 
@@ -425,7 +426,7 @@ TEST(Title, EmptyNameAndMissingOrDamagedSaveAreRefused) {
                         {"{ not json", "存档已损坏，无法读取。可开新档覆盖旧档，或在设置中删除存档。", "存档已损坏"}};
   for (const Case& c : cases) {
     if (c.file) {
-      QFile f(yc::GameState::save_file(yc::GameState::SAVE_PATH));
+      QFile f(yc::topic::Save::save_file(yc::GameState::SAVE_PATH));
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(c.file);
     }

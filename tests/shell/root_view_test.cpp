@@ -11,6 +11,7 @@
 #include "game/game_state_hints.h"
 #include "game/game_state_items.h"
 #include "game/game_state_quests.h"
+#include "game/game_state_save.h"
 #include "game/game_state_story.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
@@ -271,7 +272,7 @@ TEST(RootFights, AWonFightThatReachedAnEndingLeavesTheEndingInFront) {
   s.view->on_combat_closed(true, {{"type", "main_boss"}});
   EXPECT_EQ(overlay_id(s), QStringLiteral("ending"));
   EXPECT_TRUE(s.view->screen(QStringLiteral("ending"))->isVisible());
-  EXPECT_FALSE(s.game->autosave_pending());
+  EXPECT_FALSE(s.game->saving().autosave_pending());
 }
 
 TEST(RootTutorial, GuideStepsFramesAndReward) {

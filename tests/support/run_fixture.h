@@ -15,6 +15,7 @@
 #include "catalogue/data.h"
 #include "catalogue_fixture.h"
 #include "game/game_state.h"
+#include "game/game_state_save.h"
 #include "game/profile.h"
 #include "util/clock.h"
 #include "util/log.h"
@@ -34,7 +35,7 @@ class CountingSound : public SoundPort {
   void play_sfx(std::string_view) override {}
 };
 
-inline QString save_path(const char* name = GameState::SAVE_PATH) { return GameState::save_file(name); }
+inline QString save_path(const char* name = GameState::SAVE_PATH) { return topic::Save::save_file(name); }
 
 // A scratch data folder and a clock pinned at NOON for the life of a test.
 class ScratchWorld : public ::testing::Test {

@@ -1,0 +1,72 @@
+#pragma once
+// Saving and loading: whether a run is on, the report of the last load, the autosave's throttle
+// marks and the unsaved mark, and the reading of save bytes. The facade's save, load_game and
+// autosave write these marks; the autosave's timer and the signal `save_mark_changed` stay on
+// the facade, because a topic is no QObject.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "game/game_state_topic.h"
+#include "util/file_io.h"
+
+namespace yc::topic {
+
+class Save : public Topic {
+  friend class yc::GameState;
+
+ public:
+  Save(GameState& game, Json& run) : Topic(game, run) {}
+
+  // Marks a run as on (started or loaded) or off (the return to the title); GameState::is_started reads it.
+  void set_started(bool on) { started = on; }
+  void clear_load_report() {
+    _last_load_error.clear();
+    _last_load_recovered = false;
+  }
+  // True while the run's last save failed, or the profile's last write did: what is in memory
+  // is not on disk. `save_mark_changed` tells when this turns.
+  bool unsaved() const;
+  bool autosave_pending() const { return _autosave_pending; }
+  // While a list is dragged the held-back autosave waits: its flush to disk can stall one frame
+  // by tens of milliseconds. It is written once the drag ends (at once if its window has passed).
+  void defer_autosave(bool on);
+  // Whether these bytes, as the save file, would load clean: the checks of load_game (size,
+  // depth, JSON object, a run that migrates without repair). Changes nothing.
+  bool would_load(const QByteArray& bytes, const std::string& where);
+  // Test hook passed to the file writer: returning false stops the save after that step.
+  void set_save_step_hook(std::function<bool(util::WriteStep)> hook) { _save_step_hook = std::move(hook); }
+  // The path of a save file (GameState::SAVE_PATH, SAVE_BAK …) in the data folder.
+  static QString save_file(const char* name);
+  // Keys that operations add to a run when first needed; a save may hold them though the
+  // schema leaves them out.
+  static bool is_late_key(const std::string& key);
+
+ private:
+  Json _read_save_file(const QString& path) const;
+  // A save document from its bytes; an empty object when they are no save (`where` names them in the log).
+  Json _parse_save(const QByteArray& bytes, const std::string& where) const;
+
+  bool started = false;
+  // The outcome of the last load: "", "missing" or "corrupt", and whether a backup or a repair
+  // stood in for the main save.
+  std::string _last_load_error;
+  bool _last_load_recovered = false;
+  int64_t _autosave_ms = 0;
+  bool _autosave_pending = false;
+  // Set while an operation that ends in a full save runs its upkeep: autosaves are not needed then.
+  bool _autosave_held = false;
+  bool _autosave_deferred = false;
+  // The main save could not be read at the last load: the next save must not rotate it into the backup.
+  bool _main_damaged = false;
+  // The last save of the run failed.
+  bool _run_unsaved = false;
+  std::string _autosave_tag;
+  std::function<bool(util::WriteStep)> _save_step_hook;
+};
+
+}  // namespace yc::topic
