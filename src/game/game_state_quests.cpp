@@ -11,7 +11,6 @@
 #include "catalogue/data.h"
 #include "game/game_state.h"
 #include "game/game_state_hints.h"
-#include "game/game_state_save.h"
 #include "game/game_state_travel.h"
 #include "rules/run.h"
 #include "util/fmt.h"

@@ -12,7 +12,6 @@
 #include "game/game_state.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_quests.h"
-#include "game/game_state_save.h"
 #include "game/game_state_sects.h"
 #include "game/game_state_story.h"
 #include "game/game_state_travel.h"

@@ -15,7 +15,6 @@
 #include "game/compliance.h"
 #include "game/game_actions.h"
 #include "game/game_state.h"
-#include "game/game_state_save.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "platform/platform.h"

@@ -12,7 +12,6 @@
 #include "game/compliance.h"
 #include "game/game_state.h"
 #include "game/game_state_daily.h"
-#include "game/game_state_save.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "game/game_state_save.h"
 #include "run_fixture.h"
 
 namespace yc::test {

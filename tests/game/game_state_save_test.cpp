@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "game/game_state_save.h"
 #include "run_fixture.h"
 #include "util/fmt.h"
 

@@ -6,7 +6,6 @@
 #include <QDir>
 
 #include "game/game_state_events.h"
-#include "game/game_state_save.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"

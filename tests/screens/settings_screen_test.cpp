@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QSlider>
 
-#include "game/game_state_save.h"
 #include "game/services.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
