@@ -304,9 +304,8 @@ void CanvasView::_paint_list(const QRegion& where) {
 // where the list's rows are laid again from the layers each frame (the rows the still picture
 // cannot slide), slides within them and is painted where rows come in. It hands back the part of
 // the list's area to lay again: everything at the drag's first frame and at a move by part of a
-// pixel, otherwise what did not slide. So that a change that is not the drag shows, one band of
-// the window is painted afresh at each slide in turn: the whole window within a few frames, at
-// the cost of a band's rows a frame.
+// pixel, otherwise what did not slide. So that a change outside the list shows, one band of the
+// window outside it is painted afresh at each slide in turn: all of it within a few frames.
 QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
   QAbstractScrollArea* area = _scroll_area;
   const int from = std::exchange(_scroll_from, area ? area->verticalScrollBar()->value() : -1);
@@ -349,11 +348,12 @@ QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
   QRegion kept;
   for (const QRect& r : QRegion(port) - flat)
     kept += slide_rows(_list, r.translated(-_list_at), dy).translated(_list_at);
-  const QRect band = _next_band();
+  // The band is painted afresh outside the list only: inside it, what the drag did not move
+  // shows when the drag ends.
+  _stale += _next_band();
   ++_slid_frames;
-  const QRegion lay = (QRegion(span) - slid) + (band & span);
-  _paint_list(lay - (kept - band));
-  _stale += band;
+  const QRegion lay = QRegion(span) - slid;
+  _paint_list(lay - kept);
   _stale -= span;
   return lay;
 }
