@@ -223,6 +223,8 @@ class CanvasView : public QGraphicsView {
   // The content alone over the dragged list's area, and where that area lies on the window.
   QImage _list;
   QPoint _list_at;
+  // Where the list's scroll bar handle stood on the window when its picture was last painted.
+  QRect _handle;
   // While a list slides, the still picture's rows that slide with it (the flat rows of its port)
   // stand in a ring of rows whose first row moves instead of its pixels.
   struct RowRing {
