@@ -134,9 +134,9 @@ class CanvasView : public QGraphicsView {
   static constexpr const char* VARIED_BACKDROP = "yc_varied_backdrop";
   // A list is being dragged. Given the list, while the weather is composed the view slides the
   // rows of the still picture that the list carries instead of painting them again, and draws
-  // only the rows the list brings in; a band of the picture is painted afresh each frame of the
-  // drag, in turn down the window, and the whole of it when the drag ends, so that a change
-  // inside the list that is not the drag shows.
+  // only the rows the list brings in; a band of the picture outside the list is painted afresh
+  // each frame of the drag, in turn down the window, so that a change there shows during the
+  // drag, and the whole picture when the drag ends, so that a change inside the list shows.
   void set_scrolling(bool on, QAbstractScrollArea* area = nullptr);
   bool scrolling() const { return _scrolling; }
 
@@ -223,6 +223,8 @@ class CanvasView : public QGraphicsView {
   // The content alone over the dragged list's area, and where that area lies on the window.
   QImage _list;
   QPoint _list_at;
+  // Where the list's scroll bar handle stood on the window when its picture was last painted.
+  QRect _handle;
   // While a list slides, the still picture's rows that slide with it (the flat rows of its port)
   // stand in a ring of rows whose first row moves instead of its pixels.
   struct RowRing {

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionGraphicsItem>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -275,6 +277,40 @@ QRect slide_rows(QImage& img, const QRect& rows, int dy) {
     for (int y = keep.top(); y <= keep.bottom(); ++y) move_row(y);
   return keep;
 }
+
+// The device rectangle of a scroll bar's handle on the window, or an empty one when the bar is hidden.
+QRect handle_rect(const QScrollBar* bar, const QTransform& to_device) {
+  if (!bar->isVisible()) return {};
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = Qt::Vertical;
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.pageStep = bar->pageStep();
+  const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+  return to_device.mapRect(QRectF(r).translated(CanvasView::canvas_pos(bar))).toAlignedRect();
+}
+
+// Beside a dragged list's port, over its rows: the columns its rows cross in part (`seen`: all
+// they touch) slide with them; the rest (the bar, the margin) stand still but where the handle
+// was or is.
+struct Beside {
+  QRect moving;
+  QRegion still, handle;
+};
+Beside beside_port(const QRect& span, const QRect& port, const QRect& seen, const QRect& was, const QRect& is, int dy) {
+  Beside b;
+  b.moving = QRect(QPoint(seen.left(), port.top()), QPoint(seen.right(), port.bottom()));
+  const QRegion beside = QRegion(QRect(QPoint(span.left(), port.top()), QPoint(span.right(), port.bottom()))) - port;
+  const int spare = std::abs(dy) + 2, end = (was | is).width() + spare;
+  const auto rows = [&](int y0, int y1) {
+    return QRect(span.left(), std::min(y0, y1) - end, span.width(), std::abs(y0 - y1) + 2 * end);
+  };
+  const QRect both = was | is;
+  b.handle = beside & rows(both.top(), both.bottom());
+  b.still = beside - b.moving - b.handle;
+  return b;
+}
 }  // namespace
 
 // The content alone over the list's area (device pixels of the window), into the list's picture.
@@ -304,9 +340,8 @@ void CanvasView::_paint_list(const QRegion& where) {
 // where the list's rows are laid again from the layers each frame (the rows the still picture
 // cannot slide), slides within them and is painted where rows come in. It hands back the part of
 // the list's area to lay again: everything at the drag's first frame and at a move by part of a
-// pixel, otherwise what did not slide. So that a change that is not the drag shows, one band of
-// the window is painted afresh at each slide in turn: the whole window within a few frames, at
-// the cost of a band's rows a frame.
+// pixel, otherwise what did not slide. So that a change outside the list shows, one band of the
+// window outside it is painted afresh at each slide in turn: all of it within a few frames.
 QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
   QAbstractScrollArea* area = _scroll_area;
   const int from = std::exchange(_scroll_from, area ? area->verticalScrollBar()->value() : -1);
@@ -324,6 +359,7 @@ QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
   const int dy = int(std::lround(moved));
   const QRect flat = port & _back_layer->flat_rows(_back_item->deviceTransform(viewportTransform())) &
                      _front_layer->flat_rows(_front_item->deviceTransform(viewportTransform()));
+  const QRect handle = handle_rect(area->verticalScrollBar(), viewportTransform());
   if (!allowed || from < 0 || std::abs(moved - dy) > 1e-6 || std::abs(dy) >= port.height() ||
       _list.size() != span.size() || _list_at != span.topLeft() || flat != _ring.rows) {
     if (from < 0) {
@@ -332,6 +368,7 @@ QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
     }
     _list = QImage(span.size(), QImage::Format_ARGB32_Premultiplied);
     _list_at = span.topLeft();
+    _handle = handle;
     _paint_list(span);
     _ring = RowRing();
     if (!flat.isEmpty()) _ring = RowRing{QImage(QSize(whole.width(), flat.height()), into.format()), flat, 0};
@@ -346,14 +383,15 @@ QRegion CanvasView::_slide_scrolled(QImage& into, bool allowed) {
   }
   // The list's picture is kept over the rows of its port outside the flat ones, which are the
   // same from frame to frame: there it slides, and what comes in from beyond them is painted.
+  const QRect seen = viewportTransform().mapRect(canvas_rect(area->viewport())).toAlignedRect() & span;
+  const Beside side = beside_port(span, port, seen, std::exchange(_handle, handle), handle, dy);
   QRegion kept;
-  for (const QRect& r : QRegion(port) - flat)
+  for (const QRect& r : QRegion(side.moving) - flat)
     kept += slide_rows(_list, r.translated(-_list_at), dy).translated(_list_at);
-  const QRect band = _next_band();
+  _stale += _next_band();
   ++_slid_frames;
-  const QRegion lay = (QRegion(span) - slid) + (band & span);
-  _paint_list(lay - (kept - band));
-  _stale += band;
+  const QRegion lay = QRegion(span) - slid - side.still;
+  _paint_list(lay - (kept - side.handle));
   _stale -= span;
   return lay;
 }

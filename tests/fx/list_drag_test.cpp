@@ -145,16 +145,20 @@ TEST(ListDrag, APageWithAWashBehindItsListIsPaintedAfresh) {
   EXPECT_LE(gui::drift_from_scene(*s.view), DRAG_ROUNDING);
 }
 
-// A change inside the list that is not the drag shows once the drag ends (and within a few
-// frames of the drag at the latest).
+// A change inside the list that is not the drag shows once the drag ends, after a short drag
+// and after one longer than the frames over which the view repaints what lies outside the list.
 TEST(ListDrag, AChangeInsideTheListShowsWhenTheDragEnds) {
-  DragScene s = drag_scene(540, 960, "rain");
-  drag_steps(s, {12, 12});
-  s.first->setText(QStringLiteral("艄公改口了"));
-  drag_steps(s, {-12, -12});
-  s.view->set_scrolling(false);
-  gui::settle();
-  EXPECT_LE(gui::drift_from_scene(*s.view), DRAG_ROUNDING);
+  for (const int frames : {2, 40}) {
+    DragScene s = drag_scene(540, 960, "rain");
+    drag_steps(s, {12, 12});
+    s.first->setText(QStringLiteral("艄公改口了"));
+    std::vector<int> moves(size_t(frames), 6);
+    moves.insert(moves.end(), {-12, -12});
+    drag_steps(s, moves);
+    s.view->set_scrolling(false);
+    gui::settle();
+    EXPECT_LE(gui::drift_from_scene(*s.view), DRAG_ROUNDING) << frames;
+  }
 }
 
 // A change outside the list while it is dragged (the title above it) shows within the frames
