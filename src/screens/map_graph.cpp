@@ -439,6 +439,17 @@ void Graph::update_quest_marks(const std::set<std::string>& targets) {
 
 void Graph::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
+  _follow_dot();
+}
+
+void Graph::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  place_buttons();
+  // A new fit moves the current place within the graph.
+  _follow_dot();
+}
+
+void Graph::_follow_dot() {
   if (!_dot_in_scene()) {
     _place_dot();
     return;
@@ -446,11 +457,6 @@ void Graph::moveEvent(QMoveEvent* e) {
   kit::CanvasView::repaint_moving(_dot);
   _place_dot();
   kit::CanvasView::repaint_moving(_dot);
-}
-
-void Graph::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  place_buttons();
 }
 
 void Graph::showEvent(QShowEvent* e) {

@@ -165,6 +165,9 @@ class Graph : public QWidget {
   void _pulse_now();
   // The scene item that carries the pulse while the graph stands uncovered in a canvas view.
   void _place_dot();
+  // Puts the dot where the graph now draws the current place, at once, when the graph moves or
+  // is fitted anew (the pulse's next step may be a tenth of a second away).
+  void _follow_dot();
   bool _dot_in_scene() const;
   // Whether a box of the graph reaches into the part being painted (with room for antialiasing).
   bool _hits(const QRectF& box) const { return box.adjusted(-3, -3, 3, 3).intersects(_exposed); }

@@ -150,7 +150,7 @@ TEST(Canvas, FramesTickOnlyWhileHeld) {
   QObject holder;
   v->hold_frames(&holder);
   v->hold_frames(&holder);
-  EXPECT_TRUE(gui::wait_until([&] { return frames.count() >= 3; }, 2000));
+  EXPECT_TRUE(gui::wait_until([&] { return frames.count() >= 3; }));
   EXPECT_GT(frames.last().at(0).toDouble(), 0.0);
   v->release_frames(&holder);
   const int seen = frames.count();
@@ -212,8 +212,7 @@ TEST(Canvas, AChangedWidgetIsRepaintedWithoutAnyAnimationRunning) {
   PaintCount count;
   v->viewport()->installEventFilter(&count);
   l->setText(QStringLiteral("第二日"));
-  gui::wait_ms(40);
-  EXPECT_GE(count.paints, 1);
+  EXPECT_TRUE(gui::wait_until([&] { return count.paints >= 1; }));
   EXPECT_TRUE(count.last.contains(QPoint(100, 110)));
   EXPECT_FALSE(v->frames_running());
   v->viewport()->removeEventFilter(&count);

@@ -1,7 +1,12 @@
 // The short effects: each runs its course with effects on and ends at once with them off.
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
+#include <QGraphicsEffect>
+#include <QPauseAnimation>
 #include <QPointer>
+#include <QSequentialAnimationGroup>
+#include <cmath>
 
 #include "gui.h"
 #include "kit/finger.h"
@@ -26,7 +31,7 @@ struct Stage {
 };
 
 template <typename T>
-bool gone_within(const QPointer<T>& p, int ms) {
+bool gone_within(const QPointer<T>& p, int ms = gui::WAIT_LIMIT_MS) {
   QElapsedTimer t;
   t.start();
   while (p && t.elapsed() < ms) gui::wait_ms(20);
@@ -43,12 +48,14 @@ TEST(Effects, PageFadeRunsFromTransparentAndIsInstantWhenOff) {
     w->show();
     gui::ui().page_in(w);
     EXPECT_EQ(yc::Ui::opacity_of(w), 0.0);
-    gui::wait_ms(100);
+    // Read at 100 ms of its quarter second, however slowly the machine runs.
+    auto* fade = w->graphicsEffect()->findChild<QAbstractAnimation*>();
+    ASSERT_TRUE(fade);
+    fade->setCurrentTime(100);
+    EXPECT_GT(yc::Ui::opacity_of(w), 0.0);
     EXPECT_LT(yc::Ui::opacity_of(w), 1.0);
-    gui::wait_ms(350);
-    EXPECT_GE(yc::Ui::opacity_of(w), 0.99);
-    gui::settle();
-    EXPECT_EQ(w->graphicsEffect(), nullptr);
+    // At its end the effect goes: the page is painted plainly again.
+    EXPECT_TRUE(gui::wait_until([&] { return w->graphicsEffect() == nullptr; }));
   }
   Stage s(0.0);
   QWidget* w = new QWidget(s.page);
@@ -85,21 +92,21 @@ TEST(Effects, LoadingLayerCoversItsParentAndFinishes) {
     EXPECT_EQ(clicks, 0);
     auto* ink = static_cast<yc::kit::InkLayer*>(layer.data());
     if (scale > 0) {
-      gui::wait_ms(400);
-      EXPECT_GT(ink->blot_opacity(0), 0.0);
-      EXPECT_GT(ink->blot_scale(0), 0.25);
-      EXPECT_LT(text->alpha(), 1.0);
+      // The blots bloom and the text breathes, round and round.
+      EXPECT_TRUE(gui::wait_until([&] {
+        return ink->blot_opacity(0) > 0.0 && ink->blot_scale(0) > 0.25 && text->alpha() < 1.0;
+      }));
     } else {
       EXPECT_EQ(ink->blot_opacity(0), 0.0);
       EXPECT_EQ(ink->blot_scale(2), 1.6);
     }
     gui::ui().ink_finish(layer);
     gui::ui().ink_finish(layer);
+    // With motion on it fades out rather than going at once.
     if (scale > 0) {
-      gui::wait_ms(50);
-      EXPECT_TRUE(layer);
+      EXPECT_TRUE(layer && layer->graphicsEffect());
     }
-    EXPECT_TRUE(gone_within(layer, 600)) << scale;
+    EXPECT_TRUE(gone_within(layer)) << scale;
     yc::kit::Finger(s.v.get()).tap(CanvasView::canvas_rect(under).center());
     EXPECT_EQ(clicks, 1);
   }
@@ -129,11 +136,14 @@ TEST(Effects, ItemCardSaysWhatWasGainedAndLeaves) {
   EXPECT_EQ(gui::sounds().count("item"), 0);
   EXPECT_EQ(card->pos(), QPointF(1080 + 20, 204));
   EXPECT_TRUE(card->acceptedMouseButtons() == Qt::NoButton);
-  gui::wait_ms(450);
+  // It slides in and holds still for a second and a half before it fades.
+  const auto* seq = card->findChild<QSequentialAnimationGroup*>();
+  ASSERT_TRUE(seq);
+  ASSERT_TRUE(gui::wait_until([&] { return qobject_cast<QPauseAnimation*>(seq->currentAnimation()); }));
+  EXPECT_EQ(seq->currentAnimation()->duration(), 1500);
   EXPECT_NEAR(card->x(), 20, 0.5);
   EXPECT_NEAR(card->opacity(), 1.0, 0.01);
-  EXPECT_FALSE(gone_within(card, 1000));
-  EXPECT_TRUE(gone_within(card, 1500));
+  EXPECT_TRUE(gone_within(card));
   EXPECT_EQ(gui::ui().item_popup(nullptr, QStringLiteral("铁剑"), 1), nullptr);
 }
 
@@ -164,11 +174,12 @@ TEST(Effects, BreakthroughSplashPlaysAndVibratesOnlyWithEffectsOn) {
   EXPECT_EQ(sub->pos(), QPointF(0, line + 74));
   EXPECT_EQ(sub->color(), gui::ui().c("gold"));
   EXPECT_EQ(title->scale(), 1.35);
-  gui::wait_ms(1300);
-  EXPECT_NEAR(title->scale(), 1.0, 0.01);
-  EXPECT_NEAR(sub->opacity(), 1.0, 0.01);
+  // The title settles at its size and the line under it shows before the whole fades.
+  EXPECT_TRUE(gui::wait_until([&] {
+    return !layer || (sub->opacity() > 0.99 && std::abs(title->scale() - 1.0) < 0.01);
+  }));
   EXPECT_TRUE(layer);
-  EXPECT_TRUE(gone_within(layer, 1500));
+  EXPECT_TRUE(gone_within(layer));
   EXPECT_EQ(gui::ui().fullscreen_break(nullptr, QStringLiteral("x")), nullptr);
 }
 
@@ -187,9 +198,11 @@ TEST(Effects, FloatingNumberRisesThenFades) {
   Stage s(1.0);
   QPointer<yc::kit::FxText> t = gui::ui().float_text(s.page, QStringLiteral("+8"), {300, 500}, gui::ui().c("success"));
   EXPECT_EQ(t->pos(), QPointF(300, 500));
-  gui::wait_ms(1000);
-  EXPECT_NEAR(t->y(), 430, 0.5);
-  EXPECT_TRUE(gone_within(t, 800));
+  // Where it stood when it went: risen all the way before it faded.
+  double last_y = t->y();
+  QObject::connect(t, &QGraphicsObject::yChanged, t, [&] { last_y = t->y(); });
+  EXPECT_TRUE(gone_within(t));
+  EXPECT_NEAR(last_y, 430, 0.5);
 }
 
 TEST(Effects, FollowTheirWidgetOutOfSightAndAway) {
@@ -270,13 +283,13 @@ TEST(Effects, DissolveStepsDownAndBringsTheTextBack) {
   gui::fill_root(*s.v, l);
   gui::ui().dissolve(l);
   const auto visible = [l] { return l->property("yc_visible").toInt(); };
-  ASSERT_TRUE(gui::wait_until([&] { return visible() > 0 && visible() < 7; }, 2000));
+  ASSERT_TRUE(gui::wait_until([&] { return visible() > 0 && visible() < 7; }));
   EXPECT_NE(l->text(), log);
   EXPECT_TRUE(l->text().contains(QStringLiteral("刀光")));
   EXPECT_FALSE(l->text().contains(QStringLiteral("三尺")));
-  ASSERT_TRUE(gui::wait_until([&] { return visible() == -1; }, 3000));
+  ASSERT_TRUE(gui::wait_until([&] { return visible() == -1; }));
   EXPECT_EQ(l->text(), log);
-  EXPECT_TRUE(gui::wait_until([&] { return yc::Ui::opacity_of(l) == 1.0; }, 2000));
+  EXPECT_TRUE(gui::wait_until([&] { return yc::Ui::opacity_of(l) == 1.0; }));
   gui::ui().dissolve(gui::ui().rich(QString()));
 }
 
@@ -289,7 +302,9 @@ TEST(Effects, AtmosphereLinesDriftIntoPlace) {
     ASSERT_EQ(ls.size(), 4);
     if (scale > 0) {
       EXPECT_EQ(ls[1]->alpha(), 0.0);
-      gui::wait_ms(1600);
+      // The last line comes a second after the first and drifts for 0.4 s: wait for it to stand
+      // rather than for that long, which a busy machine may not give the animations.
+      EXPECT_TRUE(gui::wait_until([&] { return ls[3]->alpha() == 1.0; }));
     }
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(ls[k]->pos(), QPoint(24 + (k % 3) * 38, 4 + k * 34)) << k;

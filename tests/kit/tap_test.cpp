@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsProxyWidget>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -302,11 +303,14 @@ TEST(PressFeedback, WiredOncePerButtonAndSilentWithEffectsOff) {
   const QPointF b = s.centre(s.row_button);
   f.press(b);
   EXPECT_EQ(gui::sounds().count("muyu"), 1);
-  gui::wait_ms(150);
-  EXPECT_LE(s.row_button->squeeze(), 0.995);
+  // Held, it gives a little; let go, it springs back (each waited for, not timed).
+  EXPECT_TRUE(gui::wait_until([&] { return s.row_button->squeeze() <= 0.995; }));
   f.release(b);
-  gui::wait_ms(350);
-  EXPECT_NEAR(s.row_button->squeeze(), 1.0, 0.03);
+  const auto sprung_back = [&] {
+    const auto* spring = s.row_button->findChild<QPropertyAnimation*>(QStringLiteral("yc_squeeze"));
+    return s.row_button->squeeze() == 1.0 && (!spring || spring->state() == QAbstractAnimation::Stopped);
+  };
+  EXPECT_TRUE(gui::wait_until(sprung_back));
   EXPECT_EQ(gui::sounds().count("muyu"), 1);
   EXPECT_EQ(s.clicks, 1);
 

@@ -300,7 +300,7 @@ TEST(CombatScreen, ADefeatShowsNoNegativeVitalsAndItsNextTapIsGuarded) {
   c->_finish(false);
   EXPECT_FALSE(c->player_hp_shown().startsWith(QLatin1Char('-')));
   EXPECT_GE(yc::util::get_int(yc::util::get_map(s.game->run_state(), "player"), "hp"), 0);
-  ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() != c; }, 3000));
+  ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() != c; }));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   ASSERT_TRUE(s.view->tap_guard());
   s.tap(s.view->nav_btn(QStringLiteral("bag")));

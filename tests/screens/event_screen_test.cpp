@@ -73,7 +73,7 @@ TEST(EventScreen, AnEventFromTheRulesEngineIsTypedChosenAndClosed) {
   e->_on_option(yc::util::get_list(e->ev(), "options")[1], 1);
   EXPECT_EQ(yc::util::get_int(yc::util::get_map(s.game->run_state(), "stats"), "choices"), 1) << "one choice per event";
   // With effects off the overlay leaves by itself a frame later, and no beat follows.
-  ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() != e; }, 2000));
+  ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() != e; }));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   EXPECT_EQ(e->chain_depth(), 0);
 }
@@ -134,7 +134,7 @@ TEST(EventScreen, AChosenFightIsHandedOverOnTheNextFrame) {
   gui::settle();
   s.tap(s.event()->option_btns()[0]);
   EXPECT_EQ(s.event()->_hold_btn(), nullptr) << "no hold row before a fight";
-  ASSERT_TRUE(gui::wait_until([&] { return s.fights() == 1; }, 2000));
+  ASSERT_TRUE(gui::wait_until([&] { return s.fights() == 1; }));
   EXPECT_EQ(s.view->cur_overlay(), s.view->screen(QStringLiteral("combat")));
   auto* c = static_cast<yc::CombatScreen*>(s.view->cur_overlay());
   EXPECT_EQ(yc::util::get_str(c->context(), "type"), "event");
@@ -204,7 +204,7 @@ TEST(EventScreen, TypingPausesAtPunctuationAndCannotBeSkipped) {
   EventScreen* e = s.event();
   EXPECT_TRUE(e->option_btns().empty());
   EXPECT_LT(e->prose_typed().size(), 8);
-  ASSERT_TRUE(gui::wait_until([&] { return !e->option_btns().empty(); }, 3000));
+  ASSERT_TRUE(gui::wait_until([&] { return !e->option_btns().empty(); }));
   EXPECT_EQ(e->prose_typed(), QStringLiteral("风起，云涌……\n\n"));
   EXPECT_GE(s.heard.count("text"), 6) << "every character but the line breaks";
   gui::ui().set_dur_scale(0.0);

@@ -453,11 +453,12 @@ TEST(MapScreen, ThePulseMovesAboveTheContentWithoutRepaintingTheGraph) {
   open_map_at(s, "qingzhou");
   yc::Graph* g = map_of(s)->region_graph();
   ASSERT_TRUE(g->isVisible());
-  gui::wait_ms(120);
-  const auto dots = s.view->fx_items(QStringLiteral("MapPulse"));
-  ASSERT_EQ(dots.size(), 1);
-  QGraphicsObject* dot = dots.first();
-  EXPECT_TRUE(dot->isVisible());
+  // The pulse's first step puts the dot into the scene. Its steps come from a timer, which waits
+  // longer while the canvas's frames run (a toast fading, say): each hand-over is waited for
+  // rather than given a fixed time, which a busy machine may not keep.
+  ASSERT_TRUE(gui::wait_until([&] { return s.view->fx_items(QStringLiteral("MapPulse")).size() == 1; }));
+  QGraphicsObject* dot = s.view->fx_items(QStringLiteral("MapPulse")).first();
+  EXPECT_TRUE(gui::wait_until([&] { return dot->isVisible(); }));
   EXPECT_GT(dot->zValue(), yc::kit::CanvasView::Z_CONTENT);
   EXPECT_LT(dot->zValue(), yc::kit::CanvasView::Z_ENV_FRONT);
   EXPECT_EQ(dot->pos(), yc::kit::CanvasView::canvas_pos(g, g->drawn("qingzhou")));
@@ -473,12 +474,10 @@ TEST(MapScreen, ThePulseMovesAboveTheContentWithoutRepaintingTheGraph) {
   cover->setGeometry(QRect(dot->pos().toPoint() - QPoint(60, 60), QSize(120, 120)));
   cover->show();
   cover->raise();
-  gui::wait_ms(120);
-  EXPECT_FALSE(dot->isVisible());
-  EXPECT_GT(count.paints, 0);
+  EXPECT_TRUE(gui::wait_until([&] { return !dot->isVisible(); }));
+  EXPECT_TRUE(gui::wait_until([&] { return count.paints > 0; })) << "the graph draws the dot again";
   delete cover;
-  gui::wait_ms(120);
-  EXPECT_TRUE(dot->isVisible());
+  EXPECT_TRUE(gui::wait_until([&] { return dot->isVisible(); }));
   g->removeEventFilter(&count);
 }
 

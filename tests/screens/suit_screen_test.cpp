@@ -158,7 +158,7 @@ TEST(SuitScreen, TheHomePageShowsTheLodgingTextsAndAMorningSceneEndsWithItsChoic
   EXPECT_EQ(get_str(e->ev(), "node"), "home");
   ASSERT_EQ(e->option_btns().size(), 3u);
   s.tap(e->option_btns()[0]);
-  ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() != e; }, 2000)) << "no other scene follows";
+  ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() != e; })) << "no other scene follows";
   EXPECT_TRUE(s.game->home().home_event_done("a_qiao"));
   EXPECT_TRUE(s.game->home().home_event_ready("tuoba_lin")) << "her scene waits for the home page";
   bool logged = false;

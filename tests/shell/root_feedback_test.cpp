@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPauseAnimation>
 #include <QScreen>
+#include <QSequentialAnimationGroup>
 #include <QStyle>
+#include <QVariantAnimation>
 #include "game/game_state_events.h"
 #include "game/game_state_save.h"
 #include "game/game_state_travel.h"
@@ -165,11 +168,14 @@ TEST(Feedback, ActionPointChangesPulseTheTermLabel) {
   EXPECT_DOUBLE_EQ(s.view->pulse_scale(), 1.0) << "effects off: only the figures change";
   gui::ui().set_dur_scale(1.0);
   Q_EMIT s.game->ap_changed(-2, 0);
-  gui::wait_ms(120);
-  EXPECT_GT(s.view->pulse_scale(), 1.05);
+  // Read at its height, a tenth of a second in, however slowly the machine runs.
+  auto* pulse = s.view->status_w()->findChild<QVariantAnimation*>();
+  ASSERT_TRUE(pulse);
+  pulse->setCurrentTime(100);
+  EXPECT_GT(s.view->pulse_scale(), 1.15);
   EXPECT_TRUE(s.view->status_w()->has_fixed_color());
-  gui::wait_ms(400);
-  EXPECT_DOUBLE_EQ(s.view->pulse_scale(), 1.0);
+  // It ends by itself, the label back to its own size and colour.
+  EXPECT_TRUE(gui::wait_until([&] { return s.view->pulse_scale() == 1.0; }));
   EXPECT_EQ(s.view->status_w()->color_key(), QStringLiteral("secondary"));
   gui::ui().set_dur_scale(0.0);
 }
@@ -397,9 +403,10 @@ TEST(Feedback, ToastsAndItemCardsStandClearOfTitlesAndResultLines) {
   // With motion on the result waits for the player (off, the event leaves a frame later).
   gui::ui().set_dur_scale(1.0);
   s.tap(s.find<QAbstractButton>(QStringLiteral("Option_0")));
-  gui::wait_ms(100);
-  QWidget* result = s.find<QWidget>(QStringLiteral("EventResult"));
-  ASSERT_TRUE(result && result->isVisible());
+  QWidget* result = nullptr;
+  ASSERT_TRUE(gui::wait_until([&] {
+    return (result = s.find<QWidget>(QStringLiteral("EventResult"))) && result->isVisible();
+  }));
   s.view->show_toast(QStringLiteral("得到线索"), QStringLiteral("success"));
   Q_EMIT s.game->item_gained(QStringLiteral("huiqi"), 1);
   const QRectF title = yc::kit::CanvasView::canvas_rect(s.find<QWidget>(QStringLiteral("EventName")));
@@ -442,6 +449,15 @@ QStringList covered(Shell& s, const QRectF& r) {
   return out;
 }
 
+// Whether `n` item cards are shown and each has slid in and holds still before it fades.
+bool cards_holding(Shell& s, int n) {
+  const auto cards = s.view->fx_items(QStringLiteral("ItemPopup"));
+  return cards.size() == n && std::all_of(cards.begin(), cards.end(), [](QGraphicsObject* c) {
+           const auto* seq = c->findChild<QSequentialAnimationGroup*>();
+           return seq && qobject_cast<QPauseAnimation*>(seq->currentAnimation());
+         });
+}
+
 // The toast's pill and the item cards, each on the canvas.
 std::vector<QRectF> lane_items(Shell& s) {
   std::vector<QRectF> out{s.toast().mapRectToScene(s.toast().pill_rect())};
@@ -477,7 +493,8 @@ TEST(Feedback, ToastsAndItemCardsPassThroughALaneOfTheirOwnAtEverySize) {
       gui::ui().set_dur_scale(1.0);
       s.view->show_toast(QStringLiteral("任务完成：「土匪的真相」"), QStringLiteral("success"));
       for (const char* id : {"huiqi", "jinchuang", "qingfeng"}) s.view->on_item_gained(QString::fromLatin1(id), 2);
-      gui::wait_ms(450);  // the cards have slid in
+      // The cards have slid in and hold still: read them there, however long the sliding took.
+      ASSERT_TRUE(gui::wait_until([&] { return cards_holding(s, 3); })) << where << " at " << at;
       const auto items = lane_items(s);
       ASSERT_EQ(items.size(), 4u) << where << " at " << at;
       for (size_t i = 0; i < items.size(); ++i) {

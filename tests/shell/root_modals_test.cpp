@@ -145,7 +145,7 @@ TEST(Captures, TermsPictureIgnoresASizeOutOfRange) {
   yc::RootView::set_capture_dir(captures.path());
   {
     Shell s(first_launch({QStringLiteral("--termshot"), QStringLiteral("--shotw=0x0")}));
-    ASSERT_TRUE(gui::wait_until([&] { return !s.quits.empty(); }, 5000));
+    ASSERT_TRUE(gui::wait_until([&] { return !s.quits.empty(); }));
     EXPECT_EQ(s.view->size(), QSize(1080, 2400));
   }
   yc::RootView::set_capture_dir({});

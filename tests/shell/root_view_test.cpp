@@ -387,7 +387,7 @@ TEST(RootTutorial, TheEventStepOpensTheEventDueAtThePlaceAndMovesOnWhenItCloses)
     EXPECT_EQ(s.find<QLabel>(QStringLiteral("EventName"))->text(), QStringLiteral("茶馆说书"));
     EXPECT_EQ(s.game->tutorial_current(), 2) << "the step waits for the event to close";
     s.tap(s.find<QAbstractButton>(QStringLiteral("Option_1")));
-    ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() == nullptr; }, 2000));
+    ASSERT_TRUE(gui::wait_until([&] { return s.view->cur_overlay() == nullptr; }));
     gui::settle();
     EXPECT_EQ(s.view->cur_overlay(), nullptr) << "no second event opens as the guide's event closes";
     EXPECT_EQ(yc::util::get_str(s.game->run_state(), "last_event"), c.due);

@@ -46,9 +46,7 @@ TEST(RootWeather, LayersMoveOnTheFrameClockWithEffectsOn) {
   gui::ui().set_dur_scale(0.0);
   ASSERT_FALSE(s.view->env_front()->frozen());
   EXPECT_TRUE(s.view->frames_running());
-  gui::wait_ms(150);
-  EXPECT_GT(s.view->env_front()->time(), 0.0);
-  EXPECT_GT(s.view->env_back()->time(), 0.0);
+  EXPECT_TRUE(gui::wait_until([&] { return s.view->env_front()->time() > 0.0 && s.view->env_back()->time() > 0.0; }));
 }
 
 namespace {

@@ -83,9 +83,14 @@ inline void wait_ms(int ms) {
   } while (t.elapsed() < ms);
 }
 
-// Waits until the condition holds or the time is up; says whether it held.
+// How long a wait for a state gives up after. It bounds a failure only: a test that passes never
+// waits that long, and a machine busy enough to stall the test for seconds still passes.
+inline constexpr int WAIT_LIMIT_MS = 20000;
+
+// Waits until the condition holds or the time is up; says whether it held. Tests wait for the
+// state they read rather than for a length of time, which a busy machine may not keep.
 template <typename Pred>
-bool wait_until(Pred pred, int timeout_ms) {
+bool wait_until(Pred pred, int timeout_ms = WAIT_LIMIT_MS) {
   QElapsedTimer t;
   t.start();
   while (!pred()) {

@@ -79,7 +79,7 @@ TEST(DevScript, StepsWaitsGuardsAndPollsRunInOrder) {
       .then([&] { seen.push_back("c"); });
   script.run(&view);
   EXPECT_TRUE(seen.empty()) << "nothing runs before the event loop turns";
-  ASSERT_TRUE(gui::wait_until([&] { return script.finished(); }, 2000));
+  ASSERT_TRUE(gui::wait_until([&] { return script.finished(); }));
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(polls, 3);
 }
