@@ -255,7 +255,7 @@ class GameState : public QObject {
   topic::Companions& companions() { return *_companions; }
   const topic::Companions& companions() const { return *_companions; }
 
-  // Saving and loading; the marks and the reading of save bytes are saving().
+  // Saving and loading; the marks and the reading and choosing of save files are saving().
   topic::Save& saving() { return *_save; }
   const topic::Save& saving() const { return *_save; }
   bool save();
@@ -340,19 +340,6 @@ class GameState : public QObject {
  private:
   void _toast(std::string_view text, std::string_view kind);
   Json _new_run(const std::string& pname, const std::string& origin) const;
-  // One save file as read: the document, the run migrated from it, whether it read at all and
-  // whether it loaded only as a repair.
-  struct SaveRead {
-    Json doc;
-    Json run;
-    bool read = false;
-    bool damaged = false;
-    bool usable() const { return run.is_object() && !run.empty(); }
-  };
-  enum class SaveSource { main, backup, backup_repaired, repaired, none };
-  SaveRead _read_save(const QString& path, bool exists);
-  SaveSource _choose_save(SaveRead& first, bool bak_exists, SaveRead& chosen);
-  void _note_recovery(SaveSource source, bool main_exists);
   // A number field of the run and the range a read save is held to ("" map: a key of the run).
   struct NumberRange {
     const char* map;
@@ -367,7 +354,6 @@ class GameState : public QObject {
   // Puts the run's references into the catalogue and its table-bound levels back to known
   // values; true when one was unknown or out of bounds.
   bool _hold_refs(Json& run) const;
-  bool _keep_damaged_main(bool move);
   // Tells the player a save failed and marks the run unsaved; answers false.
   bool _save_failed(const char* toast_text);
   void _arm_autosave_timer(int64_t since_ms);
