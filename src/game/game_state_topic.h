@@ -1,7 +1,9 @@
 #pragma once
 // The base of GameState's topics. A topic owns the rules of its slice of the one run state
-// (`GameState`'s `state`); it holds no state of its own beyond caches, and reaches the run, the
-// catalogue and the other topics through the facade that owns it.
+// (`GameState`'s `state`), and reaches the run, the catalogue and the other topics through the
+// facade that owns it. What a topic holds itself is never saved: caches, and marks of the
+// session, such as the save's marks, the quests' guard against nested ticks, the events played
+// today and the start of a journey.
 #include <string>
 
 #include "rules/op_result.h"
