@@ -2,6 +2,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "rules/labels.h"
 #include "rules/run.h"
 #include "util/fmt.h"
@@ -19,7 +20,7 @@ void Topic::toast(const std::string& text, const std::string& kind) {
 
 void Topic::changed() { _game._changed(); }
 
-bool Topic::in_action() const { return _game._act_depth > 0; }
+bool Topic::in_action() const { return _game.actions().in_action(); }
 
 rules::Run Topic::rules_run() { return _game._rules(); }
 

@@ -2,8 +2,8 @@
 // The base of GameState's topics. A topic owns the rules of its slice of the one run state
 // (`GameState`'s `state`), and reaches the run, the catalogue and the other topics through the
 // facade that owns it. What a topic holds itself is never saved: caches, and marks of the
-// session, such as the save's marks, the quests' guard against nested ticks, the events played
-// today and the start of a journey.
+// session, such as the save's marks, the action under way, the quests' guard against nested
+// ticks, the events played today and the start of a journey.
 #include <string>
 
 #include "rules/op_result.h"
