@@ -72,7 +72,12 @@ GameState::GameState(const Data& data, QObject* parent)
 
 GameState::~GameState() = default;
 
-void GameState::_changed() { _actions->_changed(); }
+void GameState::_changed() {
+  if (_actions->_act_depth > 0)
+    _actions->_act_changed = true;
+  else
+    Q_EMIT changed();
+}
 
 QMetaObject::Connection GameState::wire_quest_upkeep(QObject* ctx) { return _actions->wire_quest_upkeep(ctx); }
 OpResult GameState::take_option(const Json& ev, size_t index) { return _actions->take_option(ev, index); }

@@ -44,13 +44,6 @@ QMetaObject::Connection Actions::wire_quest_upkeep(QObject* ctx) {
   });
 }
 
-void Actions::_changed() {
-  if (_act_depth > 0)
-    _act_changed = true;
-  else
-    Q_EMIT _game.changed();
-}
-
 std::string_view Actions::_guide_row() const {
   if (!has_run() || _game.tutorial_done()) return {};
   const Json& rows = _data.table("TUTORIAL");

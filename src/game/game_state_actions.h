@@ -17,7 +17,7 @@
 namespace yc::topic {
 
 class Actions : public Topic {
-  // The facade's `changed` is held to one per action here.
+  // The facade's `_changed` holds `changed` to one per action by these marks.
   friend class yc::GameState;
 
  public:
@@ -55,8 +55,6 @@ class Actions : public Topic {
   };
   void _after(std::initializer_list<Report> reports, bool ending = false, const char* save_tag = "");
   static Report _tab_report(std::string_view tab);
-  // `changed`, held to one while an action runs.
-  void _changed();
   void _guide_step(std::string_view trigger, std::string_view target);
   std::string_view _guide_row() const;
   struct ActionScope {
