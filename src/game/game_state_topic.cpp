@@ -14,9 +14,7 @@ using util::get_str;
 
 Topic::Topic(GameState& game, Json& run) : _game(game), _data(game.data()), _run(run) {}
 
-void Topic::toast(const std::string& text, const std::string& kind) {
-  Q_EMIT _game.toast(QString::fromStdString(text), QString::fromStdString(kind));
-}
+void Topic::toast(std::string_view text, std::string_view kind) { _game._toast(text, kind); }
 
 void Topic::changed() { _game._changed(); }
 
