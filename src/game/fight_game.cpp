@@ -2,6 +2,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "game/game_state_arts.h"
 #include "game/game_state_codex.h"
 #include "game/game_state_companions.h"
@@ -84,7 +85,7 @@ void GameFightRules::write_vitals(int64_t hp, int64_t mp) {
   set_player(_g.run_state(), "mp", mp);
 }
 
-void GameFightRules::on_win(const Json& ctx) { _g.fight_won(ctx); }
+void GameFightRules::on_win(const Json& ctx) { _g.actions().fight_won(ctx); }
 
 bool GameFightRules::revive_ready() { return _g.flag_val("revive_ready") != 0; }
 int64_t GameFightRules::pills() { return _g.count_item("xuming"); }

@@ -1,5 +1,6 @@
 #include "game/game_state.h"
 
+#include "game/game_state_actions.h"
 #include "game/game_state_arts.h"
 #include "game/game_state_codex.h"
 #include "game/game_state_combat.h"
@@ -46,7 +47,8 @@ GameState::GameState(const Data& data, QObject* parent)
       _combat(std::make_unique<topic::Combat>(*this, state)),
       _growth(std::make_unique<topic::Growth>(*this, state)),
       _arts(std::make_unique<topic::Arts>(*this, state)),
-      _save(std::make_unique<topic::Save>(*this, state)) {
+      _save(std::make_unique<topic::Save>(*this, state)),
+      _actions(std::make_unique<topic::Actions>(*this, state)) {
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);
@@ -69,6 +71,21 @@ GameState::GameState(const Data& data, QObject* parent)
 }
 
 GameState::~GameState() = default;
+
+void GameState::_changed() {
+  if (_actions->_act_depth > 0)
+    _actions->_act_changed = true;
+  else
+    Q_EMIT changed();
+}
+
+QMetaObject::Connection GameState::wire_quest_upkeep(QObject* ctx) { return _actions->wire_quest_upkeep(ctx); }
+OpResult GameState::take_option(const Json& ev, size_t index) { return _actions->take_option(ev, index); }
+Outcome GameState::leave_event(const std::string& tab, bool done) { return _actions->leave_event(tab, done); }
+void GameState::fight_won(const Json& ctx) { _actions->fight_won(ctx); }
+Outcome GameState::close_fight(bool won, const Json& ctx, const std::string& tab) {
+  return _actions->close_fight(won, ctx, tab);
+}
 
 void GameState::_toast(std::string_view text, std::string_view kind) {
   Q_EMIT toast(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -50,6 +49,7 @@ class Combat;
 class Growth;
 class Arts;
 class Save;
+class Actions;
 }  // namespace topic
 
 class GameState : public QObject {
@@ -218,7 +218,7 @@ class GameState : public QObject {
   void achv_check();
 
   // Runs the quest upkeep after every `changed` that no action's upkeep has answered already,
-  // for as long as `ctx` lives (this service when none is given).
+  // for as long as `ctx` lives (this service when none is given). A forward to actions().
   QMetaObject::Connection wire_quest_upkeep(QObject* ctx = nullptr);
 
   // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
@@ -254,8 +254,11 @@ class GameState : public QObject {
   const topic::Sects& sects() const { return *_sects; }
   topic::Companions& companions() { return *_companions; }
   const topic::Companions& companions() const { return *_companions; }
+  // The player's actions, one call each, with the upkeep that closes them and `changed`.
+  topic::Actions& actions() { return *_actions; }
+  const topic::Actions& actions() const { return *_actions; }
 
-  // Saving and loading; the marks and the reading of save bytes are saving().
+  // Saving and loading; the marks and the reading and choosing of save files are saving().
   topic::Save& saving() { return *_save; }
   const topic::Save& saving() const { return *_save; }
   bool save();
@@ -291,22 +294,11 @@ class GameState : public QObject {
   std::string ending_next_hint() const;
   void new_game_plus(const std::string& pname, const std::string& origin);
 
-  // Player actions: the rules' part, then the upkeep once (`_after`); a nested one joins the outer.
-  // Explores here and opens the event found: `explore`'s answer.
-  OpResult explore_here();
-  // `choose_option`'s answer with the next beat as "next" (none when a fight follows).
+  // Player actions are actions(); these four are forwarded for the tests that drive a run here.
   OpResult take_option(const Json& ev, size_t index);
-  // The event overlay closed onto `tab` ("" for none); `done` after its last beat.
   Outcome leave_event(const std::string& tab, bool done);
   void fight_won(const Json& ctx);
   Outcome close_fight(bool won, const Json& ctx, const std::string& tab);
-  Outcome fled(const std::string& tab);
-  void fight_dropped();
-  // The player came to a tab or overlay, or past a beat of the event `id` ("event").
-  void entered(std::string_view kind, std::string_view id);
-  void talk_to(const Json& npc, const std::string& first);
-  // The guide's event step on the home tab: the place's first event, else the step passes.
-  void guide_home();
 
  Q_SIGNALS:
   void changed();
@@ -340,19 +332,6 @@ class GameState : public QObject {
  private:
   void _toast(std::string_view text, std::string_view kind);
   Json _new_run(const std::string& pname, const std::string& origin) const;
-  // One save file as read: the document, the run migrated from it, whether it read at all and
-  // whether it loaded only as a repair.
-  struct SaveRead {
-    Json doc;
-    Json run;
-    bool read = false;
-    bool damaged = false;
-    bool usable() const { return run.is_object() && !run.empty(); }
-  };
-  enum class SaveSource { main, backup, backup_repaired, repaired, none };
-  SaveRead _read_save(const QString& path, bool exists);
-  SaveSource _choose_save(SaveRead& first, bool bak_exists, SaveRead& chosen);
-  void _note_recovery(SaveSource source, bool main_exists);
   // A number field of the run and the range a read save is held to ("" map: a key of the run).
   struct NumberRange {
     const char* map;
@@ -367,7 +346,6 @@ class GameState : public QObject {
   // Puts the run's references into the catalogue and its table-bound levels back to known
   // values; true when one was unknown or out of bounds.
   bool _hold_refs(Json& run) const;
-  bool _keep_damaged_main(bool move);
   // Tells the player a save failed and marks the run unsaved; answers false.
   bool _save_failed(const char* toast_text);
   void _arm_autosave_timer(int64_t since_ms);
@@ -385,30 +363,8 @@ class GameState : public QObject {
   // Ends the tutorial: marks it done, pays TUTORIAL_REWARD and logs its end line.
   void _finish_tutorial(bool skipped);
 
-  // An action's upkeep: each report's credit (kind "" none) and the guide's step it completes
-  // ("tab" for the tab `target`), then, outermost only, the tick, ending, autosave.
-  struct Report {
-    std::string_view kind;
-    std::string_view target;
-    std::string_view guide;
-  };
-  void _after(std::initializer_list<Report> reports, bool ending = false, const char* save_tag = "");
-  static Report _tab_report(std::string_view tab);
-  // `changed`, held to one while an action runs.
+  // `changed`, held to one while a player action runs (actions()).
   void _changed();
-  void _guide_step(std::string_view trigger, std::string_view target);
-  std::string_view _guide_row() const;
-  struct ActionScope {
-    explicit ActionScope(GameState& g) : g(g) { ++g._act_depth; }
-    ~ActionScope();
-    GameState& g;
-  };
-  int _act_depth = 0;
-  bool _act_changed = false;
-  bool _act_ending = false;
-  // The action's own `changed` is out: the quest upkeep wired to it has run.
-  bool _act_emitting = false;
-  const char* _act_save_tag = "";
   // The public forwards above and the steps only this service calls: loading and effects.
   Json _migrate(Json& data, bool* damaged = nullptr);
   bool _effect_valid(std::string_view verb, const Json& entry) const;
@@ -435,6 +391,7 @@ class GameState : public QObject {
   std::unique_ptr<topic::Growth> _growth;
   std::unique_ptr<topic::Arts> _arts;
   std::unique_ptr<topic::Save> _save;
+  std::unique_ptr<topic::Actions> _actions;
   Profile* _profile = nullptr;
   SoundPort* _sound = nullptr;
   util::Rng _rng;

@@ -11,8 +11,8 @@
 namespace yc::topic {
 
 class Quests : public Topic {
-  // An action's upkeep credits its reports and ticks once, at its end (game_state_actions.cpp).
-  friend class yc::GameState;
+  // An action's upkeep credits its reports and ticks once, at its end.
+  friend class Actions;
 
  public:
   Quests(GameState& game, Json& run) : Topic(game, run) {}

@@ -154,8 +154,8 @@ bool topic::Save::would_load(const QByteArray& bytes, const std::string& where) 
 
 // Keeps the damaged main file as save.json.corrupt before anything replaces it: moved when the
 // backup stands in (so the next save does not rotate it over the good backup), copied otherwise.
-bool GameState::_keep_damaged_main(bool move) {
-  const QString main = topic::Save::save_file(SAVE_PATH), aside = topic::Save::save_file(SAVE_CORRUPT);
+bool topic::Save::_keep_damaged_main(bool move) {
+  const QString main = save_file(GameState::SAVE_PATH), aside = save_file(GameState::SAVE_CORRUPT);
   if (!QFileInfo::exists(main)) return true;
   if (util::keep_aside(main, aside, move)) {
     util::log_line(fmt("[SAVE] 损坏的正式档已留存为 %s", path_text(aside)));
@@ -165,23 +165,23 @@ bool GameState::_keep_damaged_main(bool move) {
   return false;
 }
 
-GameState::SaveRead GameState::_read_save(const QString& path, bool exists) {
+topic::Save::SaveRead topic::Save::_read_save(const QString& path, bool exists) {
   SaveRead r;
   if (!exists) return r;
-  r.doc = _save->_read_save_file(path);
+  r.doc = _read_save_file(path);
   r.read = !r.doc.empty();
-  if (r.read) r.run = _migrate(r.doc, &r.damaged);
+  if (r.read) r.run = _game.migrate(r.doc, &r.damaged);
   return r;
 }
 
 // A file that reads but loads only as a repair is damaged: a clean backup stands in for it,
 // and it is loaded itself only when no file loads clean.
-GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, SaveRead& chosen) {
+topic::Save::SaveSource topic::Save::_choose_save(SaveRead& first, bool bak_exists, SaveRead& chosen) {
   if (first.usable() && !first.damaged) {
     chosen = std::move(first);
     return SaveSource::main;
   }
-  SaveRead second = _read_save(topic::Save::save_file(SAVE_BAK), bak_exists);
+  SaveRead second = _read_save(save_file(GameState::SAVE_BAK), bak_exists);
   if (second.usable() && (!second.damaged || !first.usable())) {
     const bool repaired = second.damaged;
     chosen = std::move(second);
@@ -191,63 +191,67 @@ GameState::SaveSource GameState::_choose_save(SaveRead& first, bool bak_exists, 
     chosen = std::move(first);
     return SaveSource::repaired;
   }
-  _save->_last_load_error = "corrupt";
+  _last_load_error = "corrupt";
   _keep_damaged_main(false);
   if (first.read || second.read) {
     util::log_line("[SAVE] 存档结构非法，拒绝载入");
-    _toast(SAVE_NOTICE_BAD_SHAPE, "error");
+    toast(SAVE_NOTICE_BAD_SHAPE, "error");
   } else {
     util::log_line("[SAVE] 存档损坏且无可用备份");
-    _toast(SAVE_NOTICE_UNREADABLE, "error");
+    toast(SAVE_NOTICE_UNREADABLE, "error");
   }
   return SaveSource::none;
 }
 
 // Tells the player when the backup stood in or the main file was repaired, and keeps the
 // backup from being rotated over by a damaged main file.
-void GameState::_note_recovery(SaveSource source, bool main_exists) {
-  _save->_main_damaged = false;
+void topic::Save::_note_recovery(SaveSource source, bool main_exists) {
+  _main_damaged = false;
   if (source == SaveSource::backup || source == SaveSource::backup_repaired) {
-    _save->_last_load_recovered = true;
+    _last_load_recovered = true;
     if (main_exists) {
       util::log_line("[SAVE] 正式档损坏，已从备份恢复");
-      _save->_main_damaged = !_keep_damaged_main(true);
+      _main_damaged = !_keep_damaged_main(true);
     } else {
       util::log_line("[SAVE] 正式档缺失，已从备份恢复");
     }
-    if (source == SaveSource::backup) return _toast(SAVE_NOTICE_FROM_BACKUP, "error");
+    if (source == SaveSource::backup) return toast(SAVE_NOTICE_FROM_BACKUP, "error");
     // The backup itself loaded only as a repair: its bytes are kept before any save rotates it.
-    const QString bak = topic::Save::save_file(SAVE_BAK), aside = topic::Save::save_file(SAVE_BAK_CORRUPT);
+    const QString bak = save_file(GameState::SAVE_BAK), aside = save_file(GameState::SAVE_BAK_CORRUPT);
     if (util::keep_aside(bak, aside, false))
       util::log_line(fmt("[SAVE] 备份也有损，已修补后载入，其原样留存为 %s", path_text(aside)));
     else
       util::log_line("[SAVE] 备份也有损，已修补后载入，但其原样无法留存");
-    _toast(SAVE_NOTICE_BACKUP_REPAIRED, "error");
+    toast(SAVE_NOTICE_BACKUP_REPAIRED, "error");
   } else if (source == SaveSource::repaired) {
     // The backup is kept as it is: the first save of the repaired run does not rotate over it,
     // and the damaged original stays beside it.
     util::log_line("[SAVE] 正式档部分损坏且无完好备份，已修补后载入，备份保留不动");
     _keep_damaged_main(false);
-    _save->_main_damaged = true;
-    _toast(SAVE_NOTICE_REPAIRED, "error");
+    _main_damaged = true;
+    toast(SAVE_NOTICE_REPAIRED, "error");
   }
 }
 
-bool GameState::load_game() {
-  _save->_last_load_error.clear();
-  _save->_last_load_recovered = false;
-  const QString main = topic::Save::save_file(SAVE_PATH), bak = topic::Save::save_file(SAVE_BAK);
+bool topic::Save::_pick_save(SaveRead& chosen) {
+  _last_load_error.clear();
+  _last_load_recovered = false;
+  const QString main = save_file(GameState::SAVE_PATH), bak = save_file(GameState::SAVE_BAK);
   const bool main_exists = QFileInfo::exists(main), bak_exists = QFileInfo::exists(bak);
   if (!main_exists && !bak_exists) {
-    _save->_last_load_error = "missing";
+    _last_load_error = "missing";
     return false;
   }
   SaveRead first = _read_save(main, main_exists);
-  SaveRead chosen;
   const SaveSource source = _choose_save(first, bak_exists, chosen);
   if (source == SaveSource::none) return false;
   _note_recovery(source, main_exists);
+  return true;
+}
 
+bool GameState::load_game() {
+  topic::Save::SaveRead chosen;
+  if (!_save->_pick_save(chosen)) return false;
   state = std::move(chosen.run);
   merge_settings(_settings, util::at(chosen.doc, "settings"));
   _save->started = true;

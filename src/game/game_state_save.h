@@ -1,8 +1,9 @@
 #pragma once
 // Saving and loading: whether a run is on, the report of the last load, the autosave's throttle
-// marks and the unsaved mark, and the reading of save bytes. The facade's save, load_game and
-// autosave write these marks; the autosave's timer and the signal `save_mark_changed` stay on
-// the facade, because a topic is no QObject.
+// marks and the unsaved mark, and the reading of save files with the backup standing in for a
+// damaged main save. The facade's save, load_game and autosave write these marks; load_game
+// takes the run this topic chose. The autosave's timer and the signal `save_mark_changed` stay
+// on the facade, because a topic is no QObject.
 #include <QByteArray>
 #include <QString>
 
@@ -47,6 +48,23 @@ class Save : public Topic {
   static bool is_late_key(const std::string& key);
 
  private:
+  // One save file as read: the document, the run migrated from it, whether it read at all and
+  // whether it loaded only as a repair.
+  struct SaveRead {
+    Json doc;
+    Json run;
+    bool read = false;
+    bool damaged = false;
+    bool usable() const { return run.is_object() && !run.empty(); }
+  };
+  enum class SaveSource { main, backup, backup_repaired, repaired, none };
+  // The file load_game takes: clears the load report, reads the main save, else lets the backup
+  // stand in, and tells the player of a recovery. False when no file loads (the report says why).
+  bool _pick_save(SaveRead& chosen);
+  SaveRead _read_save(const QString& path, bool exists);
+  SaveSource _choose_save(SaveRead& first, bool bak_exists, SaveRead& chosen);
+  void _note_recovery(SaveSource source, bool main_exists);
+  bool _keep_damaged_main(bool move);
   Json _read_save_file(const QString& path) const;
   // A save document from its bytes; an empty object when they are no save (`where` names them in the log).
   Json _parse_save(const QByteArray& bytes, const std::string& where) const;

@@ -2,6 +2,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "rules/labels.h"
 #include "rules/run.h"
 #include "util/fmt.h"
@@ -13,13 +14,11 @@ using util::get_str;
 
 Topic::Topic(GameState& game, Json& run) : _game(game), _data(game.data()), _run(run) {}
 
-void Topic::toast(const std::string& text, const std::string& kind) {
-  Q_EMIT _game.toast(QString::fromStdString(text), QString::fromStdString(kind));
-}
+void Topic::toast(std::string_view text, std::string_view kind) { _game._toast(text, kind); }
 
 void Topic::changed() { _game._changed(); }
 
-bool Topic::in_action() const { return _game._act_depth > 0; }
+bool Topic::in_action() const { return _game.actions().in_action(); }
 
 rules::Run Topic::rules_run() { return _game._rules(); }
 

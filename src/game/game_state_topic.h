@@ -1,8 +1,11 @@
 #pragma once
 // The base of GameState's topics. A topic owns the rules of its slice of the one run state
-// (`GameState`'s `state`); it holds no state of its own beyond caches, and reaches the run, the
-// catalogue and the other topics through the facade that owns it.
+// (`GameState`'s `state`), and reaches the run, the catalogue and the other topics through the
+// facade that owns it. What a topic holds itself is never saved: caches, and marks of the
+// session, such as the save's marks, the action under way, the quests' guard against nested
+// ticks, the events played today and the start of a journey.
 #include <string>
+#include <string_view>
 
 #include "rules/op_result.h"
 #include "util/json.h"
@@ -31,7 +34,7 @@ class Topic {
   Json& state() { return _run; }
   const Json& state() const { return _run; }
   bool has_run() const { return _run.is_object() && !_run.empty(); }
-  void toast(const std::string& text, const std::string& kind);
+  void toast(std::string_view text, std::string_view kind);
   // The facade's `changed`: one for a whole player action, however many topics it moves.
   void changed();
   // True while a player action runs; its upkeep comes once, as it ends.

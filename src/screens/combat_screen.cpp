@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "game/game_state_growth.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -428,7 +429,7 @@ void CombatScreen::handed_off(rules::HandOff outcome) {
     case rules::HandOff::released:
       hide();
       main->close_overlay();
-      main->game().fight_dropped();
+      main->game().actions().fight_dropped();
       break;
   }
 }

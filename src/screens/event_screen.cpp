@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "game/game_state_events.h"
 #include "kit/tween.h"
 #include "kit/ui.h"
@@ -232,7 +233,7 @@ void EventScreen::_on_option(const Json& option, int index) {
       if (options[i] == option) at = i;
   }
   GameState& g = main->game();
-  const OpResult r = g.take_option(_ev, at);
+  const OpResult r = g.actions().take_option(_ev, at);
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "此路不通。")), QStringLiteral("error"));
     main->kit().play("error");
@@ -330,7 +331,7 @@ void EventScreen::_advance() {
     return;
   }
   main->kit().play("page");
-  main->game().entered("event", get_str(_ev, "id"));
+  main->game().actions().entered("event", get_str(_ev, "id"));
   ++_depth;
   const Json next = _next;
   _next = Json::object();

@@ -10,6 +10,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "game/game_state_daily.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
@@ -422,7 +423,7 @@ void HomeScreen::refresh_log() {
 }
 
 void HomeScreen::_on_explore() {
-  const OpResult r = main->game().explore_here();
+  const OpResult r = main->game().actions().explore_here();
   if (!op_succeeded(r))
     main->show_toast(qs(util::fmt("%s——%s", get_str(r, "reason", "行动力不足"), get_str(r, "hint"))),
                      QStringLiteral("error"));

@@ -9,6 +9,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_sects.h"
@@ -503,7 +504,7 @@ void MapScreen::_on_rumor() {
 }
 
 void MapScreen::_on_explore() {
-  const OpResult r = main->game().explore_here();
+  const OpResult r = main->game().actions().explore_here();
   if (!op_succeeded(r)) {
     main->show_toast(qs(get_str(r, "reason", "行动力不足")), ERR);
     return;

@@ -5,6 +5,7 @@
 
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
@@ -132,7 +133,7 @@ Findings audit_final_duel_lost(GameState& game) {
   // whatever the answer marks (a once-only scene spent) is written; its fight is then left
   // unfought, as if lost.
   set_run_field(game, "ap", game.combat_price(Json{{"type", "main_boss"}}, "baixiao"));
-  const Json result = game.take_option(ev, 0);
+  const Json result = game.actions().take_option(ev, 0);
   if (get_str(result, "combat") != "baixiao") out.emplace_back("终局选「拔剑，正面强攻」没有进入对白啸的战斗");
   if (holds_flag(game, "c3") || holds_flag(game, "m5_done"))
     out.emplace_back("还没开打就把 c3 / m5_done 记上了：打输也能领结局");

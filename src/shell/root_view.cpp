@@ -15,6 +15,7 @@
 #include "game/compliance.h"
 #include "game/game_actions.h"
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "game/profile.h"
 #include "kit/ui.h"
 #include "platform/platform.h"
@@ -109,7 +110,7 @@ void RootView::_hide_all_screens() {
 
 void RootView::show_tab(const QString& id) {
   if (!_show_page(id)) return;
-  if (id != QLatin1String("title")) _d.game.entered("tab", id.toStdString());
+  if (id != QLatin1String("title")) _d.game.actions().entered("tab", id.toStdString());
   refresh_all();
   if (id == QLatin1String("main")) _tut_on_main();
 }
@@ -160,7 +161,7 @@ void RootView::_route(const Outcome& o, const QString& tab) {
 
 void RootView::show_overlay(ScreenView* s) {
   if (!s || !s->is_overlay()) return;
-  _d.game.entered("overlay", s->screen_id().toStdString());
+  _d.game.actions().entered("overlay", s->screen_id().toStdString());
   _chrome->hide();
   _apply_content_inset();
   _hide_all_screens();

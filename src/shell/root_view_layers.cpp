@@ -7,6 +7,7 @@
 #include "fx/weather_badge.h"
 #include "game/data_notices.h"
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "game/game_state_save.h"
 #include "game/profile.h"
 #include "kit/ui.h"
@@ -166,7 +167,7 @@ void RootView::_wire() {
   connect(&g, &GameState::leveled_up, this, [this](int level) { on_leveled_up(level); });
   connect(&g, &GameState::realm_broken, this, [this](const QString& name) { on_realm_broken(name); });
   connect(&g, &GameState::changed, this, [this] { _on_state_changed_fx(); });
-  g.wire_quest_upkeep(this);
+  g.actions().wire_quest_upkeep(this);
   connect(this, &CanvasView::scrolling_changed, &g, [&g](bool on) { g.saving().defer_autosave(on); });
   connect(&g, &GameState::ap_changed, this, [this](int d_ap, int d_res) { _on_ap_changed(d_ap, d_res); });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {

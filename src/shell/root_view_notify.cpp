@@ -9,6 +9,7 @@
 #include "catalogue/data.h"
 #include "game/game_actions.h"
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "game/game_state_story.h"
 #include "kit/ui.h"
 #include "kit/widgets.h"
@@ -131,7 +132,7 @@ void RootView::close_event(bool done) {
   // An ending reached as the event closed stays in front: no tab and no remembered overlay.
   const bool front = _leave_overlay(QStringLiteral("event")) || !_cur_overlay;
   const QString tab = _tab_or_main();
-  const Outcome o = _d.game.leave_event(front ? tab.toStdString() : std::string(), done);
+  const Outcome o = _d.game.actions().leave_event(front ? tab.toStdString() : std::string(), done);
   if (!front) _event_home = nullptr;
   // The guide's event step ends with this event: the home tab's hook opens no second one.
   _closing_event = true;
@@ -142,7 +143,7 @@ void RootView::close_event(bool done) {
 void RootView::on_combat_fled(const Json&) {
   _leave_overlay(QStringLiteral("combat"));
   const QString tab = _tab_or_main();
-  _route(_d.game.fled(tab.toStdString()), tab);
+  _route(_d.game.actions().fled(tab.toStdString()), tab);
 }
 
 QWidget* RootView::tap_guard() const { return modal_root()->findChild<QWidget*>(QStringLiteral("TapGuard")); }
@@ -162,7 +163,7 @@ void RootView::_guard_taps() {
 void RootView::on_combat_closed(bool won, const Json& ctx) {
   _leave_overlay(QStringLiteral("combat"));
   const QString tab = _tab_or_main();
-  _route(_d.game.close_fight(won, ctx, tab.toStdString()), tab);
+  _route(_d.game.actions().close_fight(won, ctx, tab.toStdString()), tab);
 }
 
 void RootView::open_map() { _open_built_once(QStringLiteral("map")); }
@@ -280,7 +281,7 @@ void RootView::show_talk(const Json& npc, const QStringList& lines) {
   bye->setObjectName(QStringLiteral("TalkBye"));
   col->addWidget(bye);
   push_modal(panel);
-  _d.game.talk_to(npc, lines.isEmpty() ? std::string() : lines.front().toStdString());
+  _d.game.actions().talk_to(npc, lines.isEmpty() ? std::string() : lines.front().toStdString());
   refresh_all();
 }
 

@@ -11,6 +11,7 @@
 #include "audio/sound_port.h"
 #include "catalogue/data.h"
 #include "game/game_state.h"
+#include "game/game_state_actions.h"
 #include "game/game_state_hints.h"
 #include "game/game_state_items.h"
 #include "kit/ui.h"
@@ -101,7 +102,7 @@ void RootView::_tut_on_main() {
   if (!_d.game.has_run() || _d.game.tutorial_done() || _closing_event) return;
   // An event already in front (opened by the home tab's own call) is the one this step waits for.
   if (_d.game.tutorial_current() != 2 || _cur_overlay || _cur_tab != QLatin1String("main")) return;
-  _d.game.guide_home();
+  _d.game.actions().guide_home();
 }
 
 void RootView::_tut_update(int step) {
