@@ -79,14 +79,6 @@ void GameState::_changed() {
     Q_EMIT changed();
 }
 
-QMetaObject::Connection GameState::wire_quest_upkeep(QObject* ctx) { return _actions->wire_quest_upkeep(ctx); }
-OpResult GameState::take_option(const Json& ev, size_t index) { return _actions->take_option(ev, index); }
-Outcome GameState::leave_event(const std::string& tab, bool done) { return _actions->leave_event(tab, done); }
-void GameState::fight_won(const Json& ctx) { _actions->fight_won(ctx); }
-Outcome GameState::close_fight(bool won, const Json& ctx, const std::string& tab) {
-  return _actions->close_fight(won, ctx, tab);
-}
-
 void GameState::_toast(std::string_view text, std::string_view kind) {
   Q_EMIT toast(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())));

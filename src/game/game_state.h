@@ -17,7 +17,6 @@
 
 #include "audio/settings.h"
 #include "catalogue/verbs.h"
-#include "game/game_actions.h"
 #include "rules/op_result.h"
 #include "rules/run.h"
 #include "rules/stats.h"
@@ -217,10 +216,6 @@ class GameState : public QObject {
   void track(std::string_view kind, int64_t n = 1);
   void achv_check();
 
-  // Runs the quest upkeep after every `changed` that no action's upkeep has answered already,
-  // for as long as `ctx` lives (this service when none is given). A forward to actions().
-  QMetaObject::Connection wire_quest_upkeep(QObject* ctx = nullptr);
-
   // The topics: each owns the rules of its slice of `state` (game/game_state_<topic>.h).
   topic::Pet& pet() { return *_pet; }
   const topic::Pet& pet() const { return *_pet; }
@@ -293,12 +288,6 @@ class GameState : public QObject {
   void continue_after_ending();
   std::string ending_next_hint() const;
   void new_game_plus(const std::string& pname, const std::string& origin);
-
-  // Player actions are actions(); these four are forwarded for the tests that drive a run here.
-  OpResult take_option(const Json& ev, size_t index);
-  Outcome leave_event(const std::string& tab, bool done);
-  void fight_won(const Json& ctx);
-  Outcome close_fight(bool won, const Json& ctx, const std::string& tab);
 
  Q_SIGNALS:
   void changed();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/game_state_actions.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
@@ -18,7 +19,7 @@ class QuestPlay : public SideRules {
  protected:
   void SetUp() override {
     StoryWorld::SetUp();
-    game->wire_quest_upkeep();
+    game->actions().wire_quest_upkeep();
     fresh();
   }
   std::string tracked() const { return util::get_str(game->quests().quest_track(), "id"); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_actions.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_save.h"
 #include "side_rules_fixture.h"
@@ -159,7 +160,7 @@ TEST_F(Quests, TheUpkeepOnChangedFinishesAChainOnceWithEachRewardPaidOnce) {
   // q1 waits for the martial tab; q2, its follow-on, for the place the player stands on; q3 for a flag.
   use_quests(Json::array({quest("q1", {{"tab", "martial"}}, 100, "q2", {{"auto", 1}}),
                           quest("q2", {{"arrive", "qingzhou"}}, 20, "q3"), quest("q3", {{"flag", "fz"}}, 3)}));
-  game->wire_quest_upkeep();
+  game->actions().wire_quest_upkeep();
   const int64_t before = money();
   game->quests().quest_check("tab", "martial");
   EXPECT_TRUE(game->quests().quest_done("q1"));

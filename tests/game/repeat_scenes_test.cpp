@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_actions.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_events.h"
 #include "game/game_state_growth.h"
@@ -57,16 +58,16 @@ class RepeatScenes : public StoryWorld {
   // The answer as the event overlay gives it, then the scene closed, or its fight fought out and
   // won or lost as asked.
   OpResult play(const Json& ev, size_t option, bool win = false) {
-    const OpResult r = game->take_option(ev, option);
+    const OpResult r = game->actions().take_option(ev, option);
     if (!op_succeeded(r)) return r;
     if (util::get_str(r, "combat").empty()) {
-      game->leave_event("main", true);
+      game->actions().leave_event("main", true);
       return r;
     }
     EXPECT_TRUE(op_succeeded(game->events().start_choice_fight(r)));
     const Json ctx = fights.back().second;
-    if (win) game->fight_won(ctx);
-    game->close_fight(win, ctx, "main");
+    if (win) game->actions().fight_won(ctx);
+    game->actions().close_fight(win, ctx, "main");
     return r;
   }
   // The sum of the option's entries of that verb (for `favor`, those naming the person).

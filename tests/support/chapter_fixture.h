@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state_actions.h"
 #include "game/game_state_events.h"
 #include "game/game_state_travel.h"
 #include "story_fixture.h"
@@ -50,7 +51,7 @@ class ChapterWorld : public StoryWorld {
   void SetUp() override {
     StoryWorld::SetUp();
     rebuild(shipped());
-    game->wire_quest_upkeep();
+    game->actions().wire_quest_upkeep();
     fresh();
   }
 
