@@ -73,7 +73,7 @@ GameState::GameState(const Data& data, QObject* parent)
 GameState::~GameState() = default;
 
 void GameState::_changed() {
-  if (_actions->_act_depth > 0)
+  if (_actions->in_action())
     _actions->_act_changed = true;
   else
     Q_EMIT changed();
