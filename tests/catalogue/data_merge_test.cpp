@@ -16,6 +16,13 @@ std::vector<std::string> field_texts(const Json& rows, const char* key = "id") {
 }
 using V = std::vector<std::string>;
 
+// Writes a content file into a test folder.
+void write_content(const QTemporaryDir& dir, const char* name, const char* text) {
+  QFile f(dir.filePath(name));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+
 // A miniature catalogue in which every expansion slot holds one recognisable row.
 Json merge_fixture() {
   return Json::parse(R"({
@@ -151,11 +158,7 @@ TEST(DataLookup, QualityColours) {
 TEST(DataLoad, ABrokenFileLeavesItsTablesEmptyAndTheRestLoads) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  auto write = [&](const char* name, const char* text) {
-    QFile f(dir.filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  };
+  auto write = [&](const char* name, const char* text) { write_content(dir, name, text); };
   write("a.json", R"({"ITEMS": [{"id": "huiqi"}], "NODES": {"not": "a list"}})");
   write("b.json", R"({"ARTS": [ {"id": "x"} )");
   write("c.json", R"([1, 2])");
@@ -178,11 +181,7 @@ TEST(DataLoad, ABrokenFileLeavesItsTablesEmptyAndTheRestLoads) {
 TEST(DataLoad, AHeldLoadSaysTheSameLinesOnlyWhenAsked) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  auto write = [&](const char* name, const char* text) {
-    QFile f(dir.filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  };
+  auto write = [&](const char* name, const char* text) { write_content(dir, name, text); };
   write("a.json", R"({"ITEMS": [{"id": "huiqi"}], "NODES": {"not": "a list"}, "POOL_ADD": {"nowhere": ["e1"]}})");
   write("b.json", R"({"ARTS": [ {"id": "x"} )");
   write("d.json", R"({"ITEMS": [{"id": "other"}]})");
