@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/start_ahead.h"
 #include "audio/audio_sys.h"
 #include "catalogue/data.h"
 #include "game/cloud_client.h"
@@ -214,6 +215,8 @@ int run_window(QApplication& app, yc::RootView::Deps deps, yc::ComplianceWatch& 
 
 int main(int argc, char** argv) {
   if (!choose_display(argc, argv)) return 1;
+  // The content is read, and the font library set up, while the window system starts.
+  yc::StartAhead ahead;
   qInstallMessageHandler(&fatal_without_display);
   QApplication app(argc, argv);
   qInstallMessageHandler(nullptr);
@@ -231,7 +234,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> refused = folder_lock.take(app)) return *refused;
   }
 
-  auto data = yc::Data::load();
+  auto data = ahead.take_data();
   auto game = std::make_unique<yc::GameState>(*data);
   auto profile = std::make_unique<yc::Profile>(*data);
   game->set_profile(profile.get());

@@ -7,6 +7,7 @@
 #include "util/json_fill.h"
 #include "util/json_plain.h"
 #include "util/log.h"
+#include "util/parallel.h"
 
 namespace yc {
 using util::fmt;
@@ -45,12 +46,31 @@ constexpr Keyed KEYED[] = {
 
 }  // namespace
 
-std::unique_ptr<Data> Data::load(const QString& dir) {
+std::unique_ptr<Data> Data::load(const QString& dir) { return _load(dir, false); }
+
+std::unique_ptr<Data> Data::load_held(const QString& dir) { return _load(dir, true); }
+
+std::unique_ptr<Data> Data::_load(const QString& dir, bool hold) {
   std::unique_ptr<Data> d(new Data());
+  d->_holding = hold;
   d->_read(dir);
   d->_source_dir = dir;
   d->_settle();
   return d;
+}
+
+void Data::say_held_lines() {
+  _holding = false;
+  for (const std::string& line : _held) util::log_line(line);
+  _held.clear();
+  _held.shrink_to_fit();
+}
+
+void Data::_say(std::string line) {
+  if (_holding)
+    _held.push_back(std::move(line));
+  else
+    util::log_line(line);
 }
 
 std::unique_ptr<Data> Data::from_tables(Json tables) {
@@ -62,42 +82,68 @@ std::unique_ptr<Data> Data::from_tables(Json tables) {
   return d;
 }
 
-// Every *.json file of `dir`, in name order.
+namespace {
+
+// What reading one content file gave: its tables, or the line that says why it gave none.
+struct FileRead {
+  std::string origin;
+  Json doc;
+  std::string error;
+};
+
+// How many threads read the files: the largest few are most of the parse.
+constexpr int READ_WORKERS = 3;
+
+FileRead read_file(const QDir& qd, const QString& f) {
+  FileRead r;
+  r.origin = "data/" + f.toStdString();
+  QFile file(qd.filePath(f));
+  if (!file.open(QIODevice::ReadOnly)) {
+    r.error = fmt("[DATA] %s 无法读取，其中的表按空表处理", r.origin);
+    return r;
+  }
+  const QByteArray bytes = file.readAll();
+  const auto size = static_cast<size_t>(bytes.size());
+  // A well-formed file takes the quick reader; any other gets the general parser's verdict.
+  if (!util::read_plain_json(bytes.constData(), size, Data::DATA_MAX_DEPTH, r.doc)) {
+    // Far deeper than any table nests; a deeper file would take the loader's walks off the stack.
+    if (util::json_nests_deeper_than(bytes.constData(), size, Data::DATA_MAX_DEPTH)) {
+      r.error = fmt("[DATA] %s 嵌套超过 %d 层，其中的表按空表处理", r.origin, static_cast<int64_t>(Data::DATA_MAX_DEPTH));
+      return r;
+    }
+    r.doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+  }
+  if (r.doc.is_discarded() || !r.doc.is_object()) {
+    r.error = fmt("[DATA] %s 解析失败（%s），其中的表按空表处理", r.origin,
+                  r.doc.is_discarded() ? "不是合法的 JSON" : "顶层应为对象");
+    r.doc = Json();
+  }
+  return r;
+}
+
+}  // namespace
+
+// Every *.json file of `dir`, in name order. The files are read and parsed side by side, then
+// taken one after another in name order, so the tables and every line are those a single reader
+// makes.
 void Data::_read(const QString& dir) {
   QDir qd(dir);
   const QStringList files = qd.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
   if (files.isEmpty()) _load_error(fmt("[DATA] 找不到内容文件：%s", dir.toStdString()));
-  for (const QString& f : files) {
-    std::string origin = "data/" + f.toStdString();
-    QFile file(qd.filePath(f));
-    if (!file.open(QIODevice::ReadOnly)) {
-      _load_error(fmt("[DATA] %s 无法读取，其中的表按空表处理", origin));
-      continue;
-    }
-    const QByteArray bytes = file.readAll();
-    const auto size = static_cast<size_t>(bytes.size());
-    Json doc;
-    // A well-formed file takes the quick reader; any other gets the general parser's verdict.
-    if (!util::read_plain_json(bytes.constData(), size, DATA_MAX_DEPTH, doc)) {
-      // Far deeper than any table nests; a deeper file would take the loader's walks off the stack.
-      if (util::json_nests_deeper_than(bytes.constData(), size, DATA_MAX_DEPTH)) {
-        _load_error(fmt("[DATA] %s 嵌套超过 %d 层，其中的表按空表处理", origin, static_cast<int64_t>(DATA_MAX_DEPTH)));
-        continue;
-      }
-      doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    }
-    if (doc.is_discarded() || !doc.is_object()) {
-      _load_error(fmt("[DATA] %s 解析失败（%s），其中的表按空表处理", origin,
-                      doc.is_discarded() ? "不是合法的 JSON" : "顶层应为对象"));
-      continue;
-    }
-    _absorb(std::move(doc), origin);
+  std::vector<FileRead> reads(size_t(files.size()));
+  util::for_each_side_by_side(reads.size(), READ_WORKERS,
+                              [&](size_t i) { reads[i] = read_file(qd, files[qsizetype(i)]); });
+  for (FileRead& r : reads) {
+    if (!r.error.empty())
+      _load_error(std::move(r.error));
+    else
+      _absorb(std::move(r.doc), r.origin);
   }
 }
 
 void Data::_load_error(std::string text) {
   if (_quiet) return;
-  util::log_line(text);
+  _say(text);
   _load_errors.push_back(std::move(text));
 }
 
@@ -140,7 +186,7 @@ void Data::_absorb(Json tables, const std::string& origin) {
 void Data::_normalise() {
   auto kind_error = [this](const std::string& name, const char* what) {
     std::string e = fmt("[DATA] %s:/%s 应为%s，按空表处理", _origin[name], name, what);
-    util::log_line(e);
+    _say(e);
     _load_errors.push_back(e);
   };
   for (const char* n : LIST_TABLES) {
@@ -256,7 +302,7 @@ std::string Data::quality_color(std::string_view q) {
 }
 
 void Data::_warn_merge(std::string text) {
-  util::log_line(text);
+  _say(text);
   _merge_warnings.push_back(std::move(text));
 }
 

@@ -35,6 +35,11 @@ class Data {
   static constexpr int DATA_MAX_DEPTH = 64;
   // Loads every *.json file of `dir` (by default the compiled-in content), in name order.
   static std::unique_ptr<Data> load(const QString& dir = QStringLiteral(":/data"));
+  // As `load`, but the lines the load prints are kept until `say_held_lines`: a load on a thread
+  // of its own, while the start does other work, then says them where `load` would have.
+  static std::unique_ptr<Data> load_held(const QString& dir = QStringLiteral(":/data"));
+  // Says the lines a held load kept, in their order, once; a load that held none says nothing.
+  void say_held_lines();
   // Builds the catalogue from an object of tables (fixtures); the merge runs as at start-up.
   static std::unique_ptr<Data> from_tables(Json tables);
 
@@ -91,6 +96,9 @@ class Data {
 
  private:
   Data() = default;
+  static std::unique_ptr<Data> _load(const QString& dir, bool hold);
+  // Prints a line of the load, or keeps it while the load's lines are held.
+  void _say(std::string line);
   void _read(const QString& dir);
   // Logs a problem met while reading and keeps it, unless the files are being read again.
   void _load_error(std::string text);
@@ -131,6 +139,8 @@ class Data {
   mutable bool _source_kept = false;
   QString _source_dir;
   bool _quiet = false;
+  bool _holding = false;
+  std::vector<std::string> _held;
   std::unordered_map<std::string, std::string> _origin;
   // Where each row of a list table came from: the table it was read in and its index there.
   struct RowFrom {

@@ -179,6 +179,9 @@ TEST_P(SelfCheckProcess, PlayersOwnFilesAreNeverTouched) {
 
   EXPECT_EQ(differences(before, player_files(h.home.path())), std::vector<std::string>{});
   EXPECT_TRUE(h.no_scratch_left());
+  // The start reads its content on a thread of its own; Qt still runs on the program's own.
+  const QString errors = QString::fromUtf8(run.process.readAllStandardError());
+  EXPECT_FALSE(errors.contains(QStringLiteral("not created in the main() thread"))) << errors.toStdString();
 }
 
 // The full self-check first: it runs longest, and ctest starts these tests in this order.

@@ -16,6 +16,13 @@ std::vector<std::string> field_texts(const Json& rows, const char* key = "id") {
 }
 using V = std::vector<std::string>;
 
+// Writes a content file into a test folder.
+void write_content(const QTemporaryDir& dir, const char* name, const char* text) {
+  QFile f(dir.filePath(name));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+
 // A miniature catalogue in which every expansion slot holds one recognisable row.
 Json merge_fixture() {
   return Json::parse(R"({
@@ -151,11 +158,7 @@ TEST(DataLookup, QualityColours) {
 TEST(DataLoad, ABrokenFileLeavesItsTablesEmptyAndTheRestLoads) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  auto write = [&](const char* name, const char* text) {
-    QFile f(dir.filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  };
+  auto write = [&](const char* name, const char* text) { write_content(dir, name, text); };
   write("a.json", R"({"ITEMS": [{"id": "huiqi"}], "NODES": {"not": "a list"}})");
   write("b.json", R"({"ARTS": [ {"id": "x"} )");
   write("c.json", R"([1, 2])");
@@ -171,6 +174,34 @@ TEST(DataLoad, ABrokenFileLeavesItsTablesEmptyAndTheRestLoads) {
   EXPECT_TRUE(cap.contains("data/c.json"));
   EXPECT_TRUE(cap.contains("data/a.json:/NODES"));
   EXPECT_TRUE(cap.contains("data/d.json:/ITEMS"));
+}
+
+// A load on a thread of its own holds its lines: none is printed while it runs, and
+// `say_held_lines` then prints exactly the lines `load` prints, in the same order, once.
+TEST(DataLoad, AHeldLoadSaysTheSameLinesOnlyWhenAsked) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto write = [&](const char* name, const char* text) { write_content(dir, name, text); };
+  write("a.json", R"({"ITEMS": [{"id": "huiqi"}], "NODES": {"not": "a list"}, "POOL_ADD": {"nowhere": ["e1"]}})");
+  write("b.json", R"({"ARTS": [ {"id": "x"} )");
+  write("d.json", R"({"ITEMS": [{"id": "other"}]})");
+  std::vector<std::string> said;
+  {
+    util::LogCapture cap;
+    auto d = Data::load(dir.path());
+    said = cap.lines();
+  }
+  ASSERT_GE(said.size(), 4u);
+  util::LogCapture cap;
+  auto held = Data::load_held(dir.path());
+  EXPECT_TRUE(cap.lines().empty());
+  EXPECT_EQ(held->load_errors().size(), 3u);
+  EXPECT_FALSE(held->merge_warnings().empty());
+  EXPECT_FALSE(held->item("huiqi").empty());
+  held->say_held_lines();
+  EXPECT_EQ(cap.lines(), said);
+  held->say_held_lines();
+  EXPECT_EQ(cap.lines().size(), said.size());
 }
 
 // A table nested far deeper than any content (as deep as would overflow the stack of a
