@@ -97,13 +97,13 @@ void MartialScreen::set_type(const QString& type) {
   refresh();
 }
 
-// Within a screen of the end of what is made, the next cards are made; a list that does not fill
-// its view asks again once laid out, until it does or every card stands.
+// Within two screens of the end of what is made, the next few cards are made; a list that does
+// not fill its view asks again once laid out, until it does or every card stands.
 void MartialScreen::_on_scrolled() {
   if (!_cards_left || !_scroll || isHidden()) return;
   const QScrollBar* bar = _scroll->verticalScrollBar();
-  if (bar->value() < bar->maximum() - _scroll->viewport()->height()) return;
-  _cards_made += CARDS_AHEAD;
+  if (bar->value() < bar->maximum() - CARDS_LEAD_SCREENS * _scroll->viewport()->height()) return;
+  _cards_made += CARDS_STEP;
   refresh();
 }
 

@@ -64,10 +64,14 @@ class MartialScreen : public ScreenView {
   kit::Label* _empty = nullptr;
   KeptRows _rows;
   KeptRows _detail_rows;
-  // The cards are made as they come into view: this many at an opening or a change of type, and
-  // as many again each time the list is scrolled within a screen of the last one made (a run may
-  // hold hundreds of arts of its own).
+  // The cards are made as they come into view (a run may hold hundreds of arts of its own): this
+  // many at an opening or a change of type, then a few more each time the list is scrolled within
+  // two screens of the last one made. A step taken during a drag costs its frame a share for the
+  // list laid out and painted again and a share for each card, so the steps are small and come
+  // early, before the finger reaches the end.
   static constexpr int CARDS_AHEAD = 24;
+  static constexpr int CARDS_STEP = 6;
+  static constexpr int CARDS_LEAD_SCREENS = 2;
   int _cards_made = CARDS_AHEAD;
   bool _cards_left = false;
 

@@ -353,7 +353,14 @@ TEST(MartialScreen, ManyArtsOfOnesOwnAreMadeAsTheyComeIntoView) {
   for (int i = 0; i < N; ++i) EXPECT_EQ(all[i], QString::fromStdString(yc::util::fmt("custom_%d", i))) << i;
   s.tap(s.find<QAbstractButton>(QStringLiteral("ArtType_内功")));
   s.tap(s.find<QAbstractButton>(QStringLiteral("ArtType_外功")));
-  EXPECT_EQ(customs().size(), opened);
+  // From the top again: no more than an opening made, the first of them first. (An opening may
+  // take one step more while the tab is first laid out.)
+  gui::settle();
+  const QStringList again = customs();
+  EXPECT_GT(again.size(), 0);
+  EXPECT_LE(again.size(), opened);
+  for (int i = 0; i < int(again.size()); ++i)
+    EXPECT_EQ(again[i], QString::fromStdString(yc::util::fmt("custom_%d", i))) << i;
 }
 
 }  // namespace yc::test
