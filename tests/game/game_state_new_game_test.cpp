@@ -50,7 +50,7 @@ TEST_F(NewGame, EachOriginStartsWithItsOwnKit) {
 TEST_F(NewGame, StartsAFullRunOnItsFirstDayAndSavesIt) {
   auto game = make_game(shipped());
   CountingSound sound;
-  game->set_sound(&sound);
+  game->ports().sound = &sound;
   int changed = 0;
   QObject::connect(game.get(), &GameState::changed, [&] { ++changed; });
   std::vector<QString> log_lines;

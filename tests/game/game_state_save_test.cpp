@@ -199,7 +199,7 @@ TEST_F(SaveFile, LoadTakesTheSavedRunAndOnlyValidSettings) {
 
   auto fresh = make_game(shipped());
   CountingSound s2;
-  fresh->set_sound(&s2);
+  fresh->ports().sound = &s2;
   int changed = 0;
   QObject::connect(fresh.get(), &GameState::changed, [&] { ++changed; });
   ASSERT_TRUE(fresh->load_game());

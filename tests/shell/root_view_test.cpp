@@ -70,10 +70,17 @@ TEST(RootStart, SavedMuteAndThemeApplyBeforeTheTitleShows) {
 }
 
 TEST(RootStart, ContentWarningsAreReportedInAnErrorToast) {
+  // Two fights with foes the catalogue lacks: two warnings of the start-up report.
+  const std::unique_ptr<yc::Data> data = shell::catalogue_edited([](yc::Json& t) {
+    yc::Json& effects = t["EVENTS"][0]["options"][0]["effects"];
+    effects.push_back(yc::Json::array({"combat", "phantom"}));
+    effects.push_back(yc::Json::array({"combat", "wraith"}));
+  });
   shell::Options o;
   o.start = false;
+  o.data = data.get();
   Shell s(o);
-  s.game->set_data_warnings({"一", "二"});
+  ASSERT_EQ(s.game->data_warnings().size(), 2u);
   s.start();
   EXPECT_EQ(s.toast().text(), QStringLiteral("内容数据自检发现 2 处问题，详见运行日志"));
   EXPECT_EQ(s.toast().colour(), gui::ui().c("error"));
