@@ -92,7 +92,7 @@ class GameState : public QObject {
   Json& settings() { return _settings; }
   const Json& settings() const { return _settings; }
   // True once a run was started or loaded; the return to the title clears it (saving() sets it).
-  bool is_started() const;
+  bool started() const;
   // The outcome of the last load: "", "missing" or "corrupt", and whether a backup or a repair
   // stood in for the main save (saving() clears it).
   const std::string& last_load_error() const;

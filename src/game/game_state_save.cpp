@@ -278,7 +278,7 @@ bool GameState::load_game() {
 
 const std::string& GameState::last_load_error() const { return _save->_last_load_error; }
 
-bool GameState::is_started() const { return _save->started; }
+bool GameState::started() const { return _save->started; }
 bool GameState::last_load_recovered() const { return _save->_last_load_recovered; }
 
 bool GameState::has_save() const {

@@ -25,7 +25,7 @@ class Save : public Topic {
  public:
   Save(GameState& game, Json& run);
 
-  // Marks a run as on (started or loaded) or off (the return to the title); GameState::is_started reads it.
+  // Marks a run as on (started or loaded) or off (the return to the title); GameState::started reads it.
   void set_started(bool on) { started = on; }
   void clear_load_report() {
     _last_load_error.clear();

@@ -39,7 +39,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
 
   // A new game through the title, with the guide over the home tab.
   s.new_game_by_title(QStringLiteral("沈孤鸿"));
-  ASSERT_TRUE(s.game->is_started());
+  ASSERT_TRUE(s.game->started());
   ASSERT_TRUE(s.view->tut_shown());
   step_shot(s, ++step, "guide");
   // The guide's five steps, one after the other.

@@ -91,7 +91,7 @@ TEST(RootSwitch, NewGameByTheTitleEntersTheHomeTab) {
   s.new_game_by_title(QStringLiteral("  沈孤鸿 "));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   EXPECT_FALSE(s.view->chrome()->isHidden());
-  EXPECT_TRUE(s.game->is_started());
+  EXPECT_TRUE(s.game->started());
   EXPECT_TRUE(s.game->has_save());
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "name"), "沈孤鸿");
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "origin"), "剑客");
