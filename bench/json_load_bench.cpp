@@ -80,7 +80,7 @@ BENCHMARK(BM_FlagReads)->Arg(400)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void BM_SessionStartFlags(benchmark::State& state) {
   FlagRun run(state.range(0));
   yc::Profile profile(*run.data);
-  run.game->set_profile(&profile);
+  run.game->ports().profile = &profile;
   for (auto _ : state) run.game->on_session_start();
 }
 BENCHMARK(BM_SessionStartFlags)->Arg(400)->Arg(10000)->Unit(benchmark::kMicrosecond);

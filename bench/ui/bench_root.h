@@ -37,7 +37,7 @@ struct Root {
   // A window of w x h, started, over a new run that has skipped the guide.
   Root(int w, int h) {
     ui.set_dur_scale(0.0);
-    game.set_profile(&profile);
+    game.ports().profile = &profile;
     audio.attach_settings(&game.settings());
     ui.set_sound(&audio);
     view = std::make_unique<yc::RootView>(yc::RootView::Deps{

@@ -79,7 +79,7 @@ void wire_sound(yc::AudioSys& audio, yc::GameState& game, yc::Ui& ui) {
     if (!g->has_run()) return std::nullopt;
     return yc::util::get_str(g->run_state(), "weather");
   });
-  game.set_sound(&audio);
+  game.ports().sound = &audio;
   ui.set_sound(&audio);
 }
 
@@ -87,8 +87,8 @@ void wire_sound(yc::AudioSys& audio, yc::GameState& game, yc::Ui& ui) {
 void unwire_services(yc::GameState& game, yc::Ui& ui) {
   yc::Services::install_cloud(nullptr);
   ui.set_sound(nullptr);
-  game.set_sound(nullptr);
-  game.set_profile(nullptr);
+  game.ports().sound = nullptr;
+  game.ports().profile = nullptr;
 }
 
 // A second game on the same data folder would overwrite the first one's progress, and a lock that
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
   auto data = ahead.take_data();
   auto game = std::make_unique<yc::GameState>(*data);
   auto profile = std::make_unique<yc::Profile>(*data);
-  game->set_profile(profile.get());
+  game->ports().profile = profile.get();
 
 #ifdef Q_OS_ANDROID
   yc::Platform& platform = yc::android_platform();

@@ -52,8 +52,6 @@ GameState::GameState(const Data& data, QObject* parent)
   const auto& clock = util::game_clock();
   _rng.seed_with(static_cast<uint64_t>(clock.unix_now()) * 1000003ULL ^ static_cast<uint64_t>(clock.mono_ms()));
   _data_warnings = report_content(_data);
-  _autosave_timer.setSingleShot(true);
-  connect(&_autosave_timer, &QTimer::timeout, this, &GameState::flush_pending_autosave);
 
   _notify.changed = [this] { _changed(); };
   _notify.toast = [this](const std::string& text, const std::string& kind) { _toast(text, kind); };
@@ -103,7 +101,7 @@ void GameState::on_session_start() {
   _pet->on_session_start();
   _events->on_session_start();
   if (!has_run()) return;
-  if (_profile) _profile->idle_tick();
+  if (_ports.profile) _ports.profile->idle_tick();
   refresh_ap();
   _daily->daily_ensure();
   _daily->achv_check();

@@ -4,7 +4,6 @@
 // never touch a widget and never throw. Screens read `state`, `settings` and `started` directly.
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <cstdint>
 #include <map>
@@ -93,24 +92,28 @@ class GameState : public QObject {
   Json& settings() { return _settings; }
   const Json& settings() const { return _settings; }
   // True once a run was started or loaded; the return to the title clears it (saving() sets it).
-  bool is_started() const;
+  bool started() const;
   // The outcome of the last load: "", "missing" or "corrupt", and whether a backup or a repair
   // stood in for the main save (saving() clears it).
   const std::string& last_load_error() const;
   bool last_load_recovered() const;
   // What the start-up content report found (the root view tells the player their number).
   const std::vector<std::string>& data_warnings() const { return _data_warnings; }
-  void set_data_warnings(std::vector<std::string> warnings) { _data_warnings = std::move(warnings); }
 
   // True while a run is in memory (`state` holds one).
   bool has_run() const { return state.is_object() && !state.empty(); }
   const Data& data() const { return _data; }
+  // The random engine every rule draws from, seeded from the clock (the self-check seeds it).
   util::Rng& rng() { return _rng; }
-  void seed(uint64_t s) { _rng.seed_with(s); }
-  void set_profile(Profile* profile) { _profile = profile; }
-  Profile* profile() const { return _profile; }
-  void set_sound(SoundPort* sound) { _sound = sound; }
-  SoundPort* sound() const { return _sound; }
+  // What the app plugs in once the services exist: the player's profile (achievements, endings,
+  // idle time, the save mark) and the sound the settings are applied to and kept by. Either is
+  // absent in tests, and both are unplugged before the services go away.
+  struct Ports {
+    Profile* profile = nullptr;
+    SoundPort* sound = nullptr;
+  };
+  Ports& ports() { return _ports; }
+  const Ports& ports() const { return _ports; }
 
   // Starts a fresh run for the hero `pname` of `origin` ("剑客", "刀客", "游侠"; any other text
   // plays as 剑客 and is kept as given), saves it and emits `changed`.
@@ -262,12 +265,8 @@ class GameState : public QObject {
   bool has_save() const;
   void wipe_save();
   void autosave(const std::string& tag = {});
-  // Writes the autosave that the throttle held back, once its window has passed.
-  void flush_pending_autosave();
+  // The schema a read save is filled from (saving().migrate).
   Json default_state() const;
-  // Fills and repairs the document's run; `damaged` (when given) tells whether the run came
-  // without a hero or kept only by replacing values of the wrong kind.
-  Json migrate(Json& data, bool* damaged = nullptr) { return _migrate(data, damaged); }
 
   // The bag.
   int64_t count_item(std::string_view item_id) const;
@@ -278,7 +277,6 @@ class GameState : public QObject {
 
   // Effects of choices and rewards; the arts they teach are arts().
   Json apply_effects(const Json& effects);
-  bool effect_valid(std::string_view verb, const Json& entry) const { return _effect_valid(verb, entry); }
 
   // Starts a fight (combat()): the rules' seam and every topic that asks for one call it.
   void start_combat(const Json& enemies, const Json& ctx = Json::object());
@@ -321,23 +319,8 @@ class GameState : public QObject {
  private:
   void _toast(std::string_view text, std::string_view kind);
   Json _new_run(const std::string& pname, const std::string& origin) const;
-  // A number field of the run and the range a read save is held to ("" map: a key of the run).
-  struct NumberRange {
-    const char* map;
-    const char* key;
-    int64_t lo;
-    int64_t hi;
-  };
-  // The ranges of the schema's number fields, beside the schema itself.
-  std::vector<NumberRange> _number_ranges() const;
-  // Holds the run's numbers to their ranges; true when one lay outside.
-  bool _clamp_ranges(Json& run);
-  // Puts the run's references into the catalogue and its table-bound levels back to known
-  // values; true when one was unknown or out of bounds.
-  bool _hold_refs(Json& run) const;
   // Tells the player a save failed and marks the run unsaved; answers false.
   bool _save_failed(const char* toast_text);
-  void _arm_autosave_timer(int64_t since_ms);
   const Json& _ap_rules() const;
   // The context the rules work in, over this service's run, catalogue, engine and notifications.
   rules::Run _rules();
@@ -346,17 +329,12 @@ class GameState : public QObject {
 
   // Steps of the breakthrough and loading that only this service calls.
   void _complete_breakthrough();
-  // Answers true when a value of the wrong kind had to be replaced.
-  bool _deep_fill(Json& target, const Json& defaults);
 
   // Ends the tutorial: marks it done, pays TUTORIAL_REWARD and logs its end line.
   void _finish_tutorial(bool skipped);
 
   // `changed`, held to one while a player action runs (actions()).
   void _changed();
-  // The public forwards above and the steps only this service calls: loading and effects.
-  Json _migrate(Json& data, bool* damaged = nullptr);
-  bool _effect_valid(std::string_view verb, const Json& entry) const;
   Json _settings = default_settings();
   std::vector<std::string> _data_warnings;
   Json state = Json::object();
@@ -381,10 +359,8 @@ class GameState : public QObject {
   std::unique_ptr<topic::Arts> _arts;
   std::unique_ptr<topic::Save> _save;
   std::unique_ptr<topic::Actions> _actions;
-  Profile* _profile = nullptr;
-  SoundPort* _sound = nullptr;
+  Ports _ports;
   util::Rng _rng;
-  QTimer _autosave_timer;
   mutable rules::FlagMemo _flag_warned;
   rules::Notifier _notify;
   rules::Seams _seams;

@@ -46,7 +46,7 @@ int64_t Codex::codex_count() const {
   int64_t n = size_of(util::at(state(), "arts")) + size_of(util::at(state(), "custom_arts")) +
               size_of(util::at(state(), "npc"));
   for (const char* section : {"item", "enemy", "vemo"}) n += size_of(util::at(codex, section));
-  if (_game.profile()) n += _game.profile()->endings_count();
+  if (_game.ports().profile) n += _game.ports().profile->endings_count();
   return n;
 }
 
@@ -78,7 +78,7 @@ Json Codex::codex_list(std::string_view section) const {
     }
   } else if (section == "结局") {
     for (const Json& end : _data.table("ENDINGS")) {
-      const bool got = _game.profile() && _game.profile()->ending_unlocked(get_str(end, "id"));
+      const bool got = _game.ports().profile && _game.ports().profile->ending_unlocked(get_str(end, "id"));
       add(got, get_str(end, "name"), got ? get_str(end, "cond") : get_str(end, "hint"));
     }
   } else if (section == "字理") {

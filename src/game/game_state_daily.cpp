@@ -164,8 +164,9 @@ int64_t Daily::achv_progress(const Json& a) const {
   if (kind == "realm") return _game.growth().realm_idx();
   if (kind == "explore_nodes") return size_of(util::at(state(), "explored"));
   if (kind == "custom") return size_of(util::at(state(), "custom_arts"));
-  if (kind == "ending") return _game.profile() ? _game.profile()->endings_count() : 0;
-  if (kind == "signin") return _game.profile() ? get_int(get_map(_game.profile()->data, "signin"), "total") : 0;
+  if (kind == "ending") return _game.ports().profile ? _game.ports().profile->endings_count() : 0;
+  if (kind == "signin")
+    return _game.ports().profile ? get_int(get_map(_game.ports().profile->data, "signin"), "total") : 0;
   if (kind == "companion") return size_of(util::at(state(), "companions"));
   if (kind == "home") return _game.home().home_total();
   if (kind == "pet") return _game.pet().pet_lv();
@@ -178,11 +179,11 @@ int64_t Daily::achv_progress(const Json& a) const {
 bool Daily::achv_met(const Json& a) const { return achv_progress(a) >= get_int(a, "target", 1); }
 
 void Daily::achv_check() {
-  if (!has_run() || !_game.profile()) return;
+  if (!has_run() || !_game.ports().profile) return;
   for (const Json& row : _data.table("ACHIEVEMENTS")) {
     const std::string id = get_str(row, "id");
-    if (id.empty() || _game.profile()->achv_has(id) || !achv_met(row)) continue;
-    if (_game.profile()->achv_unlock(id)) grant_achv(row);
+    if (id.empty() || _game.ports().profile->achv_has(id) || !achv_met(row)) continue;
+    if (_game.ports().profile->achv_unlock(id)) grant_achv(row);
   }
 }
 

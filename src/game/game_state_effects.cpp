@@ -34,21 +34,10 @@ Json GameState::apply_effects(const Json& effects) {
       util::log_line(fmt("[EFFECT] 效果写法非法，已跳过：%s", to_text(e)));
       continue;
     }
-    if (_effect_valid(e[0].get_ref<const std::string&>(), e)) kept.push_back(e);
+    if (rules::effect_valid(_data, e[0].get_ref<const std::string&>(), e)) kept.push_back(e);
   }
   for (const Json& e : kept) _apply_effect(e, result);
   return result;
-}
-
-bool GameState::_effect_valid(std::string_view verb, const Json& entry) const {
-  if (!rules::effect_shaped(entry) || entry[0].get_ref<const std::string&>() != verb) {
-    util::log_line(fmt("[EFFECT] 效果写法非法，已跳过：%s", to_text(entry)));
-    return false;
-  }
-  const std::string problem = rules::effect_problem(_data, entry);
-  if (problem.empty()) return true;
-  util::log_line(problem);
-  return false;
 }
 
 namespace {

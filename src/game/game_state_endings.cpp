@@ -41,7 +41,7 @@ void GameState::check_ending() {
     rules::obj_member(state, "flags")[std::string(of.shown)] = true;
     state["ended"] = true;
     state["ending_id"] = id;
-    if (_profile) _profile->unlock_ending(id);
+    if (_ports.profile) _ports.profile->unlock_ending(id);
     std::string text = get_str(row, "text");
     if (text.empty()) text = get_str(row, "desc");
     _story->chron_add("ending", rules::name_or_id(row, id), util::cp_slice(text, 0, 80));
@@ -76,7 +76,7 @@ Json GameState::_stored_run() {
   for (const char* name : {SAVE_PATH, SAVE_BAK}) {
     Json doc = _save->_read_save_file(topic::Save::save_file(name));
     if (doc.empty()) continue;
-    Json run = _migrate(doc);
+    Json run = _save->migrate(doc);
     if (run.is_object() && !run.empty()) return run;
   }
   return Json::object();
@@ -87,7 +87,7 @@ void GameState::new_game_plus(const std::string& pname, const std::string& origi
   const Json previous = has_run() ? state : _stored_run();
   const auto kept = rules::inherited_arts(get_map(previous, "arts"), _data, get_int(rules, "arts_max", 3));
 
-  if (_profile) _profile->ngplus_enter();
+  if (_ports.profile) _ports.profile->ngplus_enter();
   new_game(pname, origin);
 
   Json arts = Json::object();

@@ -66,7 +66,7 @@ bool hold_ref(Json& holder, const std::string& key, const std::function<bool(con
 // A read run's references into the catalogue and the levels bound by its tables: a place, sect,
 // gear or companion the catalogue lacks, and a level past its table's top, are damage as a value
 // of the wrong kind is. Each is put back to a value the rules know.
-bool GameState::_hold_refs(Json& run) const {
+bool topic::Save::_hold_refs(Json& run) const {
   bool held = false;
   // An id names a row of its table; a catalogue without that table (a test's few rows) knows
   // nothing to hold it to.
@@ -101,12 +101,13 @@ bool GameState::_hold_refs(Json& run) const {
   Json& arts = rules::obj_member(run, "arts");
   for (auto it = arts.begin(); it != arts.end(); ++it) {
     if (!it->is_object()) continue;
-    held |= hold_number(*it, "level", 1, ART_LEVEL_MAX, "arts." + it.key() + ".level");
-    held |= hold_number(*it, "pro", 0, ART_PRO_MAX, "arts." + it.key() + ".pro");
+    held |= hold_number(*it, "level", 1, GameState::ART_LEVEL_MAX, "arts." + it.key() + ".level");
+    held |= hold_number(*it, "pro", 0, GameState::ART_PRO_MAX, "arts." + it.key() + ".pro");
   }
   Json& npcs = rules::obj_member(run, "npc");
   for (auto it = npcs.begin(); it != npcs.end(); ++it)
-    if (it->is_object()) held |= hold_number(*it, "favor", -FAVOR_MAX, FAVOR_MAX, "npc." + it.key() + ".favor");
+    if (it->is_object())
+      held |= hold_number(*it, "favor", -GameState::FAVOR_MAX, GameState::FAVOR_MAX, "npc." + it.key() + ".favor");
   Json& quests = rules::obj_member(run, "quests");
   for (auto it = quests.begin(); it != quests.end(); ++it) {
     const Json& row = _data.quest(it.key());
@@ -126,7 +127,7 @@ bool GameState::_hold_refs(Json& run) const {
   return held;
 }
 
-bool GameState::_deep_fill(Json& target, const Json& defaults) {
+bool topic::Save::_deep_fill(Json& target, const Json& defaults) {
   bool reset = false;
   util::fill_from_defaults(target, defaults, [&reset](const std::string& key) {
     reset = true;
@@ -135,11 +136,11 @@ bool GameState::_deep_fill(Json& target, const Json& defaults) {
   return reset;
 }
 
-bool GameState::_clamp_ranges(Json& run) {
+bool topic::Save::_clamp_ranges(Json& run) const {
   // Every other number, in maps keyed by content (counts, flags, affinities …), is held far
   // from overflow first, so that the rules may add to any of them without wrapping.
   bool clamped = false;
-  util::clamp_numbers(run, -ANY_NUMBER_MAX, ANY_NUMBER_MAX,
+  util::clamp_numbers(run, -GameState::ANY_NUMBER_MAX, GameState::ANY_NUMBER_MAX,
                       [&clamped](const std::string& path, const Json& was, int64_t kept) {
                         clamped = true;
                         util::log_line(fmt("[SAVE] 字段「%s」数值越界（%s），已收回到 %d", path, util::to_text(was),
@@ -158,7 +159,7 @@ bool GameState::_clamp_ranges(Json& run) {
   return clamped;
 }
 
-Json GameState::_migrate(Json& data, bool* damaged) {
+Json topic::Save::migrate(Json& data, bool* damaged) const {
   if (damaged) *damaged = false;
   const int64_t saved_version = util::get_int(data, "save_version", 1);
   auto found = data.is_object() ? data.find("state") : data.end();
@@ -170,17 +171,17 @@ Json GameState::_migrate(Json& data, bool* damaged) {
   const bool heroless = !hero.is_object() || !util::at(hero, "name").is_string();
   if (heroless) util::log_line("[SAVE] 存档缺少主角（player）或类型不对，按损坏处理");
 
-  const Json schema = default_state();
+  const Json schema = _game.default_state();
   std::vector<std::string> missing;
   for (auto it = schema.begin(); it != schema.end(); ++it)
     if (!run.contains(it.key())) missing.push_back(it.key());
   const bool reset = _deep_fill(run, schema);
   if (!missing.empty())
-    util::log_line(fmt("[SAVE] 旧档（结构 v%d，当前 v%d）缺少字段，已补默认值：%s", saved_version, SAVE_VERSION,
-                       util::join(missing, ", ")));
+    util::log_line(fmt("[SAVE] 旧档（结构 v%d，当前 v%d）缺少字段，已补默认值：%s", saved_version,
+                       GameState::SAVE_VERSION, util::join(missing, ", ")));
   std::vector<std::string> unknown;
   for (auto it = run.begin(); it != run.end(); ++it)
-    if (!schema.contains(it.key()) && !topic::Save::is_late_key(it.key())) unknown.push_back(it.key());
+    if (!schema.contains(it.key()) && !is_late_key(it.key())) unknown.push_back(it.key());
   if (!unknown.empty())
     util::log_line(fmt("[SAVE] 存档含骨架未登记的字段（多半是忘了同步 default_state）：%s", util::join(unknown, ", ")));
   // A number held back from outside its range is damage too, as a value of the wrong kind is,

@@ -74,7 +74,7 @@ bool Quests::obj_credited(std::string_view kind, std::string_view target) const 
 
 bool Quests::quest_accept(std::string_view quest_id, bool silent) {
   const Json& q = _data.quest(quest_id);
-  if (q.empty() || !_game.is_started() || !has_run() || quest_taken(quest_id)) return false;
+  if (q.empty() || !_game.started() || !has_run() || quest_taken(quest_id)) return false;
   const std::string id(quest_id);
   rules::obj_member(state(), "quests")[id] = Json{{"stage", 0}, {"done", false}};
   rules::obj_member(state(), "flags")["qstage_" + id] = 0;
@@ -119,13 +119,13 @@ void Quests::quest_advance(std::string_view quest_id) {
 }
 
 void Quests::quest_check(std::string_view kind, std::string_view target) {
-  if (quest_busy || !_game.is_started() || !has_run()) return;
+  if (quest_busy || !_game.started() || !has_run()) return;
   _quest_credit(kind, target);
   quest_tick();
 }
 
 void Quests::_quest_credit(std::string_view kind, std::string_view target) {
-  if (quest_busy || !_game.is_started() || !has_run()) return;
+  if (quest_busy || !_game.started() || !has_run()) return;
   if (!kind.empty() && !open_target(target)) rules::obj_member(state(), "quest_credit")[credit_key(kind, target)] = 1;
   if (!_quest_open()) return;
   quest_busy = true;
@@ -150,7 +150,7 @@ void Quests::quest_tick() {
 }
 
 void Quests::_quest_tick_now() {
-  if (quest_busy || !_game.is_started() || !has_run()) return;
+  if (quest_busy || !_game.started() || !has_run()) return;
   quest_busy = true;
 
   // The mirror flags follow the records, also in a save whose flags were edited or lost.

@@ -81,12 +81,12 @@ bool GameState::save() {
   }
   _save->_main_damaged = false;
   _save->_autosave_pending = false;
-  _autosave_timer.stop();
-  if (_sound) _sound->persist_settings();
+  _save->_autosave_timer.stop();
+  if (_ports.sound) _ports.sound->persist_settings();
   const bool was_unsaved = _save->unsaved();
   _save->_run_unsaved = false;
   // A profile whose last write failed goes along with the run's next save.
-  if (_profile && _profile->write_pending()) _profile->save_profile();
+  if (_ports.profile && _ports.profile->write_pending()) _ports.profile->save_profile();
   if (was_unsaved != _save->unsaved()) Q_EMIT save_mark_changed();
   return true;
 }
@@ -100,7 +100,9 @@ bool GameState::_save_failed(const char* toast_text) {
   return false;
 }
 
-bool topic::Save::unsaved() const { return _run_unsaved || (_game.profile() && _game.profile()->write_pending()); }
+bool topic::Save::unsaved() const {
+  return _run_unsaved || (_game.ports().profile && _game.ports().profile->write_pending());
+}
 
 Json topic::Save::_read_save_file(const QString& path) const {
   QFileInfo info(path);
@@ -148,7 +150,7 @@ bool topic::Save::would_load(const QByteArray& bytes, const std::string& where) 
   Json doc = _parse_save(bytes, where);
   if (doc.empty()) return false;
   bool damaged = false;
-  const Json run = _game.migrate(doc, &damaged);
+  const Json run = migrate(doc, &damaged);
   return run.is_object() && !run.empty() && !damaged;
 }
 
@@ -170,7 +172,7 @@ topic::Save::SaveRead topic::Save::_read_save(const QString& path, bool exists) 
   if (!exists) return r;
   r.doc = _read_save_file(path);
   r.read = !r.doc.empty();
-  if (r.read) r.run = _game.migrate(r.doc, &r.damaged);
+  if (r.read) r.run = migrate(r.doc, &r.damaged);
   return r;
 }
 
@@ -256,10 +258,10 @@ bool GameState::load_game() {
   merge_settings(_settings, util::at(chosen.doc, "settings"));
   _save->started = true;
   _save->_autosave_pending = false;
-  _autosave_timer.stop();
+  _save->_autosave_timer.stop();
   clamp_vitals();
   on_session_start();
-  if (_sound) _sound->apply_settings();
+  if (_ports.sound) _ports.sound->apply_settings();
   if (util::get_bool(state, "ended")) {
     const std::string ending_id = util::get_str(state, "ending_id");
     const Json& ending = _data.ending(ending_id);
@@ -276,7 +278,7 @@ bool GameState::load_game() {
 
 const std::string& GameState::last_load_error() const { return _save->_last_load_error; }
 
-bool GameState::is_started() const { return _save->started; }
+bool GameState::started() const { return _save->started; }
 bool GameState::last_load_recovered() const { return _save->_last_load_recovered; }
 
 bool GameState::has_save() const {
@@ -285,7 +287,7 @@ bool GameState::has_save() const {
 
 void GameState::wipe_save() {
   _save->_autosave_pending = false;
-  _autosave_timer.stop();
+  _save->_autosave_timer.stop();
   _save->_main_damaged = false;
   for (const char* name : {SAVE_PATH, SAVE_BAK, SAVE_TMP, SAVE_CORRUPT, SAVE_BAK_CORRUPT})
     QFile::remove(topic::Save::save_file(name));
@@ -294,8 +296,14 @@ void GameState::wipe_save() {
   QFile::remove(topic::Save::save_file(SAVE_CORRUPT) + QStringLiteral(".1"));
 }
 
-void GameState::_arm_autosave_timer(int64_t since_ms) {
-  _autosave_timer.start(static_cast<int>(std::clamp<int64_t>(AUTOSAVE_GAP_MS - since_ms, 1, AUTOSAVE_GAP_MS)));
+topic::Save::Save(GameState& game, Json& run) : Topic(game, run) {
+  _autosave_timer.setSingleShot(true);
+  QObject::connect(&_autosave_timer, &QTimer::timeout, &_autosave_timer, [this] { flush_pending_autosave(); });
+}
+
+void topic::Save::_arm_autosave_timer(int64_t since_ms) {
+  const int64_t gap = GameState::AUTOSAVE_GAP_MS;
+  _autosave_timer.start(static_cast<int>(std::clamp<int64_t>(gap - since_ms, 1, gap)));
 }
 
 void GameState::autosave(const std::string& tag) {
@@ -305,7 +313,7 @@ void GameState::autosave(const std::string& tag) {
   if (since < AUTOSAVE_GAP_MS) {
     _save->_autosave_pending = true;
     _save->_autosave_tag = tag;
-    if (!_autosave_timer.isActive()) _arm_autosave_timer(since);
+    if (!_save->_autosave_timer.isActive()) _save->_arm_autosave_timer(since);
     return;
   }
   _save->_autosave_ms = now;
@@ -315,22 +323,22 @@ void GameState::autosave(const std::string& tag) {
 void topic::Save::defer_autosave(bool on) {
   if (on == _autosave_deferred) return;
   _autosave_deferred = on;
-  if (!on) _game.flush_pending_autosave();
+  if (!on) flush_pending_autosave();
 }
 
-void GameState::flush_pending_autosave() {
-  if (!_save->_autosave_pending || _save->_autosave_deferred) return;
-  if (!_save->started) {
-    _save->_autosave_pending = false;
+void topic::Save::flush_pending_autosave() {
+  if (!_autosave_pending || _autosave_deferred) return;
+  if (!started) {
+    _autosave_pending = false;
     return;
   }
-  const int64_t since = util::game_clock().mono_ms() - _save->_autosave_ms;
-  if (since < AUTOSAVE_GAP_MS) {
+  const int64_t since = util::game_clock().mono_ms() - _autosave_ms;
+  if (since < GameState::AUTOSAVE_GAP_MS) {
     _arm_autosave_timer(since);
     return;
   }
-  _save->_autosave_pending = false;
-  autosave(std::string(_save->_autosave_tag));
+  _autosave_pending = false;
+  _game.autosave(std::string(_autosave_tag));
 }
 
 }  // namespace yc

@@ -73,23 +73,23 @@ bool topic::Save::is_late_key(const std::string& key) {
   return key == "welfare_date" || key == "sect_day" || key == "ending_id";
 }
 
-std::vector<GameState::NumberRange> GameState::_number_ranges() const {
-  const Json& ap = _ap_rules();
+std::vector<topic::Save::NumberRange> topic::Save::_number_ranges() const {
+  const Json& ap = _data.table("AP");
   const auto realms = static_cast<int64_t>(_data.table("REALMS").size());
   return {
       {"player", "level", 1, 999},
-      {"player", "exp", 0, NUMBER_MAX},
-      {"player", "hp", 0, NUMBER_MAX},
-      {"player", "mp", 0, NUMBER_MAX},
-      {"player", "money", 0, MONEY_MAX},
-      {"player", "realm_idx", 0, realms > 0 ? realms - 1 : NUMBER_MAX},
+      {"player", "exp", 0, GameState::NUMBER_MAX},
+      {"player", "hp", 0, GameState::NUMBER_MAX},
+      {"player", "mp", 0, GameState::NUMBER_MAX},
+      {"player", "money", 0, GameState::MONEY_MAX},
+      {"player", "realm_idx", 0, realms > 0 ? realms - 1 : GameState::NUMBER_MAX},
       {"", "ap", 0, util::get_int(ap, "cap", 60)},
       {"", "reserve", 0, util::get_int(ap, "reserve_cap", 30)},
-      {"", "contrib", 0, NUMBER_MAX},
-      {"", "day", 1, NUMBER_MAX},
-      {"", "plot", 0, NUMBER_MAX},
-      {"", "tutorial", 0, NUMBER_MAX},
-      {"", "last_event_day", 0, NUMBER_MAX},
+      {"", "contrib", 0, GameState::NUMBER_MAX},
+      {"", "day", 1, GameState::NUMBER_MAX},
+      {"", "plot", 0, GameState::NUMBER_MAX},
+      {"", "tutorial", 0, GameState::NUMBER_MAX},
+      {"", "last_event_day", 0, GameState::NUMBER_MAX},
       {"world", "demon", 0, 100},
       {"world", "court", 0, 100},
       {"world", "sect", 0, 100},
@@ -100,13 +100,13 @@ std::vector<GameState::NumberRange> GameState::_number_ranges() const {
       {"home", "yanwu", 0, 999},
       {"home", "majiu", 0, 999},
       {"pet", "lv", 1, 999},
-      {"pet", "full", 0, NUMBER_MAX},
-      {"pet", "exp", 0, NUMBER_MAX},
-      {"endless", "wave", 1, NUMBER_MAX},
-      {"endless", "best", 0, NUMBER_MAX},
-      {"stats", "choices", 0, NUMBER_MAX},
-      {"stats", "fights", 0, NUMBER_MAX},
-      {"stats", "kills", 0, NUMBER_MAX},
+      {"pet", "full", 0, GameState::NUMBER_MAX},
+      {"pet", "exp", 0, GameState::NUMBER_MAX},
+      {"endless", "wave", 1, GameState::NUMBER_MAX},
+      {"endless", "best", 0, GameState::NUMBER_MAX},
+      {"stats", "choices", 0, GameState::NUMBER_MAX},
+      {"stats", "fights", 0, GameState::NUMBER_MAX},
+      {"stats", "kills", 0, GameState::NUMBER_MAX},
   };
 }
 

@@ -3,6 +3,7 @@
 #include "catalogue/data.h"
 #include "rules/story_memory.h"
 #include "util/fmt.h"
+#include "util/log.h"
 
 namespace yc::rules {
 using util::fmt;
@@ -51,6 +52,17 @@ std::string effect_problem(const Data& data, const Json& entry) {
     return fmt("[EFFECT]「%s」参数不足（需要 %d 个，实际 %d 个），已跳过：%s", verb, v->arity, have, to_text(entry));
   if (have < 2) return {};
   return dangling(data, v->first, to_text(entry[1]));
+}
+
+bool effect_valid(const Data& data, std::string_view verb, const Json& entry) {
+  if (!effect_shaped(entry) || entry[0].get_ref<const std::string&>() != verb) {
+    util::log_line(fmt("[EFFECT] 效果写法非法，已跳过：%s", to_text(entry)));
+    return false;
+  }
+  const std::string problem = effect_problem(data, entry);
+  if (problem.empty()) return true;
+  util::log_line(problem);
+  return false;
 }
 
 Json story_entries(const Json& effects) {

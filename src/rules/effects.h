@@ -20,6 +20,10 @@ bool effect_shaped(const Json& entry);
 // standing that does not exist, cannot be applied.
 std::string effect_problem(const Data& data, const Json& entry);
 
+// Whether an entry of `verb` can be applied: shaped, led by `verb`, and without a problem. A
+// refusal is written to the log as its "[EFFECT]" line.
+bool effect_valid(const Data& data, std::string_view verb, const Json& entry);
+
 // The entries of an effect list that move the story (catalogue/verbs.h, `Bears`), in order:
 // what an option that pays once applies when it is answered again. Entries of no known verb or
 // of the wrong shape are kept, for the interpreter to warn of.

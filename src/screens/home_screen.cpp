@@ -283,7 +283,7 @@ void HomeScreen::refresh() {
   _quest->setText(_quest_line());
 
   bool lit = false;
-  if (g.is_started()) {
+  if (g.started()) {
     Profile& p = main->profile();
     lit = util::get_bool(p.idle_pending(), "claimable") || util::get_bool(p.signin_state(), "can");
     for (const Json& row : g.daily().daily_list())

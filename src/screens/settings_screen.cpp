@@ -214,7 +214,7 @@ void SettingsScreen::_build_local(QBoxLayout* col) {
 void SettingsScreen::_on_save() {
   main->kit().play("page");
   GameState& g = main->game();
-  if (!g.is_started()) return;
+  if (!g.started()) return;
   if (g.save()) main->show_toast(QStringLiteral("已存档。"), QStringLiteral("success"));
 }
 

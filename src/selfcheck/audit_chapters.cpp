@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/game_state_combat.h"
 #include "game/game_state_events.h"
+#include "game/game_state_save.h"
 #include "game/game_state_story.h"
 #include "rules/run.h"
 #include "selfcheck/audit_story.h"
@@ -162,7 +163,7 @@ bool has_companion(const Data& data, std::string_view id) { return !data.compani
 // migration works on the document alone: the run in memory stays as it was.
 bool old_save_opens(GameState& game, int64_t version, const char* flag, const char* value, const char* road) {
   Json doc = {{"save_version", version}, {"state", {{"flags", {{flag, value}}}, {"map_secrets", Json::object()}}}};
-  return audit_road_open(game.migrate(doc), road);
+  return audit_road_open(game.saving().migrate(doc), road);
 }
 
 // A boss win that writes its region's outcome flag, the ending it leads to, and the run going

@@ -8,6 +8,7 @@
 #include "game/game_state_events.h"
 #include "game/game_state_quests.h"
 #include "game/game_state_story.h"
+#include "rules/effects.h"
 #include "rules/run.h"
 #include "selfcheck/audit_cond.h"
 #include "selfcheck/audits.h"
@@ -73,7 +74,7 @@ void audit_option_shape(const GameState& game, const Json& opt, const std::strin
   if (!audit_cond_list(cond)) out.push_back(fmt("%s 的 cond 写法有问题：%s", place, to_text(cond)));
   for (const Json& e : get_list(opt, "effects")) {
     const bool shaped = e.is_array() && !e.empty() && e[0].is_string();
-    if (!shaped || !game.effect_valid(e[0].get<std::string>(), e))
+    if (!shaped || !rules::effect_valid(game.data(), e[0].get<std::string>(), e))
       out.push_back(fmt("%s 含非法效果：%s", place, to_text(e)));
     if (shaped && e[0].get<std::string>() == "combat" && e.size() >= 2 && game.data().enemy(to_text(e[1])).empty())
       out.push_back(fmt("%s 触发的敌人「%s」不存在", place, to_text(e[1])));

@@ -187,7 +187,7 @@ void check_bond_and_prices(GameState& g, Findings& out) {
 // The mute setting written to the sound settings file and read back; the file is written
 // again with the value found, so the check leaves settings and file as they were.
 void check_mute(GameState& g, Findings& out) {
-  SoundPort* sound = g.sound();
+  SoundPort* sound = g.ports().sound;
   if (!g.settings().is_object()) g.settings() = Json::object();
   const bool noted = util::get_bool(g.settings(), "muted");
   bool read_back = false;

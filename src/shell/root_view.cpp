@@ -295,7 +295,7 @@ void RootView::keyPressEvent(QKeyEvent* e) {
 // Saves the run when one is being played and the profile when its last write failed; false
 // when either is still not on disk.
 bool RootView::_store_before_leaving() {
-  const bool run_stored = !_d.game.is_started() || _d.game.save();
+  const bool run_stored = !_d.game.started() || _d.game.save();
   if (_d.profile.write_pending()) _d.profile.save_profile();
   return run_stored && !_d.profile.write_pending();
 }

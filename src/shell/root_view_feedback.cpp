@@ -111,7 +111,7 @@ void RootView::_refresh_save_mark() {
 
 void RootView::refresh_status() {
   _refresh_save_mark();
-  if (!_top_bar || !_d.game.is_started()) return;
+  if (!_top_bar || !_d.game.started()) return;
   const Json& st = _d.game.run_state();
   const Data& data = _d.data;
   const std::string phase = get_str(st, "phase");
@@ -266,7 +266,7 @@ void RootView::on_realm_broken(const QString& realm_name) {
 
 void RootView::_persist_settings() {
   _d.audio.persist_settings();
-  if (_d.game.is_started()) _d.game.autosave("设置");
+  if (_d.game.started()) _d.game.autosave("设置");
 }
 
 void RootView::_on_mute_quick() {

@@ -160,7 +160,7 @@ void RootView::_wire() {
   });
   // The weather layers follow a change at once; the status bar and the screens at the turn's end.
   connect(&g, &GameState::changed, this, [this] {
-    if (_top_bar && _d.game.is_started()) sync_env();
+    if (_top_bar && _d.game.started()) sync_env();
     _refresh_soon();
   });
   connect(&g, &GameState::item_gained, this, [this](const QString& id, int n) { on_item_gained(id, n); });

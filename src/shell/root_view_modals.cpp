@@ -313,13 +313,13 @@ void RootView::_do_quit() {
 }
 
 void RootView::_save_if_playing() {
-  if (_d.game.is_started()) _d.game.save();
+  if (_d.game.started()) _d.game.save();
 }
 
 void RootView::on_app_paused() { _save_if_playing(); }
 
 void RootView::on_app_resumed() {
-  if (!_d.game.is_started()) return;
+  if (!_d.game.started()) return;
   _d.profile.idle_tick();
   _d.game.refresh_ap();
   _d.game.daily().daily_ensure();
@@ -329,7 +329,7 @@ void RootView::on_app_resumed() {
 }
 
 void RootView::_maybe_idle_popup() {
-  if (_idle_shown || !_d.game.is_started()) return;
+  if (_idle_shown || !_d.game.started()) return;
   const Json pending = _d.profile.idle_pending();
   if (!util::get_bool(pending, "claimable", false)) return;
   _idle_shown = true;

@@ -33,12 +33,12 @@ class Cloud : public RunWorld {
     RunWorld::SetUp();
     phone.android = true;
     profile = std::make_unique<Profile>(shipped());
-    game->set_profile(profile.get());
+    game->ports().profile = profile.get();
     client = std::make_unique<CloudClient>(phone, *game, *profile);
   }
   void TearDown() override {
     client.reset();
-    game->set_profile(nullptr);
+    game->ports().profile = nullptr;
     RunWorld::TearDown();
   }
   void state(std::vector<QString> answers) { phone.java.answer("csstate", std::move(answers)); }

@@ -9,6 +9,7 @@
 #include "game/game_state_arts.h"
 #include "game/game_state_growth.h"
 #include "game/game_state_story.h"
+#include "rules/effects.h"
 #include "rules_fixture.h"
 #include "run_fixture.h"
 #include "story_fixture.h"
@@ -195,8 +196,8 @@ TEST_F(Effects, MalformedAndDanglingEntriesAreDroppedWithTheirWarningAndTheRestA
     EXPECT_EQ(util::get_str(r, "move"), "") << c.entry;
   }
   util::LogCapture cap;
-  EXPECT_TRUE(game->effect_valid("money", Json::parse(R"(["money", 1])")));
-  EXPECT_FALSE(game->effect_valid("move", Json::parse(R"(["move", "nowhere"])")));
+  EXPECT_TRUE(rules::effect_valid(game->data(), "money", Json::parse(R"(["money", 1])")));
+  EXPECT_FALSE(rules::effect_valid(game->data(), "move", Json::parse(R"(["move", "nowhere"])")));
   EXPECT_EQ(cap.lines().size(), 1u);
 }
 

@@ -38,11 +38,11 @@ TEST_F(Autosave, RequestsWithinTheWindowWriteOnceAndTheLastFollowsWhenItHasPasse
   EXPECT_EQ(saved_name(), "一");
   EXPECT_TRUE(game->saving().autosave_pending());
 
-  game->flush_pending_autosave();  // the window has not passed yet
+  game->saving().flush_pending_autosave();  // the window has not passed yet
   EXPECT_EQ(sound.persisted - after_new_game, 1);
 
   util::game_clock().advance_ms(200);
-  game->flush_pending_autosave();
+  game->saving().flush_pending_autosave();
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(sound.persisted - after_new_game, 2);
   EXPECT_EQ(saved_name(), "三");
@@ -76,7 +76,7 @@ TEST_F(Autosave, TheTrailingSaveWaitsForADragToEnd) {
   game->autosave("b");
   game->saving().defer_autosave(true);
   util::game_clock().advance_ms(5000);
-  game->flush_pending_autosave();
+  game->saving().flush_pending_autosave();
   EXPECT_TRUE(game->saving().autosave_pending());
   EXPECT_NE(saved_name(), "拖动中");
 
@@ -99,7 +99,7 @@ TEST_F(Autosave, AWipeOrADirectSaveCancelsThePendingWrite) {
   ASSERT_TRUE(game->saving().autosave_pending());
   game->wipe_save();
   util::game_clock().advance_ms(1000);
-  game->flush_pending_autosave();
+  game->saving().flush_pending_autosave();
   EXPECT_FALSE(game->has_save());
 }
 

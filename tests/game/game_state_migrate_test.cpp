@@ -53,7 +53,7 @@ TEST_F(Migrate, StoryRoadsAreRepairedOnEveryLoad) {
     Json doc = Json::parse(std::string(R"({"save_version": 18, "state": {"flags": )") + c.flags +
                            R"(, "map_secrets": )" + c.secrets + "}}");
     util::LogCapture cap;
-    Json run = game->migrate(doc);
+    Json run = game->saving().migrate(doc);
     EXPECT_EQ(run["map_secrets"].dump(), c.want_secrets) << c.flags;
     EXPECT_EQ(run["flags"].dump(), c.want_flags) << c.flags;
     EXPECT_EQ(cap.contains("[SAVE] 3.4.0 迁移：补出「zhongyuan_route」（洛阳来帖）"), c.warned) << c.flags;
@@ -61,10 +61,10 @@ TEST_F(Migrate, StoryRoadsAreRepairedOnEveryLoad) {
 
     Json again = Json::object();
     again["state"] = run;
-    EXPECT_EQ(game->migrate(again), run) << "repeating changes nothing: " << c.flags;
+    EXPECT_EQ(game->saving().migrate(again), run) << "repeating changes nothing: " << c.flags;
   }
   Json bad = Json::parse(R"({"state": [1, 2]})");
-  EXPECT_TRUE(game->migrate(bad).empty());
+  EXPECT_TRUE(game->saving().migrate(bad).empty());
 }
 
 TEST_F(Migrate, WrongKindsAreResetAndNumbersHeldToTheirRanges) {

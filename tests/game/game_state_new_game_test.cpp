@@ -50,7 +50,7 @@ TEST_F(NewGame, EachOriginStartsWithItsOwnKit) {
 TEST_F(NewGame, StartsAFullRunOnItsFirstDayAndSavesIt) {
   auto game = make_game(shipped());
   CountingSound sound;
-  game->set_sound(&sound);
+  game->ports().sound = &sound;
   int changed = 0;
   QObject::connect(game.get(), &GameState::changed, [&] { ++changed; });
   std::vector<QString> log_lines;
@@ -63,7 +63,7 @@ TEST_F(NewGame, StartsAFullRunOnItsFirstDayAndSavesIt) {
   want.erase(std::find(want.begin(), want.end(), "quest_credit"));
   EXPECT_EQ(keys_of(s), want);
   EXPECT_EQ(s.size(), 46u);
-  EXPECT_TRUE(game->is_started());
+  EXPECT_TRUE(game->started());
 
   EXPECT_EQ(s["ap"], 30);
   EXPECT_EQ(s["reserve"], 0);
@@ -123,7 +123,7 @@ TEST_F(NewGame, CreationReportsTheContentCheck) {
   EXPECT_FALSE(game.data_warnings().empty());
   EXPECT_TRUE(cap.contains("[DATA] "));
   EXPECT_TRUE(game.run_state().empty());
-  EXPECT_FALSE(game.is_started());
+  EXPECT_FALSE(game.started());
   EXPECT_EQ(game.settings(), default_settings());
 }
 

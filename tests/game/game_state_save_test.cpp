@@ -129,7 +129,7 @@ TEST_F(SaveFile, LoadFallsBackToTheBackupAndReportsEveryOutcome) {
     EXPECT_EQ(fresh->last_load_error(), c.error) << c.what;
     EXPECT_EQ(fresh->last_load_recovered(), c.recovered) << c.what;
     EXPECT_EQ(seen, c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{}) << c.what;
-    EXPECT_EQ(fresh->is_started(), c.ok) << c.what;
+    EXPECT_EQ(fresh->started(), c.ok) << c.what;
     if (c.ok) {
       EXPECT_EQ(util::get_str(fresh->run_state()["player"], "name"), "备份客") << c.what;
     }
@@ -148,7 +148,7 @@ TEST_F(SaveFile, LoadFallsBackToTheBackupAndReportsEveryOutcome) {
   put(file(GameState::SAVE_BAK), "坏档");
   util::LogCapture cap;
   EXPECT_FALSE(game->load_game());
-  EXPECT_TRUE(game->is_started());
+  EXPECT_TRUE(game->started());
   EXPECT_EQ(game->run_state()["player"]["name"], "备份客");
 }
 
@@ -199,7 +199,7 @@ TEST_F(SaveFile, LoadTakesTheSavedRunAndOnlyValidSettings) {
 
   auto fresh = make_game(shipped());
   CountingSound s2;
-  fresh->set_sound(&s2);
+  fresh->ports().sound = &s2;
   int changed = 0;
   QObject::connect(fresh.get(), &GameState::changed, [&] { ++changed; });
   ASSERT_TRUE(fresh->load_game());
@@ -246,7 +246,7 @@ TEST_F(SaveFile, WipeRemovesTheFilesButNotTheRunInMemory) {
   EXPECT_FALSE(game->has_save());
   for (const char* n : {GameState::SAVE_PATH, GameState::SAVE_BAK, GameState::SAVE_TMP, GameState::SAVE_CORRUPT})
     EXPECT_FALSE(QFileInfo::exists(file(n))) << n;
-  EXPECT_TRUE(game->is_started());
+  EXPECT_TRUE(game->started());
   EXPECT_EQ(game->run_state()["player"]["name"], "抹档");
 }
 

@@ -203,7 +203,7 @@ TEST_F(Quests, FinishingMovesTheTrackingToTheFollowOnOnlyWhenItWasTracked) {
 
 TEST_F(Quests, TakingAQuestLogsToastsUnlessSilentAndSaves) {
   use_quests(Json::array({quest("qa", {{"tab", "bag"}}), quest("qb", {{"tab", "bag"}})}));
-  game->flush_pending_autosave();
+  game->saving().flush_pending_autosave();
   EXPECT_TRUE(game->quests().quest_accept("qa"));
   EXPECT_TRUE(toasted("新任务：「任务qa」", "success"));
   EXPECT_EQ(last_log(), "接下任务「任务qa」：qa 的来由。");

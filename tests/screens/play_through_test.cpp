@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include "game/game_state_events.h"
+#include "game/game_state_save.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
@@ -38,7 +39,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
 
   // A new game through the title, with the guide over the home tab.
   s.new_game_by_title(QStringLiteral("沈孤鸿"));
-  ASSERT_TRUE(s.game->is_started());
+  ASSERT_TRUE(s.game->started());
   ASSERT_TRUE(s.view->tut_shown());
   step_shot(s, ++step, "guide");
   // The guide's five steps, one after the other.
@@ -111,7 +112,7 @@ TEST(PlayThrough, FromTheTitleToASavedRun) {
   step_shot(s, ++step, "after_fight");
 
   // The run is on disk.
-  s.game->flush_pending_autosave();
+  s.game->saving().flush_pending_autosave();
   ASSERT_TRUE(s.game->save());
   EXPECT_TRUE(s.game->has_save());
 }

@@ -94,7 +94,7 @@ TEST(SettingsScreen, ResetEndsTheRunSoNothingWritesItBack) {
   s.view->open_settings();
   gui::settle();
   s.tap(s.button(QStringLiteral("重 置 江 湖")));
-  EXPECT_FALSE(s.game->is_started());
+  EXPECT_FALSE(s.game->started());
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("title"));
   EXPECT_EQ(s.toast().text(), QStringLiteral("存档已清空，江湖重开。"));
   const QString save = yc::util::data_path("save.json");

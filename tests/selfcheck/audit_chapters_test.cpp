@@ -157,7 +157,7 @@ TEST_F(ChapterAudits, TheOldSaveStepsLeaveTheRunInMemoryAlone) {
   Json doc = {{"save_version", 18}, {"state", {{"flags", {{"j_end", "mengzhu"}}}, {"map_secrets", Json::object()}}}};
   const Json before = game->run_state();
   util::LogCapture quiet;
-  const Json migrated = game->migrate(doc);
+  const Json migrated = game->saving().migrate(doc);
   EXPECT_EQ(game->run_state(), before);
   EXPECT_TRUE(audit_road_open(migrated, "zhongyuan_route"));
 }

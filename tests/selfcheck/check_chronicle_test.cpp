@@ -38,7 +38,7 @@ class Chronicle : public ScratchWorld {
   void use(const Data& data) {
     game = make_game(data);
     sound = std::make_unique<FileSound>(game->settings());
-    game->set_sound(sound.get());
+    game->ports().sound = sound.get();
   }
   Findings run(const SourceTexts& src) {
     util::LogCapture quiet;
@@ -164,7 +164,7 @@ TEST_F(Chronicle, EmptyTablesAndAMissingSoundService) {
   auto data =
       shipped_with(Json{{"ECHOES", Json::object()}, {"WORLD_LINES", Json{{"demon", {{"high", "x"}, {"mid", " \n"}}}}}});
   use(*data);
-  game->set_sound(nullptr);
+  game->ports().sound = nullptr;
   const Findings f = run(packaged_texts());
   for (const char* text : {"回响：整张表是空的，踏进新境不会有任何复述", "世势：魔教势力 的「mid」档没有判词",
                            "世势：魔教势力 的「low」档没有判词", "世势：朝廷威望 没有判词", "世势：江湖声望 没有判词",

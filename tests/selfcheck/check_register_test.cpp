@@ -59,7 +59,7 @@ TEST_F(Registered, FullSelfCheckFindsAFinaleThatALostDuelLocks) {
     if (util::get_str(row, "id") == "m5_final_duel") row["once"] = true;
   const std::unique_ptr<Data> planted = catalogue_of(std::move(tables));
   const std::unique_ptr<GameState> on = make_game(*planted);
-  on->set_profile(profile.get());
+  on->ports().profile = profile.get();
   EXPECT_NE(run_on("--verify", *planted, *on), 0);
   EXPECT_NE(report.find("[VERIFY-FAIL] 终局战打输之后地宫再也触发不了，主线变成永久死局\n"), std::string::npos)
       << report;

@@ -15,7 +15,7 @@ class Retention : public ScratchWorld {
     util::LogCapture quiet;
     profile = std::make_unique<Profile>(data);
     game = make_game(data);
-    game->set_profile(profile.get());
+    game->ports().profile = profile.get();
   }
   Findings run() {
     util::LogCapture quiet;

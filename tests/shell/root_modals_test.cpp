@@ -415,7 +415,7 @@ TEST(Title, EmptyNameAndMissingOrDamagedSaveAreRefused) {
   s.tap(s.button(QStringLiteral("入 江 湖")));
   EXPECT_EQ(s.toast().text(), QStringLiteral("请先写下你的名字。"));
   EXPECT_EQ(s.heard.count("error"), 2) << "the toast's sound and once more";
-  EXPECT_FALSE(s.game->is_started());
+  EXPECT_FALSE(s.game->started());
 
   struct Case {
     const char* file;

@@ -70,10 +70,17 @@ TEST(RootStart, SavedMuteAndThemeApplyBeforeTheTitleShows) {
 }
 
 TEST(RootStart, ContentWarningsAreReportedInAnErrorToast) {
+  // Two fights with foes the catalogue lacks: two warnings of the start-up report.
+  const std::unique_ptr<yc::Data> data = shell::catalogue_edited([](yc::Json& t) {
+    yc::Json& effects = t["EVENTS"][0]["options"][0]["effects"];
+    effects.push_back(yc::Json::array({"combat", "phantom"}));
+    effects.push_back(yc::Json::array({"combat", "wraith"}));
+  });
   shell::Options o;
   o.start = false;
+  o.data = data.get();
   Shell s(o);
-  s.game->set_data_warnings({"一", "二"});
+  ASSERT_EQ(s.game->data_warnings().size(), 2u);
   s.start();
   EXPECT_EQ(s.toast().text(), QStringLiteral("内容数据自检发现 2 处问题，详见运行日志"));
   EXPECT_EQ(s.toast().colour(), gui::ui().c("error"));
@@ -84,7 +91,7 @@ TEST(RootSwitch, NewGameByTheTitleEntersTheHomeTab) {
   s.new_game_by_title(QStringLiteral("  沈孤鸿 "));
   EXPECT_EQ(s.view->cur_tab(), QStringLiteral("main"));
   EXPECT_FALSE(s.view->chrome()->isHidden());
-  EXPECT_TRUE(s.game->is_started());
+  EXPECT_TRUE(s.game->started());
   EXPECT_TRUE(s.game->has_save());
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "name"), "沈孤鸿");
   EXPECT_EQ(yc::util::get_str(yc::util::get_map(s.game->run_state(), "player"), "origin"), "剑客");

@@ -97,7 +97,7 @@ Ledger record(Shell& s, const std::function<void()>& act) {
   act();
   gui::settle();
   clock.advance_ms(5000);
-  s.game->flush_pending_autosave();
+  s.game->saving().flush_pending_autosave();
   gui::settle();
   l.autosaves = autosave_lines(testing::internal::GetCapturedStdout());
   const std::set<std::string> old(before.begin(), before.end());
@@ -166,7 +166,7 @@ void start_bandit_fight(Shell& s) {
 void playing(Shell& s) {
   s.new_run();
   s.game->skip_tutorial();
-  s.game->seed(7);
+  s.game->rng().seed_with(7);
   s.game->run_state()["pos"] = "qingzhou";
   s.game->run_state()["phase"] = "day";
   s.view->show_tab(QStringLiteral("main"));
@@ -176,7 +176,7 @@ void playing(Shell& s) {
 // A run whose guide stands at `step`.
 void at_guide_step(Shell& s, int step) {
   s.new_run();
-  s.game->seed(7);
+  s.game->rng().seed_with(7);
   s.game->run_state()["pos"] = "qingzhou";
   s.game->run_state()["phase"] = "day";
   s.game->run_state()["tutorial"] = step;

@@ -100,7 +100,7 @@ struct Shell {
     const yc::Data& data = o.data ? *o.data : catalogue();
     game = std::make_unique<yc::GameState>(data);
     profile = std::make_unique<yc::Profile>(data);
-    game->set_profile(profile.get());
+    game->ports().profile = profile.get();
     audio = std::make_unique<yc::AudioSys>(yc::make_null_backend());
     audio->attach_settings(&game->settings());
     heard.audio = audio.get();

@@ -75,7 +75,7 @@ class RunWorld : public ScratchWorld {
   void SetUp() override {
     ScratchWorld::SetUp();
     game = make_game(shipped());
-    game->set_sound(&sound);
+    game->ports().sound = &sound;
   }
   std::unique_ptr<GameState> game;
   CountingSound sound;

@@ -25,7 +25,7 @@ class SideWorld : public RunWorld {
       util::LogCapture quiet;
       profile = std::make_unique<Profile>(shipped());
     }
-    game->set_profile(profile.get());
+    game->ports().profile = profile.get();
     QObject::connect(game.get(), &GameState::changed, [this] { ++changed; });
     QObject::connect(game.get(), &GameState::toast, [this](const QString& t, const QString& k) {
       toasts.emplace_back(t.toStdString(), k.toStdString());

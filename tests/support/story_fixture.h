@@ -37,9 +37,9 @@ class StoryWorld : public RunWorld {
   // A fresh rules engine over `data`, wired to the profile, the sound port and the records.
   void rebuild(const Data& data) {
     game = make_game(data);
-    game->set_sound(&sound);
-    game->set_profile(profile.get());
-    game->seed(20240601);
+    game->ports().sound = &sound;
+    game->ports().profile = profile.get();
+    game->rng().seed_with(20240601);
     QObject::connect(game.get(), &GameState::event_opened, [this](const Json& ev) { opened.push_back(ev); });
     QObject::connect(game.get(), &GameState::combat_started,
                      [this](const Json& e, const Json& c) { fights.emplace_back(e, c); });

@@ -149,7 +149,7 @@ Json add_mats(GameState& game, const Json& realm) {
 int64_t start_first_trial(GameState& game, const Json& next, Findings& out) {
   // The trial is a near-even fight against the player's own mirror: dice of a fixed seed make its
   // outcome the same on every run, so that a loss here says the trial changed, not that luck did.
-  game.seed(TRIAL_SEED);
+  game.rng().seed_with(TRIAL_SEED);
   full_level(game);
   if (op_succeeded(game.growth().start_breakthrough())) out.emplace_back("破境：材料一件没有却放行了心魔战");
   const Json mats = add_mats(game, next);
