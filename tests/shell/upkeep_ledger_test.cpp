@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state_save.h"
 #include "kit/widgets.h"
 #include "root_fixture.h"
 #include "screens/combat_screen.h"
