@@ -249,6 +249,7 @@ void EnvLayer::_rebuild() {
   _tint.a *= _back ? BACK_SHARE : FRONT_SHARE;
   _parts = particles_for(_weather, _layout());
   _sprite_of.clear();
+  _spot.clear();
   _placed_ok = false;
   ++_revision;
   update();
@@ -320,25 +321,68 @@ void EnvLayer::move_particle(EnvParticle& q, double t, double d, QSizeF layout) 
     q.x = W + MARGIN;
 }
 
-void EnvLayer::step(double dt) {
+void EnvLayer::step(double dt) { _step(dt, nullptr); }
+
+void EnvLayer::step_pair(EnvLayer& first, EnvLayer& second, double dt) {
+  const size_t n = first._parts.size();
+  const bool same = first._t == second._t && first._weather == second._weather && first._size == second._size &&
+                    second._parts.size() == n;
+  second._shared.assign(same ? n : 0, false);
+  for (size_t i = 0; i < second._shared.size(); ++i)
+    second._shared[i] = first._parts[i].x == second._parts[i].x && first._parts[i].y == second._parts[i].y;
+  first._step(dt, nullptr);
+  second._step(dt, &first);
+}
+
+kit::CanvasView* EnvLayer::_canvas() {
+  QGraphicsScene* s = scene();
+  if (!s) return nullptr;
+  if (!_view || _view->scene() != s) _view = canvas_of(s);
+  return _view;
+}
+
+void EnvLayer::_step(double dt, const EnvLayer* twin) {
   const double d = std::clamp(dt, 0.0, MAX_STEP);
   _t += d;
   const QSizeF l = _layout();
   const bool drawn = scene() && isVisible();
-  kit::CanvasView* view = drawn ? canvas_of(scene()) : nullptr;
+  kit::CanvasView* view = drawn ? _canvas() : nullptr;
   const QTransform to_device = view ? deviceTransform(view->viewportTransform()) : sceneTransform();
-  // Where the particles land is worked out again only once a sprite lands on another pixel (a
-  // band of mist is placed by its exact edges, so with one it is worked out every step).
+  const size_t n = _parts.size();
+  // The spots the particles stood on before this step, worked out afresh only when the window's
+  // scale or place changed, or when the layer moved unseen.
+  if (!drawn) {
+    _spot.clear();
+  } else if (_spot.size() != n || _spot_t != to_device) {
+    _spot.resize(n);
+    for (size_t i = 0; i < n; ++i) _spot[i] = device_spot(_parts[i], to_device);
+    _spot_t = to_device;
+  }
+  // Where the particles land is worked out again when the layer moved unseen or a band of mist
+  // moved (a band is placed by its exact edges); a sprite that lands on another pixel is moved
+  // in the placement alone.
   bool moved = !drawn;
-  for (EnvParticle& q : _parts) {
-    const EnvParticle before = q;
-    move_particle(q, _t, d, l);
-    // A particle that moved less than a device pixel looks the same: nothing to repaint.
-    if (drawn && _mine(q) && device_spot(before, to_device) != device_spot(q, to_device)) {
-      _mark_moved(before, q, view, to_device);
-      moved = true;
+  for (size_t i = 0; i < n; ++i) {
+    EnvParticle& q = _parts[i];
+    const double x0 = q.x, y0 = q.y;
+    if (twin && i < _shared.size() && _shared[i]) {
+      q.x = twin->_parts[i].x;
+      q.y = twin->_parts[i].y;
+    } else {
+      move_particle(q, _t, d, l);
     }
-    moved = moved || (q.kind == EnvParticle::BAND && _mine(q));
+    if (!_mine(q)) continue;
+    moved = moved || q.kind == EnvParticle::BAND;
+    if (!drawn) continue;
+    // A particle that moved less than a device pixel looks the same: nothing to repaint.
+    const QPoint spot = device_spot(q, to_device);
+    if (spot == _spot[i]) continue;
+    EnvParticle before = q;
+    before.x = x0;
+    before.y = y0;
+    _mark_moved(before, q, view, to_device);
+    moved = moved || !_move_placed(i, _spot[i], spot, to_device);
+    _spot[i] = spot;
   }
   if (moved) _placed_ok = false;
 }
@@ -548,7 +592,10 @@ QRect EnvLayer::flat_rows(const QTransform& to_device) const {
 void EnvLayer::_place(const QTransform& t) {
   if (_placed_ok && t == _placed_t) return;
   const double k = std::sqrt(std::abs(t.determinant()));
+  // The last step worked out where this layer's own particles stand.
+  const bool spots = _spot.size() == _parts.size() && _spot_t == t;
   _placed.clear();
+  _slot.assign(_parts.size(), -1);
   for (int i = 0; i < int(_parts.size()); ++i) {
     const EnvParticle& q = _parts[size_t(i)];
     if (!_mine(q)) continue;
@@ -557,28 +604,42 @@ void EnvLayer::_place(const QTransform& t) {
       continue;
     }
     const Sprite& sp = _sprite_at(size_t(i), k);
-    _placed.push_back({QRect(t.map(QPointF(q.x, q.y)).toPoint() - sp.origin, sp.pm.size()), i, &sp});
+    const QPoint at = spots ? _spot[size_t(i)] : t.map(QPointF(q.x, q.y)).toPoint();
+    _slot[size_t(i)] = int(_placed.size());
+    _placed.push_back({QRect(at - sp.origin, sp.pm.size()), i, &sp});
   }
-  const QRect dev = t.mapRect(boundingRect()).toAlignedRect();
-  const int top = dev.top(), rows = std::max(1, (dev.height() + PLACE_ROWS - 1) / PLACE_ROWS);
+  _placed_dev = t.mapRect(boundingRect()).toAlignedRect();
   for (auto& r : _rows) r.clear();
-  _rows.resize(size_t(rows));
+  _rows.resize(size_t(std::max(1, (_placed_dev.height() + PLACE_ROWS - 1) / PLACE_ROWS)));
   for (int n = 0; n < int(_placed.size()); ++n) {
-    const QRect& r = _placed[size_t(n)].device;
-    const int a = std::clamp((r.top() - top) / PLACE_ROWS, 0, rows - 1),
-              b = std::clamp((r.bottom() - top) / PLACE_ROWS, 0, rows - 1);
-    if (r.bottom() < top || r.top() > dev.bottom()) continue;
+    const auto [a, b] = _row_span(_placed[size_t(n)].device);
     for (int y = a; y <= b; ++y) _rows[size_t(y)].push_back(n);
   }
   _placed_ok = true;
   _placed_t = t;
 }
 
+std::pair<int, int> EnvLayer::_row_span(const QRect& r) const {
+  const int top = _placed_dev.top(), last = int(_rows.size()) - 1;
+  if (r.bottom() < top || r.top() > _placed_dev.bottom()) return {0, -1};
+  return {std::clamp((r.top() - top) / PLACE_ROWS, 0, last), std::clamp((r.bottom() - top) / PLACE_ROWS, 0, last)};
+}
+
+bool EnvLayer::_move_placed(size_t i, QPoint from, QPoint to, const QTransform& t) {
+  if (!_placed_ok || _slot.size() != _parts.size() || _slot[i] < 0 || t != _placed_t) return false;
+  QRect& r = _placed[size_t(_slot[i])].device;
+  const QRect now = r.translated(to - from);
+  if (_row_span(now) != _row_span(r)) return false;
+  r = now;
+  return true;
+}
+
 void EnvLayer::paint_moving(QPainter& p, const QRect& clip, const QTransform& t) {
-  const QRect dev = t.mapRect(boundingRect()).toAlignedRect();
+  _place(t);
+  if (_placed.empty()) return;
+  const QRect dev = _placed_dev;
   const QRect area = clip.intersected(dev);
   if (area.isEmpty()) return;
-  _place(t);
   const int a = std::clamp((area.top() - dev.top()) / PLACE_ROWS, 0, int(_rows.size()) - 1);
   const int b = std::clamp((area.bottom() - dev.top()) / PLACE_ROWS, 0, int(_rows.size()) - 1);
   // A particle met in several row bands is drawn once, in list order.

@@ -6,11 +6,13 @@
 #include <QColor>
 #include <QGraphicsObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QSizeF>
 #include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "kit/canvas_view.h"
@@ -74,6 +76,9 @@ class EnvLayer : public QGraphicsObject, public kit::MovingLayer {
   void set_env(std::string_view weather, std::string_view phase);
   // Advances the motion by dt seconds (at most MAX_STEP) and repaints what moved.
   void step(double dt);
+  // Steps both layers as `step` steps each; a particle that stands at the same place in both
+  // (they hold the same set at the same time) is moved once, and the second takes its place.
+  static void step_pair(EnvLayer& first, EnvLayer& second, double dt);
 
   // ---- queries ----
   const std::string& weather_id() const { return _weather; }
@@ -109,6 +114,10 @@ class EnvLayer : public QGraphicsObject, public kit::MovingLayer {
 
  private:
   void _rebuild();
+  // `step`; where `twin` is given, the particles marked in `_shared` take their places from it.
+  void _step(double dt, const EnvLayer* twin);
+  // The view the layer is shown in, looked up again only when the layer moves to another scene.
+  kit::CanvasView* _canvas();
   QSizeF _layout() const;
   bool _mine(const EnvParticle& q) const { return q.front != _back; }
   // The canvas rectangle a particle covers.
@@ -119,6 +128,12 @@ class EnvLayer : public QGraphicsObject, public kit::MovingLayer {
   void _paint_particle(QPainter& p, const EnvParticle& q, const QTransform& to_device, double k);
   // Where each particle of this layer's half lands on the window, worked out once a step.
   void _place(const QTransform& to_device);
+  // The first and last band of rows a placed rectangle reaches into (none when it lies above or
+  // below the layer).
+  std::pair<int, int> _row_span(const QRect& r) const;
+  // Moves particle i's placed sprite by whole pixels within its bands of rows; false when it
+  // cannot (the placement is then made again).
+  bool _move_placed(size_t i, QPoint from, QPoint to, const QTransform& to_device);
   // A pre-rendered particle and the pixel of it where the particle's point lies.
   const Sprite& _sprite(const EnvParticle& q, double k);
   // The sprite of particle i of the set, kept for it until the set or the scale changes.
@@ -147,9 +162,18 @@ class EnvLayer : public QGraphicsObject, public kit::MovingLayer {
     const Sprite* sprite;  // none for a band
   };
   std::vector<Placed> _placed;
+  // Where each particle's point lands on the window under `_spot_t` (valid while sized as the set).
+  std::vector<QPoint> _spot;
+  QTransform _spot_t;
+  // Which particles stood where the twin's did before a paired step (scratch of step_pair).
+  std::vector<bool> _shared;
+  QPointer<kit::CanvasView> _view;
   // For each band of PLACE_ROWS device rows, the placed particles that touch it, in list order.
   static constexpr int PLACE_ROWS = 32;
   std::vector<std::vector<int>> _rows;
+  // The layer's device rectangle under `_placed_t`, and each particle's place in `_placed` (or -1).
+  QRect _placed_dev;
+  std::vector<int> _slot;
   std::vector<bool> _drawn;
   std::vector<int> _todo;
   bool _placed_ok = false;

@@ -70,8 +70,8 @@ void WeatherBadge::set_weather(std::string_view weather) {
 void WeatherBadge::step(double dt) {
   _t += std::clamp(dt, 0.0, MAX_STEP);
   const bool was_in_scene = mark_in_scene();
-  _place_mark();
-  const auto* view = kit::CanvasView::of(this);
+  auto* view = kit::CanvasView::of(this);
+  _place_mark(view);
   const std::array<int, 8> look = _look(_t, view ? view->scale_k() : 1.0);
   if (look == _shown && mark_in_scene() == was_in_scene) return;
   _shown = look;
@@ -114,8 +114,7 @@ std::array<int, 8> WeatherBadge::_look(double t, double k) const {
 // The item stands over the badge while the badge is shown in a canvas view and the topmost
 // widget at the mark is the badge's own bar (the badge lets taps through, so the bar answers);
 // the widget at the mark is looked up again only when something changed there.
-void WeatherBadge::_place_mark() {
-  auto* view = kit::CanvasView::of(this);
+void WeatherBadge::_place_mark(kit::CanvasView* view) {
   bool clear = view && isVisible();
   QPointF at;
   if (clear) {
@@ -143,7 +142,7 @@ void WeatherBadge::hideEvent(QHideEvent* e) {
 
 void WeatherBadge::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  _place_mark();
+  _place_mark(kit::CanvasView::of(this));
 }
 
 void WeatherBadge::paint_mark(QPainter& p) const {

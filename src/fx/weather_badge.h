@@ -17,8 +17,9 @@ namespace yc {
 class Ui;
 class WeatherBadge;
 namespace kit {
+class CanvasView;
 class CoverProbe;
-}
+}  // namespace kit
 
 // The badge's moving mark in the canvas scene, over the badge's own rectangle.
 class WeatherMark : public QGraphicsObject {
@@ -76,7 +77,7 @@ class WeatherBadge : public QWidget {
   // Measures the glyph of the weather in force; the glyph's face never changes.
   void _measure();
   // Puts the scene item over the badge while nothing covers it, or hands the mark back.
-  void _place_mark();
+  void _place_mark(kit::CanvasView* view);
 
   Ui& _kit;
   bool _frozen;

@@ -196,10 +196,14 @@ class CanvasView : public QGraphicsView {
   QRect _next_band() const;
   // The still picture over `r` (at most a band of rows), from the ring where it stands.
   void _draw_still(QPainter& p, const QRect& r, const QImage& still) const;
-  void _compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between, const QList<QGraphicsItem*>& tops);
-  QList<QGraphicsItem*> _top_items() const;
-  // The items just above the content, drawn over the still picture each frame.
-  QList<QGraphicsItem*> _between_items() const;
+  // What the bands of a composed frame share: the layers' transforms to the window, and the items
+  // just above the content and those above the front layer, bottom first.
+  struct Frame {
+    QTransform view, back, front;
+    QList<QGraphicsItem*> between, tops;
+  };
+  void _compose(QPainter& p, const QRect& r, const Frame& f);
+  void _frame_items(Frame& f) const;
 
   QWidget* _root = nullptr;
   QWidget* _modal_root = nullptr;

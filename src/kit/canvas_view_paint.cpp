@@ -119,23 +119,18 @@ void CanvasView::repaint_moving(QGraphicsItem* item) {
   item->update();
 }
 
-QList<QGraphicsItem*> CanvasView::_between_items() const {
-  QList<QGraphicsItem*> out;
+// One walk of the scene. Above the front layer, only the items no lower item stands between.
+void CanvasView::_frame_items(Frame& f) const {
   const qreal low = _content->zValue(), high = _front_item->zValue();
-  for (QGraphicsItem* it : scene()->items(Qt::AscendingOrder))
-    if (!it->parentItem() && it->isVisible() && it->zValue() > low && it->zValue() < high) out.append(it);
-  return out;
-}
-
-// The items that stand above the front layer (the toast line, passive effects), bottom first.
-QList<QGraphicsItem*> CanvasView::_top_items() const {
-  QList<QGraphicsItem*> out;
-  const qreal top = _front_item->zValue();
-  for (QGraphicsItem* it : scene()->items(Qt::DescendingOrder)) {
-    if (it->zValue() <= top) break;
-    if (!it->parentItem() && it->isVisible() && it != _modal) out.prepend(it);
+  for (QGraphicsItem* it : scene()->items(Qt::AscendingOrder)) {
+    const qreal z = it->zValue();
+    if (z <= high) f.tops.clear();
+    if (it->parentItem() || !it->isVisible()) continue;
+    if (z > low && z < high)
+      f.between.append(it);
+    else if (z > high && it != _modal)
+      f.tops.append(it);
   }
-  return out;
 }
 
 namespace {
@@ -443,33 +438,30 @@ void CanvasView::_draw_still(QPainter& p, const QRect& r, const QImage& still) c
 }
 
 // The pictures are blitted and the layers' moving parts drawn only over `r` itself, without a
-// clip; the painter is clipped to `r` only for the items that reach into it.
-void CanvasView::_compose(QPainter& p, const QRect& r, const QList<QGraphicsItem*>& between,
-                          const QList<QGraphicsItem*>& tops) {
-  const QTransform vt = viewportTransform();
+// clip; the painter is clipped to `r` only for the items that reach into it. The pictures under
+// the moving parts are opaque, so drawn over they replace what stood there.
+void CanvasView::_compose(QPainter& p, const QRect& r, const Frame& f) {
   if (p.hasClipping()) p.setClipping(false);
   const auto items = [&](const QList<QGraphicsItem*>& list) {
     for (QGraphicsItem* it : list) {
       if (!p.hasClipping()) {
-        if (!it->deviceTransform(vt).mapRect(it->boundingRect() | it->childrenBoundingRect()).intersects(r)) continue;
+        if (!it->deviceTransform(f.view).mapRect(it->boundingRect() | it->childrenBoundingRect()).intersects(r))
+          continue;
         p.setClipRect(r);
       }
-      paint_tree(p, it, vt, r, viewport());
+      paint_tree(p, it, f.view, r, viewport());
     }
   };
-  p.setCompositionMode(QPainter::CompositionMode_Source);
   if (_two_pictures) {
     p.drawImage(r.topLeft(), _below, r);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    _back_layer->paint_moving(p, r, _back_item->deviceTransform(vt));
+    _back_layer->paint_moving(p, r, f.back);
     _draw_still(p, r, _above);
   } else {
     _draw_still(p, r, _whole);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  items(between);
-  _front_layer->paint_moving(p, r, _front_item->deviceTransform(vt));
-  items(tops);
+  items(f.between);
+  _front_layer->paint_moving(p, r, f.front);
+  items(f.tops);
 }
 
 void CanvasView::paintEvent(QPaintEvent* e) {
@@ -493,11 +485,15 @@ void CanvasView::paintEvent(QPaintEvent* e) {
     return;
   }
   _refresh_still();
-  const QList<QGraphicsItem*> between = _between_items(), tops = _top_items();
+  Frame f;
+  f.view = viewportTransform();
+  f.back = _back_item->deviceTransform(f.view);
+  f.front = _front_item->deviceTransform(f.view);
+  _frame_items(f);
   QPainter p(viewport());
   for (const QRect& r : e->region())
     for (int y = r.top(); y <= r.bottom(); y += BAND_ROWS)
-      _compose(p, QRect(r.left(), y, r.width(), std::min(BAND_ROWS, r.bottom() + 1 - y)), between, tops);
+      _compose(p, QRect(r.left(), y, r.width(), std::min(BAND_ROWS, r.bottom() + 1 - y)), f);
 }
 
 }  // namespace yc::kit

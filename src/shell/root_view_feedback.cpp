@@ -72,8 +72,12 @@ void RootView::show_toast(const QString& text, const QString& kind) {
 }
 
 void RootView::_frame_tick(double dt) {
-  for (EnvLayer* l : {_env_back, _env_front})
-    if (l && !l->frozen()) l->step(dt);
+  // Both layers hold the same set: stepped together, each particle moves once.
+  if (_env_back && _env_front && !_env_back->frozen() && !_env_front->frozen())
+    EnvLayer::step_pair(*_env_back, *_env_front, dt);
+  else
+    for (EnvLayer* l : {_env_back, _env_front})
+      if (l && !l->frozen()) l->step(dt);
   if (_weather_badge && !_weather_badge->frozen() && _weather_badge->isVisible()) _weather_badge->step(dt);
   if (!_toast) return;
   _toast->advance();

@@ -97,6 +97,30 @@ TEST(EnvLayer, MotionWrapsAndKeepsBothCopiesEqual) {
   }
 }
 
+// Stepped as a pair, each layer moves exactly as it moves on its own, also once one of them has
+// started afresh and the two sets stand apart.
+TEST(EnvLayer, APairedStepMovesEachLayerAsItsOwnStepWould) {
+  for (const char* w : WEATHERS) {
+    Pair paired, alone;
+    paired.set(w, "night");
+    alone.set(w, "night");
+    for (int i = 0; i < 600; ++i) {
+      if (i == 300) {
+        paired.front.set_env(w, "day");
+        alone.front.set_env(w, "day");
+      }
+      EnvLayer::step_pair(paired.back, paired.front, 1 / 60.0);
+      alone.back.step(1 / 60.0);
+      alone.front.step(1 / 60.0);
+    }
+    SCOPED_TRACE(w);
+    EXPECT_EQ(paired.back.particles(), alone.back.particles());
+    EXPECT_EQ(paired.front.particles(), alone.front.particles());
+    EXPECT_NE(paired.front.particles(), paired.back.particles());
+    EXPECT_DOUBLE_EQ(paired.front.time(), alone.front.time());
+  }
+}
+
 TEST(EnvLayer, SamePairKeepsPlacesAndAPhaseChangeStartsAfresh) {
   EnvLayer l(false);
   l.set_env("snow", "day");
@@ -140,9 +164,13 @@ TEST(EnvLayer, DrawsOnlyItsOwnHalf) {
 // the scene's own path, whether the view painted the frames as the scene or composed them from
 // its still picture and the moving parts (with a card on the content between the two layers).
 TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
-  for (bool composed : {false, true}) {
+  // By the scene, composed, and composed with the two layers stepped as a pair (as the game does).
+  for (int mode = 0; mode < 3; ++mode) {
+    const bool composed = mode > 0, paired = mode == 2;
     for (const char* w : {"rain", "snow", "fog", "wind", "sunny"}) {
-      const std::string what = std::string(w) + (composed ? ", composed" : ", by the scene");
+      const std::string what = std::string(w) + (paired     ? ", composed, paired"
+                                                 : composed ? ", composed"
+                                                            : ", by the scene");
       auto v = gui::view(540, 960);
       v->set_background(QColor(0x33, 0x30, 0x2c));
       auto* card = new QWidget(v->root());
@@ -174,7 +202,10 @@ TEST(EnvLayer, StepsRepaintWhatMovedAndLeaveNoTrace) {
       log.n = &frames_painted;
       v->viewport()->installEventFilter(&log);
       for (int i = 0; i < 60; ++i) {
-        for (EnvLayer* l : {back, front}) l->step(1 / 60.0);
+        if (paired)
+          EnvLayer::step_pair(*back, *front, 1 / 60.0);
+        else
+          for (EnvLayer* l : {back, front}) l->step(1 / 60.0);
         gui::settle();
       }
       v->viewport()->removeEventFilter(&log);
